@@ -1,0 +1,114 @@
+#pragma once
+// The ERP database server's stand-in: one SQLite file that accepts the Oracle SQL
+// and PL/SQL blocks the system sends and answers as Oracle would on the points the
+// system relies on.
+//
+// A Session is what the host hands the plug-in as its "database handle": it has
+// its user, enabled roles, company and NLS settings, package variables and open
+// transaction. Several sessions may work on one file side by side, and one
+// session may be used from several threads at once (statement-level locking).
+//
+// This header is the contract the dataset layer and the stored routines build
+// on; the translator, the block interpreter and the routine registry live
+// behind it.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Variant.h"
+
+namespace engine {
+
+// An Oracle error: Message() is "ORA-nnnnn: text", Code() is nnnnn.
+class OracleError : public EDatabaseError {
+ public:
+  OracleError(int code, const QString& text);
+  int Code() const noexcept { return code_; }
+  const char* ClassName() const noexcept override { return "EDBEngineError"; }
+
+ private:
+  int code_;
+};
+
+// The kind a column reports to the dataset layer, from its Oracle type.
+enum class ColumnKind {
+  Text,      // VARCHAR2, CHAR
+  Integer,   // NUMBER(p) with p <= 9, INTEGER
+  Float,     // NUMBER without precision, FLOAT
+  BCD,       // NUMBER(p,s) with s > 0, or p > 9
+  DateTime,  // DATE, TIMESTAMP
+  Memo,      // CLOB, LONG
+  Blob,      // BLOB, RAW
+};
+
+struct Column {
+  QString name;  // as Oracle reports it: unquoted names upper case
+  ColumnKind kind = ColumnKind::Text;
+  int size = 0;       // characters for text
+  int precision = 0;  // NUMBER(p,s)
+  int scale = 0;
+};
+
+// A bind variable: by name (":empresa" -> "empresa", case-insensitive) or by
+// position (":1" -> "1"). Output binds of blocks come back in the result.
+struct Bind {
+  QString name;
+  Variant value;  // Null for NULL; Date kind for dates; ByteArray for blobs
+  bool output = false;
+};
+using Binds = std::vector<Bind>;
+
+// The outcome of one statement or block.
+struct Result {
+  std::vector<Column> columns;              // empty unless a query
+  std::vector<std::vector<Variant>> rows;   // a query's rows
+  long long rowsAffected = 0;               // DML
+  Binds outputs;                            // output binds of a block, by name
+};
+
+class Database;
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  virtual ~Session() = default;
+
+  // Runs one SQL statement or anonymous PL/SQL block. With no transaction open,
+  // the statement commits when it succeeds; a failed statement leaves nothing
+  // half-written.
+  virtual Result Execute(const QString& sql, const Binds& binds = {}) = 0;
+
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  virtual QString User() const = 0;  // upper case
+  virtual QStringList EnabledRoles() const = 0;
+  virtual std::shared_ptr<Database> GetDatabase() const = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+};
+
+class Database : public std::enable_shared_from_this<Database> {
+ public:
+  virtual ~Database() = default;
+
+  // Opens (or, with `create`, creates) a database file; `init` loads the schema
+  // and the stored routines into a new file.
+  static std::shared_ptr<Database> Open(const QString& file, bool create = false);
+  static void Initialize(const std::shared_ptr<Database>& db);
+
+  // Logs a user in; a wrong user or password is refused as Oracle refuses it
+  // ("ORA-01017: invalid username/password; logon denied").
+  virtual std::shared_ptr<Session> Connect(const QString& user, const QString& password) = 0;
+  virtual QString FileName() const = 0;
+
+  // The server clock behind SYSDATE (tests set it).
+  virtual void SetClock(std::function<TDateTime()> source) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "platform/rtl/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <mutex>
+
+#include "platform/rtl/IniFiles.h"
+
+namespace {
+std::mutex settingsMutex;
+QHash<QString, QString>& overrides() {
+  static QHash<QString, QString> values;
+  return values;
+}
+
+QString envName(const QString& key) {
+  QString n = key.toUpper();
+  n.replace(u'/', u'_');
+  return QStringLiteral("QUORVANE_") + n;
+}
+
+// Appends `component` to `base`, using an existing entry that differs only in case.
+QString appendComponent(const QString& base, const QString& component) {
+  QString exact = base.endsWith(u'/') ? base + component : base + u'/' + component;
+  if (component == u"." || component == u".." || QFileInfo::exists(exact)) return exact;
+  QDir dir(base.isEmpty() ? QStringLiteral("/") : base);
+  if (dir.exists()) {
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+      if (e.compare(component, Qt::CaseInsensitive) == 0) return base.endsWith(u'/') ? base + e : base + u'/' + e;
+  }
+  return exact;
+}
+}  // namespace
+
+namespace LibrarySettings {
+
+QString SettingsFile() {
+  const QString env = qEnvironmentVariable("QUORVANE_SETTINGS");
+  if (!env.isEmpty()) return env;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/quorvane/quorvane.ini");
+}
+
+QString Value(const QString& key, const QString& def) {
+  {
+    std::lock_guard lock(settingsMutex);
+    auto it = overrides().constFind(key);
+    if (it != overrides().constEnd()) return *it;
+  }
+  const QString name = envName(key);
+  if (qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) return qEnvironmentVariable(name.toLocal8Bit().constData());
+  const int slash = key.indexOf(u'/');
+  const QString section = slash < 0 ? QStringLiteral("general") : key.left(slash);
+  const QString k = slash < 0 ? key : key.mid(slash + 1);
+  TIniFile ini(SettingsFile());
+  return ini.ReadString(section, k, def);
+}
+
+void Set(const QString& key, const QString& value) {
+  std::lock_guard lock(settingsMutex);
+  overrides().insert(key, value);
+}
+
+void Unset(const QString& key) {
+  std::lock_guard lock(settingsMutex);
+  overrides().remove(key);
+}
+
+QString DriveRoot() {
+  QString root = Value(QStringLiteral("paths/drive_root"));
+  if (root.isEmpty())
+    root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quorvane/drives");
+  return root;
+}
+
+}  // namespace LibrarySettings
+
+QString MapWindowsPath(const QString& input) {
+  QString path = input;
+  // Environment references.
+  static const QRegularExpression envRef(QStringLiteral("%([A-Za-z_][A-Za-z0-9_]*)%"));
+  QString expanded;
+  int last = 0;
+  for (auto it = envRef.globalMatch(path); it.hasNext();) {
+    auto m = it.next();
+    expanded += path.mid(last, m.capturedStart() - last);
+    const QString name = m.captured(1).toUpper();
+    if (name == u"TEMP" || name == u"TMP")
+      expanded += QDir::tempPath();
+    else
+      expanded += qEnvironmentVariable(m.captured(1).toLocal8Bit().constData());
+    last = m.capturedEnd();
+  }
+  expanded += path.mid(last);
+  path = expanded;
+  path.replace(u'\\', u'/');
+
+  QString base;
+  QString rest;
+  if (path.size() >= 2 && path[1] == u':' && path[0].isLetter()) {
+    base = LibrarySettings::DriveRoot() + u'/' + path[0].toLower();
+    rest = path.mid(2);
+  } else if (path.startsWith(u"//")) {
+    base = LibrarySettings::DriveRoot() + QStringLiteral("/unc");
+    rest = path.mid(1);
+  } else if (path.startsWith(u"./") || path == u".") {
+    base = QDir::currentPath();
+    rest = path.mid(1);
+  } else if (path.startsWith(u'/')) {
+    base = QString();
+    rest = path;
+  } else {
+    base = QDir::currentPath();
+    rest = u'/' + path;
+  }
+  QString out = base;
+  const QStringList parts = rest.split(u'/', Qt::SkipEmptyParts);
+  for (const QString& part : parts) out = appendComponent(out, part);
+  if (out.isEmpty()) out = QStringLiteral("/");
+  if (rest.endsWith(u'/') && !out.endsWith(u'/')) out += u'/';
+  return out;
+}

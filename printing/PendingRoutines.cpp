@@ -1,0 +1,55 @@
+// Print routines whose layouts are not in this library yet. Each one refuses
+// with a message that names it, so a host never mistakes a missing layout for a
+// printed document. A routine leaves this list when its own file defines it.
+
+#include "platform/rtl/Exceptions.h"
+#include "printing/PrintRoutines.h"
+
+namespace {
+[[noreturn]] void notAvailable(const char* routine) {
+  throw Exception(QStringLiteral("A rotina de impressão %1 ainda não está disponível nesta versão da biblioteca.")
+                      .arg(QLatin1String(routine)));
+}
+}  // namespace
+
+#define QV_PENDING(routine) \
+  void routine(void*) { notAvailable(#routine); }
+
+QV_PENDING(ImpressaoCertificadoSanitarioAvulsoKravenholt)
+QV_PENDING(ImpressaoGuiaTransitoAvulsoKravenholt)
+QV_PENDING(ImpressaoCertificadoSanitarioTuvenlar)
+QV_PENDING(ImpressaoCertificadoSanitarioTuvenlarNorte)
+QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
+QV_PENDING(ImpressaoCertificadoSanitarioZelkora)
+QV_PENDING(ImpressaoCertificadoSanitarioBrensol)
+QV_PENDING(ImpressaoCertificadoSanitarioBrensolOlvarine)
+QV_PENDING(ImpressaoCertificadoSanitarioBrensolQanderos)
+QV_PENDING(ImpressaoCertificadoSanitarioBrensolArvik)
+QV_PENDING(ImpressaoCertificadoSanitarioDunvik)
+QV_PENDING(ImpressaoCertificadoSanitarioDunvikPara)
+QV_PENDING(ImpressaoCertificadoSanitarioYarnsdel)
+QV_PENDING(ImpressaoCertificadoSanitarioDrovik)
+QV_PENDING(ImpressaoCertificadoSanitarioQuintoro)
+QV_PENDING(ImpressaoCertificadoSanitarioPellori)
+QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
+QV_PENDING(ImpressaoCertificadoSanitarioHexford)
+QV_PENDING(ImpressaoCertificadoSanitarioWQXAlimentos)
+QV_PENDING(ImpressaoGuiaTransitoTuvenlar)
+QV_PENDING(ImpressaoGuiaTransitoTuvenlarNorte)
+QV_PENDING(ImpressaoGuiaTransitoVelmorad)
+QV_PENDING(ImpressaoGuiaTransitoKravenholt)
+QV_PENDING(ImpressaoGuiaTransitoZelkora)
+QV_PENDING(ImpressaoGuiaTransitoOrtemiran)
+QV_PENDING(ImpressaoGuiaTransitoBrensol)
+QV_PENDING(ImpressaoGuiaTransitoBrensolOlvarine)
+QV_PENDING(ImpressaoGuiaTransitoBrensolArvik)
+QV_PENDING(ImpressaoGuiaTransitoVashkelin)
+QV_PENDING(ImpressaoGuiaTransitoDunvik)
+QV_PENDING(ImpressaoGuiaTransitoDunvikPara)
+QV_PENDING(ImpressaoGuiaTransitoLumbra)
+QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)
+QV_PENDING(ImpressaoGuiaTransitoArvik)
+QV_PENDING(ImpressaoGuiaTransitoQuintoro)
+QV_PENDING(ImpressaoGuiaTransitoMervanu)
+QV_PENDING(ImpressaoGuiaTransitoHexford)
+QV_PENDING(ImpressaoGuiaTransitoWQXAlimentos)

@@ -1,0 +1,32 @@
+# Shared by scripts/test and scripts/run: installs what the build needs (Debian
+# packages, only when something is missing) and configures and builds.
+# Sourced, not run.
+
+QV_PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang
+  qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcups2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  poppler-utils unzip binutils fonts-dejavu-core
+)
+
+qv_install_packages() {
+  local missing=()
+  for p in "${QV_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# qv_build BUILD_DIR [cmake options...]
+qv_build() {
+  local dir="$1"
+  shift
+  cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir"
+}

@@ -1,0 +1,32 @@
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+QString SourceDir() {
+  QString dir = qEnvironmentVariable("QV_SOURCE_DIR");
+  return dir.isEmpty() ? QStringLiteral(QV_DEFAULT_SOURCE_DIR) : dir;
+}
+
+QString BinDir() {
+  QString dir = qEnvironmentVariable("QV_BIN_DIR");
+  return dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir;
+}
+
+QString ArtifactDir() {
+  QString dir = qEnvironmentVariable("QV_ARTIFACT_DIR");
+  if (dir.isEmpty()) dir = QDir::tempPath() + QStringLiteral("/quorvane-artifacts");
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString ReadTextFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace testsupport

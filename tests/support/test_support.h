@@ -1,0 +1,15 @@
+#pragma once
+// Small helpers shared by the test programs.
+
+#include <QString>
+
+namespace testsupport {
+// The source tree (fixtures and golden files live under tests/).
+QString SourceDir();
+// The folder of the built binaries (host program, plug-in).
+QString BinDir();
+// A folder for pictures and documents the tests leave for people to look at.
+QString ArtifactDir();
+// Reads a whole file as UTF-8 ("" when missing).
+QString ReadTextFile(const QString& path);
+}  // namespace testsupport
