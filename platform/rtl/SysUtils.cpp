@@ -1,7 +1,10 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <limits>
 
@@ -26,12 +29,15 @@ TFormatSettings& FormatSettings() {
 namespace {
 
 // A non-negative decimal number as digits with the position of the decimal
-// point: value = 0.d1d2d3... * 10^point. No leading zeros; empty means zero.
+// point: value = 0.d1d2d3... * 10^point. No leading or trailing zeros; empty
+// means zero.
 struct Decimal {
-  QString digits;
+  std::string digits;
   int point = 0;
 
-  bool isZero() const { return digits.isEmpty(); }
+  bool isZero() const { return digits.empty(); }
+  QChar at(int i) const { return QLatin1Char(digits[std::size_t(i)]); }
+  int size() const { return int(digits.size()); }
 
   // The value's 18 significant digits, as the runtime's conversion produces them.
   static Decimal of(double value) {
@@ -39,55 +45,51 @@ struct Decimal {
     value = std::fabs(value);
     if (value == 0) return d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17e", value);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
     // buf: "d.ddddddddddddddddde+XX"
-    QString mant;
     const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-      if (*p >= '0' && *p <= '9') mant.append(QLatin1Char(*p));
-    int exp = std::atoi(p + 1);
-    d.digits = mant;
+    for (; p < res.ptr && *p != 'e'; ++p)
+      if (*p != '.') d.digits.push_back(*p);
+    int exp = 0;
+    std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exp);
     d.point = exp + 1;
     d.trim();
     return d;
   }
 
   void trim() {
-    int lead = 0;
-    while (lead < digits.size() && digits[lead] == u'0') ++lead;
-    if (lead == digits.size()) {
+    std::size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string::npos) {
       digits.clear();
       point = 0;
       return;
     }
-    digits.remove(0, lead);
-    point -= lead;
-    int end = digits.size();
-    while (end > 0 && digits[end - 1] == u'0') --end;
-    digits.truncate(end);
+    digits.erase(0, lead);
+    point -= int(lead);
+    digits.erase(digits.find_last_not_of('0') + 1);
   }
 
   // Keeps `keep` leading digits, rounding the rest half away from zero.
   void roundToDigits(int keep) {
-    if (keep >= digits.size()) return;
+    if (keep >= size()) return;
     if (keep < 0) {
       digits.clear();
       point = 0;
       return;
     }
-    bool up = digits[keep] >= u'5';
-    digits.truncate(keep);
+    bool up = digits[std::size_t(keep)] >= '5';
+    digits.resize(std::size_t(keep));
     if (up) {
       int i = keep - 1;
-      while (i >= 0 && digits[i] == u'9') {
-        digits[i] = u'0';
+      while (i >= 0 && digits[std::size_t(i)] == '9') {
+        digits[std::size_t(i)] = '0';
         --i;
       }
       if (i < 0) {
-        digits.prepend(u'1');
+        digits.insert(digits.begin(), '1');
         ++point;
       } else {
-        digits[i] = QChar(digits[i].unicode() + 1);
+        ++digits[std::size_t(i)];
       }
     }
     trim();
@@ -98,7 +100,7 @@ struct Decimal {
   // Digits of the integer part (empty when below one).
   QString integerPart() const {
     if (point <= 0) return {};
-    QString s = digits.left(point);
+    QString s = QString::fromLatin1(digits.data(), std::min(point, size()));
     while (s.size() < point) s.append(u'0');
     return s;
   }
@@ -106,9 +108,10 @@ struct Decimal {
   // The first `count` digits after the decimal point.
   QString fraction(int count) const {
     QString s;
+    s.reserve(count);
     for (int i = 0; i < count; ++i) {
       int idx = point + i;
-      s.append(idx >= 0 && idx < digits.size() ? digits[idx] : u'0');
+      s.append(idx >= 0 && idx < size() ? at(idx) : QChar(u'0'));
     }
     return s;
   }
@@ -194,7 +197,8 @@ SectionShape scanSection(const QString& s) {
 // requires). `exponent` is used by scientific sections.
 QString applySection(const QString& s, const SectionShape& sh, const Decimal& d, int exponent,
                      const TFormatSettings& fs) {
-  QString intDigits = sh.scientific ? d.digits.left(std::max(sh.intPlaceholders, 1)) : d.integerPart();
+  QString intDigits = sh.scientific ? QString::fromLatin1(d.digits.data(), std::min(std::max(sh.intPlaceholders, 1), d.size()))
+                                    : d.integerPart();
   if (sh.scientific) {
     while (intDigits.size() < std::max(sh.intPlaceholders, 1)) intDigits.append(u'0');
     if (d.isZero()) intDigits.clear();
@@ -207,7 +211,7 @@ QString applySection(const QString& s, const SectionShape& sh, const Decimal& d,
     int lead = std::max(sh.intPlaceholders, 1);
     for (int i = 0; i < sh.decPlaceholders; ++i) {
       int idx = lead + i;
-      frac.append(idx < d.digits.size() ? d.digits[idx] : u'0');
+      frac.append(idx < d.size() ? d.at(idx) : QChar(u'0'));
     }
   } else {
     frac = d.fraction(sh.decPlaceholders);
@@ -285,8 +289,30 @@ QString applySection(const QString& s, const SectionShape& sh, const Decimal& d,
   return out;
 }
 
-QString formatSection(const QString& section, double value, const TFormatSettings& fs, bool& roundedToZero) {
-  SectionShape sh = scanSection(section);
+// Masks repeat (a report formats every row with the same few): each thread keeps
+// the split and scanned form of the masks it used last.
+struct ParsedMask {
+  QString format;
+  QStringList sections;
+  std::vector<SectionShape> shapes;
+};
+
+const ParsedMask& parseMask(const QString& format) {
+  thread_local std::array<ParsedMask, 8> cache;
+  thread_local std::size_t next = 0;
+  for (const ParsedMask& m : cache)
+    if (!m.sections.isEmpty() && m.format == format) return m;
+  ParsedMask& m = cache[next];
+  next = (next + 1) % cache.size();
+  m.format = format;
+  m.sections = splitSections(format);
+  m.shapes.clear();
+  for (const QString& sec : m.sections) m.shapes.push_back(scanSection(sec));
+  return m;
+}
+
+QString formatSection(const QString& section, const SectionShape& sh, double value, const TFormatSettings& fs,
+                      bool& roundedToZero) {
   Decimal d = Decimal::of(value);
   int exponent = 0;
   if (sh.scientific) {
@@ -306,7 +332,8 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
   if (std::isnan(value)) return QStringLiteral("NAN");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (format.isEmpty()) return FloatToStr(value, fs);
-  const QStringList sections = splitSections(format);
+  const ParsedMask& mask = parseMask(format);
+  const QStringList& sections = mask.sections;
   auto section = [&](int i) { return i < sections.size() ? sections[i] : QString(); };
   const bool negative = value < 0;
   int index = 0;
@@ -317,8 +344,8 @@ QString FormatFloat(const QString& format, double value, const TFormatSettings& 
   if (section(index).isEmpty() && index == 0) return FloatToStr(value, fs);
 
   bool zero = false;
-  QString out = formatSection(section(index), value, fs, zero);
-  if (zero && index != 2 && !section(2).isEmpty()) return formatSection(section(2), 0, fs, zero);
+  QString out = formatSection(sections[index], mask.shapes[std::size_t(index)], value, fs, zero);
+  if (zero && index != 2 && !section(2).isEmpty()) return formatSection(sections[2], mask.shapes[2], 0, fs, zero);
   if (negative && index == 0 && !zero) out.prepend(u'-');
   return out;
 }
@@ -337,10 +364,10 @@ QString FloatToStr(double value, const TFormatSettings& fs) {
   QString out;
   if (value < 0) out.append(u'-');
   if (d.point > 15 || d.point < -4) {
-    out.append(d.digits[0]);
-    if (d.digits.size() > 1) {
+    out.append(d.at(0));
+    if (d.size() > 1) {
       out.append(fs.DecimalSeparator);
-      out.append(d.digits.mid(1));
+      out.append(QLatin1String(d.digits.data() + 1, d.size() - 1));
     }
     out.append(u'E');
     out.append(QString::number(d.point - 1));
@@ -348,7 +375,7 @@ QString FloatToStr(double value, const TFormatSettings& fs) {
   }
   QString ip = d.integerPart();
   out.append(ip.isEmpty() ? QStringLiteral("0") : ip);
-  int fracDigits = d.digits.size() - std::max(d.point, 0);
+  int fracDigits = d.size() - std::max(d.point, 0);
   if (fracDigits > 0) {
     out.append(fs.DecimalSeparator);
     out.append(d.fraction(fracDigits - std::min(d.point, 0)));
