@@ -79,6 +79,24 @@ QString NumberCharacters(const QString& text, QChar separator) {
   return kept;
 }
 
+// Focus moves that leave the control the focus within its form: another
+// window, a pop-up menu, the menu bar.
+bool StaysInControl(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+         reason == Qt::MenuBarFocusReason;
+}
+
+Qt::Alignment Horizontal(TAlignment alignment) {
+  switch (alignment) {
+    case taLeftJustify:
+      return Qt::AlignLeft;
+    case taCenter:
+      return Qt::AlignHCenter;
+    default:
+      return Qt::AlignRight;
+  }
+}
+
 std::mutex handlerMutex;
 std::function<void(std::exception_ptr)>& ExceptionHandler() {
   static std::function<void(std::exception_ptr)> handler;
@@ -93,21 +111,12 @@ TNumEdit* exiting = nullptr;
 }  // namespace
 
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
-  QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QLineEdit::setAlignment(Horizontal(alignment_) | Qt::AlignVCenter);
   // Every typed character goes through the key filter: no input-method
   // composition and no dropped text around it.
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setAcceptDrops(false);
 }
-
-namespace {
-// Focus moves that leave the control the focus within its form: another
-// window, a pop-up menu, the menu bar.
-bool StaysInControl(Qt::FocusReason reason) {
-  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-         reason == Qt::MenuBarFocusReason;
-}
-}  // namespace
 
 void TNumEdit::SetExceptionHandler(std::function<void(std::exception_ptr)> handler) {
   std::lock_guard lock(handlerMutex);
@@ -131,12 +140,18 @@ QString TNumEdit::FormattedText(double value, bool separators) const {
   return FormatFloat(QString(separators ? QStringLiteral("#,##0") : QStringLiteral("0")) + zeros, value);
 }
 
-QString TNumEdit::DisplayText() const {
+bool TNumEdit::ReadValue(double& value) const {
   try {
-    return FormattedText(Value(), showSeparator_);
+    value = Value();
+    return true;
   } catch (const Exception&) {
-    return text();  // digits beyond any number: shown as typed
+    return false;  // digits beyond any number
   }
+}
+
+QString TNumEdit::DisplayText() const {
+  double value;
+  return ReadValue(value) ? FormattedText(value, showSeparator_) : text();
 }
 
 void TNumEdit::SetValue(double value) {
@@ -148,13 +163,8 @@ void TNumEdit::SetValue(double value) {
 void TNumEdit::SetDecimals(int decimals) {
   decimals = std::clamp(decimals, 0, 255);
   if (decimals == decimals_) return;
-  double value = 0;
-  bool readable = true;
-  try {
-    value = Value();
-  } catch (const Exception&) {
-    readable = false;
-  }
+  double value;
+  const bool readable = ReadValue(value);
   decimals_ = decimals;
   if (readable) setText(FormattedText(value, false));
   if (hasFocus()) selectAll();
@@ -170,10 +180,7 @@ void TNumEdit::SetShowSeparator(bool show) {
 void TNumEdit::SetAlignment(TAlignment alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
-  const Qt::Alignment horizontal = alignment == taLeftJustify    ? Qt::AlignLeft
-                                   : alignment == taRightJustify ? Qt::AlignRight
-                                                                 : Qt::AlignHCenter;
-  QLineEdit::setAlignment(horizontal | Qt::AlignVCenter);
+  QLineEdit::setAlignment(Horizontal(alignment) | Qt::AlignVCenter);
   if (hasFocus()) selectAll();
   update();
 }
@@ -355,11 +362,8 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
   if (StaysInControl(reason) && (entered_ || reason != Qt::ActiveWindowFocusReason)) return;
   if (exiting && exiting != this) return;
   entered_ = true;
-  try {
-    setText(FormattedText(Value(), false));
-  } catch (const Exception&) {
-    // Digits beyond any number stay as typed.
-  }
+  double value;
+  if (ReadValue(value)) setText(FormattedText(value, false));  // else left as typed
   if (OnEnter) RunHandler([&] { OnEnter(this); });
   selectAll();
   selectOnClick_ = reason == Qt::MouseFocusReason;
@@ -439,8 +443,5 @@ void TNumEdit::paintEvent(QPaintEvent* event) {
   painter.setFont(font());
   painter.setPen(palette().color(group, QPalette::Text));
   painter.setClipRect(area);
-  const Qt::Alignment horizontal = alignment_ == taLeftJustify    ? Qt::AlignLeft
-                                   : alignment_ == taRightJustify ? Qt::AlignRight
-                                                                  : Qt::AlignHCenter;
-  painter.drawText(area, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, DisplayText());
+  painter.drawText(area, int(Horizontal(alignment_) | Qt::AlignVCenter) | Qt::TextSingleLine, DisplayText());
 }

@@ -5,6 +5,15 @@
 // the focus leaves it and, while it has no focus, paints its value formatted
 // (with thousands separators when asked) and aligned. With the focus it shows
 // the raw text being typed.
+//
+// Key filter, for each typed character (after OnKeyPress): "," and "." become
+// the decimal separator; only digits, the separator, "-", Backspace and the
+// clipboard keys pass, anything else beeps; nothing goes in front of a minus
+// sign; "-" toggles the sign unless the whole text is selected; a second
+// separator moves the caret past the first, and a new one cuts the text to
+// Decimals characters after it; a digit typed into a full decimal part pushes
+// the last decimal out, or beeps at the end. Backspace, copy, cut and paste
+// are never limited by the decimals. Enter and Esc go on to the form.
 
 #include <QLineEdit>
 #include <exception>
@@ -87,6 +96,7 @@ class TNumEdit : public QLineEdit {
   void TypeDecimalSeparator();
   void TypeDigit(QChar digit);
   QString FormattedText(double value, bool separators) const;
+  bool ReadValue(double& value) const;  // false where Value() would throw
   // Runs an event handler the way every handler runs: a silent abort or an
   // error comes back as false, errors also going to the exception handler.
   bool RunHandler(const std::function<void()>& handler);
