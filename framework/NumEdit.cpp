@@ -225,14 +225,16 @@ bool TNumEdit::RunHandler(const std::function<void()>& handler) {
 
 // ---------------------------------------------------------------- keys
 
+bool TNumEdit::SwallowedBy(const TKeyEvent& handler, QKeyEvent* event) {
+  if (!handler) return false;
+  int key = event->key();
+  if (RunHandler([&] { handler(this, key, event->modifiers()); }) && key != 0) return false;
+  event->accept();
+  return true;
+}
+
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
-  if (OnKeyDown) {
-    int key = event->key();
-    if (!RunHandler([&] { OnKeyDown(this, key, event->modifiers()); }) || key == 0) {
-      event->accept();
-      return;
-    }
-  }
+  if (SwallowedBy(OnKeyDown, event)) return;
   QChar key = TypedCharacter(event);
   if (key.isNull()) {
     QLineEdit::keyPressEvent(event);
@@ -246,14 +248,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TNumEdit::keyReleaseEvent(QKeyEvent* event) {
-  if (OnKeyUp) {
-    int key = event->key();
-    if (!RunHandler([&] { OnKeyUp(this, key, event->modifiers()); }) || key == 0) {
-      event->accept();
-      return;
-    }
-  }
-  QLineEdit::keyReleaseEvent(event);
+  if (!SwallowedBy(OnKeyUp, event)) QLineEdit::keyReleaseEvent(event);
 }
 
 bool TNumEdit::WholeTextSelected() const { return selectedText().size() == text().size(); }

@@ -101,6 +101,8 @@ class TNumEdit : public QLineEdit {
   // error comes back as false, errors also going to the exception handler.
   bool RunHandler(const std::function<void()>& handler);
   bool CanTakeFocusBack() const;
+  // Runs OnKeyDown or OnKeyUp; true when it cleared the key or failed.
+  bool SwallowedBy(const TKeyEvent& handler, QKeyEvent* event);
 
   int decimals_ = 2;
   double minValue_ = 0;

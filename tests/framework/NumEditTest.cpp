@@ -193,6 +193,15 @@ TEST_F(NumEditTest, OwnKeyPressHandlerRunsFirst) {
   QTest::keyClick(edit, Qt::Key_F3);
   EXPECT_EQ(downs, 2);
   EXPECT_EQ(edit->text(), "12");
+
+  // F3 released opens a search in the forms.
+  int searches = 0;
+  edit->OnKeyUp = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+    if (key == Qt::Key_F3) ++searches;
+  };
+  QTest::keyClick(edit, Qt::Key_F3);
+  QTest::keyClick(edit, Qt::Key_F4);
+  EXPECT_EQ(searches, 1);
 }
 
 TEST_F(NumEditTest, ReadOnlyTextNeverChanges) {
