@@ -30,6 +30,17 @@ QFont DefaultReportFont(double points) {
   return f;
 }
 
+QFont LayoutFont(const QFont& font) {
+  QFont f = font;
+  if (font.pointSizeF() > 0) {
+    f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * kReportDotsPerInch / 72.0))));
+  } else if (font.pixelSize() > 0) {  // screen pixels
+    f.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * kReportDotsPerInch / 96.0))));
+  }
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
 // ---------------------------------------------------------------- context
 
 Variant TReportContext::Value(const QString& field) const { return Rows ? Rows->Value(field) : Variant::Null(); }
@@ -280,19 +291,14 @@ void TReport::SetRows(TReportRows* rows) {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-// Texts are measured at a fine resolution with unhinted fonts, so that their
-// sizes hold on every device.
-constexpr int kMeasureDpi = 1200;
+// Texts are measured and painted at the layout resolution with unhinted
+// fonts sized in its pixels, so that their sizes hold on every device.
+constexpr double kMeasureDpi = kReportDotsPerInch;
 constexpr double kEpsilon = 1e-6;
 
 class TReportEngine {
  public:
-  explicit TReportEngine(TReport& report) : r_(report) {
-    const int dpm = int(std::lround(kMeasureDpi / 0.0254));
-    measureDevice_ = QImage(1, 1, QImage::Format_RGB32);
-    measureDevice_.setDotsPerMeterX(dpm);
-    measureDevice_.setDotsPerMeterY(dpm);
-  }
+  explicit TReportEngine(TReport& report) : r_(report) {}
 
   TReportDocument Run();
 
@@ -354,7 +360,6 @@ class TReportEngine {
   TReport& r_;
   TReportDocument doc_;
   TReportContext ctx_;
-  QImage measureDevice_;
   std::unordered_map<const TReportText*, Style> styles_;
   std::vector<CalcRef> calcs_;
   std::vector<PendingPageCount> pending_;
@@ -368,9 +373,8 @@ TReportEngine::Style& TReportEngine::style(const TReportText& t) {
   auto it = styles_.find(&t);
   if (it != styles_.end()) return it->second;
   Style s;
-  s.font = t.Font.value_or(r_.Font);
-  s.font.setHintingPreference(QFont::PreferNoHinting);
-  s.metrics = std::make_unique<QFontMetricsF>(s.font, &measureDevice_);
+  s.font = LayoutFont(t.Font.value_or(r_.Font));
+  s.metrics = std::make_unique<QFontMetricsF>(s.font);
   Qt::Alignment a = t.Alignment;
   if (!(a & Qt::AlignVertical_Mask)) a |= Qt::AlignTop;
   if (!(a & Qt::AlignHorizontal_Mask)) a |= Qt::AlignLeft;
@@ -450,7 +454,8 @@ double TReportEngine::bandHeight(const TReportBand& band, const std::vector<Plac
   double h = band.Height;
   for (const auto& p : texts) {
     const auto* t = dynamic_cast<const TReportText*>(p.item);
-    if (t && t->Stretch) h = std::max(h, t->Bounds.top() + std::max(p.height, t->Bounds.height()));
+    // The band grows by what the text needs beyond its box, keeping the space below it.
+    if (t && t->Stretch) h = std::max(h, band.Height + p.height - t->Bounds.height());
   }
   return h;
 }

@@ -337,3 +337,5 @@ class TReport {
 
 // The report font family every report uses unless told otherwise.
 QFont DefaultReportFont(double points = 8);
+// A font as page items carry it: sized in pixels of the layout resolution.
+QFont LayoutFont(const QFont& font);

@@ -69,17 +69,21 @@ QString TReportDocument::PlacementLog(int index) const {
 
 void PaintReportPage(QPainter& painter, const TReportPage& page) {
   const QPaintDevice* device = painter.device();
-  const double sx = device->logicalDpiX() / kMmPerInch;
-  const double sy = device->logicalDpiY() / kMmPerInch;
-  auto toDevice = [&](const QRectF& r) { return QRectF(r.left() * sx, r.top() * sy, r.width() * sx, r.height() * sy); };
+  const double sx = device->logicalDpiX() / kReportDotsPerInch;
+  const double sy = device->logicalDpiY() / kReportDotsPerInch;
+  constexpr double unit = kReportDotsPerInch / kMmPerInch;  // layout pixels per mm
+  auto toLayout = [](const QRectF& r) {
+    return QRectF(r.left() * unit, r.top() * unit, r.width() * unit, r.height() * unit);
+  };
   auto penFor = [&](const TPageItem& it) {
     QPen pen(it.color);
-    pen.setWidthF(std::max(1.0, it.penWidth * sx));
+    pen.setWidthF(std::max(1.0 / std::min(sx, sy), it.penWidth * unit));  // at least one device pixel
     pen.setCapStyle(Qt::FlatCap);
     return pen;
   };
 
   painter.save();
+  painter.scale(sx, sy);
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -88,7 +92,7 @@ void PaintReportPage(QPainter& painter, const TReportPage& page) {
       case TPageItem::Kind::Text: {
         painter.setFont(it.font);
         painter.setPen(it.color);
-        const QRectF r = toDevice(it.rect);
+        const QRectF r = toLayout(it.rect);
         if (it.clip) {
           painter.save();
           painter.setClipRect(r);
@@ -101,11 +105,11 @@ void PaintReportPage(QPainter& painter, const TReportPage& page) {
       }
       case TPageItem::Kind::Line:
         painter.setPen(penFor(it));
-        painter.drawLine(QPointF(it.rect.left() * sx, it.rect.top() * sy),
-                         QPointF(it.rect.right() * sx, it.rect.bottom() * sy));
+        painter.drawLine(QPointF(it.rect.left() * unit, it.rect.top() * unit),
+                         QPointF(it.rect.right() * unit, it.rect.bottom() * unit));
         break;
       case TPageItem::Kind::Box: {
-        const QRectF r = toDevice(it.rect);
+        const QRectF r = toLayout(it.rect);
         if (it.fill.isValid()) painter.fillRect(r, it.fill);
         if (it.penWidth > 0) {
           painter.setPen(penFor(it));
@@ -115,7 +119,7 @@ void PaintReportPage(QPainter& painter, const TReportPage& page) {
         break;
       }
       case TPageItem::Kind::Image:
-        if (!it.image.isNull()) painter.drawImage(toDevice(it.rect), it.image);
+        if (!it.image.isNull()) painter.drawImage(toLayout(it.rect), it.image);
         break;
     }
   }

@@ -18,13 +18,18 @@ class QPainter;
 // Where a produced report went; after-print hooks receive it.
 enum class TReportDevice { Screen, Printer, PdfFile };
 
+// Texts are laid out at this resolution and every device paints them scaled
+// from it, so that lines break and columns align the same on the screen, the
+// printer and in PDF files. Page items' fonts are sized in its pixels.
+inline constexpr double kReportDotsPerInch = 1200;
+
 struct TPageItem {
   enum class Kind { Text, Line, Box, Image };
   Kind kind = Kind::Text;
   // Text, box and image: the rectangle. Line: from rect.topLeft() to rect.bottomRight().
   QRectF rect;
   QString text;
-  QFont font;
+  QFont font;  // pixel size in 1/kReportDotsPerInch inch
   int flags = 0;  // Qt::Alignment | Qt::TextWordWrap
   bool clip = false;  // the text is wider or taller than its rectangle
   QColor color = Qt::black;

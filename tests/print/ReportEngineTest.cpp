@@ -120,12 +120,15 @@ TEST(ReportEngine, PagesBreakBetweenBandsWithHeadersFootersAndPageCount) {
     EXPECT_EQ(last.mid(0, 4).join(' '), QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.PageCount()));
     all += last.last().toDouble();
     // The invoice's header is shown again on a page that continues it.
-    if (p > 0) EXPECT_TRUE(lines[1].startsWith("NF")) << "page " << p + 1 << ": " << lines[1].toStdString();
+    if (p > 0) {
+      EXPECT_TRUE(lines[1].startsWith("NF")) << "page " << p + 1 << ": " << lines[1].toStdString();
+    }
     // Body items end above the footer.
     const double footerTop = 297 - 10 - 6;
     for (const auto& it : doc.Pages[size_t(p)].items)
-      if (it.text != "Cabeçalho" && !it.text.startsWith("Página") && it.rect.top() < footerTop - 0.01)
+      if (it.text != "Cabeçalho" && !it.text.startsWith("Página") && it.rect.top() < footerTop - 0.01) {
         EXPECT_LE(it.rect.bottom(), footerTop + 1e-6) << it.text.toStdString();
+      }
   }
   EXPECT_EQ(all, 120 * 121 / 2);  // the page sums add up to the whole
 }
@@ -151,8 +154,9 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndPushesTheNextOnesDown) {
   EXPECT_GT(obs1.rect.height(), 3 * 4.0);  // several lines
   EXPECT_TRUE(obs1.flags & Qt::TextWordWrap);
   EXPECT_FALSE(obs1.clip);
-  EXPECT_NEAR(box1.rect.bottom(), obs1.rect.bottom(), 1e-6);  // the frame grew with the band
-  EXPECT_NEAR(peso2.rect.top(), obs1.rect.bottom(), 1e-6);    // the next row starts below
+  // The band keeps the 1 mm it had below the text; its frame grows with it.
+  EXPECT_NEAR(box1.rect.bottom(), obs1.rect.bottom() + 1, 1e-6);
+  EXPECT_NEAR(peso2.rect.top(), box1.rect.bottom(), 1e-6);  // the next row starts below
   EXPECT_NEAR(items[4].rect.height(), 4.0, 1e-6);             // a short text keeps its height
 }
 

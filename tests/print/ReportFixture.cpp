@@ -101,7 +101,7 @@ void BuildDivergenceReport(TReport& r, TReportRows* rows) {
   const Col produto{0, 16}, descricao{17, 62}, tolerancia{80, 20}, pesoNota{101, 30}, pesoRec{132, 30},
       diferenca{163, 26}, resolucao{192, width - 192};
 
-  TReportBand& header = r.PageHeader(27);
+  TReportBand& header = r.PageHeader(21.5);
   header.AddImage({0, 0, 30, 12}).LoadFromBlob(LogoPng());
   header.AddLabel({34, 0, 200, 7}, r.Title).SetPointSize(13).SetBold();
   header.AddLabel({width - 20, 0, 20, 5}, QStringLiteral("EST11")).AlignRight();
@@ -111,8 +111,8 @@ void BuildDivergenceReport(TReport& r, TReportRows* rows) {
   header.AddLabel({160, 7.5, 100, 4.5}, QStringLiteral("01 - FRIGORÍFICO SÃO JOSÉ LTDA"));
   header.AddRule(14, 0.3);
   auto title = [&header](const Col& c, const QString& text, bool right) {
-    auto& l = header.AddLabel({c.x, 15, c.w, 10}, text);
-    l.SetBold().SetWordWrap();
+    auto& l = header.AddLabel({c.x, 15.5, c.w, 5}, text);
+    l.SetBold();
     if (right) l.AlignRight();
   };
   title(produto, QStringLiteral("Produto"), false);
@@ -122,7 +122,7 @@ void BuildDivergenceReport(TReport& r, TReportRows* rows) {
   title(pesoRec, QStringLiteral("Recepção Kg"), true);
   title(diferenca, QStringLiteral("Diferença Kg"), true);
   title(resolucao, QStringLiteral("Resolução"), false);
-  header.AddRule(26.5, 0.3);
+  header.AddRule(21, 0.3);
 
   TReportGroup& invoice = r.AddGroup(QStringLiteral("NOTA_ENTRADA"));
   invoice.ReprintHeaderOnNewPage = true;
@@ -174,8 +174,8 @@ void BuildDivergenceReport(TReport& r, TReportRows* rows) {
   sums(ifoot, 1.5, true);
   TReportBand& summary = r.Summary(9);
   summary.AddRule(1, 0.4);
-  summary.AddLabel({0, 2.5, 40, 5}, QStringLiteral("Total Geral")).SetBold();
-  summary.AddCalc({descricao.x, 2.5, 50, 5}, TCalcKind::Count, {}, QStringLiteral("0 'itens'"));
+  summary.AddLabel({0, 2.5, 38, 5}, QStringLiteral("Total Geral")).SetBold();
+  summary.AddCalc({40, 2.5, 38, 5}, TCalcKind::Count, {}, QStringLiteral("0 'itens'"));
   sums(summary, 2.5, true);
 
   TReportBand& footer = r.PageFooter(6);
