@@ -19,6 +19,8 @@ namespace {
 // A spreadsheet cell holds at most this many characters.
 constexpr int kMaxCellText = 32767;
 constexpr double kMaxAutoWidth = 60;
+// A spreadsheet's character width in screen pixels (the default font's digit).
+constexpr double kPixelsPerCharacter = 7;
 // 1900-03-01: spreadsheets cannot show earlier days as dates.
 constexpr double kFirstSpreadsheetDay = 61;
 
@@ -82,6 +84,19 @@ class Workbook {
 };
 
 }  // namespace
+
+std::vector<TSheetColumn> SheetColumns(const std::vector<TListColumn>& gridColumns) {
+  std::vector<TSheetColumn> out;
+  for (const auto& g : gridColumns) {
+    TSheetColumn c;
+    c.Title = g.Title;
+    c.FieldName = g.FieldName;
+    c.DisplayFormat = g.DisplayFormat;
+    c.Width = std::max(1.0, g.Width / kPixelsPerCharacter);
+    out.push_back(c);
+  }
+  return out;
+}
 
 QString SpreadsheetNumberFormat(const QString& mask, bool isDate) {
   QString out;

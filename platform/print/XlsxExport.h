@@ -36,6 +36,10 @@ struct TSheetColumn {
 void ExportRowsToXlsx(TReportRows& rows, const std::vector<TSheetColumn>& columns, const QString& path,
                       const QString& sheetName = QStringLiteral("Relatório"));
 
+// The sheet columns for a grid's columns: same titles, fields and formats,
+// widths from grid pixels to characters.
+std::vector<TSheetColumn> SheetColumns(const std::vector<TListColumn>& gridColumns);
+
 // Every field of the dataset, titled with its display label.
 void ExportDataSetToXlsx(TDataSet& dataSet, const QString& path,
                          const QString& sheetName = QStringLiteral("Relatório"));
