@@ -67,7 +67,7 @@ void TListReport::CreateReport(const std::vector<TListColumn>& columns) {
       continue;
     }
     const Qt::Alignment align =
-        col.Alignment.value_or(IsNumericFieldType(rows->FieldType(col.FieldName)) ? Qt::AlignRight : Qt::AlignLeft);
+        col.Alignment.value_or(IsNumericType(rows->FieldType(col.FieldName)) ? Qt::AlignRight : Qt::AlignLeft);
     const QRectF titleRect(left * kUnit, 0.8, col.Width * kUnit, kColumnTitleHeight - 1);
     TRLabel& title = head.AddLabel(titleRect, col.Title);
     title.Font = bold;

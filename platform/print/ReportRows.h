@@ -36,8 +36,33 @@ class TReportRows {
   virtual QStringList FieldNames() const = 0;
 };
 
-// True for the field types whose values are numbers (listings align them right).
-bool IsNumericFieldType(TFieldType type);
+// A dataset's records as report rows. The report walks the dataset itself
+// (its current record is the row being laid out, so hooks may read its fields),
+// with its controls quiet, and puts it back on the record it was on. A closed
+// dataset is opened for the run and closed again.
+class TDataSetRows : public TReportRows {
+ public:
+  explicit TDataSetRows(TDataSet& dataSet) : ds_(dataSet) {}
+  void BeginReport() override;
+  void EndReport() override;
+  void First() override { ds_.First(); }
+  void Next() override { ds_.Next(); }
+  void Prior() override { ds_.Prior(); }
+  bool Eof() const override { return ds_.Eof(); }
+  bool IsEmpty() const override { return ds_.IsEmpty(); }
+  Variant Value(const QString& field) const override;
+  QString DisplayText(const QString& field) const override;
+  TFieldType FieldType(const QString& field) const override;
+  QString DisplayLabel(const QString& field) const override;
+  QStringList FieldNames() const override;
+  TDataSet& DataSet() const { return ds_; }
+
+ private:
+  TField* field(const QString& name) const;
+  TDataSet& ds_;
+  TBookmark saved_ = -1;
+  bool wasActive_ = false;
+};
 
 // Text of a value under a display format: numbers through FormatFloat, dates
 // through FormatDateTime, other kinds as their text; Null prints nothing.

@@ -30,15 +30,12 @@ constexpr double kFirstSpreadsheetDay = 61;
 }
 
 TSheetCellKind kindOf(TFieldType type) {
+  if (IsIntegerType(type)) return TSheetCellKind::Integer;
   switch (type) {
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
       return TSheetCellKind::Number;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-      return TSheetCellKind::Integer;
     case TFieldType::ftDate:
       return TSheetCellKind::Date;
     case TFieldType::ftDateTime:

@@ -5,23 +5,20 @@
 
 #include "platform/print/ListReport.h"
 #include "platform/rtl/DateUtils.h"
-#include "tests/print/MemoryRows.h"
+#include "tests/print/DataSets.h"
 
 namespace {
 
-std::unique_ptr<TMemoryRows> receptionRows() {
-  auto rows = std::make_unique<TMemoryRows>(std::vector<TMemoryRows::Column>{
-      {"A", TFieldType::ftInteger, {}},
-      {"B", TFieldType::ftString, {}},
-      {"C", TFieldType::ftFloat, {}},
-      {"D", TFieldType::ftString, {}},
-      {"E", TFieldType::ftDate, {}},
-  });
-  rows->Add({Variant(881), Variant("Frigorífico São João"), Variant(12345.5), Variant("Aberta"),
-             Variant::FromDate(EncodeDate(2024, 3, 5))});
-  rows->Add({Variant(882), Variant("Açougue Irmãos"), Variant(0.25), Variant("Encerrada"),
-             Variant::FromDate(EncodeDate(2024, 3, 6))});
-  return rows;
+std::unique_ptr<TClientDataSet> receptionRows() {
+  return fixture::MakeDataSet({{"A", TFieldType::ftInteger, {}},
+                               {"B", TFieldType::ftString, {}},
+                               {"C", TFieldType::ftFloat, {}},
+                               {"D", TFieldType::ftString, {}},
+                               {"E", TFieldType::ftDate, {}}},
+                              {{Variant(881), Variant("Frigorífico São João"), Variant(12345.5), Variant("Aberta"),
+                                Variant::FromDate(EncodeDate(2024, 3, 5))},
+                               {Variant(882), Variant("Açougue Irmãos"), Variant(0.25), Variant("Encerrada"),
+                                Variant::FromDate(EncodeDate(2024, 3, 6))}});
 }
 
 struct LayoutCase {
@@ -40,7 +37,7 @@ TEST_P(ListingLayout, TurnsLandscapeAndLeavesOutWhatFitsNeither) {
   const LayoutCase& c = GetParam();
   auto rows = receptionRows();
   TListReport r;
-  r.SetRows(rows.get());
+  r.SetDataSet(rows.get());
   std::vector<TListColumn> cols;
   const char* names[] = {"A", "B", "C", "D", "E"};
   for (size_t i = 0; i < c.widths.size(); ++i) cols.push_back({names[i], names[i], c.widths[i], {}, {}});
@@ -74,7 +71,7 @@ TEST(Listing, NumbersAlignRightTextsLeftAndFormatsApply) {
   auto rows = receptionRows();
   TListReport r;
   r.TitleLabel->Caption = "Listagem Recepção de Produtos";
-  r.SetRows(rows.get());
+  r.SetDataSet(rows.get());
   r.CreateReport({{"Código", "A", 60, {}, {}},
                   {"Entidade", "B", 200, {}, {}},
                   {"Peso", "C", 90, "#,0.000", {}},

@@ -8,25 +8,24 @@
 
 #include "platform/print/Report.h"
 #include "platform/rtl/DateUtils.h"
-#include "tests/print/MemoryRows.h"
+#include "tests/print/DataSets.h"
 
 namespace {
 
 // Rows (NF, REC, PESO, OBS).
-std::unique_ptr<TMemoryRows> boxes(const std::vector<std::tuple<int, int, double, QString>>& data) {
-  auto rows = std::make_unique<TMemoryRows>(std::vector<TMemoryRows::Column>{
-      {"NF", TFieldType::ftInteger, {}},
-      {"REC", TFieldType::ftInteger, {}},
-      {"PESO", TFieldType::ftFloat, {}},
-      {"OBS", TFieldType::ftString, {}},
-  });
+std::unique_ptr<TClientDataSet> boxes(const std::vector<std::tuple<int, int, double, QString>>& data) {
+  std::vector<std::vector<Variant>> rows;
   for (const auto& [nf, rec, peso, obs] : data)
-    rows->Add({Variant(nf), Variant(rec), Variant(peso), obs.isEmpty() ? Variant::Null() : Variant(obs)});
-  return rows;
+    rows.push_back({Variant(nf), Variant(rec), Variant(peso), obs.isEmpty() ? Variant::Null() : Variant(obs)});
+  return fixture::MakeDataSet({{"NF", TFieldType::ftInteger, {}},
+                               {"REC", TFieldType::ftInteger, {}},
+                               {"PESO", TFieldType::ftFloat, {}},
+                               {"OBS", TFieldType::ftString, {}}},
+                              rows);
 }
 
 // A two-level report whose every band prints one line of text.
-void twoLevel(TReport& r, TReportRows* rows) {
+void twoLevel(TReport& r, TDataSet* rows) {
   r.Page.Margins = {10, 10, 10, 10};
   auto& nf = r.AddGroup("NF");
   nf.Header(5).AddExpr({0, 0, 100, 4}, [](const TReportContext& c) { return "NF " + c.Text("NF"); });
@@ -46,7 +45,7 @@ void twoLevel(TReport& r, TReportRows* rows) {
   s.AddLabel({0, 0, 40, 4}, "Total Geral");
   s.AddCalc({40, 0, 30, 4}, TCalcKind::Sum, "PESO", "#,0.000");
   s.AddCalc({70, 0, 20, 4}, TCalcKind::Count, "OBS");  // counts the rows with a remark
-  r.SetRows(rows);
+  r.SetDataSet(rows);
 }
 
 TEST(ReportEngine, GroupsBreakOnTheirKeysWithSumsCountsAndAverages) {
@@ -58,6 +57,9 @@ TEST(ReportEngine, GroupsBreakOnTheirKeysWithSumsCountsAndAverages) {
                      {2, 12, 2, {}}});
   TReport r;
   twoLevel(r, rows.get());
+  rows->SetRecNo(4);
+  int scrolls = 0;
+  rows->AfterScroll = [&scrolls](TDataSet&) { ++scrolls; };
   const TReportDocument doc = r.Prepare();
   ASSERT_EQ(doc.PageCount(), 1);
   EXPECT_EQ(doc.PageText(0).toStdString(),
@@ -80,9 +82,10 @@ TEST(ReportEngine, GroupsBreakOnTheirKeysWithSumsCountsAndAverages) {
             "fim REC 12 3,000 1,50 2,0\n"
             "fim NF 2 7,000 3\n"
             "Total Geral 3.010,875 2");
-  // The rows were walked inside one report run.
-  EXPECT_EQ(rows->beginCalls, 1);
-  EXPECT_EQ(rows->endCalls, 1);
+  // The report walked the dataset itself and put it back where it was.
+  EXPECT_GT(scrolls, 6);
+  EXPECT_EQ(rows->RecNo(), 4);
+  EXPECT_FALSE(rows->ControlsDisabled());
 }
 
 TEST(ReportEngine, EmptyRowsPrintTheSummaryWithZerosAndNoGroups) {
@@ -144,7 +147,7 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndPushesTheNextOnesDown) {
   d.AddField({30, 0, 40, 4}, "OBS").SetStretch();
   auto& box = d.AddBox({0, 0, 80, 5}, 0.1);
   box.StretchWithBand = true;
-  r.SetRows(rows.get());
+  r.SetDataSet(rows.get());
   const TReportDocument doc = r.Prepare();
   const auto& items = doc.Pages[0].items;
   ASSERT_EQ(items.size(), 6u);
@@ -169,8 +172,9 @@ TEST(ReportEngine, HooksSetTextsHideBandsAndSeeTheDevice) {
   d.AddField({0, 0, 20, 4}, "PESO", "0");
   TRLabel& plateLabel = d.AddLabel({30, 0, 30, 4}, "Placa Veículo :");
   TRDBText& plate = d.AddField({60, 0, 30, 4}, "OBS");
-  d.BeforePrint = [&](TReportBand&, const TReportContext& ctx) {
-    const bool hasPlate = !ctx.Value("OBS").IsClear();
+  // The dataset stands on the row being laid out.
+  d.BeforePrint = [&](TReportBand&, const TReportContext&) {
+    const bool hasPlate = !rows->FieldByName("OBS")->IsNull();
     plateLabel.Visible = hasPlate;
     plate.Visible = hasPlate;
   };
@@ -179,7 +183,7 @@ TEST(ReportEngine, HooksSetTextsHideBandsAndSeeTheDevice) {
   hidden.BeforePrint = [](TReportBand& b, const TReportContext&) { b.Visible = false; };
   std::vector<TReportDevice> devices;
   r.AfterPrint = [&devices](TReport&, TReportDevice d) { devices.push_back(d); };
-  r.SetRows(rows.get());
+  r.SetDataSet(rows.get());
 
   const TReportDocument doc = r.Prepare();
   EXPECT_EQ(doc.PageText(0).toStdString(), "(01) FRIGORÍFICO\n5 Placa Veículo : ABC1234\n6");
@@ -188,13 +192,31 @@ TEST(ReportEngine, HooksSetTextsHideBandsAndSeeTheDevice) {
   EXPECT_EQ(devices, std::vector<TReportDevice>{TReportDevice::PdfFile});
 }
 
-TEST(ReportEngine, AFailingHookEndsTheRunAndReleasesTheRows) {
-  auto rows = boxes({{1, 1, 5, {}}});
+TEST(ReportEngine, AFailingHookEndsTheRunAndReleasesTheDataSet) {
+  auto rows = boxes({{1, 1, 5, {}}, {1, 1, 6, {}}, {1, 1, 7, {}}});
+  rows->Last();
   TReport r;
-  r.Detail(5).BeforePrint = [](TReportBand&, const TReportContext&) { throw Exception("falhou"); };
-  r.SetRows(rows.get());
+  r.Detail(5).BeforePrint = [](TReportBand&, const TReportContext& ctx) {
+    if (ctx.Value("PESO").AsInteger() == 6) throw Exception("falhou");
+  };
+  r.SetDataSet(rows.get());
   EXPECT_THROW(r.Prepare(), Exception);
-  EXPECT_EQ(rows->endCalls, 1);
+  EXPECT_FALSE(rows->ControlsDisabled());
+  EXPECT_EQ(rows->RecNo(), 3);
+}
+
+TEST(ReportEngine, AClosedDataSetIsOpenedForTheRunAndClosedAgain) {
+  TClientDataSet ds;
+  ds.FieldDefs.Add("PESO", TFieldType::ftFloat);
+  ds.CreateDataSet();
+  ds.AppendRecord({Variant(2.5)});
+  ds.AppendRecord({Variant(3.0)});
+  ds.Close();  // an in-memory dataset keeps its rows only while open
+  TReport r;
+  r.Summary(5).AddCalc({0, 0, 30, 4}, TCalcKind::Count, {});
+  r.SetDataSet(&ds);
+  EXPECT_EQ(r.Prepare().PageText(0).toStdString(), "0");
+  EXPECT_FALSE(ds.Active());
 }
 
 TEST(ReportEngine, GroupsCanStartNewPages) {
@@ -204,7 +226,7 @@ TEST(ReportEngine, GroupsCanStartNewPages) {
   g.NewPage = true;
   g.Header(5).AddField({0, 0, 20, 4}, "NF");
   r.Detail(5).AddField({20, 0, 20, 4}, "PESO", "0");
-  r.SetRows(rows.get());
+  r.SetDataSet(rows.get());
   const TReportDocument doc = r.Prepare();
   ASSERT_EQ(doc.PageCount(), 3);
   EXPECT_EQ(doc.PageText(0).toStdString(), "1\n1\n2");

@@ -19,8 +19,8 @@ const char* const kProducts[][2] = {
 
 }  // namespace
 
-std::unique_ptr<TMemoryRows> DivergenceRows(int rowCount, int rowsPerInvoice, int rowsPerReception) {
-  auto rows = std::make_unique<TMemoryRows>(std::vector<TMemoryRows::Column>{
+std::unique_ptr<TClientDataSet> DivergenceRows(int rowCount, int rowsPerInvoice, int rowsPerReception) {
+  const std::vector<Column> columns{
       {"NOTA_ENTRADA", TFieldType::ftInteger, "Nota Fiscal"},
       {"SERIE", TFieldType::ftString, "Série"},
       {"ID_RECEPCAO_PRODUTO", TFieldType::ftInteger, "Recepção"},
@@ -32,7 +32,8 @@ std::unique_ptr<TMemoryRows> DivergenceRows(int rowCount, int rowsPerInvoice, in
       {"PESO_RECEPCAO", TFieldType::ftFloat, "Peso Recepção"},
       {"DIFERENCA_PESO", TFieldType::ftFloat, "Diferença"},
       {"COMO_RESOLVER", TFieldType::ftString, "Resolução"},
-  });
+  };
+  std::vector<std::vector<Variant>> rows;
   for (int i = 0; i < rowCount; ++i) {
     const int invoice = 45100 + i / rowsPerInvoice;
     const int reception = 880 + i / rowsPerReception;
@@ -46,24 +47,23 @@ std::unique_ptr<TMemoryRows> DivergenceRows(int rowCount, int rowsPerInvoice, in
                                 "da balança de recepção antes do encerramento.");
     else if (pesoRecepcao < pesoNota)
       resolver = QStringLiteral("Devolução ao fornecedor");
-    rows->Add({Variant(invoice), Variant(QStringLiteral("1")), Variant(reception),
+    rows.push_back({Variant(invoice), Variant(QStringLiteral("1")), Variant(reception),
                Variant(QString::fromUtf8(product[0])), Variant(QString::fromUtf8(product[1])), Variant(tolerancia),
                Variant(10 + i % 5), Variant(pesoNota), Variant(pesoRecepcao), Variant(pesoRecepcao - pesoNota),
                resolver.isEmpty() ? Variant::Null() : Variant(resolver)});
   }
-  return rows;
+  return MakeDataSet(columns, rows);
 }
 
-Totals TotalsOf(const TMemoryRows& rows, const QString& field, const Variant& value) {
+Totals TotalsOf(TDataSet& rows, const QString& field, const Variant& value) {
   Totals t;
-  int fieldIndex = -1;
-  for (size_t c = 0; c < rows.columns.size(); ++c)
-    if (rows.columns[c].name == field) fieldIndex = int(c);
-  for (const auto& r : rows.rows) {
-    if (fieldIndex >= 0 && !(r[size_t(fieldIndex)] == value)) continue;
-    t.pesoNota += r[7].AsDouble();
-    t.pesoRecepcao += r[8].AsDouble();
-    t.diferenca += r[9].AsDouble();
+  const int fieldIndex = field.isEmpty() ? -1 : rows.FieldByName(field)->Index();
+  auto at = [&rows](int row, const char* name) { return rows.ValueAt(row, rows.FieldByName(name)->Index()); };
+  for (int r = 0; r < rows.RecordCount(); ++r) {
+    if (fieldIndex >= 0 && !(rows.ValueAt(r, fieldIndex) == value)) continue;
+    t.pesoNota += at(r, "PESO_NOTA").AsDouble();
+    t.pesoRecepcao += at(r, "PESO_RECEPCAO").AsDouble();
+    t.diferenca += at(r, "DIFERENCA_PESO").AsDouble();
     ++t.rows;
   }
   return t;
@@ -88,7 +88,7 @@ QByteArray LogoPng() {
   return bytes;
 }
 
-void BuildDivergenceReport(TReport& r, TReportRows* rows) {
+void BuildDivergenceReport(TReport& r, TDataSet* rows) {
   r.Title = QStringLiteral("Relatório de Divergências da Recepção Física");
   r.Page.Orientation = TReportOrientation::Landscape;
   r.Page.Margins = {8, 8, 8, 8};
@@ -185,7 +185,7 @@ void BuildDivergenceReport(TReport& r, TReportRows* rows) {
   footer.AddSystem({width - 90, 1.5, 50, 4}, TSysField::DateTime, QStringLiteral("'Emissão: 'dd/mm/yyyy hh:nn"));
   footer.AddSystem({width - 35, 1.5, 35, 4}, TSysField::PageNofM, QStringLiteral("Página %1 de %2")).AlignRight();
 
-  r.SetRows(rows);
+  r.SetDataSet(rows);
 }
 
 }  // namespace fixture

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/print/Report.h"
-#include "tests/print/MemoryRows.h"
+#include "tests/print/DataSets.h"
 
 namespace fixture {
 
@@ -20,15 +20,15 @@ struct Totals {
 // receptions of rowsPerReception rows. Columns: NOTA_ENTRADA, SERIE,
 // ID_RECEPCAO_PRODUTO, CODIGO_PRODUTO, DESCRICAO_MATERIAL, TOLERANCIA,
 // QTDE_NOTA, PESO_NOTA, PESO_RECEPCAO, DIFERENCA_PESO, COMO_RESOLVER.
-std::unique_ptr<TMemoryRows> DivergenceRows(int rowCount, int rowsPerInvoice = 20, int rowsPerReception = 10);
+std::unique_ptr<TClientDataSet> DivergenceRows(int rowCount, int rowsPerInvoice = 20, int rowsPerReception = 10);
 
 // The totals of the rows whose field equals value ("" field: all rows).
-Totals TotalsOf(const TMemoryRows& rows, const QString& field = {}, const Variant& value = {});
+Totals TotalsOf(TDataSet& rows, const QString& field = {}, const Variant& value = {});
 
 // A small company logo, as the database keeps it (PNG bytes).
 QByteArray LogoPng();
 
-// Builds the report's bands over rows (landscape A4).
-void BuildDivergenceReport(TReport& report, TReportRows* rows);
+// Builds the report's bands over the rows (landscape A4).
+void BuildDivergenceReport(TReport& report, TDataSet* rows);
 
 }  // namespace fixture

@@ -65,7 +65,7 @@ class GroupedReport : public ::testing::Test {
   }
   void TearDown() override { Clock::Reset(); }
 
-  std::unique_ptr<TMemoryRows> rows;
+  std::unique_ptr<TClientDataSet> rows;
   TReport report;
   std::vector<TReportDevice> devices;
   QTemporaryDir dir;

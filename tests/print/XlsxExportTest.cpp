@@ -12,7 +12,7 @@
 
 #include "platform/print/XlsxExport.h"
 #include "platform/rtl/DateUtils.h"
-#include "tests/print/MemoryRows.h"
+#include "tests/print/DataSets.h"
 
 namespace {
 
@@ -90,27 +90,26 @@ Sheet readSheet(const QString& xlsx) {
   return sheet;
 }
 
-std::unique_ptr<TMemoryRows> rows() {
-  auto r = std::make_unique<TMemoryRows>(std::vector<TMemoryRows::Column>{
-      {"ID", TFieldType::ftInteger, "Código"},
-      {"NOME", TFieldType::ftString, "Entidade"},
-      {"PESO", TFieldType::ftFloat, "Peso Líquido"},
-      {"DATA", TFieldType::ftDate, "Data"},
-      {"ENCERRADO", TFieldType::ftDateTime, "Encerramento"},
-      {"TOL", TFieldType::ftFloat, "Tolerância"},
-  });
-  r->Add({Variant(881), Variant("Frigorífico São João"), Variant(12345.5), Variant::FromDate(EncodeDate(2024, 3, 5)),
-          Variant::FromDate(EncodeDateTime(2024, 3, 5, 18, 30, 0, 0)), Variant(2.5)});
-  r->Add({Variant(882), Variant("Açougue \"Irmãos\" & Cia <Ltda>"), Variant::Null(), Variant::Null(),
-          Variant::Null(), Variant(0.125)});
-  return r;
+std::unique_ptr<TClientDataSet> rows() {
+  return fixture::MakeDataSet(
+      {{"ID", TFieldType::ftInteger, "Código"},
+       {"NOME", TFieldType::ftString, "Entidade"},
+       {"PESO", TFieldType::ftFloat, "Peso Líquido"},
+       {"DATA", TFieldType::ftDate, "Data"},
+       {"ENCERRADO", TFieldType::ftDateTime, "Encerramento"},
+       {"TOL", TFieldType::ftFloat, "Tolerância"}},
+      {{Variant(881), Variant("Frigorífico São João"), Variant(12345.5), Variant::FromDate(EncodeDate(2024, 3, 5)),
+        Variant::FromDate(EncodeDateTime(2024, 3, 5, 18, 30, 0, 0)), Variant(2.5)},
+       {Variant(882), Variant("Açougue \"Irmãos\" & Cia <Ltda>"), Variant::Null(), Variant::Null(), Variant::Null(),
+        Variant(0.125)}});
 }
 
 TEST(XlsxExport, CellsKeepTheirTypesValuesAndFormats) {
   QTemporaryDir dir;
   const QString path = dir.filePath("recepcoes.xlsx");
   auto r = rows();
-  ExportRowsToXlsx(*r, {{"Código", "ID", 0, {}, {}},
+  TDataSetRows rowsOf(*r);
+  ExportRowsToXlsx(rowsOf, {{"Código", "ID", 0, {}, {}},
                         {"Entidade", "NOME", 35, {}, {}},
                         {"Peso Líquido", "PESO", 0, "#,0.000", {}},
                         {"Data", "DATA", 0, {}, {}},
@@ -154,14 +153,16 @@ TEST(XlsxExport, DefaultColumnsAreAllFieldsUnderTheirLabelsAndGridColumnsKeepThe
   QTemporaryDir dir;
   auto r = rows();
   const QString all = dir.filePath("todos.xlsx");
-  ExportRowsToXlsx(*r, {}, all);
+  r->Last();
+  ExportDataSetToXlsx(*r, all);
+  EXPECT_EQ(r->RecNo(), 2);  // the dataset stays where it was
   const Sheet s = readSheet(all);
   EXPECT_EQ(s.cells.at("C1").value, "Peso Líquido");
   EXPECT_EQ(s.cells.at("F1").value, "Tolerância");
   EXPECT_EQ(s.cells.at("A3").value, "882");
 
   const QString grid = dir.filePath("grade.xlsx");
-  ExportRowsToXlsx(*r, SheetColumns({{"Nome", "NOME", 210, {}, {}}, {"Peso", "PESO", 70, "#,0.0000", {}}}), grid);
+  ExportDataSetToXlsx(*r, {{"Nome", "NOME", 210, {}, {}}, {"Peso", "PESO", 70, "#,0.0000", {}}}, grid);
   const Sheet g = readSheet(grid);
   EXPECT_EQ(g.cells.at("A1").value, "Nome");
   EXPECT_EQ(g.cells.at("B2").format, "#,0.0000");
@@ -178,12 +179,12 @@ TEST(XlsxExport, ReplacesAnExistingFileAndFailsCleanly) {
     f.write("anterior");
   }
   auto r = rows();
-  ExportRowsToXlsx(*r, {}, path);  // a spreadsheet export replaces without asking
+  ExportDataSetToXlsx(*r, path);  // a spreadsheet export replaces without asking
   EXPECT_EQ(readSheet(path).cells.at("A2").value, "881");
 
-  EXPECT_THROW(ExportRowsToXlsx(*r, {}, dir.filePath("falta/x.xlsx")), EFOpenError);
-  EXPECT_THROW(ExportRowsToXlsx(*r, {}, path, "Folha:1"), EFOpenError);  // not a sheet name
-  EXPECT_THROW(ExportRowsToXlsx(*r, {{"X", "NAO_EXISTE", 0, {}, {}}}, path), Exception);
+  EXPECT_THROW(ExportDataSetToXlsx(*r, dir.filePath("falta/x.xlsx")), EFOpenError);
+  EXPECT_THROW(ExportDataSetToXlsx(*r, path, "Folha:1"), EFOpenError);  // not a sheet name
+  EXPECT_THROW(ExportDataSetToXlsx(*r, {{"X", "NAO_EXISTE", 0, {}, {}}}, path), Exception);
   // The earlier workbook is intact and no temporary file was left behind.
   EXPECT_EQ(readSheet(path).cells.at("A2").value, "881");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"planilha.xlsx"});
