@@ -273,7 +273,8 @@ TEST(ReportEngine, TextWiderThanItsBoxIsClippedNotSpilled) {
   TReport r;
   r.TitleBand(5).AddLabel({0, 0, 10, 4}, "Uma descrição longa demais para a coluna");
   r.TitleBand().AddLabel({20, 0, 60, 4}, "curta");
-  const auto& items = r.Prepare().Pages[0].items;
+  const TReportDocument doc = r.Prepare();
+  const auto& items = doc.Pages[0].items;
   EXPECT_TRUE(items[0].clip);
   EXPECT_FALSE(items[1].clip);
 }

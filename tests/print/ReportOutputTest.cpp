@@ -20,6 +20,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/test_support.h"
+#include "tests/print/Files.h"
 #include "tests/print/ReportFixture.h"
 
 namespace {
@@ -39,19 +40,6 @@ int pdfPages(const QString& path) {
   for (const QString& line : info.split('\n'))
     if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
   return -1;
-}
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
 }
 
 // The fixture report with 40 rows: two invoices of two receptions each.
@@ -110,13 +98,13 @@ TEST_F(GroupedReport, PdfHoldsTheTextsTotalsAndPages) {
 }
 
 TEST_F(GroupedReport, PdfReplacesAnExistingFileOnlyWhenAsked) {
-  const QString pdf = writeFile(dir.filePath("existente.pdf"), "anterior");
+  const QString pdf = fixture::WriteFile(dir.filePath("existente.pdf"), "anterior");
   EXPECT_THROW(report.ExportPdf(pdf, false), EFOpenError);
-  EXPECT_EQ(readFile(pdf), "anterior");
+  EXPECT_EQ(testsupport::ReadTextFile(pdf), "anterior");
   EXPECT_TRUE(devices.empty());
 
   report.ExportPdf(pdf, true);
-  EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+  EXPECT_TRUE(testsupport::ReadTextFile(pdf).startsWith("%PDF"));
 
   // A folder that does not exist: an error, and nothing written anywhere.
   EXPECT_THROW(SaveReportPdf(report.Prepare(), dir.filePath("falta/x.pdf"), true), EFOpenError);

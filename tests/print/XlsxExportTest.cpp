@@ -13,6 +13,7 @@
 #include "platform/print/XlsxExport.h"
 #include "platform/rtl/DateUtils.h"
 #include "tests/print/DataSets.h"
+#include "tests/print/Files.h"
 
 namespace {
 
@@ -173,11 +174,7 @@ TEST(XlsxExport, DefaultColumnsAreAllFieldsUnderTheirLabelsAndGridColumnsKeepThe
 TEST(XlsxExport, ReplacesAnExistingFileAndFailsCleanly) {
   QTemporaryDir dir;
   const QString path = dir.filePath("planilha.xlsx");
-  {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("anterior");
-  }
+  fixture::WriteFile(path, "anterior");
   auto r = rows();
   ExportDataSetToXlsx(*r, path);  // a spreadsheet export replaces without asking
   EXPECT_EQ(readSheet(path).cells.at("A2").value, "881");
