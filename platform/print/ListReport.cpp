@@ -26,8 +26,7 @@ TListReport::TListReport() {
   IssuedLabel = &footer.AddLabel({0, 1.5, 15, 4.5}, QStringLiteral("Emissão:"));
   IssuedAt = &footer.AddSystem({0, 1.5, 36, 4.5}, TSysField::DateTime);
   PageLabel = &footer.AddLabel({0, 1.5, 14, 4.5}, QStringLiteral("Página:"));
-  PageNumber = &footer.AddSystem({0, 1.5, 12, 4.5}, TSysField::PageNumber);
-  PageNumber->AlignRight();
+  PageNumber = &footer.AddSystem({0, 1.5, 10, 4.5}, TSysField::PageNumber);
   placeFooter();
 }
 

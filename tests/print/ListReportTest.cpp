@@ -5,6 +5,7 @@
 
 #include "platform/print/ListReport.h"
 #include "platform/rtl/DateUtils.h"
+#include "support/test_support.h"
 #include "tests/print/DataSets.h"
 
 namespace {
@@ -79,6 +80,7 @@ TEST(Listing, NumbersAlignRightTextsLeftAndFormatsApply) {
                   {"Data", "E", 80, "dd/mm/yyyy", {}}});
   const TReportDocument doc = r.Prepare();
   Clock::Reset();
+  RenderReportPage(doc.Pages[0], 110).save(testsupport::ArtifactDir() + "/listagem.png");
   EXPECT_EQ(doc.PageText(0).toStdString(),
             "Listagem Recepção de Produtos\n"
             "Código Entidade Peso Situação Data\n"
