@@ -28,5 +28,12 @@ qv_build() {
   local dir="$1"
   shift
   cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@"
-  cmake --build "$dir"
+  if ! cmake --build "$dir"; then
+    # Qt's moc step can keep a stale list of headers in a build folder that
+    # predates new classes; one clean pass of the generated moc folders mends it.
+    echo "Build failed; regenerating moc output and trying once more." >&2
+    find "$dir" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+    cmake -S "$QV_ROOT" -B "$dir"
+    cmake --build "$dir"
+  fi
 }
