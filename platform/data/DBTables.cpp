@@ -448,7 +448,7 @@ void TQuery::Refresh() {
 }
 
 void TQuery::ApplyRecordDefault(TUpdateKind) {
-  Error(QStringLiteral("No update object to apply the cached updates"));
+  Error(QStringLiteral("No update object to write the changes to the database"));
 }
 
 // ---------------------------------------------------------------------------
