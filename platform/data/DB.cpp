@@ -79,6 +79,24 @@ void TField::Bind(TFieldType type, int size, int precision) {
   precision_ = precision > 0 ? precision : (type == TFieldType::ftFloat || type == TFieldType::ftCurrency ? 15 : 0);
   if (type == TFieldType::ftCurrency) Currency = true;
   Alignment = IsNumericType(type) ? Qt::AlignRight : Qt::AlignLeft;
+  if (IsTextType(type))
+    valueKind_ = VarType::UString;
+  else if (type == TFieldType::ftLargeint)
+    valueKind_ = VarType::Int64;
+  else if (IsIntegerType(type))
+    valueKind_ = VarType::Integer;
+  else if (type == TFieldType::ftBCD)
+    valueKind_ = size > 4 ? VarType::Double : VarType::Currency;
+  else if (IsNumericType(type))
+    valueKind_ = VarType::Double;
+  else if (IsDateTimeType(type))
+    valueKind_ = VarType::Date;
+  else if (type == TFieldType::ftBoolean)
+    valueKind_ = VarType::Boolean;
+  else if (type == TFieldType::ftUnknown)
+    valueKind_ = VarType::Empty;
+  else
+    valueKind_ = VarType::ByteArray;
 }
 
 QString TField::ClassName() const {
@@ -131,6 +149,7 @@ int TField::EffectiveDisplayWidth() const {
 // BCD values with up to four decimals keep the runtime's currency kind; wider
 // scales stay floating so that no decimal is lost.
 Variant TField::normalize(const Variant& v) const {
+  if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;
   if (v.IsClear()) return Variant::Null();
   if (type_ == TFieldType::ftBCD && size_ > 4) return v.Type() == VarType::Double ? v : Variant(v.AsDouble());
   return ConvertToFieldType(v, type_);

@@ -177,6 +177,7 @@ class TField {
   int precision_ = 0;
   int index_ = -1;
   int slot_ = -1;  // place of the value in a record
+  VarType valueKind_ = VarType::Empty;  // the kind Value() gives
   bool persistent_ = false;
 };
 
