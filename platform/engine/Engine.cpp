@@ -338,6 +338,7 @@ SessionImpl::~SessionImpl() {
     handles().erase(this);
     handles().erase(static_cast<const Session*>(this));
   }
+  blockCache_.clear();
   cache_.clear();
   if (conn_) sqlite3_close_v2(conn_);
 }
@@ -350,6 +351,7 @@ void SessionImpl::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+  blockCache_.clear();
   cache_.clear();
   sqlite3_close_v2(conn_);
   conn_ = nullptr;

@@ -91,6 +91,8 @@ class SessionImpl final : public Session, public FunctionHost {
   [[noreturn]] void RaiseSqlite(int rc, const QString& context);
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // Parsed blocks of this session, by their text (the interpreter's own type).
+  QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
 
  private:
   friend class DatabaseImpl;
@@ -113,6 +115,7 @@ class SessionImpl final : public Session, public FunctionHost {
   std::map<QString, Variant> currval_;
   mutable std::recursive_mutex mu_;
   QHash<QString, std::shared_ptr<Prepared>> cache_;
+  QHash<QString, std::shared_ptr<void>> blockCache_;
   int tempGeneration_ = 0;
   int depth_ = 0;
   int savepoints_ = 0;
