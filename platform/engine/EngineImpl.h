@@ -143,7 +143,8 @@ class DatabaseImpl final : public Database {
   QString RoutineFailure(const QString& routine) const;
   // Highest value each sequence handed out in this process: a rolled-back
   // NEXTVAL is never given again, as on Oracle.
-  double SequenceFloor(const QString& seq, double value);
+  bool LastHandedOut(const QString& seq, double& value) const;
+  void RecordHandedOut(const QString& seq, double value);
   sqlite3* OpenConnection();
   void Bootstrap();
 

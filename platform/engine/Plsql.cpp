@@ -189,7 +189,7 @@ class BlockParser {
       p_.ExpectOp(")");
       p_.ExpectOp(";");
       for (auto& d : b.decls)
-        if (d->name == name && d->exception) d->exceptionCode = neg ? code : -code;
+        if (d->name == name && d->exception) d->exceptionCode = neg ? code : -code;  // Oracle's error number
       return;
     }
     if (p_.Accept("CURSOR")) {
@@ -1117,7 +1117,7 @@ bool Interpreter::handles(const Handler& h, const std::exception_ptr& e, const P
       if (it != named.end() && it->second == x.Code()) return true;
       if (x.Code() == 1722 && n == u"VALUE_ERROR") return false;
       if (const Decl* d = lookup(n))
-        if (d->exception && d->exceptionCode != 0 && -d->exceptionCode == x.Code()) return true;
+        if (d->exception && d->exceptionCode != 0 && d->exceptionCode == x.Code()) return true;
     } catch (...) {
     }
   }
@@ -1338,7 +1338,7 @@ void Interpreter::stmt(const PStmt& s) {
       if (const Decl* d = lookup(n)) {
         if (d->exception) {
           if (d->exceptionCode != 0) {
-            int code = -d->exceptionCode;
+            int code = d->exceptionCode;
             if (code >= 20000 && code <= 20999) throw OracleError(code, QString());
             throw OracleError(code, QStringLiteral("raised"));
           }
