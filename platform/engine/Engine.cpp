@@ -404,7 +404,15 @@ QString SessionImpl::CurrentSchema() const {
   return schema_;
 }
 
-void SessionImpl::SetStatementTime() { stmtTime_ = db_->Now(); }
+void SessionImpl::SetStatementTime() { stmtTimeSet_ = false; }
+
+TDateTime SessionImpl::StatementTime() {
+  if (!stmtTimeSet_) {
+    stmtTime_ = db_->Now();
+    stmtTimeSet_ = true;
+  }
+  return stmtTime_;
+}
 
 void SessionImpl::SetPendingError(std::exception_ptr e) {
   if (!pending_) pending_ = std::move(e);

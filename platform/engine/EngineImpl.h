@@ -60,7 +60,8 @@ class SessionImpl final : public Session, public FunctionHost {
 
   // FunctionHost
   const NlsSettings& NlsRef() const override { return nls_; }
-  TDateTime StatementTime() override { return stmtTime_; }
+  // SYSDATE: read from the clock once per top-level statement, when first asked.
+  TDateTime StatementTime() override;
   QString UserName() const override { return user_; }
   Variant NextVal(const QString& sequence) override;
   Variant CurrVal(const QString& sequence) override;
@@ -122,6 +123,7 @@ class SessionImpl final : public Session, public FunctionHost {
   bool explicit_ = false;
   bool atomicCommitted_ = false;
   TDateTime stmtTime_ = 0;
+  bool stmtTimeSet_ = false;
   std::exception_ptr pending_;
   std::atomic<bool> open_{true};
 };
