@@ -182,12 +182,17 @@ QString DatabaseImpl::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
-double DatabaseImpl::SequenceFloor(const QString& seq, double value) {
+bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = seqFloor_.find(seq);
-  double prev = it == seqFloor_.end() ? value : it->second;
+  if (it == seqFloor_.end()) return false;
+  value = it->second;
+  return true;
+}
+
+void DatabaseImpl::RecordHandedOut(const QString& seq, double value) {
+  std::lock_guard<std::mutex> lock(mu_);
   seqFloor_[seq] = value;
-  return prev;
 }
 
 QString DatabaseImpl::NewSalt() {
@@ -338,6 +343,7 @@ SessionImpl::~SessionImpl() {
     handles().erase(this);
     handles().erase(static_cast<const Session*>(this));
   }
+  blockCache_.clear();
   cache_.clear();
   if (conn_) sqlite3_close_v2(conn_);
 }
@@ -350,6 +356,7 @@ void SessionImpl::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+  blockCache_.clear();
   cache_.clear();
   sqlite3_close_v2(conn_);
   conn_ = nullptr;
@@ -397,7 +404,15 @@ QString SessionImpl::CurrentSchema() const {
   return schema_;
 }
 
-void SessionImpl::SetStatementTime() { stmtTime_ = db_->Now(); }
+void SessionImpl::SetStatementTime() { stmtTimeSet_ = false; }
+
+TDateTime SessionImpl::StatementTime() {
+  if (!stmtTimeSet_) {
+    stmtTime_ = db_->Now();
+    stmtTimeSet_ = true;
+  }
+  return stmtTime_;
+}
 
 void SessionImpl::SetPendingError(std::exception_ptr e) {
   if (!pending_) pending_ = std::move(e);
@@ -568,8 +583,8 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
-  double floor = db_->SequenceFloor(seq, last);
-  if (inc > 0 ? floor > last : floor < last) last = floor;
+  double handed;
+  if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
   double next = last + inc;
   if (next > maxv || next < minv) {
     if (!cycle)
@@ -587,7 +602,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
-  db_->SequenceFloor(seq, next);
+  db_->RecordHandedOut(seq, next);
   Variant v = next == std::floor(next) && std::fabs(next) < 9e15 ? Variant(std::int64_t(next)) : Variant(next);
   currval_[seq] = v;
   return v;
@@ -897,8 +912,12 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds)
     }
   }
   int position = 0;
-  std::vector<int> dummy;
   RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result);
+  if (p->tr.dml) {
+    // DML ... RETURNING INTO hands its values back as output binds only.
+    result.columns.clear();
+    result.rows.clear();
+  }
   return result;
 }
 

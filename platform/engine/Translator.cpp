@@ -340,8 +340,34 @@ ColumnKind Translator::KindHint(const Expr& e, bool* known) {
 
 // ---------------------------------------------------------------- expressions
 
+void Translator::collectQuotedAliases(const Select& s) {
+  for (const auto& it : s.items)
+    if (it.aliasQuoted) quotedAliases_ << it.alias;
+  for (const auto& r : s.from) {
+    if (!r.alias.isEmpty()) quotedAliases_ << r.alias;
+    if (r.sub) collectQuotedAliases(*r.sub);
+  }
+  for (const auto& op : s.setOps) collectQuotedAliases(*op.rhs);
+  for (const auto& w : s.withQueries) collectQuotedAliases(*w);
+  quotedAliases_ << s.withNames;
+}
+
+// SQLite matches names whatever their case; Oracle matches a quoted name
+// exactly, so a quoted name in lower or mixed case is known only as an alias
+// the statement itself defines (or as a column so declared, which this
+// schema has none of).
+void Translator::checkQuoted(const Expr& e, Scope&) {
+  for (int i = 0; i < e.parts.size(); ++i) {
+    if (!e.quoted[size_t(i)]) continue;
+    const QString& part = e.parts[i];
+    if (part == part.toUpper() || quotedAliases_.contains(part)) continue;
+    throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(part));
+  }
+}
+
 QString Translator::name(const Expr& e, Scope& scope) {
   const QStringList& p = e.parts;
+  checkQuoted(e, scope);
   const bool anyQuoted = std::find(e.quoted.begin(), e.quoted.end(), true) != e.quoted.end();
   if (p.size() == 1 && !anyQuoted) {
     const QString& w = p[0];
@@ -925,6 +951,9 @@ QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Sc
 Translation Translator::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
+  quotedAliases_.clear();
+  if (s.select) collectQuotedAliases(*s.select);
+  if (!s.alias.isEmpty()) quotedAliases_ << s.alias;
   Scope scope;
   switch (s.kind) {
     case SK::Select: {

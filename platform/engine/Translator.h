@@ -79,6 +79,9 @@ class Translator {
   Translation out_;
   QHash<QString, int> bindIndex_;
   QStringList ctes_;
+  QStringList quotedAliases_;  // "Mixed" aliases the statement defines
+  void collectQuotedAliases(const sql::Select& s);
+  void checkQuoted(const sql::Expr& e, Scope& scope);
 };
 
 // Quotes an identifier for SQLite.
