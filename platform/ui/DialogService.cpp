@@ -236,7 +236,8 @@ int DialogService::RunModal(TForm& form) {
         QMetaObject::invokeMethod(
             qApp,
             [guard, done, script, formClass] {
-              if (*done || !guard || !guard->Modal()) return;
+              // A modal result that survived the close check is the form closing.
+              if (*done || !guard || !guard->Modal() || guard->ModalResult() != mrNone) return;
               if (DialogService::Instance().Script() == script)
                 script->AddProblem(QStringLiteral("modal form %1 was left open by the script").arg(formClass));
               guard->AbortModal(mrCancel);

@@ -135,6 +135,11 @@ TForm::~TForm() {
       f->Free();
     }
   }
+  // Controls go before the form's datasets and data sources, so that no
+  // control hears of a dataset going away.
+  for (QObject* o : children()) {
+    if (o->isWidgetType()) delete o;
+  }
   EndModalLoop();
   Screen().RemoveForm(this);
 }

@@ -90,49 +90,47 @@ std::function<R(Args...)> Bind(C* object, R (C::*method)(Args...)) {
 }
 
 // ---- virtual-key codes ----
-enum : Word {
-  VK_BACK = 0x08,
-  VK_TAB = 0x09,
-  VK_RETURN = 0x0D,
-  VK_SHIFT = 0x10,
-  VK_CONTROL = 0x11,
-  VK_MENU = 0x12,
-  VK_PAUSE = 0x13,
-  VK_ESCAPE = 0x1B,
-  VK_SPACE = 0x20,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-  VK_INSERT = 0x2D,
-  VK_DELETE = 0x2E,
-  VK_NUMPAD0 = 0x60,
-  VK_MULTIPLY = 0x6A,
-  VK_ADD = 0x6B,
-  VK_SUBTRACT = 0x6D,
-  VK_DECIMAL = 0x6E,
-  VK_DIVIDE = 0x6F,
-  VK_F1 = 0x70,
-  VK_F2,
-  VK_F3,
-  VK_F4,
-  VK_F5,
-  VK_F6,
-  VK_F7,
-  VK_F8,
-  VK_F9,
-  VK_F10,
-  VK_F11,
-  VK_F12,
-  VK_OEM_PLUS = 0xBB,
-  VK_OEM_COMMA = 0xBC,
-  VK_OEM_MINUS = 0xBD,
-  VK_OEM_PERIOD = 0xBE,
-};
+inline constexpr Word VK_BACK = 0x08;
+inline constexpr Word VK_TAB = 0x09;
+inline constexpr Word VK_RETURN = 0x0D;
+inline constexpr Word VK_SHIFT = 0x10;
+inline constexpr Word VK_CONTROL = 0x11;
+inline constexpr Word VK_MENU = 0x12;
+inline constexpr Word VK_PAUSE = 0x13;
+inline constexpr Word VK_ESCAPE = 0x1B;
+inline constexpr Word VK_SPACE = 0x20;
+inline constexpr Word VK_PRIOR = 0x21;
+inline constexpr Word VK_NEXT = 0x22;
+inline constexpr Word VK_END = 0x23;
+inline constexpr Word VK_HOME = 0x24;
+inline constexpr Word VK_LEFT = 0x25;
+inline constexpr Word VK_UP = 0x26;
+inline constexpr Word VK_RIGHT = 0x27;
+inline constexpr Word VK_DOWN = 0x28;
+inline constexpr Word VK_INSERT = 0x2D;
+inline constexpr Word VK_DELETE = 0x2E;
+inline constexpr Word VK_NUMPAD0 = 0x60;
+inline constexpr Word VK_MULTIPLY = 0x6A;
+inline constexpr Word VK_ADD = 0x6B;
+inline constexpr Word VK_SUBTRACT = 0x6D;
+inline constexpr Word VK_DECIMAL = 0x6E;
+inline constexpr Word VK_DIVIDE = 0x6F;
+inline constexpr Word VK_F1 = 0x70;
+inline constexpr Word VK_F2 = 0x71;
+inline constexpr Word VK_F3 = 0x72;
+inline constexpr Word VK_F4 = 0x73;
+inline constexpr Word VK_F5 = 0x74;
+inline constexpr Word VK_F6 = 0x75;
+inline constexpr Word VK_F7 = 0x76;
+inline constexpr Word VK_F8 = 0x77;
+inline constexpr Word VK_F9 = 0x78;
+inline constexpr Word VK_F10 = 0x79;
+inline constexpr Word VK_F11 = 0x7A;
+inline constexpr Word VK_F12 = 0x7B;
+inline constexpr Word VK_OEM_PLUS = 0xBB;
+inline constexpr Word VK_OEM_COMMA = 0xBC;
+inline constexpr Word VK_OEM_MINUS = 0xBD;
+inline constexpr Word VK_OEM_PERIOD = 0xBE;
 // The virtual key of a Qt key event (0 when it has none).
 Word VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers mods);
 // The Qt key of a virtual key (for synthesised key events).
@@ -140,7 +138,10 @@ int QtKeyFromVirtualKey(Word vk);
 
 // ---- short cuts: key in the low byte, modifiers in the high bits ----
 using TShortCut = Word;
-enum : Word { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scNone = 0 };
+inline constexpr Word scShift = 0x2000;
+inline constexpr Word scCtrl = 0x4000;
+inline constexpr Word scAlt = 0x8000;
+inline constexpr Word scNone = 0;
 TShortCut ShortCut(Word key, TShiftState shift);
 // "Esc", "Enter", "Ins", "Ctrl+Del", "Alt+F4", "Ctrl+Shift+R", "F3"... (0 when unknown).
 TShortCut TextToShortCut(const QString& text);
