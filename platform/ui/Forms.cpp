@@ -467,17 +467,21 @@ void TForm::SetActiveControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = nullptr;
-  if (old) {
-    if (TControl* oc = TControl::Of(old)) {
-      try {
-        oc->DoExit();
-      } catch (...) {
-        activeControl_ = old;
-        throw;
-      }
-    }
-  }
+  ExitControl(old);
   if (isVisible()) setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::ExitControl(QWidget* old) {
+  TControl* oc = old ? TControl::Of(old) : nullptr;
+  if (!oc) return;
+  try {
+    oc->DoExit();
+  } catch (...) {
+    // A refused exit keeps the focus where it was.
+    activeControl_ = old;
+    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    throw;
+  }
 }
 
 void TForm::FocusControl(QWidget* control) {
@@ -494,17 +498,7 @@ void TForm::FocusControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = w;
-  if (old) {
-    if (TControl* oc = TControl::Of(old)) {
-      try {
-        oc->DoExit();
-      } catch (...) {
-        activeControl_ = old;
-        old->setFocus(Qt::OtherFocusReason);
-        throw;
-      }
-    }
-  }
+  ExitControl(old);
   if (activeControl_ != w) return;  // the exit handler moved the focus elsewhere
   w->setFocus(Qt::OtherFocusReason);
   if (c) c->DoEnter();
@@ -518,17 +512,7 @@ void TForm::ControlFocusedByQt(QWidget* now) {
   QPointer<QWidget> old = activeControl_;
   Application().RunEvent(this, [&] {
     activeControl_ = w;
-    if (old) {
-      if (TControl* oc = TControl::Of(old)) {
-        try {
-          oc->DoExit();
-        } catch (...) {
-          activeControl_ = old;
-          old->setFocus(Qt::OtherFocusReason);
-          throw;
-        }
-      }
-    }
+    ExitControl(old);
     c->DoEnter();
   });
 }

@@ -169,6 +169,8 @@ class TForm : public QWidget, public TTextProperties {
 
  private:
   void CheckModalClose();
+  // Runs the exit handler of the control losing the focus.
+  void ExitControl(QWidget* old);
   void CloseModal();
   void ApplyWindowFlags();
   void PlaceOnShow();

@@ -49,6 +49,7 @@ TEST(Controls, ProgrammaticChangesFireTheirEvents) {
   ScriptedUi script;
   TForm* f = TForm::Create<TForm>(nullptr);
   auto* cb = new TCheckBox(f, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
+  EXPECT_EQ(cb->ClassName(), QStringLiteral("TCheckBox"));
   int clicks = 0;
   cb->OnClick = [&](TObject*) { ++clicks; };
   cb->SetChecked(true);
