@@ -130,15 +130,15 @@ TForm::~TForm() {
   destroyed_ = true;
   // Forms this form owns go first, while they are whole, so that their
   // destruction handlers run.
-  for (QObject* o : children()) {
-    if (auto* f = qobject_cast<TForm*>(o)) {
-      f->Free();
-    }
+  std::vector<QPointer<QObject>> kids;
+  for (QObject* o : children()) kids.emplace_back(o);
+  for (const auto& o : kids) {
+    if (auto* f = qobject_cast<TForm*>(o.data())) f->Free();
   }
   // Controls go before the form's datasets and data sources, so that no
   // control hears of a dataset going away.
-  for (QObject* o : children()) {
-    if (o->isWidgetType()) delete o;
+  for (const auto& o : kids) {
+    if (o && o->isWidgetType()) delete o.data();
   }
   EndModalLoop();
   Screen().RemoveForm(this);
@@ -213,6 +213,13 @@ void TForm::PlaceOnShow() {
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void TForm::BringToFront() {
+  // The offscreen platform has no window stacking.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  raise();
+  activateWindow();
+}
+
 void TForm::DoShow() {
   if (OnShow) OnShow(this);
 }
@@ -224,7 +231,7 @@ void TForm::DoHide() {
 void TForm::Show() {
   DoCreate();
   if (isVisible()) {
-    raise();
+    BringToFront();
     Activate();
     return;
   }
@@ -239,8 +246,7 @@ void TForm::Show() {
   } else {
     QWidget::show();
   }
-  raise();
-  activateWindow();
+  BringToFront();
   Activate();
   // The control chosen before the form showed takes the focus now.
   QWidget* ac = activeControl_;

@@ -173,6 +173,7 @@ class TForm : public QWidget, public TTextProperties {
   void ExitControl(QWidget* old);
   void CloseModal();
   void ApplyWindowFlags();
+  void BringToFront();
   void PlaceOnShow();
   bool DispatchMenuShortCut(QWidget* receiver, Word key, TShiftState shift);
   bool DialogKey(QWidget* receiver, Word key, TShiftState shift);
