@@ -123,6 +123,8 @@ class TControl : public TTextProperties {
   // Keys the control handles itself instead of the form (Enter in a memo).
   virtual bool WantsKey(Word vk) const;
   virtual void DoEnter();
+  // Raising EAbort here refuses to let the focus go: it stays on the control
+  // and no error shows.
   virtual void DoExit();
   // Gives pending edits to the data (data-aware controls write their field).
   virtual void UpdateRecordOnExit() {}

@@ -473,17 +473,22 @@ void TForm::SetActiveControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = nullptr;
-  ExitControl(old);
+  if (!ExitControl(old)) return;
   if (isVisible()) setFocus(Qt::OtherFocusReason);
 }
 
-void TForm::ExitControl(QWidget* old) {
+bool TForm::ExitControl(QWidget* old) {
   TControl* oc = old ? TControl::Of(old) : nullptr;
-  if (!oc) return;
+  if (!oc) return true;
   try {
     oc->DoExit();
+    return true;
+  } catch (const EAbort&) {
+    // The control refused to let the focus go (a value out of range).
+    activeControl_ = old;
+    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    return false;
   } catch (...) {
-    // A refused exit keeps the focus where it was.
     activeControl_ = old;
     if (isVisible()) old->setFocus(Qt::OtherFocusReason);
     throw;
@@ -504,8 +509,7 @@ void TForm::FocusControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = w;
-  ExitControl(old);
-  if (activeControl_ != w) return;  // the exit handler moved the focus elsewhere
+  if (!ExitControl(old) || activeControl_ != w) return;  // the exit handler moved the focus elsewhere
   w->setFocus(Qt::OtherFocusReason);
   if (c) c->DoEnter();
 }
@@ -518,8 +522,7 @@ void TForm::ControlFocusedByQt(QWidget* now) {
   QPointer<QWidget> old = activeControl_;
   Application().RunEvent(this, [&] {
     activeControl_ = w;
-    ExitControl(old);
-    c->DoEnter();
+    if (ExitControl(old)) c->DoEnter();
   });
 }
 

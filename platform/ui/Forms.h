@@ -169,8 +169,9 @@ class TForm : public QWidget, public TTextProperties {
 
  private:
   void CheckModalClose();
-  // Runs the exit handler of the control losing the focus.
-  void ExitControl(QWidget* old);
+  // Runs the exit handler of the control losing the focus; false when it
+  // refused with a silent abort (the focus stays on it).
+  bool ExitControl(QWidget* old);
   void CloseModal();
   void ApplyWindowFlags();
   void BringToFront();

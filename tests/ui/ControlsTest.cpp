@@ -147,6 +147,13 @@ TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
   f->SetActiveControl(nullptr);
   EXPECT_EQ(f->ActiveControl(), nullptr);
   EXPECT_EQ(events, (QStringList{"enter d", "exit d", "enter a", "exit a", "enter c", "exit c"}));
+  // An exit refused with a silent abort keeps the focus, without a message.
+  a->SetFocus();
+  a->OnExit = [](TObject*) { Abort(); };
+  ui::PressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ActiveControl(), a);
+  d->SetFocus();
+  EXPECT_EQ(f->ActiveControl(), a);
   f->Free();
 }
 
