@@ -181,6 +181,21 @@ TEST(Sounds, PlaysTheFileWhenItExistsOtherwiseBeeps) {
   LibrarySettings::Unset(QStringLiteral("paths/drive_root"));
 }
 
+TEST(Translations, FrameworkTextsHaveSpanishAndEnglishForms) {
+  EXPECT_EQ(FrameworkText(QStringLiteral("&Sair"), langSpanish), QStringLiteral("&Salir"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Fechar a janela"), langEnglish), QStringLiteral("Close the window"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Recepção"), langEnglish), QStringLiteral("Recepção"));
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* b = new TSpeedButton(f, QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+  auto* lang = new TLangTable(f);
+  lang->Add(QStringLiteral("B_Grava"), QStringLiteral("Caption"), QStringLiteral("&Grava"));
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Save"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Grava"));
+  f->Free();
+}
+
 TEST(Translations, ComponentLocalizerOverridesUiTexts) {
   QTemporaryDir dir;
   const QString ini = dir.path() + QStringLiteral("/traducaodevexpress.ini");
