@@ -1207,6 +1207,7 @@ void Interpreter::sqlStatement(const PStmt& s) {
 }
 
 void Interpreter::stmt(const PStmt& s) {
+  s_.ChargeWork();
   switch (s.kind) {
     case PK::Null:
       return;
