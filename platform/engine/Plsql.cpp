@@ -785,16 +785,9 @@ Variant Interpreter::callRoutine(const Expr& e, bool asProcedure) {
   std::vector<Variant> args(def.params.size());
   std::vector<const Expr*> targets(def.params.size(), nullptr);
   std::vector<bool> given(def.params.size(), false);
+  std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6550);
   for (size_t i = 0; i < e.args.size(); ++i) {
-    QString n = i < size_t(e.argNames.size()) ? e.argNames[int(i)].toUpper() : QString();
-    size_t slot = i;
-    if (!n.isEmpty()) {
-      slot = def.params.size();
-      for (size_t k = 0; k < def.params.size(); ++k)
-        if (def.params[k].name == n) slot = k;
-    }
-    if (slot >= def.params.size())
-      throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+    size_t slot = mapped[i];
     given[slot] = true;
     if (def.params[slot].out) {
       const Expr& a = *e.args[i];
@@ -807,11 +800,7 @@ Variant Interpreter::callRoutine(const Expr& e, bool asProcedure) {
     }
   }
   for (size_t k = 0; k < def.params.size(); ++k)
-    if (!given[k]) {
-      if (!def.params[k].hasDefault)
-        throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
-      args[k] = def.params[k].defaultValue;
-    }
+    if (!given[k]) args[k] = def.params[k].defaultValue;
   // A call is one statement: what it wrote goes away if it fails.
   int atomic = s_.BeginAtomic();
   Variant result;
