@@ -337,6 +337,7 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
   }
   db_->Cat().Invalidate();
   cache_.clear();
+  blockCache_.clear();
   ensureTempTables();
 }
 

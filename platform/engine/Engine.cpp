@@ -125,13 +125,15 @@ void Database::SetNow(TDateTime now) {
 // ---------------------------------------------------------------- live handles
 
 namespace {
+// Never destroyed: sessions held in static storage may close after the
+// registry would otherwise be gone.
 std::mutex& handlesMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<const void*, std::weak_ptr<Session>>& handles() {
-  static std::map<const void*, std::weak_ptr<Session>> h;
-  return h;
+  static auto* h = new std::map<const void*, std::weak_ptr<Session>>;
+  return *h;
 }
 }  // namespace
 
@@ -182,12 +184,17 @@ QString DatabaseImpl::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
-double DatabaseImpl::SequenceFloor(const QString& seq, double value) {
+bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = seqFloor_.find(seq);
-  double prev = it == seqFloor_.end() ? value : it->second;
+  if (it == seqFloor_.end()) return false;
+  value = it->second;
+  return true;
+}
+
+void DatabaseImpl::RecordHandedOut(const QString& seq, double value) {
+  std::lock_guard<std::mutex> lock(mu_);
   seqFloor_[seq] = value;
-  return prev;
 }
 
 QString DatabaseImpl::NewSalt() {
@@ -338,6 +345,7 @@ SessionImpl::~SessionImpl() {
     handles().erase(this);
     handles().erase(static_cast<const Session*>(this));
   }
+  blockCache_.clear();
   cache_.clear();
   if (conn_) sqlite3_close_v2(conn_);
 }
@@ -350,6 +358,7 @@ void SessionImpl::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+  blockCache_.clear();
   cache_.clear();
   sqlite3_close_v2(conn_);
   conn_ = nullptr;
@@ -397,19 +406,48 @@ QString SessionImpl::CurrentSchema() const {
   return schema_;
 }
 
-void SessionImpl::SetStatementTime() { stmtTime_ = db_->Now(); }
+void SessionImpl::SetStatementTime() { stmtTimeSet_ = false; }
+
+void SessionImpl::SetWorkBudget(long long budget) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  workBudget_ = budget;
+  if (budget > 0) {
+    sqlite3_progress_handler(
+        conn_, 1000,
+        [](void* p) -> int {
+          auto* s = static_cast<SessionImpl*>(p);
+          return ++s->workSpent_ > s->workBudget_ ? 1 : 0;
+        },
+        this);
+  } else {
+    sqlite3_progress_handler(conn_, 0, nullptr, nullptr);
+  }
+}
+
+void SessionImpl::ChargeWork() {
+  if (workBudget_ > 0 && ++workSpent_ > workBudget_)
+    throw OracleError(1013, QStringLiteral("user requested cancel of current operation"));
+}
+
+TDateTime SessionImpl::StatementTime() {
+  if (!stmtTimeSet_) {
+    stmtTime_ = db_->Now();
+    stmtTimeSet_ = true;
+  }
+  return stmtTime_;
+}
 
 void SessionImpl::SetPendingError(std::exception_ptr e) {
   if (!pending_) pending_ = std::move(e);
 }
 
-void SessionImpl::RaiseSqlite(int rc, const QString& context) {
+void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& message) {
   if (pending_) {
     std::exception_ptr e = std::move(pending_);
     pending_ = nullptr;
     std::rethrow_exception(e);
   }
-  QString msg = conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QStringLiteral("not connected");
+  QString msg = !message.isEmpty() ? message : conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QStringLiteral("not connected");
   int code = rc & 0xff;
   auto qualified = [](const QString& dotted) {
     QStringList parts = dotted.split(u'.');
@@ -568,8 +606,8 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
-  double floor = db_->SequenceFloor(seq, last);
-  if (inc > 0 ? floor > last : floor < last) last = floor;
+  double handed;
+  if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
   double next = last + inc;
   if (next > maxv || next < minv) {
     if (!cycle)
@@ -587,7 +625,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
-  db_->SequenceFloor(seq, next);
+  db_->RecordHandedOut(seq, next);
   Variant v = next == std::floor(next) && std::fabs(next) < 9e15 ? Variant(std::int64_t(next)) : Variant(next);
   currval_[seq] = v;
   return v;
@@ -803,8 +841,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
         result.columns[size_t(i)].size = 1;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
+      QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql);
+      RaiseSqlite(ext, p.tr.sql, msg);
     }
     if (p.tr.dml) {
       result.rowsAffected = sqlite3_changes64(conn_);
@@ -817,8 +856,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       int ext = sqlite3_extended_errcode(conn_);
+      QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql);
+      RaiseSqlite(ext, p.tr.sql, msg);
     }
     result.rowsAffected = p.tr.dml ? sqlite3_changes64(conn_) : 0;
   }
@@ -835,6 +875,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
   if (depth_ == 0) {
     SetStatementTime();
     pending_ = nullptr;
+    workSpent_ = 0;
   }
   ++depth_;
   struct Guard {
@@ -897,8 +938,12 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds)
     }
   }
   int position = 0;
-  std::vector<int> dummy;
   RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result);
+  if (p->tr.dml) {
+    // DML ... RETURNING INTO hands its values back as output binds only.
+    result.columns.clear();
+    result.rows.clear();
+  }
   return result;
 }
 

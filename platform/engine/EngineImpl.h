@@ -60,7 +60,8 @@ class SessionImpl final : public Session, public FunctionHost {
 
   // FunctionHost
   const NlsSettings& NlsRef() const override { return nls_; }
-  TDateTime StatementTime() override { return stmtTime_; }
+  // SYSDATE: read from the clock once per top-level statement, when first asked.
+  TDateTime StatementTime() override;
   QString UserName() const override { return user_; }
   Variant NextVal(const QString& sequence) override;
   Variant CurrVal(const QString& sequence) override;
@@ -88,9 +89,16 @@ class SessionImpl final : public Session, public FunctionHost {
   void CommitWork();
   void RollbackWork();
   bool explicitTransaction() const { return explicit_; }
-  [[noreturn]] void RaiseSqlite(int rc, const QString& context);
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // A budget of work per top-level statement (SQLite steps in thousands plus
+  // interpreted PL/SQL statements); past it the statement is cancelled with
+  // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
+  void SetWorkBudget(long long budget);
+  void ChargeWork();
+  // Parsed blocks of this session, by their text (the interpreter's own type).
+  QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
 
  private:
   friend class DatabaseImpl;
@@ -113,12 +121,16 @@ class SessionImpl final : public Session, public FunctionHost {
   std::map<QString, Variant> currval_;
   mutable std::recursive_mutex mu_;
   QHash<QString, std::shared_ptr<Prepared>> cache_;
+  QHash<QString, std::shared_ptr<void>> blockCache_;
   int tempGeneration_ = 0;
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
   bool atomicCommitted_ = false;
   TDateTime stmtTime_ = 0;
+  bool stmtTimeSet_ = false;
+  long long workBudget_ = 0;
+  long long workSpent_ = 0;
   std::exception_ptr pending_;
   std::atomic<bool> open_{true};
 };
@@ -140,7 +152,8 @@ class DatabaseImpl final : public Database {
   QString RoutineFailure(const QString& routine) const;
   // Highest value each sequence handed out in this process: a rolled-back
   // NEXTVAL is never given again, as on Oracle.
-  double SequenceFloor(const QString& seq, double value);
+  bool LastHandedOut(const QString& seq, double& value) const;
+  void RecordHandedOut(const QString& seq, double value);
   sqlite3* OpenConnection();
   void Bootstrap();
 

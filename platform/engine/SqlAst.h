@@ -236,6 +236,8 @@ class Parser {
   StmtP parseGrant(bool revoke);
   StmtP parseComment();
   void parseReturning(Stmt& s);
+  void parseUserPassword(Stmt& s);
+  void parseColumnAttributes(ColumnDef& c);
   QString derivedName(int from, int to) const;
 
   std::vector<Token> toks_;

@@ -239,7 +239,6 @@ ExprP Parser::parseMultiplicative() {
       e = binary(op, e, parseUnary());
       continue;
     }
-    if (t.Is("MOD") && false) continue;
     return e;
   }
 }
@@ -876,6 +875,50 @@ StmtP Parser::ParseDml() {
   Fail(900, QStringLiteral("invalid SQL statement"));
 }
 
+void Parser::parseUserPassword(Stmt& s) {
+  s.user = ExpectName();
+  Expect("IDENTIFIED");
+  Expect("BY");
+  const Token& p = Next();
+  if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
+  s.password = p.text;
+  while (!AtEnd() && !Peek().IsOp(";")) Next();  // DEFAULT TABLESPACE, QUOTA ...
+}
+
+void Parser::parseColumnAttributes(ColumnDef& c) {
+  for (;;) {
+    if (Accept("DEFAULT")) {
+      int from = pos_;
+      c.defaultValue = ParseExpr();
+      c.defaultText = derivedName(from, pos_);
+    } else if (Accept("NOT")) {
+      Expect("NULL");
+      c.notNull = true;
+    } else if (Accept("NULL")) {
+    } else if (Accept("PRIMARY")) {
+      Expect("KEY");
+      c.primaryKey = true;
+      c.notNull = true;
+    } else if (Accept("UNIQUE")) {
+      c.unique = true;
+    } else if (Accept("CONSTRAINT")) {
+      ExpectName();
+    } else if (Accept("REFERENCES")) {
+      c.references = ParseDottedName();
+      if (AcceptOp("(")) {
+        ExpectName();
+        ExpectOp(")");
+      }
+    } else if (Accept("CHECK")) {
+      ExpectOp("(");
+      ParseExpr();
+      ExpectOp(")");
+    } else {
+      return;
+    }
+  }
+}
+
 StmtP Parser::parseCreateTable() {
   auto s = std::make_shared<Stmt>();
   s->kind = SK::CreateTable;
@@ -932,37 +975,7 @@ StmtP Parser::parseCreateTable() {
       ColumnDef c;
       c.name = ExpectName();
       ParseTypeName(&c);
-      for (;;) {
-        if (Accept("DEFAULT")) {
-          int from = pos_;
-          c.defaultValue = ParseExpr();
-          c.defaultText = derivedName(from, pos_);
-        } else if (Accept("NOT")) {
-          Expect("NULL");
-          c.notNull = true;
-        } else if (Accept("NULL")) {
-        } else if (Accept("PRIMARY")) {
-          Expect("KEY");
-          c.primaryKey = true;
-          c.notNull = true;
-        } else if (Accept("UNIQUE")) {
-          c.unique = true;
-        } else if (Accept("CONSTRAINT")) {
-          ExpectName();
-        } else if (Accept("REFERENCES")) {
-          c.references = ParseDottedName();
-          if (AcceptOp("(")) {
-            ExpectName();
-            ExpectOp(")");
-          }
-        } else if (Accept("CHECK")) {
-          ExpectOp("(");
-          ParseExpr();
-          ExpectOp(")");
-        } else {
-          break;
-        }
-      }
+      parseColumnAttributes(c);
       s->columnDefs.push_back(std::move(c));
     }
     if (AcceptOp(",")) continue;
@@ -1083,11 +1096,7 @@ StmtP Parser::parseCreate() {
   }
   if (Accept("USER")) {
     s->kind = SK::CreateUser;
-    s->user = ExpectName();
-    Expect("IDENTIFIED");
-    Expect("BY");
-    s->password = Next().text;
-    while (!AtEnd() && !Peek().IsOp(";")) Next();
+    parseUserPassword(*s);
     return s;
   }
   if (Accept("ROLE")) {
@@ -1139,11 +1148,7 @@ StmtP Parser::parseAlter() {
   }
   if (Accept("USER")) {
     s->kind = SK::AlterUser;
-    s->user = ExpectName();
-    Expect("IDENTIFIED");
-    Expect("BY");
-    s->password = Next().text;
-    while (!AtEnd() && !Peek().IsOp(";")) Next();
+    parseUserPassword(*s);
     return s;
   }
   if (Accept("TABLE")) {
@@ -1155,17 +1160,7 @@ StmtP Parser::parseAlter() {
         ColumnDef c;
         c.name = ExpectName();
         ParseTypeName(&c);
-        for (;;) {
-          if (Accept("DEFAULT")) {
-            int from = pos_;
-            c.defaultValue = ParseExpr();
-            c.defaultText = derivedName(from, pos_);
-          } else if (Accept("NOT")) {
-            Expect("NULL");
-            c.notNull = true;
-          } else if (Accept("NULL")) {
-          } else break;
-        }
+        parseColumnAttributes(c);
         s->columnDefs.push_back(std::move(c));
         if (!paren || !AcceptOp(",")) break;
       }

@@ -74,11 +74,16 @@ class Translator {
   ColumnKind hint(const sql::Expr& e, Scope& scope, bool* known);
   std::shared_ptr<const TableInfo> resolveTable(const QStringList& name);
   QString tableSql(const TableInfo& t);
+  Source dmlTarget(const sql::Stmt& s);
+  QString returning(const sql::Stmt& s, Scope& scope);
 
   Context ctx_;
   Translation out_;
   QHash<QString, int> bindIndex_;
   QStringList ctes_;
+  QStringList quotedAliases_;  // "Mixed" aliases the statement defines
+  void collectQuotedAliases(const sql::Select& s);
+  void checkQuoted(const sql::Expr& e, Scope& scope);
 };
 
 // Quotes an identifier for SQLite.
