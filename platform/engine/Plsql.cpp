@@ -88,6 +88,7 @@ class BlockParser {
   explicit BlockParser(Parser& p) : p_(p) {}
 
   std::shared_ptr<PBlock> Block() {
+    Parser::Nest nest(p_);
     auto b = std::make_shared<PBlock>();
     b->label = label();
     if (p_.Accept("DECLARE")) {
@@ -266,6 +267,7 @@ class BlockParser {
   }
 
   PStmtP statement() {
+    Parser::Nest nest(p_);
     auto s = std::make_shared<PStmt>();
     s->line = p_.Peek().line;
     s->label = label();

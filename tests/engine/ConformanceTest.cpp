@@ -282,6 +282,9 @@ const Case kSql[] = {
     {"set role", "", "SET ROLE KESTO_USER IDENTIFIED BY \"kesto-role-test\"", "", "rows=0"},
     {"set role wrong password", "", "SET ROLE KESTO_USER IDENTIFIED BY errada", "", "ERROR: ORA-01979"},
     {"set role not granted", "", "SET ROLE DBA", "", "ERROR: ORA-01924"},
+    {"password never echoed", "", "SET ROLE KESTO_USER IDENTIFIED BY abc def", "", "ERROR: ORA-00922: missing or invalid option"},
+    {"too deep", "", "SELECT ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) FROM DUAL",
+     "", "ERROR: ORA-03001"},
     {"create user needs dba", "", "CREATE USER X IDENTIFIED BY y", "", "ERROR: ORA-01031"},
 };
 
