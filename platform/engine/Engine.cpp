@@ -118,6 +118,22 @@ void Session::CheckOwner(const QString& owner) const {
     throw EDatabaseError(QStringLiteral("Database handle owned by a different session"));
 }
 
+QString Session::Owner() const { return QStringLiteral("Default"); }
+void Session::SetOwner(const QString&) {}
+Variant Session::PackageVariable(const QString&) const { return Variant::Null(); }
+void Session::SetPackageVariable(const QString&, const Variant&) {}
+NlsSettings Session::Nls() const { return {}; }
+void Session::SetNls(const NlsSettings&) {}
+QString Session::CurrentSchema() const { return User(); }
+
+std::shared_ptr<Session> Database::ConnectInternal() { throw OracleError(1031, QStringLiteral("insufficient privileges")); }
+TDateTime Database::Now() const { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+void Database::SetRoutineFailure(const QString&, const QString&) {}
+void Database::CreateUser(const QString&, const QString&, const QStringList&) {
+  throw OracleError(1031, QStringLiteral("insufficient privileges"));
+}
+void Database::CreateRole(const QString&, const QString&) { throw OracleError(1031, QStringLiteral("insufficient privileges")); }
+
 void Database::SetNow(TDateTime now) {
   SetClock([now] { return now; });
 }
