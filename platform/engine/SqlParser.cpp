@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SqlAst.h"
@@ -19,10 +20,20 @@ ExprP binary(const QString& op, ExprP a, ExprP b) {
   e->text = op;
   e->line = a->line;
   e->col = a->col;
+  e->depth = std::max(a->depth, b->depth) + 1;
+  if (e->depth > kMaxNesting * 4)
+    throw OracleError(3001, QStringLiteral("unimplemented feature: expressions nested deeper than %1 levels").arg(kMaxNesting * 4));
   e->args = {std::move(a), std::move(b)};
   return e;
 }
 }  // namespace
+
+Parser::Nest::Nest(Parser& parser) : p(parser) {
+  if (++p.nesting_ > kMaxNesting) {
+    --p.nesting_;
+    throw OracleError(3001, QStringLiteral("unimplemented feature: nesting deeper than %1 levels").arg(kMaxNesting));
+  }
+}
 
 Parser::Parser(std::vector<Token> tokens) : toks_(std::move(tokens)) {
   if (toks_.empty() || toks_.back().type != Tok::End) toks_.push_back(Token{});
@@ -139,6 +150,7 @@ ExprP Parser::parseAnd() {
   return e;
 }
 ExprP Parser::parseNot() {
+  Nest nest(*this);
   if (Peek().Is("NOT")) {
     const Token& t = Next();
     ExprP e = make(EK::Unary, t);
@@ -243,6 +255,7 @@ ExprP Parser::parseMultiplicative() {
   }
 }
 ExprP Parser::parseUnary() {
+  Nest nest(*this);
   const Token& t = Peek();
   if (t.type == Tok::Op && (t.text == u"-" || t.text == u"+")) {
     Next();
@@ -279,6 +292,7 @@ std::vector<ExprP> Parser::ParseArgs(QStringList* names) {
 }
 
 ExprP Parser::parsePrimary() {
+  Nest nest(*this);
   const Token& t = Peek();
   switch (t.type) {
     case Tok::Number: {
@@ -555,6 +569,7 @@ QString Parser::ParseTypeName(ColumnDef* def) {
 // ---------------------------------------------------------------- queries
 
 SelectP Parser::ParseQuery() {
+  Nest nest(*this);
   QStringList withNames;
   std::vector<SelectP> withQueries;
   if (Accept("WITH")) {
@@ -1105,6 +1120,8 @@ StmtP Parser::parseCreate() {
     if (Accept("IDENTIFIED")) {
       Expect("BY");
       s->password = Next().text;
+      AcceptOp(";");
+      if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));
     } else {
       Accept("NOT");
       Accept("IDENTIFIED");
@@ -1250,6 +1267,9 @@ StmtP Parser::ParseStatement() {
         const Token& p = Next();
         if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
         s->password = p.text;
+        // Never echo what follows a password: it may be part of it.
+        AcceptOp(";");
+        if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));
       }
     }
   } else if (t.Is("COMMIT") || t.Is("ROLLBACK")) {
