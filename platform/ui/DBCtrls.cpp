@@ -70,6 +70,26 @@ void TFieldDataLink::UpdateRecord() {
   if (OnUpdateData) OnUpdateData();
 }
 
+// ---------------------------------------------------------------- shared
+
+bool TDBControl::WriteChoice(bool& loading, const std::function<void()>& reload,
+                             const std::function<void()>& choose) {
+  if (!link_.Editing()) {
+    // Starting the edit reloads the control: the choice is made again after it.
+    loading = true;
+    const bool ok = link_.Edit();
+    loading = false;
+    if (!ok) {
+      reload();
+      return false;
+    }
+  }
+  choose();
+  link_.Modified = true;
+  link_.UpdateRecord();
+  return true;
+}
+
 // ---------------------------------------------------------------- TDBEdit
 
 TDBEdit::TDBEdit(QWidget* parent, const QString& name) : TEdit(parent, name), TDBControl(this) {
@@ -332,18 +352,7 @@ TDBComboBox::TDBComboBox(QWidget* parent, const QString& name) : TComboBox(paren
 void TDBComboBox::Write() {
   if (loading_) return;
   const QString chosen = Text();
-  if (!link_.Editing()) {
-    loading_ = true;
-    const bool ok = link_.Edit();
-    loading_ = false;
-    if (!ok) {
-      Load();
-      return;
-    }
-    SetText(chosen);
-  }
-  link_.Modified = true;
-  link_.UpdateRecord();
+  WriteChoice(loading_, [this] { Load(); }, [this, chosen] { SetText(chosen); });
 }
 
 void TDBComboBox::Load() {
@@ -416,28 +425,22 @@ void TDBLookupComboBox::RefreshList() {
   Load();
 }
 
+int TDBLookupComboBox::IndexOfKey(const QString& key) const {
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].AsString() == key) return int(i);
+  return -1;
+}
+
 Variant TDBLookupComboBox::KeyValue() const {
   const int i = ItemIndex();
   return i >= 0 && size_t(i) < keys_.size() ? keys_[size_t(i)] : Variant::Null();
 }
 
 void TDBLookupComboBox::SetKeyValue(const Variant& key) {
-  int index = -1;
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (!key.IsClear() && keys_[i].AsString() == key.AsString()) index = int(i);
-  }
+  const int index = key.IsClear() ? -1 : IndexOfKey(key.AsString());
   if (!loading_ && link_.Field()) {
-    loading_ = true;
-    const bool ok = link_.Edit();
-    loading_ = false;
-    if (!ok) {
-      Load();
-      return;
-    }
-    SetItemIndex(index);
-    link_.Modified = true;
-    link_.UpdateRecord();
-    if (OnChange) OnChange(this);
+    if (WriteChoice(loading_, [this] { Load(); }, [this, index] { SetItemIndex(index); }) && OnChange)
+      OnChange(this);
     return;
   }
   SetItemIndex(index);
@@ -446,13 +449,7 @@ void TDBLookupComboBox::SetKeyValue(const Variant& key) {
 void TDBLookupComboBox::Load() {
   loading_ = true;
   TField* f = link_.Field();
-  int index = -1;
-  if (f && !f->IsNull()) {
-    const QString v = f->AsString();
-    for (size_t i = 0; i < keys_.size(); ++i)
-      if (keys_[i].AsString() == v) index = int(i);
-  }
-  SetItemIndex(index);
+  SetItemIndex(f && !f->IsNull() ? IndexOfKey(f->AsString()) : -1);
   ReadOnly = !f || !link_.CanModify();
   loading_ = false;
 }

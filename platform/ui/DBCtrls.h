@@ -63,6 +63,9 @@ class TDBControl {
 
  protected:
   explicit TDBControl(QObject* control) : link_(control) {}
+  // A choice of a person: puts the dataset into edit state (reload when it
+  // cannot), makes the choice and writes the field at once.
+  bool WriteChoice(bool& loading, const std::function<void()>& reload, const std::function<void()>& choose);
   TFieldDataLink link_;
 };
 
@@ -168,6 +171,7 @@ class TDBLookupComboBox : public TComboBox, public TDBControl {
   void Load();
 
  private:
+  int IndexOfKey(const QString& key) const;
   std::vector<Variant> keys_;
   QPointer<TDataSource> listSource_;
   std::vector<QMetaObject::Connection> listConnections_;

@@ -1,6 +1,8 @@
 #include "platform/ui/DBGrids.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -179,6 +181,40 @@ class GridModel : public QAbstractItemModel {
   TDBGrid* grid_;
 };
 
+// A column with a pick list edits its cells with a drop-down of the list.
+class PickListDelegate : public QStyledItemDelegate {
+ public:
+  explicit PickListDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& idx) const override {
+    const QStringList list = PickList(idx);
+    if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, idx);
+    auto* combo = new QComboBox(parent);
+    combo->addItems(list);
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& idx) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(combo->findText(idx.data(Qt::EditRole).toString()));
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, idx);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(idx, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, idx);
+  }
+
+ private:
+  QStringList PickList(const QModelIndex& idx) const {
+    const auto cols = grid_->VisibleColumns();
+    return size_t(idx.column()) < cols.size() ? cols[size_t(idx.column())]->PickList : QStringList();
+  }
+  TDBGrid* grid_;
+};
+
 // ---------------------------------------------------------------- column
 
 TField* TColumn::Field() const {
@@ -273,6 +309,7 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(par
   view_->setObjectName(name + QStringLiteral("_view"));
   model_ = new GridModel(this);
   view_->setModel(model_);
+  view_->setItemDelegate(new PickListDelegate(this));
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
   view_->setAllColumnsShowFocus(false);
@@ -347,6 +384,10 @@ void TDBGrid::SetDataSource(TDataSource* source) {
 }
 
 TColumn* TDBGrid::AddColumn(const QString& fieldName, const QString& title, int width) {
+  if (dynamicColumns_) {
+    dynamicColumns_ = false;
+    columns_.clear();
+  }
   auto col = std::make_unique<TColumn>(this);
   col->FieldName = fieldName;
   col->Title = title;
@@ -364,6 +405,7 @@ TColumn* TDBGrid::ColumnByField(const QString& fieldName) const {
 
 void TDBGrid::ClearColumns() {
   columns_.clear();
+  dynamicColumns_ = true;
   LayoutChanged();
 }
 
@@ -373,6 +415,22 @@ void TDBGrid::AddFieldColumns() {
   for (int i = 0; i < ds->FieldCount(); ++i) {
     TField* f = ds->Fields(i);
     if (f->Visible) AddColumn(f->FieldName(), QString(), std::max(40, f->EffectiveDisplayWidth() * 7 + 8));
+  }
+}
+
+void TDBGrid::MakeFieldColumns() {
+  TDataSet* ds = DataSet();
+  QStringList names;
+  if (ds && ds->Active()) names = ds->FieldNames();
+  QStringList current;
+  for (const auto& c : columns_) current << c->FieldName;
+  if (names == current) return;
+  columns_.clear();
+  for (const QString& n : names) {
+    auto col = std::make_unique<TColumn>(this);
+    col->FieldName = n;
+    col->Width = std::max(40, ds->FieldByName(n)->EffectiveDisplayWidth() * 7 + 8);
+    columns_.push_back(std::move(col));
   }
 }
 
@@ -388,9 +446,14 @@ void TDBGrid::SetOptions(TGridOptions options) {
 
 std::vector<TColumn*> TDBGrid::VisibleColumns() const {
   std::vector<TColumn*> out;
-  for (const auto& c : columns_)
+  for (const auto& c : columns_) {
+    if (dynamicColumns_) {
+      TField* f = c->Field();
+      if (f && !f->Visible) continue;
+    }
     if (c->Visible && (c->Band < 0 || c->Band >= int(bands_.size()) || bands_[size_t(c->Band)].Visible))
       out.push_back(c.get());
+  }
   return out;
 }
 
@@ -658,7 +721,10 @@ void TDBGrid::Regroup() {
 
 void TDBGrid::Rebuild() {
   if (updateCount_ > 0) return;
-  model_->Reset([this] { Regroup(); });
+  model_->Reset([this] {
+    if (dynamicColumns_) MakeFieldColumns();
+    Regroup();
+  });
   view_->setRootIsDecorated(!groupField_.isEmpty());
   for (size_t g = 0; g < groups_.size(); ++g)
     view_->setExpanded(model_->index(int(g), 0, {}), groups_[g].expanded);

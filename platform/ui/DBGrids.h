@@ -41,7 +41,7 @@ class TColumn : public TTextProperties {
   TAlignment Alignment = TAlignment::taLeftJustify;
   TColor Color = clDefault;
   TColor FontColor = clDefault;
-  QStringList PickList;
+  QStringList PickList;  // edits the cell with a drop-down of these texts
   // A check box column: on when the field's text is ValueChecked. With no
   // FieldName the marks live in the grid only, one per record.
   bool CheckBox = false;
@@ -142,6 +142,8 @@ class TDBGrid : public TWinControl<QFrame> {
   TDataSet* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
 
   // ---- columns ----
+  // Without added columns the grid shows every field of the dataset, as it
+  // opens (a field's Visible, DisplayLabel and DisplayWidth apply).
   TColumn* AddColumn(const QString& fieldName, const QString& title = {}, int width = 64);
   int ColumnCount() const { return int(columns_.size()); }
   TColumn* Columns(int index) const { return columns_.at(size_t(index)).get(); }
@@ -238,6 +240,7 @@ class TDBGrid : public TWinControl<QFrame> {
  private:
   friend class TBookmarkList;
   friend class GridModel;
+  friend class PickListDelegate;
   friend class TColumn;
   std::vector<TColumn*> VisibleColumns() const;
   void Rebuild();
@@ -247,6 +250,7 @@ class TDBGrid : public TWinControl<QFrame> {
   void UpdateBands();
   void Regroup();
   void Layout();
+  void MakeFieldColumns();
   // Bookmarks of all rows, found by walking the dataset when stale.
   TBookmark BookmarkOfRow(int row) const;
   void InvalidateBookmarks() { rowBookmarksValid_ = false; }
@@ -279,6 +283,7 @@ class TDBGrid : public TWinControl<QFrame> {
   mutable std::vector<TBookmark> rowBookmarks_;
   mutable bool rowBookmarksValid_ = false;
   mutable bool walking_ = false;
+  bool dynamicColumns_ = true;
   TBookmark anchor_ = -1;
   int updateCount_ = 0;
   bool syncing_ = false;
