@@ -545,8 +545,14 @@ void SessionImpl::StartTransaction() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (InTransaction()) throw EDatabaseError(QStringLiteral("A transaction is already active"));
-  Exec(QStringLiteral("BEGIN"));
   explicit_ = true;
+  pendingBegin_ = true;
+}
+
+void SessionImpl::EnsureBegun() {
+  if (!pendingBegin_) return;
+  pendingBegin_ = false;
+  if (sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SessionImpl::Commit() {
@@ -554,6 +560,7 @@ void SessionImpl::Commit() {
   checkOpen();
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
   explicit_ = false;
+  pendingBegin_ = false;
 }
 
 void SessionImpl::Rollback() {
@@ -561,6 +568,7 @@ void SessionImpl::Rollback() {
   checkOpen();
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
   explicit_ = false;
+  pendingBegin_ = false;
 }
 
 bool SessionImpl::InTransaction() const {
@@ -586,6 +594,7 @@ void SessionImpl::EndAtomic(int id, bool ok) {
 }
 
 void SessionImpl::CommitWork() {
+  pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
   // The work after a COMMIT inside a block or statement is a new transaction:
   // its implicit rollback points begin again here.
@@ -594,6 +603,7 @@ void SessionImpl::CommitWork() {
 }
 
 void SessionImpl::RollbackWork() {
+  pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
   if (explicit_) Exec(QStringLiteral("BEGIN"));
   for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
@@ -777,11 +787,13 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.columns = cols;
     }
   }
+  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines)) EnsureBegun();
   int atomic = 0;
   if (p.tr.callsRoutines) atomic = BeginAtomic();
   if (query) {
     if (!owned) result.columns = p.columns;
-    const std::vector<bool>& known = owned ? std::vector<bool>(size_t(ncol), false) : p.kindKnown;
+    static const std::vector<bool> none;
+    const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
     int rc;
@@ -814,9 +826,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
           case SQLITE_TEXT: {
             const unsigned char* t = sqlite3_column_text(st, i);
             int n = sqlite3_column_bytes(st, i);
-            if ((c.kind == ColumnKind::DateTime || !decided[size_t(i)]) && ora::LooksIso(t, n)) {
+            if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
               TDateTime dt;
-              if (ora::ParseIso(QString::fromLatin1(reinterpret_cast<const char*>(t), n), dt)) {
+              if (ora::ParseIso(t, n, dt)) {
                 if (!decided[size_t(i)]) {
                   c.kind = ColumnKind::DateTime;
                   decided[size_t(i)] = true;
@@ -830,7 +842,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               decided[size_t(i)] = true;
             }
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && !known.empty() && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
+            if (c.kind == ColumnKind::Text && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
               c.size = int(s.size());
             if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
               // A text in a numeric column (written by another program).
