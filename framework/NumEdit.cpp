@@ -88,9 +88,9 @@ bool StaysInControl(Qt::FocusReason reason) {
 
 Qt::Alignment Horizontal(TAlignment alignment) {
   switch (alignment) {
-    case taLeftJustify:
+    case TAlignment::taLeftJustify:
       return Qt::AlignLeft;
-    case taCenter:
+    case TAlignment::taCenter:
       return Qt::AlignHCenter;
     default:
       return Qt::AlignRight;

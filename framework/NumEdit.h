@@ -19,7 +19,8 @@
 #include <exception>
 #include <functional>
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+#include "platform/ui/UiTypes.h"
+
 
 class TNumEdit : public QLineEdit {
   Q_OBJECT
@@ -108,7 +109,7 @@ class TNumEdit : public QLineEdit {
   double minValue_ = 0;
   double maxValue_ = 0;
   bool showSeparator_ = true;
-  TAlignment alignment_ = taRightJustify;
+  TAlignment alignment_ = TAlignment::taRightJustify;
   bool entered_ = false;          // between our entry and exit handling
   bool selectOnClick_ = false;    // the click that gave the focus selects all
   bool takingFocusBack_ = false;  // re-entry from a refused exit

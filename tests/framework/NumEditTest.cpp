@@ -464,12 +464,12 @@ TEST_F(NumEditTest, PaintsTheFormattedValueWhileUnfocused) {
   EXPECT_GT(rightR, edit->width() - 16);
   EXPECT_GT(rightL, edit->width() / 2);
 
-  edit->SetAlignment(taLeftJustify);
+  edit->SetAlignment(TAlignment::taLeftJustify);
   const auto [leftL, leftR] = InkColumns(edit);
   EXPECT_LT(leftL, 16);
   EXPECT_NEAR(leftR - leftL, rightR - rightL, 1);
 
-  edit->SetAlignment(taCenter);
+  edit->SetAlignment(TAlignment::taCenter);
   const auto [centreL, centreR] = InkColumns(edit);
   EXPECT_NEAR((centreL + centreR) / 2.0, edit->width() / 2.0, 4);
 
@@ -481,7 +481,7 @@ TEST_F(NumEditTest, PaintsTheFormattedValueWhileUnfocused) {
   edit->SetShowSeparator(true);
   edit->setFocus();
   edit->deselect();
-  edit->SetAlignment(taRightJustify);
+  edit->SetAlignment(TAlignment::taRightJustify);
   edit->deselect();
   const auto [focusedL, focusedR] = InkColumns(edit);
   EXPECT_LT(focusedR - focusedL, rightR - rightL);
