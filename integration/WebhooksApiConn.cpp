@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "host/DataModule.h"
 #include "integration/IntegracaoProtheus.h"
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
@@ -48,17 +49,6 @@ int Milissegundos(const char* chave, int padrao) {
   return StrToIntDef(LibrarySettings::Value(QString::fromLatin1(chave)), padrao);
 }
 
-// The role statement. Oracle takes a role password only as an identifier, so
-// the setting is written as a quoted one; a double quote cannot stand in it.
-QString ComandoHabilitaPapel() {
-  const QString senha = LibrarySettings::Value(QString::fromLatin1(engine::kRolePasswordSetting));
-  if (senha.isEmpty()) return QStringLiteral("SET ROLE KESTO_USER");
-  if (senha.contains(u'"'))
-    throw Exception(QStringLiteral("A senha do papel KESTO_USER (configuração database/role_password) não pode "
-                                   "conter aspas duplas."));
-  return QStringLiteral("SET ROLE KESTO_USER IDENTIFIED BY \"") + senha + u'"';
-}
-
 std::atomic<int> conexoesCriadas{0};
 
 }  // namespace
@@ -73,7 +63,7 @@ TConexao::TConexao() {
     const QString chave = QString::fromLatin1(nome);
     Conexao->Params().SetValue(chave, base->ParamValue(chave));
   }
-  Conexao->AfterConnect = [](TDatabase& d) { d.Execute(ComandoHabilitaPapel()); };
+  Conexao->AfterConnect = [](TDatabase& d) { d.Execute(RoleStatement()); };
   Conexao->Open();
 }
 
