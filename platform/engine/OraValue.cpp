@@ -807,32 +807,28 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       return;
     }
   }
+  auto fail = [&](std::exception_ptr error, const QString& message) {
+    e->host->SetPendingError(std::move(error));
+    QByteArray m = message.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+  };
   try {
     ToSqlite(ctx, e->fn(*e->host, args));
   } catch (const OracleError& ex) {
-    e->host->SetPendingError(std::current_exception());
-    QByteArray m = ex.Message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    fail(std::current_exception(), ex.Message());
   } catch (const EConvertError& ex) {
     // A runtime conversion below a function: Oracle's value errors.
     OracleError oe = ex.Message().contains(QLatin1String("date")) || ex.Message().contains(QLatin1String("time"))
                          ? OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"))
                          : OracleError(1722, QStringLiteral("invalid number"));
-    e->host->SetPendingError(std::make_exception_ptr(oe));
-    QByteArray m = oe.Message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    fail(std::make_exception_ptr(oe), oe.Message());
   } catch (const EVariantError&) {
     OracleError oe(1722, QStringLiteral("invalid number"));
-    e->host->SetPendingError(std::make_exception_ptr(oe));
-    QByteArray m = oe.Message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    fail(std::make_exception_ptr(oe), oe.Message());
   } catch (const Exception& ex) {
-    e->host->SetPendingError(std::current_exception());
-    QByteArray m = ex.Message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    fail(std::current_exception(), ex.Message());
   } catch (const std::exception& ex) {
-    e->host->SetPendingError(std::current_exception());
-    sqlite3_result_error(ctx, ex.what(), -1);
+    fail(std::current_exception(), QString::fromUtf8(ex.what()));
   }
 }
 
