@@ -27,6 +27,9 @@ namespace engine {
 class OracleError : public EDatabaseError {
  public:
   OracleError(int code, const QString& text);
+  // An error from its whole message: "ORA-nnnnn: text" keeps its code; any
+  // other text becomes ORA-20000.
+  static OracleError FromMessage(const QString& message);
   int Code() const noexcept { return code_; }
   const char* ClassName() const noexcept override { return "EDBEngineError"; }
 
@@ -72,6 +75,14 @@ struct Result {
 
 class Database;
 
+// The session's NLS settings (ALTER SESSION SET NLS_...).
+struct NlsSettings {
+  QString dateFormat = QStringLiteral("DD-MON-RR");
+  QChar decimal = u'.';  // NLS_NUMERIC_CHARACTERS, first character
+  QChar group = u',';    // and second
+  QString dateLanguage = QStringLiteral("AMERICAN");
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
   virtual ~Session() = default;
@@ -91,7 +102,42 @@ class Session : public std::enable_shared_from_this<Session> {
   virtual std::shared_ptr<Database> GetDatabase() const = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
+
+  // Runs a script: statements end with ";" at the end of a line, a PL/SQL block
+  // with a line holding only "/". Stops at the first failure (which it raises).
+  void ExecuteScript(const QString& script);
+
+  // The client-side session (the dataset layer's "Default") that owns this
+  // handle. A dataset layer attaching a handle calls CheckOwner with its own
+  // session name; another owner is refused with
+  // "Database handle owned by a different session".
+  virtual QString Owner() const = 0;
+  virtual void SetOwner(const QString& owner) = 0;
+  void CheckOwner(const QString& owner) const;
+
+  // Session state the stored routines keep: package variables ("PKG.VAR",
+  // upper case, schema-qualified) and the NLS settings.
+  virtual Variant PackageVariable(const QString& name) const = 0;
+  virtual void SetPackageVariable(const QString& name, const Variant& value) = 0;
+  virtual NlsSettings Nls() const = 0;
+  virtual void SetNls(const NlsSettings& nls) = 0;
+  // The schema unqualified names resolve against first (the user's own).
+  virtual QString CurrentSchema() const = 0;
 };
+
+// One statement of a script and the line it starts on.
+struct ScriptStatement {
+  QString text;
+  int line = 0;
+};
+// Splits a script as Oracle's client tools do: a statement ends with ";" at the
+// end of a line (outside quotes and comments); a PL/SQL block ends with a line
+// holding only "/". The ";" of a statement is dropped, a block keeps its own.
+std::vector<ScriptStatement> SplitScript(const QString& script);
+
+// The live session behind a raw handle the host passed through the C ABI, or
+// null when the pointer is no open session of this process.
+std::shared_ptr<Session> SessionFromHandle(const void* handle);
 
 class Database : public std::enable_shared_from_this<Database> {
  public:
@@ -105,10 +151,30 @@ class Database : public std::enable_shared_from_this<Database> {
   // Logs a user in; a wrong user or password is refused as Oracle refuses it
   // ("ORA-01017: invalid username/password; logon denied").
   virtual std::shared_ptr<Session> Connect(const QString& user, const QString& password) = 0;
+  // The operating-system-authenticated administrator session (user SYS), as the
+  // console and the set-up use it: whoever may open the file is the DBA.
+  virtual std::shared_ptr<Session> ConnectInternal() = 0;
   virtual QString FileName() const = 0;
 
   // The server clock behind SYSDATE (tests set it).
   virtual void SetClock(std::function<TDateTime()> source) = 0;
+  // Fixes the server clock at `now`.
+  void SetNow(TDateTime now);
+  virtual TDateTime Now() const = 0;
+
+  // Makes a stored routine ("SCHEMA.PKG.NAME") fail with `message` on every
+  // call until cleared with an empty message. A message without an "ORA-nnnnn: "
+  // prefix is raised as ORA-20000.
+  virtual void SetRoutineFailure(const QString& routine, const QString& message) = 0;
+
+  // Users and roles, as CREATE USER / CREATE ROLE / GRANT would make them, but
+  // without the password ever being part of an SQL text. An empty role
+  // password makes a role that needs none.
+  virtual void CreateUser(const QString& user, const QString& password, const QStringList& roles = {}) = 0;
+  virtual void CreateRole(const QString& role, const QString& password) = 0;
 };
+
+// The setting that holds the password of the role KESTO_USER for a new database.
+inline constexpr const char* kRolePasswordSetting = "database/role_password";
 
 }  // namespace engine

@@ -1,0 +1,102 @@
+// The stored routines of the KESTO, KESTO_VEN and KESTO_FIS schemas that the
+// host bridge and framework call. Each does the least the system relies on.
+
+#include <QRegularExpression>
+
+#include "platform/engine/Routines.h"
+
+namespace {
+
+using engine::RoutineDef;
+using engine::RoutineParam;
+using engine::RoutineRegistry;
+using engine::Session;
+
+RoutineParam in(const char* name) {
+  RoutineParam p;
+  p.name = QString::fromLatin1(name);
+  return p;
+}
+
+RoutineDef procedure(const char* name, std::vector<RoutineParam> params, engine::RoutineBody body) {
+  RoutineDef d;
+  d.name = QString::fromLatin1(name);
+  d.params = std::move(params);
+  d.body = std::move(body);
+  return d;
+}
+
+RoutineDef function(const char* name, std::vector<RoutineParam> params, engine::ColumnKind returns, engine::RoutineBody body) {
+  RoutineDef d = procedure(name, std::move(params), std::move(body));
+  d.function = true;
+  d.returns = returns;
+  return d;
+}
+
+const QString kEmpresa = QStringLiteral("KESTO.PKG_KESTO.EMPRESA");
+
+engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
+  // The session's company and the user's permissions (1 = forbidden). The
+  // permission flags are package variables a session (or a test) sets.
+  r.DeclareVariable(kEmpresa, Variant::Null());
+  r.DeclareVariable(QStringLiteral("KESTO.PKG_KESTO.NO_INSERT"), Variant(std::int64_t(0)));
+  r.DeclareVariable(QStringLiteral("KESTO.PKG_KESTO.NO_UPDATE"), Variant(std::int64_t(0)));
+  r.DeclareVariable(QStringLiteral("KESTO.PKG_KESTO.NO_DELETE"), Variant(std::int64_t(0)));
+  r.Register(procedure("KESTO.PKG_KESTO.SET_EMPRESA", {in("P_EMPRESA")}, [](Session& s, std::vector<Variant>& a) {
+    s.SetPackageVariable(kEmpresa, a[0]);
+    return Variant::Null();
+  }));
+  r.Register(function("KESTO.PKG_KESTO.GET_EMPRESA", {}, engine::ColumnKind::Float,
+                      [](Session& s, std::vector<Variant>&) { return s.PackageVariable(kEmpresa); }));
+  for (const char* flag : {"NO_INSERT", "NO_UPDATE", "NO_DELETE"}) {
+    QString var = QStringLiteral("KESTO.PKG_KESTO.") + QLatin1String(flag);
+    QByteArray name = (QStringLiteral("KESTO.PKG_KESTO.GET_") + QLatin1String(flag)).toLatin1();
+    r.Register(function(name.constData(), {}, engine::ColumnKind::Float,
+                        [var](Session& s, std::vector<Variant>&) { return s.PackageVariable(var); }));
+  }
+
+  // The ERP's session formats: day/month/year dates with the time, "." as the
+  // decimal point.
+  r.Register(procedure("KESTO.SET_NLS_PARAMETERS", {}, [](Session& s, std::vector<Variant>&) {
+    s.Execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'"));
+    s.Execute(QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = '.,'"));
+    s.Execute(QStringLiteral("ALTER SESSION SET NLS_DATE_LANGUAGE = 'BRAZILIAN PORTUGUESE'"));
+    return Variant::Null();
+  }));
+
+  // The message a person reads for a raw error: an application error's own text
+  // without its code and without the call stack; any other text as it is.
+  r.Register(function("KESTO.PKG_ERRO.MENSAGEM_ERRO", {in("P_MENSAGEM")}, engine::ColumnKind::Text,
+                      [](Session&, std::vector<Variant>& a) {
+                        QString m = a[0].AsString();
+                        static const QRegularExpression app(QStringLiteral("ORA-20\\d{3}: ?([^\\n]*)"));
+                        auto match = app.match(m);
+                        if (match.hasMatch()) return Variant(match.captured(1).trimmed());
+                        return m.isEmpty() ? Variant::Null() : Variant(m);
+                      }));
+
+  r.Register(procedure("KESTO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO", {in("P_ID_LAYOUT_EXP")},
+                       [](Session& s, std::vector<Variant>& a) {
+                         s.Execute(QStringLiteral("UPDATE KESTO_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE "
+                                                  "WHERE ID_LAYOUT_EXP = :ID"),
+                                   {{QStringLiteral("ID"), a[0]}});
+                         return Variant::Null();
+                       }));
+
+  // Online accounting: the failures queued by the accounting become the
+  // inconsistency list, and are cleared again once shown.
+  r.Register(procedure("KESTO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {}, [](Session& s, std::vector<Variant>&) {
+    s.Execute(QStringLiteral("INSERT INTO KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO "
+                             "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
+                             "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO "
+                             "FROM KESTO_FIS.ERRO_CONTABILIZACAO"));
+    s.Execute(QStringLiteral("DELETE KESTO_FIS.ERRO_CONTABILIZACAO"));
+    return Variant::Null();
+  }));
+  r.Register(procedure("KESTO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {}, [](Session& s, std::vector<Variant>&) {
+    s.Execute(QStringLiteral("DELETE KESTO_FIS.ERRO_CONTABILIZACAO"));
+    return Variant::Null();
+  }));
+});
+
+}  // namespace

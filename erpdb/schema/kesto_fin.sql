@@ -1,0 +1,1 @@
+-- KESTO_FIN: finance: customers and receivables. Later issues add their tables here.

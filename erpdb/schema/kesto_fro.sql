@@ -1,0 +1,1 @@
+-- KESTO_FRO: fleet. Later issues add their tables here.

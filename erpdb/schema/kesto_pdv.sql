@@ -1,0 +1,1 @@
+-- KESTO_PDV: point of sale. Later issues add their tables here.

@@ -1,0 +1,1 @@
+-- KESTO_PEC: livestock purchasing. Later issues add their tables here.

@@ -1,0 +1,430 @@
+// Oracle DDL, users and roles, and the session statements (ALTER SESSION, SET
+// ROLE, COMMIT, ROLLBACK, SAVEPOINT). DDL commits the open transaction first,
+// as Oracle does.
+
+#include <sqlite3.h>
+
+#include "platform/engine/EngineImpl.h"
+
+namespace engine {
+
+using namespace sql;
+
+namespace {
+
+constexpr int kIterations = 10000;
+
+
+struct Step {
+  sqlite3* db;
+  sqlite3_stmt* st = nullptr;
+  Step(sqlite3* d, const char* sql) : db(d) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+  ~Step() { sqlite3_finalize(st); }
+  Step& text(int i, const QString& v) {
+    QByteArray b = v.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Step& num(int i, double v) {
+    sqlite3_bind_double(st, i, v);
+    return *this;
+  }
+  bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
+  int run() { return st ? sqlite3_step(st) : SQLITE_ERROR; }
+  QString col(int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); }
+};
+
+}  // namespace
+
+void DatabaseImpl::CreateUser(const QString& userIn, const QString& password, const QStringList& roles) {
+  QString user = userIn.toUpper();
+  if (user.isEmpty() || password.isEmpty()) throw OracleError(988, QStringLiteral("missing or invalid password(s)"));
+  sqlite3* conn = OpenConnection();
+  struct Close {
+    sqlite3* c;
+    ~Close() { sqlite3_close_v2(c); }
+  } closer{conn};
+  QString salt = NewSalt();
+  Step ins(conn, "INSERT INTO \"SYS.USERS\" VALUES (?1, (SELECT ifnull(max(USER_ID), 100) + 1 FROM \"SYS.USERS\"), ?2, ?3, ?4, ?5)");
+  ins.text(1, user).text(2, HashPassword(password, salt, kIterations)).text(3, salt).num(4, kIterations).text(5, ora::Iso(Now()));
+  if (ins.run() != SQLITE_DONE)
+    throw OracleError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
+  for (const auto& role : roles)
+    Step(conn, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, user).text(2, role.toUpper()).run();
+}
+
+void DatabaseImpl::CreateRole(const QString& roleIn, const QString& password) {
+  QString role = roleIn.toUpper();
+  sqlite3* conn = OpenConnection();
+  struct Close {
+    sqlite3* c;
+    ~Close() { sqlite3_close_v2(c); }
+  } closer{conn};
+  QString salt = password.isEmpty() ? QString() : NewSalt();
+  Step ins(conn, "INSERT OR REPLACE INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)");
+  ins.text(1, role).text(2, password.isEmpty() ? QString() : HashPassword(password, salt, kIterations)).text(3, salt).num(4, kIterations);
+  if (ins.run() != SQLITE_DONE) throw OracleError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(role));
+}
+
+QString SessionImpl::qualify(const QStringList& name) const {
+  if (name.size() == 2) {
+    if (!Catalog::IsSchema(name[0]) && name[0] != schema_)
+      throw OracleError(1918, QStringLiteral("user '%1' does not exist").arg(name[0]));
+    return name[0] + u'.' + name[1];
+  }
+  if (name.size() != 1) throw OracleError(903, QStringLiteral("invalid table name"));
+  return schema_ + u'.' + name[0];
+}
+
+void SessionImpl::runDdl(const Stmt& s, Result&) {
+  // User administration belongs to the DBA.
+  auto requireDba = [&] {
+    if (!internal_) throw OracleError(1031, QStringLiteral("insufficient privileges"));
+  };
+  auto objectExists = [&](const QString& key) {
+    Step q(conn_, "SELECT 1 FROM sqlite_master WHERE name = ?1 UNION ALL SELECT 1 FROM \"SYS.SEQUENCES\" WHERE NAME = ?1 "
+                  "UNION ALL SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");
+    q.text(1, key);
+    return q.row();
+  };
+  const bool wasExplicit = explicit_;
+  if (!sqlite3_get_autocommit(conn_) && savepoints_ == 0) Exec(QStringLiteral("COMMIT"));
+  explicit_ = false;
+  (void)wasExplicit;
+  Exec(QStringLiteral("BEGIN"));
+  try {
+    switch (s.kind) {
+      case SK::CreateTable: {
+        QString key = qualify(s.table);
+        if (objectExists(key)) throw OracleError(955, QStringLiteral("name is already used by an existing object"));
+        if (s.select) throw OracleError(3001, QStringLiteral("unimplemented feature: CREATE TABLE ... AS SELECT"));
+        Translator t(TranslatorContext({}));
+        QStringList defs;
+        QStringList pk;
+        for (const auto& c : s.columnDefs) {
+          QString type = c.type;
+          if (c.base == u"LONG") type = QStringLiteral("LONG VARCHAR");
+          QString d = Quote(c.name) + u' ' + type;
+          if (c.notNull) d += QStringLiteral(" NOT NULL");
+          if (c.defaultValue) {
+            Translation dt = t.Expression(*c.defaultValue);
+            if (!dt.params.isEmpty()) throw OracleError(1008, QStringLiteral("bind variables not allowed for data definition operations"));
+            d += QStringLiteral(" DEFAULT (") + dt.sql.mid(7) + u')';
+          }
+          ColumnKind k = KindOfType(c.type);
+          if (k == ColumnKind::Text && c.size > 0)
+            d += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
+                     .arg(Quote(QStringLiteral("ORA12899:") + key + u'.' + c.name), Quote(c.name))
+                     .arg(c.size);
+          if (c.primaryKey) pk << c.name;
+          if (c.unique) d += QStringLiteral(" UNIQUE");
+          defs << d;
+        }
+        QString pkName;
+        for (const auto& p : s.primaryKey) {
+          pkName = p.value(0);
+          pk = p.mid(1);
+        }
+        if (!pk.isEmpty()) {
+          QStringList q;
+          for (const auto& c : pk) q << Quote(c);
+          defs << QStringLiteral("PRIMARY KEY (") + q.join(QStringLiteral(", ")) + u')';
+          if (pkName.isEmpty()) pkName = QStringLiteral("PK_") + key.section(u'.', 1);
+          Step(conn_, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'P', ?3)").text(1, key).text(2, pkName).text(3, pk.join(u',')).run();
+        }
+        for (const auto& u : s.uniques) {
+          QStringList q;
+          for (const auto& c : u.mid(1)) q << Quote(c);
+          defs << QStringLiteral("UNIQUE (") + q.join(QStringLiteral(", ")) + u')';
+          if (!u.value(0).isEmpty())
+            Step(conn_, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'U', ?3)").text(1, key).text(2, u.value(0)).text(3, u.mid(1).join(u',')).run();
+        }
+        QString ddl = QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(key), defs.join(QStringLiteral(", ")));
+        if (s.objectType == u"TEMPORARY") {
+          QString tempDdl = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(Quote(key), defs.join(QStringLiteral(", ")));
+          Step(conn_, "INSERT INTO \"SYS.TEMP_TABLES\" VALUES (?1, ?2)").text(1, key).text(2, tempDdl).run();
+          Exec(tempDdl);
+        } else {
+          Exec(ddl);
+        }
+        break;
+      }
+      case SK::CreateIndex: {
+        QString tableKey = qualify(s.table);
+        QStringList idx = s.name2;
+        if (idx.size() == 1) idx.prepend(tableKey.section(u'.', 0, 0));
+        QString key = qualify(idx);
+        if (objectExists(key)) throw OracleError(955, QStringLiteral("name is already used by an existing object"));
+        QStringList cols;
+        for (const auto& c : s.columns) {
+          QString name = c.section(u' ', 0, 0);
+          cols << Quote(name) + (c.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
+        }
+        Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                 .arg(s.unique ? QStringLiteral("UNIQUE ") : QString(), Quote(key), Quote(tableKey), cols.join(QStringLiteral(", "))));
+        break;
+      }
+      case SK::CreateSequence: {
+        QString key = qualify(s.table);
+        if (objectExists(key)) throw OracleError(955, QStringLiteral("name is already used by an existing object"));
+        double maxv = s.seqMax, minv = s.seqMin;
+        if (s.seqIncrement < 0 && maxv == 1e28) maxv = -1;
+        if (s.seqIncrement < 0 && minv == 1) minv = -1e27;
+        Step(conn_, "INSERT INTO \"SYS.SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+            .text(1, key)
+            .num(2, s.seqStart - s.seqIncrement)
+            .num(3, s.seqIncrement)
+            .num(4, minv)
+            .num(5, maxv)
+            .text(6, s.seqCycle ? QStringLiteral("Y") : QStringLiteral("N"))
+            .run();
+        break;
+      }
+      case SK::CreateView: {
+        QString key = qualify(s.table);
+        if (objectExists(key)) {
+          if (!s.orReplace) throw OracleError(955, QStringLiteral("name is already used by an existing object"));
+          Exec(QStringLiteral("DROP VIEW %1").arg(Quote(key)));
+        }
+        Translator t(TranslatorContext({}));
+        Stmt q;
+        q.kind = SK::Select;
+        q.select = s.select;
+        Translation tr = t.Statement(q);
+        if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
+        QString cols;
+        if (!s.columns.isEmpty()) {
+          QStringList c;
+          for (const auto& n : s.columns) c << Quote(n);
+          cols = u'(' + c.join(QStringLiteral(", ")) + u')';
+        }
+        Exec(QStringLiteral("CREATE VIEW %1%2 AS %3").arg(Quote(key), cols, tr.sql));
+        break;
+      }
+      case SK::CreateSynonym:
+        // Unqualified names already find the one object of that name in any
+        // schema, as public synonyms would.
+        break;
+      case SK::Comment: {
+        QString target = s.table.join(u'.');
+        Step(conn_, "INSERT OR REPLACE INTO \"SYS.COMMENTS\" VALUES (?1, ?2, ?3)").text(1, target).text(2, s.objectType).text(3, s.text).run();
+        break;
+      }
+      case SK::Drop: {
+        if (s.objectType == u"USER" || s.objectType == u"ROLE") {
+          requireDba();
+          QString name = s.table.join(u'.');
+          if (s.objectType == u"USER") {
+            Step(conn_, "DELETE FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, name).run();
+            if (!sqlite3_changes(conn_)) throw OracleError(1918, QStringLiteral("user '%1' does not exist").arg(name));
+          } else {
+            Step(conn_, "DELETE FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, name).run();
+            if (!sqlite3_changes(conn_)) throw OracleError(1919, QStringLiteral("role '%1' does not exist").arg(name));
+          }
+          Step(conn_, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 OR GRANTED_ROLE = ?1").text(1, name).run();
+          break;
+        }
+        if (s.objectType == u"SYNONYM") break;
+        QString key = qualify(s.table);
+        if (s.objectType == u"SEQUENCE") {
+          Step(conn_, "DELETE FROM \"SYS.SEQUENCES\" WHERE NAME = ?1").text(1, key).run();
+          if (!sqlite3_changes(conn_)) throw OracleError(2289, QStringLiteral("sequence does not exist"));
+          break;
+        }
+        Step q(conn_, "SELECT type FROM sqlite_master WHERE name = ?1");
+        q.text(1, key);
+        QString type = q.row() ? q.col(0) : QString();
+        bool temp = false;
+        if (type.isEmpty()) {
+          Step tq(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");
+          tq.text(1, key);
+          temp = tq.row();
+          if (temp) type = QStringLiteral("table");
+        }
+        if (type != s.objectType.toLower()) {
+          if (s.objectType == u"INDEX") throw OracleError(1418, QStringLiteral("specified index does not exist"));
+          throw OracleError(942, QStringLiteral("table or view does not exist"));
+        }
+        if (temp) {
+          Step(conn_, "DELETE FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, key).run();
+          Exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(Quote(key)));
+        } else {
+          Exec(QStringLiteral("DROP %1 %2").arg(s.objectType, Quote(key)));
+        }
+        if (s.objectType == u"TABLE") Step(conn_, "DELETE FROM \"SYS.CONSTRAINTS\" WHERE TABLE_NAME = ?1").text(1, key).run();
+        break;
+      }
+      case SK::Truncate: {
+        auto t = db_->Cat().ResolveTable(conn_, s.table, schema_);
+        if (!t || t->view) throw OracleError(942, QStringLiteral("table or view does not exist"));
+        Exec(QStringLiteral("DELETE FROM %1%2").arg(t->temp ? QStringLiteral("temp.") : QString(), Quote(t->key)));
+        break;
+      }
+      case SK::AlterTable: {
+        QString key = qualify(s.table);
+        Translator t(TranslatorContext({}));
+        for (const auto& c : s.columnDefs) {
+          QString d = Quote(c.name) + u' ' + c.type;
+          if (c.defaultValue) d += QStringLiteral(" DEFAULT (") + t.Expression(*c.defaultValue).sql.mid(7) + u')';
+          if (c.notNull) {
+            if (!c.defaultValue) throw OracleError(1758, QStringLiteral("table must be empty to add mandatory (NOT NULL) column"));
+            d += QStringLiteral(" NOT NULL");
+          }
+          Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Quote(key), d));
+        }
+        break;
+      }
+      case SK::CreateUser: {
+        requireDba();
+        QString user = s.user;
+        if (objectExists(user) || Step(conn_, "SELECT 1 FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, user).row())
+          throw OracleError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
+        QString salt = DatabaseImpl::NewSalt();
+        Step(conn_, "INSERT INTO \"SYS.USERS\" VALUES (?1, (SELECT ifnull(max(USER_ID), 100) + 1 FROM \"SYS.USERS\"), ?2, ?3, ?4, ?5)")
+            .text(1, user)
+            .text(2, DatabaseImpl::HashPassword(s.password, salt, kIterations))
+            .text(3, salt)
+            .num(4, kIterations)
+            .text(5, ora::Iso(db_->Now()))
+            .run();
+        break;
+      }
+      case SK::AlterUser: {
+        if (!internal_ && s.user != user_) throw OracleError(1031, QStringLiteral("insufficient privileges"));
+        QString salt = DatabaseImpl::NewSalt();
+        Step(conn_, "UPDATE \"SYS.USERS\" SET PASSWORD_HASH = ?2, SALT = ?3, ITERATIONS = ?4 WHERE USERNAME = ?1")
+            .text(1, s.user)
+            .text(2, DatabaseImpl::HashPassword(s.password, salt, kIterations))
+            .text(3, salt)
+            .num(4, kIterations)
+            .run();
+        if (!sqlite3_changes(conn_)) throw OracleError(1918, QStringLiteral("user '%1' does not exist").arg(s.user));
+        break;
+      }
+      case SK::CreateRole: {
+        requireDba();
+        if (Step(conn_, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, s.role).row())
+          throw OracleError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(s.role));
+        QString salt = s.password.isEmpty() ? QString() : DatabaseImpl::NewSalt();
+        Step(conn_, "INSERT INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)")
+            .text(1, s.role)
+            .text(2, s.password.isEmpty() ? QString() : DatabaseImpl::HashPassword(s.password, salt, kIterations))
+            .text(3, salt)
+            .num(4, kIterations)
+            .run();
+        break;
+      }
+      case SK::Grant:
+      case SK::Revoke: {
+        if (s.objectType == u"OBJECT") break;  // object privileges are not enforced here
+        requireDba();
+        for (const auto& g : s.grants) {
+          if (!Step(conn_, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, g).row()) continue;  // system privileges
+          if (s.kind == SK::Grant)
+            Step(conn_, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, s.user).text(2, g).run();
+          else
+            Step(conn_, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2").text(1, s.user).text(2, g).run();
+        }
+        break;
+      }
+      default:
+        throw OracleError(900, QStringLiteral("invalid SQL statement"));
+    }
+    Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  db_->Cat().Invalidate();
+  cache_.clear();
+  blockCache_.clear();
+  ensureTempTables();
+}
+
+void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
+  switch (s.kind) {
+    case SK::Commit:
+      if (depth_ > 1 || savepoints_ > 0) CommitWork();
+      else {
+        if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
+        explicit_ = false;
+      }
+      return;
+    case SK::Rollback:
+      if (!s.text.isEmpty()) {
+        Exec(QStringLiteral("ROLLBACK TO ") + Quote(s.text));
+        return;
+      }
+      if (depth_ > 1 || savepoints_ > 0) RollbackWork();
+      else {
+        if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
+        explicit_ = false;
+      }
+      return;
+    case SK::Savepoint:
+      Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
+      return;
+    case SK::LockTable:
+      return;
+    case SK::AlterSession: {
+      const QString& v = s.text;
+      if (s.param == u"NLS_DATE_FORMAT") {
+        // Check the model once, so a bad one fails here and not later.
+        ora::FormatDate(0, v, nls_);
+        nls_.dateFormat = v;
+      } else if (s.param == u"NLS_NUMERIC_CHARACTERS") {
+        if (v.size() != 2 || v[0] == v[1] || v[0].isDigit() || v[1].isDigit())
+          throw OracleError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+        nls_.decimal = v[0];
+        nls_.group = v[1];
+      } else if (s.param == u"NLS_DATE_LANGUAGE" || s.param == u"NLS_LANGUAGE") {
+        nls_.dateLanguage = v.toUpper();
+      } else if (s.param == u"CURRENT_SCHEMA") {
+        QString schemaName = v.toUpper();
+        if (!Catalog::IsSchema(schemaName) && schemaName != user_)
+          throw OracleError(1435, QStringLiteral("user does not exist"));
+        schema_ = schemaName;
+        cache_.clear();
+      } else if (s.param == u"NLS_TERRITORY" || s.param == u"NLS_SORT" || s.param == u"NLS_COMP" ||
+                 s.param == u"TIME_ZONE" || s.param == u"NLS_TIMESTAMP_FORMAT" || s.param == u"OPTIMIZER_MODE") {
+        // Accepted; nothing here depends on them.
+      } else {
+        throw OracleError(2248, QStringLiteral("invalid option for ALTER SESSION"));
+      }
+      return;
+    }
+    case SK::SetRole: {
+      if (s.role.isEmpty()) {
+        roles_.clear();
+        return;
+      }
+      if (s.role == u"ALL") {
+        Step q(conn_, "SELECT G.GRANTED_ROLE FROM \"SYS.ROLE_GRANTS\" G JOIN \"SYS.ROLES\" R ON R.ROLE = G.GRANTED_ROLE "
+                      "WHERE G.GRANTEE = ?1 AND R.PASSWORD_HASH IS NULL");
+        q.text(1, user_);
+        QStringList roles;
+        while (q.row()) roles << q.col(0);
+        roles_ = roles;
+        return;
+      }
+      Step q(conn_, "SELECT PASSWORD_HASH, SALT, ITERATIONS FROM \"SYS.ROLES\" WHERE ROLE = ?1");
+      q.text(1, s.role);
+      if (!q.row()) throw OracleError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(s.role));
+      QString hash = q.col(0), salt = q.col(1);
+      int iterations = sqlite3_column_int(q.st, 2);
+      if (!internal_ && !Step(conn_, "SELECT 1 FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2")
+                             .text(1, user_)
+                             .text(2, s.role)
+                             .row())
+        throw OracleError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(s.role));
+      if (!hash.isEmpty() && (s.password.isEmpty() || !DatabaseImpl::VerifyPassword(s.password, salt, hash, iterations)))
+        throw OracleError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(s.role));
+      roles_ = QStringList{s.role};
+      return;
+    }
+    default:
+      throw OracleError(900, QStringLiteral("invalid SQL statement"));
+  }
+}
+
+}  // namespace engine

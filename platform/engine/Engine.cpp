@@ -1,0 +1,916 @@
+#include "platform/engine/Engine.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include "platform/engine/EngineImpl.h"
+#include "platform/engine/Routines.h"
+#include "platform/rtl/Paths.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- errors
+
+OracleError::OracleError(int code, const QString& text)
+    : EDatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QChar(u'0')).arg(text)), code_(code) {}
+
+OracleError OracleError::FromMessage(const QString& message) {
+  static const QRegularExpression re(QStringLiteral("^ORA-(\\d{5}): ?(.*)$"), QRegularExpression::DotMatchesEverythingOption);
+  auto m = re.match(message);
+  if (m.hasMatch()) return OracleError(m.captured(1).toInt(), m.captured(2));
+  return OracleError(20000, message);
+}
+
+// ---------------------------------------------------------------- scripts
+
+std::vector<ScriptStatement> SplitScript(const QString& script) {
+  std::vector<ScriptStatement> out;
+  QStringList lines = script.split(u'\n');
+  QString buffer;
+  int startLine = 0;
+  bool block = false;
+  bool inQuote = false, inComment = false;
+  auto flush = [&](bool stripSemicolon) {
+    QString text = buffer.trimmed();
+    if (stripSemicolon && text.endsWith(u';')) text.chop(1);
+    text = text.trimmed();
+    if (!text.isEmpty()) out.push_back({text, startLine});
+    buffer.clear();
+    block = false;
+  };
+  for (int i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith(u'\r')) line.chop(1);
+    QString trimmed = line.trimmed();
+    if (trimmed == u"/" && !inQuote && !inComment) {
+      flush(!block);
+      continue;
+    }
+    if (buffer.trimmed().isEmpty()) {
+      if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment)) continue;
+      buffer.clear();
+      startLine = i + 1;
+      static const QRegularExpression blockStart(
+          QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
+          QRegularExpression::CaseInsensitiveOption);
+      block = blockStart.match(trimmed).hasMatch();
+    }
+    buffer += line + u'\n';
+    // Track quotes and comments so that a ";" inside them ends nothing.
+    for (int k = 0; k < line.size(); ++k) {
+      QChar c = line[k];
+      if (inComment) {
+        if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
+          inComment = false;
+          ++k;
+        }
+      } else if (inQuote) {
+        if (c == u'\'') inQuote = false;
+      } else if (c == u'\'') {
+        inQuote = true;
+      } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
+        break;
+      } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
+        inComment = true;
+        ++k;
+      }
+    }
+    if (!block && !inQuote && !inComment) {
+      QString code = line;
+      int dash = -1;
+      bool q = false;
+      for (int k = 0; k < code.size(); ++k) {
+        if (code[k] == u'\'') q = !q;
+        if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
+          dash = k;
+          break;
+        }
+      }
+      if (dash >= 0) code = code.left(dash);
+      if (code.trimmed().endsWith(u';')) {
+        buffer = buffer.trimmed();
+        if (dash >= 0) {
+          // drop the trailing comment so the ";" is last
+          int lastNl = int(buffer.lastIndexOf(u'\n'));
+          buffer = buffer.left(lastNl + 1) + code;
+        }
+        flush(true);
+      }
+    }
+  }
+  flush(!block);
+  return out;
+}
+
+void Session::ExecuteScript(const QString& script) {
+  for (const auto& st : SplitScript(script)) Execute(st.text);
+}
+
+void Session::CheckOwner(const QString& owner) const {
+  if (!IsOpen() || Owner().compare(owner, Qt::CaseInsensitive) != 0)
+    throw EDatabaseError(QStringLiteral("Database handle owned by a different session"));
+}
+
+void Database::SetNow(TDateTime now) {
+  SetClock([now] { return now; });
+}
+
+// ---------------------------------------------------------------- live handles
+
+namespace {
+std::mutex& handlesMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<const void*, std::weak_ptr<Session>>& handles() {
+  static std::map<const void*, std::weak_ptr<Session>> h;
+  return h;
+}
+}  // namespace
+
+std::shared_ptr<Session> SessionFromHandle(const void* handle) {
+  std::lock_guard<std::mutex> lock(handlesMutex());
+  auto it = handles().find(handle);
+  if (it == handles().end()) return nullptr;
+  auto s = it->second.lock();
+  if (!s || !s->IsOpen()) return nullptr;
+  return s;
+}
+
+// ---------------------------------------------------------------- prepared
+
+Prepared::~Prepared() {
+  if (stmt) sqlite3_finalize(stmt);
+}
+
+// ---------------------------------------------------------------- database
+
+DatabaseImpl::DatabaseImpl(QString file) : file_(std::move(file)) {}
+DatabaseImpl::~DatabaseImpl() = default;
+
+void DatabaseImpl::SetClock(std::function<TDateTime()> source) {
+  std::lock_guard<std::mutex> lock(mu_);
+  clock_ = std::move(source);
+}
+
+TDateTime DatabaseImpl::Now() const {
+  std::function<TDateTime()> c;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    c = clock_;
+  }
+  if (c) return c();
+  return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
+
+void DatabaseImpl::SetRoutineFailure(const QString& routine, const QString& message) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (message.isEmpty()) failures_.erase(routine.toUpper());
+  else failures_[routine.toUpper()] = message;
+}
+
+QString DatabaseImpl::RoutineFailure(const QString& routine) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = failures_.find(routine);
+  return it == failures_.end() ? QString() : it->second;
+}
+
+bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = seqFloor_.find(seq);
+  if (it == seqFloor_.end()) return false;
+  value = it->second;
+  return true;
+}
+
+void DatabaseImpl::RecordHandedOut(const QString& seq, double value) {
+  std::lock_guard<std::mutex> lock(mu_);
+  seqFloor_[seq] = value;
+}
+
+QString DatabaseImpl::NewSalt() {
+  QByteArray b(16, 0);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(b.data()), 4);
+  return QString::fromLatin1(b.toHex());
+}
+
+QString DatabaseImpl::HashPassword(const QString& password, const QString& salt, int iterations) {
+  QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt.toLatin1(),
+                                                      iterations, 32);
+  return QString::fromLatin1(key.toHex());
+}
+
+bool DatabaseImpl::VerifyPassword(const QString& password, const QString& salt, const QString& hash, int iterations) {
+  QString h = HashPassword(password, salt, iterations);
+  // Constant-time comparison.
+  if (h.size() != hash.size()) return false;
+  int diff = 0;
+  for (int i = 0; i < h.size(); ++i) diff |= h[i].unicode() ^ hash[i].unicode();
+  return diff == 0;
+}
+
+sqlite3* DatabaseImpl::OpenConnection() {
+  sqlite3* conn = nullptr;
+  QByteArray path = QFile::encodeName(file_);
+  int rc = sqlite3_open_v2(path.constData(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    QString msg = conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QStringLiteral("out of memory");
+    if (conn) sqlite3_close_v2(conn);
+    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1: %2)").arg(file_, msg));
+  }
+  sqlite3_extended_result_codes(conn, 1);
+  sqlite3_busy_timeout(conn, 5000);
+  sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_exec(conn,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
+               "PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF;",
+               nullptr, nullptr, nullptr);
+  return conn;
+}
+
+void DatabaseImpl::Bootstrap() {
+  sqlite3* conn = OpenConnection();
+  const char* ddl = R"SQL(
+    BEGIN;
+    CREATE TABLE IF NOT EXISTS "SYS.DUAL" ("DUMMY" VARCHAR2(1));
+    INSERT INTO "SYS.DUAL" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM "SYS.DUAL");
+    CREATE TABLE IF NOT EXISTS "SYS.SEQUENCES" ("NAME" VARCHAR2(128) PRIMARY KEY, "LAST_VALUE" NUMBER,
+      "INCREMENT_BY" NUMBER, "MIN_VALUE" NUMBER, "MAX_VALUE" NUMBER, "CYCLE_FLAG" VARCHAR2(1));
+    CREATE TABLE IF NOT EXISTS "SYS.USERS" ("USERNAME" VARCHAR2(128) PRIMARY KEY, "USER_ID" INTEGER,
+      "PASSWORD_HASH" VARCHAR2(128), "SALT" VARCHAR2(64), "ITERATIONS" INTEGER, "CREATED" DATE);
+    CREATE TABLE IF NOT EXISTS "SYS.ROLES" ("ROLE" VARCHAR2(128) PRIMARY KEY, "PASSWORD_HASH" VARCHAR2(128),
+      "SALT" VARCHAR2(64), "ITERATIONS" INTEGER);
+    CREATE TABLE IF NOT EXISTS "SYS.ROLE_GRANTS" ("GRANTEE" VARCHAR2(128), "GRANTED_ROLE" VARCHAR2(128),
+      PRIMARY KEY ("GRANTEE", "GRANTED_ROLE"));
+    CREATE TABLE IF NOT EXISTS "SYS.TEMP_TABLES" ("NAME" VARCHAR2(128) PRIMARY KEY, "DDL" CLOB);
+    CREATE TABLE IF NOT EXISTS "SYS.COMMENTS" ("OBJECT_NAME" VARCHAR2(256) PRIMARY KEY, "OBJECT_TYPE" VARCHAR2(30),
+      "COMMENTS" VARCHAR2(4000));
+    CREATE TABLE IF NOT EXISTS "SYS.CONSTRAINTS" ("TABLE_NAME" VARCHAR2(256), "CONSTRAINT_NAME" VARCHAR2(256),
+      "CONSTRAINT_TYPE" VARCHAR2(1), "COLUMNS" VARCHAR2(4000));
+    CREATE VIEW IF NOT EXISTS "SYS.ALL_USERS" AS SELECT "USERNAME" AS "USERNAME", "USER_ID" AS "USER_ID",
+      "CREATED" AS "CREATED" FROM "SYS.USERS";
+    COMMIT;
+  )SQL";
+  char* err = nullptr;
+  int rc = sqlite3_exec(conn, ddl, nullptr, nullptr, &err);
+  QString msg = err ? QString::fromUtf8(err) : QString();
+  sqlite3_free(err);
+  sqlite3_close_v2(conn);
+  if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (%1)").arg(msg));
+}
+
+std::shared_ptr<Session> DatabaseImpl::makeSession(const QString& user, bool internal) {
+  sqlite3* conn = OpenConnection();
+  auto self = std::static_pointer_cast<DatabaseImpl>(shared_from_this());
+  auto s = std::make_shared<SessionImpl>(self, conn, user, internal);
+  {
+    std::lock_guard<std::mutex> lock(handlesMutex());
+    handles()[s.get()] = s;
+    handles()[static_cast<const Session*>(s.get())] = s;
+  }
+  return s;
+}
+
+std::shared_ptr<Session> DatabaseImpl::ConnectInternal() { return makeSession(QStringLiteral("SYS"), true); }
+
+std::shared_ptr<Session> DatabaseImpl::Connect(const QString& userIn, const QString& password) {
+  QString user = userIn.trimmed();
+  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) user = user.mid(1, user.size() - 2);
+  else user = user.toUpper();
+  auto denied = [] { return OracleError(1017, QStringLiteral("invalid username/password; logon denied")); };
+  if (user.isEmpty() || password.isEmpty()) throw denied();
+  sqlite3* conn = OpenConnection();
+  sqlite3_stmt* st = nullptr;
+  QString hash, salt;
+  int iterations = 0;
+  bool found = false;
+  if (sqlite3_prepare_v2(conn, "SELECT PASSWORD_HASH, SALT, ITERATIONS FROM \"SYS.USERS\" WHERE USERNAME = ?1", -1, &st,
+                         nullptr) == SQLITE_OK) {
+    QByteArray u = user.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      found = true;
+      hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      salt = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+      iterations = sqlite3_column_int(st, 2);
+    }
+  }
+  sqlite3_finalize(st);
+  sqlite3_close_v2(conn);
+  if (!found || !VerifyPassword(password, salt, hash, iterations)) throw denied();
+  return makeSession(user, false);
+}
+
+std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
+  QFileInfo fi(file);
+  if (!fi.exists()) {
+    if (!create) throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(file));
+    if (!fi.absoluteDir().exists()) QDir().mkpath(fi.absolutePath());
+    sqlite3* conn = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &conn,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (conn) {
+      sqlite3_exec(conn, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+      sqlite3_close_v2(conn);
+    }
+    if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1)").arg(file));
+  }
+  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath());
+  db->Bootstrap();
+  return db;
+}
+
+// ---------------------------------------------------------------- session
+
+SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, sqlite3* conn, QString user, bool internal)
+    : db_(std::move(db)), conn_(conn), user_(std::move(user)), internal_(internal) {
+  schema_ = user_;
+  ora::RegisterFunctions(conn_, this);
+  ensureTempTables();
+}
+
+SessionImpl::~SessionImpl() {
+  {
+    std::lock_guard<std::mutex> lock(handlesMutex());
+    handles().erase(this);
+    handles().erase(static_cast<const Session*>(this));
+  }
+  blockCache_.clear();
+  cache_.clear();
+  if (conn_) sqlite3_close_v2(conn_);
+}
+
+void SessionImpl::checkOpen() const {
+  if (!open_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+}
+
+void SessionImpl::Close() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  if (!open_) return;
+  if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+  blockCache_.clear();
+  cache_.clear();
+  sqlite3_close_v2(conn_);
+  conn_ = nullptr;
+  open_ = false;
+}
+
+bool SessionImpl::IsOpen() const { return open_; }
+QString SessionImpl::User() const { return user_; }
+QStringList SessionImpl::EnabledRoles() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return roles_;
+}
+std::shared_ptr<Database> SessionImpl::GetDatabase() const { return db_; }
+QString SessionImpl::Owner() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return owner_;
+}
+void SessionImpl::SetOwner(const QString& owner) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  owner_ = owner;
+}
+Variant SessionImpl::PackageVariable(const QString& name) const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  QString key = name.toUpper();
+  auto it = packageVars_.find(key);
+  if (it != packageVars_.end()) return it->second;
+  Variant init;
+  if (RoutineRegistry::Instance().HasVariable(key, &init)) return init;
+  return Variant::Null();
+}
+void SessionImpl::SetPackageVariable(const QString& name, const Variant& value) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  packageVars_[name.toUpper()] = value;
+}
+NlsSettings SessionImpl::Nls() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return nls_;
+}
+void SessionImpl::SetNls(const NlsSettings& nls) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  nls_ = nls;
+}
+QString SessionImpl::CurrentSchema() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return schema_;
+}
+
+void SessionImpl::SetStatementTime() { stmtTime_ = db_->Now(); }
+
+void SessionImpl::SetPendingError(std::exception_ptr e) {
+  if (!pending_) pending_ = std::move(e);
+}
+
+void SessionImpl::RaiseSqlite(int rc, const QString& context) {
+  if (pending_) {
+    std::exception_ptr e = std::move(pending_);
+    pending_ = nullptr;
+    std::rethrow_exception(e);
+  }
+  QString msg = conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QStringLiteral("not connected");
+  int code = rc & 0xff;
+  auto qualified = [](const QString& dotted) {
+    QStringList parts = dotted.split(u'.');
+    QStringList q;
+    for (const auto& p : parts) q << u'"' + p + u'"';
+    return q.join(u'.');
+  };
+  if (rc == SQLITE_CONSTRAINT_NOTNULL) {
+    QString col = msg.section(QStringLiteral(": "), 1);
+    if (context.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+      throw OracleError(1407, QStringLiteral("cannot update (%1) to NULL").arg(qualified(col)));
+    throw OracleError(1400, QStringLiteral("cannot insert NULL into (%1)").arg(qualified(col)));
+  }
+  if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) {
+    QString cols = msg.section(QStringLiteral(": "), 1);
+    QString table = cols.section(u',', 0, 0).trimmed();
+    table = table.left(table.lastIndexOf(u'.'));
+    QString name;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(conn_, "SELECT CONSTRAINT_NAME FROM \"SYS.CONSTRAINTS\" WHERE TABLE_NAME = ?1 AND CONSTRAINT_TYPE = ?2",
+                           -1, &st, nullptr) == SQLITE_OK) {
+      QByteArray t = table.toUtf8();
+      sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, rc == SQLITE_CONSTRAINT_PRIMARYKEY ? "P" : "U", 1, SQLITE_STATIC);
+      if (sqlite3_step(st) == SQLITE_ROW) name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    QString schema = table.section(u'.', 0, 0);
+    if (name.isEmpty()) name = QStringLiteral("SYS_C_") + table.section(u'.', 1);
+    throw OracleError(1, QStringLiteral("unique constraint (%1.%2) violated").arg(schema, name));
+  }
+  if (rc == SQLITE_CONSTRAINT_CHECK) {
+    static const QRegularExpression re(QStringLiteral("ORA12899:([^\\s]+)"));
+    auto m = re.match(msg);
+    if (m.hasMatch()) throw OracleError(12899, QStringLiteral("value too large for column %1").arg(qualified(m.captured(1))));
+    throw OracleError(2290, QStringLiteral("check constraint violated (%1)").arg(msg));
+  }
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+    throw OracleError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+  if (msg.startsWith(QLatin1String("ORA-"))) throw OracleError::FromMessage(msg);
+  if (msg.startsWith(QLatin1String("no such column: "))) {
+    QString c = msg.mid(16);
+    c.remove(u'"');
+    throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c.section(u'.', -1)));
+  }
+  if (msg.startsWith(QLatin1String("no such table"))) throw OracleError(942, QStringLiteral("table or view does not exist"));
+  if (msg.startsWith(QLatin1String("ambiguous column name"))) throw OracleError(918, QStringLiteral("column ambiguously defined"));
+  if (msg.contains(QLatin1String("misuse of aggregate")) || msg.contains(QLatin1String("misuse of window")))
+    throw OracleError(934, QStringLiteral("group function is not allowed here"));
+  if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")))
+    throw OracleError(933, QStringLiteral("SQL command not properly ended (%1)").arg(msg));
+  if (msg.contains(QLatin1String("SELECTs to the left and right")))
+    throw OracleError(1789, QStringLiteral("query block has incorrect number of result columns"));
+  if (code == SQLITE_INTERRUPT) throw OracleError(1013, QStringLiteral("user requested cancel of current operation"));
+  if (code == SQLITE_FULL) throw OracleError(1653, QStringLiteral("unable to extend table (disk full)"));
+  if (code == SQLITE_READONLY) throw OracleError(16000, QStringLiteral("database open for read-only access"));
+  throw OracleError(600, QStringLiteral("internal error code, arguments: [%1]").arg(msg));
+}
+
+void SessionImpl::Exec(const QString& sqliteSql) {
+  QByteArray b = sqliteSql.toUtf8();
+  int rc = sqlite3_exec(conn_, b.constData(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) RaiseSqlite(sqlite3_extended_errcode(conn_), sqliteSql);
+}
+
+void SessionImpl::ensureTempTables() {
+  int gen = db_->Cat().Generation();
+  if (tempGeneration_ == gen) return;
+  for (const auto& [name, ddl] : db_->Cat().TempTables(conn_)) {
+    QByteArray b = ddl.toUtf8();
+    sqlite3_exec(conn_, b.constData(), nullptr, nullptr, nullptr);
+  }
+  tempGeneration_ = gen;
+}
+
+// ---------------------------------------------------------------- transactions
+
+void SessionImpl::StartTransaction() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (InTransaction()) throw EDatabaseError(QStringLiteral("A transaction is already active"));
+  Exec(QStringLiteral("BEGIN"));
+  explicit_ = true;
+}
+
+void SessionImpl::Commit() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
+  explicit_ = false;
+}
+
+void SessionImpl::Rollback() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
+  explicit_ = false;
+}
+
+bool SessionImpl::InTransaction() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  if (!open_) return false;
+  return explicit_ || (savepoints_ == 0 && !sqlite3_get_autocommit(conn_));
+}
+
+int SessionImpl::BeginAtomic() {
+  int id = ++savepoints_;
+  Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  return id;
+}
+
+void SessionImpl::EndAtomic(int id, bool ok) {
+  --savepoints_;
+  if (ok) {
+    Exec(QStringLiteral("RELEASE qv_atomic_%1").arg(id));
+  } else {
+    QByteArray b = QStringLiteral("ROLLBACK TO qv_atomic_%1; RELEASE qv_atomic_%1").arg(id).toUtf8();
+    sqlite3_exec(conn_, b.constData(), nullptr, nullptr, nullptr);
+  }
+}
+
+void SessionImpl::CommitWork() {
+  if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
+  // The work after a COMMIT inside a block or statement is a new transaction:
+  // its implicit rollback points begin again here.
+  if (explicit_) Exec(QStringLiteral("BEGIN"));
+  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+}
+
+void SessionImpl::RollbackWork() {
+  if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
+  if (explicit_) Exec(QStringLiteral("BEGIN"));
+  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+}
+
+// ---------------------------------------------------------------- functions' host
+
+Variant SessionImpl::NextVal(const QString& seq) {
+  sqlite3_stmt* st = nullptr;
+  double last = 0, inc = 1, minv = 1, maxv = 1e28;
+  bool cycle = false, found = false;
+  if (sqlite3_prepare_v2(conn_,
+                         "SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM \"SYS.SEQUENCES\" WHERE NAME = ?1",
+                         -1, &st, nullptr) == SQLITE_OK) {
+    QByteArray n = seq.toUtf8();
+    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      found = true;
+      last = sqlite3_column_double(st, 0);
+      inc = sqlite3_column_double(st, 1);
+      minv = sqlite3_column_double(st, 2);
+      maxv = sqlite3_column_double(st, 3);
+      const unsigned char* c = sqlite3_column_text(st, 4);
+      cycle = c && c[0] == 'Y';
+    }
+  }
+  sqlite3_finalize(st);
+  if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
+  double handed;
+  if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
+  double next = last + inc;
+  if (next > maxv || next < minv) {
+    if (!cycle)
+      throw OracleError(8004, QStringLiteral("sequence %1.NEXTVAL %2 and cannot be instantiated")
+                                  .arg(seq, next > maxv ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
+    next = inc > 0 ? minv : maxv;
+  }
+  st = nullptr;
+  int rc = sqlite3_prepare_v2(conn_, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_double(st, 1, next);
+    QByteArray n = seq.toUtf8();
+    sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    rc = sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
+  db_->RecordHandedOut(seq, next);
+  Variant v = next == std::floor(next) && std::fabs(next) < 9e15 ? Variant(std::int64_t(next)) : Variant(next);
+  currval_[seq] = v;
+  return v;
+}
+
+Variant SessionImpl::CurrVal(const QString& seq) {
+  auto it = currval_.find(seq);
+  if (it == currval_.end())
+    throw OracleError(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(seq));
+  return it->second;
+}
+
+Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  QString failure = db_->RoutineFailure(def.name);
+  if (!failure.isEmpty()) throw OracleError::FromMessage(failure);
+  for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
+    if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
+  args.resize(def.params.size());
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  ++depth_;
+  struct Guard {
+    int& d;
+    ~Guard() { --d; }
+  } g{depth_};
+  return def.body(*this, args);
+}
+
+Variant SessionImpl::ContextValue(const QString& ns, const QString& name) {
+  if (ns != u"USERENV") return Variant::Null();
+  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user_);
+  if (name == u"CURRENT_SCHEMA") return Variant(schema_);
+  if (name == u"LANGUAGE") return Variant(QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
+  if (name == u"TERMINAL" || name == u"HOST") return Variant(QSysInfo::machineHostName().toUpper());
+  if (name == u"OS_USER") return Variant(qEnvironmentVariable("USER"));
+  if (name == u"SESSIONID" || name == u"SID") return Variant(std::int64_t(reinterpret_cast<quintptr>(this) % 1000000));
+  if (name == u"DB_NAME" || name == u"INSTANCE_NAME") return Variant(QFileInfo(db_->FileName()).baseName().toUpper());
+  if (name == u"ISDBA") return Variant(internal_ ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  return Variant::Null();
+}
+
+// ---------------------------------------------------------------- statements
+
+Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables) {
+  Translator::Context c;
+  c.catalog = &db_->Cat();
+  c.db = conn_;
+  c.schema = schema_;
+  c.internal = internal_;
+  c.variable = variables;
+  return c;
+}
+
+std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                                  const std::function<QString(const QStringList&)>& variables) {
+  int gen = db_->Cat().Generation();
+  if (!key.isEmpty()) {
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it.value()->generation == gen) return it.value();
+  }
+  auto p = std::make_shared<Prepared>();
+  Translator t(TranslatorContext(variables));
+  p->tr = t.Statement(stmt);
+  p->generation = gen;
+  if (!key.isEmpty()) {
+    if (cache_.size() > 2000) cache_.clear();
+    cache_.insert(key, p);
+  }
+  return p;
+}
+
+void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
+  ensureTempTables();
+  sqlite3_stmt* st = nullptr;
+  bool owned = false;
+  if (!p.inUse && p.stmt) {
+    st = p.stmt;
+  } else {
+    QByteArray sqlText = p.tr.sql.toUtf8();
+    int rc = sqlite3_prepare_v3(conn_, sqlText.constData(), int(sqlText.size()), p.inUse ? 0 : SQLITE_PREPARE_PERSISTENT, &st,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(st);
+      RaiseSqlite(sqlite3_extended_errcode(conn_), p.tr.sql);
+    }
+    if (!p.inUse) p.stmt = st;
+    else owned = true;
+  }
+  struct Use {
+    Prepared& p;
+    sqlite3_stmt* st;
+    bool owned;
+    bool prev;
+    ~Use() {
+      if (owned) sqlite3_finalize(st);
+      else {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+      }
+      p.inUse = prev;
+    }
+  } use{p, st, owned, p.inUse};
+  p.inUse = true;
+
+  for (int i = 0; i < p.tr.params.size(); ++i) ora::Bind(st, i + 1, bindValue(p.tr.params[i]));
+
+  const int ncol = sqlite3_column_count(st);
+  const bool query = ncol > 0;
+  if (query && (!p.columnsReady || owned)) {
+    std::vector<Column> cols(static_cast<size_t>(ncol));
+    std::vector<bool> known(static_cast<size_t>(ncol), false);
+    for (int i = 0; i < ncol; ++i) {
+      Column& c = cols[size_t(i)];
+      c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+      const char* decl = sqlite3_column_decltype(st, i);
+      if (decl) {
+        c.kind = KindOfType(QString::fromUtf8(decl), &c.size, &c.precision, &c.scale);
+        known[size_t(i)] = true;
+      } else {
+        auto h = p.tr.hints.find(c.name);
+        if (h != p.tr.hints.end()) {
+          c.kind = h.value();
+          known[size_t(i)] = true;
+          if (c.kind == ColumnKind::Text) c.size = 4000;
+        }
+      }
+    }
+    if (!owned) {
+      p.columns = cols;
+      p.kindKnown = known;
+      p.columnsReady = true;
+    } else {
+      result.columns = cols;
+    }
+  }
+  int atomic = 0;
+  if (p.tr.callsRoutines) atomic = BeginAtomic();
+  if (query) {
+    if (!owned) result.columns = p.columns;
+    const std::vector<bool>& known = owned ? std::vector<bool>(size_t(ncol), false) : p.kindKnown;
+    std::vector<bool> decided(static_cast<size_t>(ncol));
+    for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<Variant> row;
+      row.reserve(size_t(ncol));
+      for (int i = 0; i < ncol; ++i) {
+        Column& c = result.columns[size_t(i)];
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_NULL:
+            row.push_back(Variant::Null());
+            break;
+          case SQLITE_INTEGER: {
+            std::int64_t v = sqlite3_column_int64(st, i);
+            if (!decided[size_t(i)]) {
+              c.kind = ColumnKind::Float;
+              decided[size_t(i)] = true;
+            }
+            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) row.push_back(Variant(double(v)));
+            else row.push_back(Variant(v));
+            break;
+          }
+          case SQLITE_FLOAT:
+            if (!decided[size_t(i)]) {
+              c.kind = ColumnKind::Float;
+              decided[size_t(i)] = true;
+            }
+            row.push_back(Variant(sqlite3_column_double(st, i)));
+            break;
+          case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_column_text(st, i);
+            int n = sqlite3_column_bytes(st, i);
+            if ((c.kind == ColumnKind::DateTime || !decided[size_t(i)]) && ora::LooksIso(t, n)) {
+              TDateTime dt;
+              if (ora::ParseIso(QString::fromLatin1(reinterpret_cast<const char*>(t), n), dt)) {
+                if (!decided[size_t(i)]) {
+                  c.kind = ColumnKind::DateTime;
+                  decided[size_t(i)] = true;
+                }
+                row.push_back(Variant::FromDate(dt));
+                break;
+              }
+            }
+            if (!decided[size_t(i)]) {
+              c.kind = ColumnKind::Text;
+              decided[size_t(i)] = true;
+            }
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
+            if (c.kind == ColumnKind::Text && !known.empty() && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
+              c.size = int(s.size());
+            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
+              // A text in a numeric column (written by another program).
+              row.push_back(Variant(s));
+            } else {
+              row.push_back(s.isEmpty() ? Variant::Null() : Variant(s));
+            }
+            break;
+          }
+          case SQLITE_BLOB:
+            if (!decided[size_t(i)]) {
+              c.kind = ColumnKind::Blob;
+              decided[size_t(i)] = true;
+            }
+            row.push_back(Variant::FromBytes(
+                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
+            break;
+        }
+      }
+      result.rows.push_back(std::move(row));
+    }
+    for (int i = 0; i < ncol; ++i)
+      if (!decided[size_t(i)] && result.columns[size_t(i)].kind == ColumnKind::Text && result.columns[size_t(i)].size == 0)
+        result.columns[size_t(i)].size = 1;
+    if (rc != SQLITE_DONE) {
+      int ext = sqlite3_extended_errcode(conn_);
+      if (atomic) EndAtomic(atomic, false);
+      RaiseSqlite(ext, p.tr.sql);
+    }
+    if (p.tr.dml) {
+      result.rowsAffected = sqlite3_changes64(conn_);
+      // DML ... RETURNING: the values go to the output binds; no result set.
+      if (!result.rows.empty())
+        for (int i = 0; i < p.tr.returningInto.size() && i < ncol; ++i)
+          result.outputs.push_back({p.tr.returningInto[i], result.rows.front()[size_t(i)], true});
+    }
+  } else {
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      int ext = sqlite3_extended_errcode(conn_);
+      if (atomic) EndAtomic(atomic, false);
+      RaiseSqlite(ext, p.tr.sql);
+    }
+    result.rowsAffected = p.tr.dml ? sqlite3_changes64(conn_) : 0;
+  }
+  if (pending_) {
+    if (atomic) EndAtomic(atomic, false);
+    RaiseSqlite(SQLITE_ERROR, p.tr.sql);
+  }
+  if (atomic) EndAtomic(atomic, true);
+}
+
+Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (depth_ == 0) {
+    SetStatementTime();
+    pending_ = nullptr;
+  }
+  ++depth_;
+  struct Guard {
+    int& d;
+    ~Guard() { --d; }
+  } g{depth_};
+  return executeStatement(sql, binds);
+}
+
+namespace {
+Variant lookupBind(const Binds& binds, const QString& name, int position) {
+  for (const auto& b : binds) {
+    QString n = b.name.startsWith(u':') ? b.name.mid(1) : b.name;
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
+  }
+  if (position >= 0 && position < int(binds.size()) && binds[size_t(position)].name.isEmpty()) return binds[size_t(position)].value;
+  throw OracleError(1008, QStringLiteral("not all variables bound"));
+}
+}  // namespace
+
+Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds) {
+  Result result;
+  auto it = cache_.find(sqlText);
+  std::shared_ptr<Prepared> p;
+  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) {
+    p = it.value();
+  } else {
+    std::vector<Token> tokens = Tokenize(sqlText);
+    if (tokens.size() <= 1) throw OracleError(900, QStringLiteral("invalid SQL statement"));
+    if (sql::LooksLikeBlock(tokens)) {
+      RunBlock(*this, sqlText, binds, result);
+      return result;
+    }
+    sql::Parser parser(std::move(tokens));
+    sql::StmtP stmt = parser.ParseStatement();
+    switch (stmt->kind) {
+      case sql::SK::Select:
+      case sql::SK::Insert:
+      case sql::SK::Update:
+      case sql::SK::Delete:
+        p = PrepareSql(sqlText, *stmt, {});
+        break;
+      case sql::SK::Call: {
+        RunBlock(*this, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
+                            (sqlText.trimmed().endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral(" END;"),
+                 binds, result);
+        return result;
+      }
+      case sql::SK::SetRole:
+      case sql::SK::AlterSession:
+      case sql::SK::Commit:
+      case sql::SK::Rollback:
+      case sql::SK::Savepoint:
+      case sql::SK::LockTable:
+        runSessionStatement(*stmt, result);
+        return result;
+      default:
+        runDdl(*stmt, result);
+        return result;
+    }
+  }
+  int position = 0;
+  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result);
+  if (p->tr.dml) {
+    // DML ... RETURNING INTO hands its values back as output binds only.
+    result.columns.clear();
+    result.rows.clear();
+  }
+  return result;
+}
+
+}  // namespace engine

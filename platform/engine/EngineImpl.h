@@ -1,0 +1,168 @@
+#pragma once
+// The engine's insides, shared by the session, the DDL runner and the PL/SQL
+// interpreter. Not for use outside platform/engine.
+
+#include <QHash>
+#include <atomic>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/engine/Catalog.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/OraValue.h"
+#include "platform/engine/Translator.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class DatabaseImpl;
+
+// One translated statement with its prepared SQLite statement.
+struct Prepared {
+  Translation tr;
+  sqlite3_stmt* stmt = nullptr;
+  bool inUse = false;
+  int generation = 0;
+  bool columnsReady = false;
+  std::vector<Column> columns;
+  std::vector<bool> kindKnown;
+  ~Prepared();
+};
+
+struct CacheEntry;
+
+class SessionImpl final : public Session, public FunctionHost {
+ public:
+  SessionImpl(std::shared_ptr<DatabaseImpl> db, sqlite3* conn, QString user, bool internal);
+  ~SessionImpl() override;
+
+  Result Execute(const QString& sql, const Binds& binds) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  QString User() const override;
+  QStringList EnabledRoles() const override;
+  std::shared_ptr<Database> GetDatabase() const override;
+  void Close() override;
+  bool IsOpen() const override;
+  QString Owner() const override;
+  void SetOwner(const QString& owner) override;
+  Variant PackageVariable(const QString& name) const override;
+  void SetPackageVariable(const QString& name, const Variant& value) override;
+  NlsSettings Nls() const override;
+  void SetNls(const NlsSettings& nls) override;
+  QString CurrentSchema() const override;
+
+  // FunctionHost
+  const NlsSettings& NlsRef() const override { return nls_; }
+  TDateTime StatementTime() override { return stmtTime_; }
+  QString UserName() const override { return user_; }
+  Variant NextVal(const QString& sequence) override;
+  Variant CurrVal(const QString& sequence) override;
+  Variant CallRoutine(int id, std::vector<Variant>& args) override;
+  Variant ContextValue(const QString& ns, const QString& name) override;
+  void SetPendingError(std::exception_ptr e) override;
+
+  // For the interpreter and the DDL runner.
+  sqlite3* Conn() const { return conn_; }
+  DatabaseImpl& Db() const { return *db_; }
+  bool Internal() const { return internal_; }
+  std::recursive_mutex& Mutex() { return mu_; }
+  // Runs translated SQL with bind values given by name; fills `result`.
+  void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result);
+  // Runs a statement of SQLite's own (transaction control, DDL) and raises on failure.
+  void Exec(const QString& sqliteSql);
+  // A statement translated for this session (cached by its text).
+  std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                       const std::function<QString(const QStringList&)>& variables);
+  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables);
+  // Implicit savepoints around one statement or block.
+  int BeginAtomic();
+  void EndAtomic(int id, bool ok);
+  // COMMIT / ROLLBACK as statements (inside blocks too).
+  void CommitWork();
+  void RollbackWork();
+  bool explicitTransaction() const { return explicit_; }
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context);
+  void SetStatementTime();
+  int Depth() const { return depth_; }
+  // Parsed blocks of this session, by their text (the interpreter's own type).
+  QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
+
+ private:
+  friend class DatabaseImpl;
+  Result executeStatement(const QString& sql, const Binds& binds);
+  void runDdl(const sql::Stmt& s, Result& r);
+  void runSessionStatement(const sql::Stmt& s, Result& r);
+  void ensureTempTables();
+  void checkOpen() const;
+  QString qualify(const QStringList& name) const;
+
+  std::shared_ptr<DatabaseImpl> db_;
+  sqlite3* conn_ = nullptr;
+  QString user_;
+  QString schema_;
+  bool internal_ = false;
+  QStringList roles_;
+  QString owner_ = QStringLiteral("Default");
+  NlsSettings nls_;
+  std::map<QString, Variant> packageVars_;
+  std::map<QString, Variant> currval_;
+  mutable std::recursive_mutex mu_;
+  QHash<QString, std::shared_ptr<Prepared>> cache_;
+  QHash<QString, std::shared_ptr<void>> blockCache_;
+  int tempGeneration_ = 0;
+  int depth_ = 0;
+  int savepoints_ = 0;
+  bool explicit_ = false;
+  bool atomicCommitted_ = false;
+  TDateTime stmtTime_ = 0;
+  std::exception_ptr pending_;
+  std::atomic<bool> open_{true};
+};
+
+class DatabaseImpl final : public Database {
+ public:
+  DatabaseImpl(QString file);
+  ~DatabaseImpl() override;
+  std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
+  std::shared_ptr<Session> ConnectInternal() override;
+  QString FileName() const override { return file_; }
+  void SetClock(std::function<TDateTime()> source) override;
+  TDateTime Now() const override;
+  void SetRoutineFailure(const QString& routine, const QString& message) override;
+  void CreateUser(const QString& user, const QString& password, const QStringList& roles) override;
+  void CreateRole(const QString& role, const QString& password) override;
+
+  Catalog& Cat() { return catalog_; }
+  QString RoutineFailure(const QString& routine) const;
+  // Highest value each sequence handed out in this process: a rolled-back
+  // NEXTVAL is never given again, as on Oracle.
+  bool LastHandedOut(const QString& seq, double& value) const;
+  void RecordHandedOut(const QString& seq, double value);
+  sqlite3* OpenConnection();
+  void Bootstrap();
+
+  static bool VerifyPassword(const QString& password, const QString& salt, const QString& hash, int iterations);
+  static QString HashPassword(const QString& password, const QString& salt, int iterations);
+  static QString NewSalt();
+
+ private:
+  std::shared_ptr<Session> makeSession(const QString& user, bool internal);
+  QString file_;
+  mutable std::mutex mu_;
+  std::function<TDateTime()> clock_;
+  std::map<QString, QString> failures_;
+  std::map<QString, double> seqFloor_;
+  Catalog catalog_;
+};
+
+// PL/SQL: runs an anonymous block on the session (Plsql.cpp).
+void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
+
+}  // namespace engine

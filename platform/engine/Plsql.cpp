@@ -1,0 +1,1487 @@
+// The PL/SQL interpreter for anonymous blocks: declarations, assignments, SQL
+// with variables, control flow, cursors, calls of stored routines and
+// exceptions. The block text the system sends is parsed and run as it stands.
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <cmath>
+
+#include "platform/engine/EngineImpl.h"
+#include "platform/engine/Routines.h"
+
+namespace engine {
+
+using namespace sql;
+
+namespace {
+
+// ---------------------------------------------------------------- the tree
+
+struct PStmt;
+using PStmtP = std::shared_ptr<PStmt>;
+using PStmts = std::vector<PStmtP>;
+struct PBlock;
+
+struct Decl {
+  int id = 0;
+  QString name;
+  QString type;  // base type as written
+  ColumnKind kind = ColumnKind::Float;
+  int size = 0, precision = 0, scale = 0;
+  bool boolean = false;
+  bool constant = false;
+  bool notNull = false;
+  bool record = false;
+  QStringList fields;     // %ROWTYPE of a table
+  QStringList typeOf;     // x.y%TYPE / t%ROWTYPE reference
+  bool rowtype = false;
+  bool typeRef = false;
+  ExprP init;
+  bool exception = false;
+  int exceptionCode = 0;  // PRAGMA EXCEPTION_INIT
+  bool cursor = false;
+  SelectP query;
+  std::vector<std::shared_ptr<Decl>> cursorParams;
+};
+using DeclP = std::shared_ptr<Decl>;
+
+enum class PK { Null, Assign, If, Loop, While, ForRange, ForCursor, Exit, Continue, Sql, Call, Block, Raise, Return, Commit,
+                Rollback, Savepoint, Open, Fetch, Close, ExecImmediate };
+
+struct PStmt {
+  PK kind = PK::Null;
+  int line = 1;
+  ExprP target;  // Assign target; FETCH cursor; RAISE name
+  ExprP value;   // Assign value; condition; call; loop bounds
+  ExprP value2;
+  std::vector<std::pair<ExprP, PStmts>> branches;  // IF/ELSIF
+  PStmts body, elseBody;
+  DeclP loopVar;   // FOR variable / record
+  bool reverse = false;
+  QString label;
+  StmtP sql;       // Sql / cursor FOR query (as a Select statement)
+  QString cursorName;
+  std::vector<ExprP> args;  // cursor args / FETCH INTO targets / USING
+  std::vector<ExprP> into;
+  std::shared_ptr<PBlock> block;
+  QString text;    // SAVEPOINT name
+};
+
+struct Handler {
+  QStringList names;  // empty = OTHERS
+  PStmts body;
+};
+
+struct PBlock {
+  QString label;
+  std::vector<DeclP> decls;
+  PStmts body;
+  std::vector<Handler> handlers;
+  bool hasHandlers = false;
+};
+
+// ---------------------------------------------------------------- parser
+
+class BlockParser {
+ public:
+  explicit BlockParser(Parser& p) : p_(p) {}
+
+  std::shared_ptr<PBlock> Block() {
+    auto b = std::make_shared<PBlock>();
+    b->label = label();
+    if (p_.Accept("DECLARE")) {
+      while (!p_.Peek().Is("BEGIN")) {
+        if (p_.AtEnd()) p_.Fail(6550, pls(103, QStringLiteral("Encountered the symbol \"end-of-file\"")));
+        declaration(*b);
+      }
+    }
+    p_.Expect("BEGIN");
+    b->body = statements({"EXCEPTION", "END"});
+    if (p_.Accept("EXCEPTION")) {
+      b->hasHandlers = true;
+      while (p_.Accept("WHEN")) {
+        Handler h;
+        if (!p_.Accept("OTHERS")) {
+          for (;;) {
+            h.names << p_.ParseDottedName().join(u'.');
+            if (!p_.Accept("OR")) break;
+          }
+        }
+        p_.Expect("THEN");
+        h.body = statements({"WHEN", "END"});
+        b->handlers.push_back(std::move(h));
+      }
+    }
+    p_.Expect("END");
+    if (p_.Peek().type == Tok::Ident && !p_.Peek().Is("LOOP") && !p_.Peek().Is("IF")) p_.Next();
+    p_.ExpectOp(";");
+    return b;
+  }
+
+  int nextId() { return ++ids_; }
+
+ private:
+  static QString pls(int code, const QString& text) { return QStringLiteral("PLS-%1: %2").arg(code, 5, 10, QChar(u'0')).arg(text); }
+
+  QString label() {
+    if (p_.Peek().IsOp("<") && p_.Peek(1).IsOp("<")) {
+      p_.Next();
+      p_.Next();
+      QString l = p_.ExpectName();
+      p_.ExpectOp(">");
+      p_.ExpectOp(">");
+      return l;
+    }
+    return {};
+  }
+
+  void typeSpec(Decl& d) {
+    // name%TYPE, table%ROWTYPE, or a type name
+    int save = p_.Position();
+    QStringList ref = p_.ParseDottedName();
+    if (p_.AcceptOp("%")) {
+      QString attr = p_.ExpectName();
+      d.typeOf = ref;
+      if (attr == u"ROWTYPE") {
+        d.rowtype = true;
+        d.record = true;
+      } else if (attr == u"TYPE") {
+        d.typeRef = true;
+      } else {
+        p_.Fail(6550, pls(208, QStringLiteral("identifier '%1' is not a legal cursor attribute").arg(attr)));
+      }
+      return;
+    }
+    p_.SetPosition(save);
+    ColumnDef def;
+    p_.ParseTypeName(&def);
+    d.type = def.base;
+    if (def.base == u"BOOLEAN") {
+      d.boolean = true;
+      return;
+    }
+    if (def.base == u"PLS_INTEGER" || def.base == u"BINARY_INTEGER" || def.base == u"NATURAL" || def.base == u"POSITIVE" ||
+        def.base == u"SIMPLE_INTEGER") {
+      d.kind = ColumnKind::Integer;
+      d.precision = 0;
+      d.type = QStringLiteral("INTEGER");
+      return;
+    }
+    if (def.base == u"VARCHAR" || def.base == u"STRING" || def.base == u"NVARCHAR2" || def.base == u"LONG") {
+      d.kind = ColumnKind::Text;
+      d.size = def.size > 0 ? def.size : 32767;
+      return;
+    }
+    d.kind = KindOfType(def.type, &d.size, &d.precision, &d.scale);
+    if (d.kind == ColumnKind::Text && def.size == 0 && (def.base == u"VARCHAR2")) d.size = 32767;
+  }
+
+  void declaration(PBlock& b) {
+    if (p_.Accept("PRAGMA")) {
+      p_.Expect("EXCEPTION_INIT");
+      p_.ExpectOp("(");
+      QString name = p_.ExpectName();
+      p_.ExpectOp(",");
+      bool neg = p_.AcceptOp("-");
+      const Token& n = p_.Next();
+      int code = n.text.toInt();
+      p_.ExpectOp(")");
+      p_.ExpectOp(";");
+      for (auto& d : b.decls)
+        if (d->name == name && d->exception) d->exceptionCode = neg ? code : -code;  // Oracle's error number
+      return;
+    }
+    if (p_.Accept("CURSOR")) {
+      auto d = std::make_shared<Decl>();
+      d->id = nextId();
+      d->cursor = true;
+      d->name = p_.ExpectName();
+      if (p_.AcceptOp("(")) {
+        for (;;) {
+          auto prm = std::make_shared<Decl>();
+          prm->id = nextId();
+          prm->name = p_.ExpectName();
+          p_.Accept("IN");
+          typeSpec(*prm);
+          if (p_.AcceptOp(":=") || p_.Accept("DEFAULT")) prm->init = p_.ParseExpr();
+          d->cursorParams.push_back(prm);
+          if (!p_.AcceptOp(",")) break;
+        }
+        p_.ExpectOp(")");
+      }
+      p_.Expect("IS");
+      d->query = p_.ParseQuery();
+      p_.ExpectOp(";");
+      b.decls.push_back(d);
+      return;
+    }
+    if (p_.Peek().Is("TYPE") || p_.Peek().Is("SUBTYPE") || p_.Peek().Is("PROCEDURE") || p_.Peek().Is("FUNCTION"))
+      p_.Fail(3001, QStringLiteral("unimplemented feature: local %1 declarations").arg(p_.Peek().text));
+    auto d = std::make_shared<Decl>();
+    d->id = nextId();
+    d->name = p_.ExpectName();
+    if (p_.Accept("EXCEPTION")) {
+      d->exception = true;
+      p_.ExpectOp(";");
+      b.decls.push_back(d);
+      return;
+    }
+    if (p_.Accept("CONSTANT")) d->constant = true;
+    typeSpec(*d);
+    if (p_.Accept("NOT")) {
+      p_.Expect("NULL");
+      d->notNull = true;
+    }
+    if (p_.AcceptOp(":=") || p_.Accept("DEFAULT")) d->init = p_.ParseExpr();
+    if (d->constant && !d->init) p_.Fail(6550, pls(322, QStringLiteral("declaration of a constant '%1' must contain an initialization assignment").arg(d->name)));
+    p_.ExpectOp(";");
+    b.decls.push_back(d);
+  }
+
+  bool atStop(std::initializer_list<const char*> stops) {
+    for (const char* s : stops)
+      if (p_.Peek().Is(s)) return true;
+    return p_.AtEnd();
+  }
+
+  PStmts statements(std::initializer_list<const char*> stops) {
+    PStmts out;
+    while (!atStop(stops)) out.push_back(statement());
+    if (out.empty() && !p_.AtEnd())
+      p_.Fail(6550, pls(103, QStringLiteral("Encountered the symbol \"%1\" when expecting a statement").arg(p_.Peek().text)));
+    if (p_.AtEnd()) p_.Fail(6550, pls(103, QStringLiteral("Encountered the symbol \"end-of-file\"")));
+    return out;
+  }
+
+  PStmts loopBody(PStmt& s) {
+    p_.Expect("LOOP");
+    PStmts body = statements({"END"});
+    p_.Expect("END");
+    p_.Expect("LOOP");
+    if (p_.Peek().type == Tok::Ident) p_.Next();
+    p_.ExpectOp(";");
+    (void)s;
+    return body;
+  }
+
+  PStmtP statement() {
+    auto s = std::make_shared<PStmt>();
+    s->line = p_.Peek().line;
+    s->label = label();
+    const Token& t = p_.Peek();
+    if (t.Is("NULL") && p_.Peek(1).IsOp(";")) {
+      p_.Next();
+      p_.Next();
+      return s;
+    }
+    if (t.Is("BEGIN") || t.Is("DECLARE") || (t.IsOp("<") && p_.Peek(1).IsOp("<"))) {
+      s->kind = PK::Block;
+      s->block = Block();
+      if (!s->label.isEmpty()) s->block->label = s->label;
+      return s;
+    }
+    if (t.Is("IF")) {
+      p_.Next();
+      s->kind = PK::If;
+      ExprP cond = p_.ParseExpr();
+      p_.Expect("THEN");
+      s->branches.emplace_back(cond, statements({"ELSIF", "ELSE", "END"}));
+      while (p_.Accept("ELSIF")) {
+        ExprP c = p_.ParseExpr();
+        p_.Expect("THEN");
+        s->branches.emplace_back(c, statements({"ELSIF", "ELSE", "END"}));
+      }
+      if (p_.Accept("ELSE")) s->elseBody = statements({"END"});
+      p_.Expect("END");
+      p_.Expect("IF");
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("LOOP")) {
+      s->kind = PK::Loop;
+      s->body = loopBody(*s);
+      return s;
+    }
+    if (t.Is("WHILE")) {
+      p_.Next();
+      s->kind = PK::While;
+      s->value = p_.ParseExpr();
+      s->body = loopBody(*s);
+      return s;
+    }
+    if (t.Is("FOR")) {
+      p_.Next();
+      auto var = std::make_shared<Decl>();
+      var->id = nextId();
+      var->name = p_.ExpectName();
+      p_.Expect("IN");
+      s->loopVar = var;
+      if (p_.Peek().IsOp("(") && (p_.Peek(1).Is("SELECT") || p_.Peek(1).Is("WITH"))) {
+        p_.Next();
+        s->kind = PK::ForCursor;
+        s->sql = std::make_shared<Stmt>();
+        s->sql->kind = SK::Select;
+        s->sql->select = p_.ParseQuery();
+        p_.ExpectOp(")");
+        var->record = true;
+      } else {
+        s->reverse = p_.Accept("REVERSE");
+        int save = p_.Position();
+        if (p_.Peek().type == Tok::Ident && (p_.Peek(1).Is("LOOP") || p_.Peek(1).IsOp("("))) {
+          // FOR rec IN cursor_name[(args)] LOOP
+          QString name = p_.Peek().text;
+          bool isCursor = false;
+          for (auto* d : cursorsInScope_)
+            if (d->name == name) isCursor = true;
+          if (isCursor) {
+            p_.Next();
+            s->kind = PK::ForCursor;
+            s->cursorName = name;
+            if (p_.AcceptOp("(")) s->args = p_.ParseArgs(nullptr);
+            var->record = true;
+            s->body = loopBody(*s);
+            return s;
+          }
+        }
+        p_.SetPosition(save);
+        s->kind = PK::ForRange;
+        s->value = p_.ParseExpr();
+        p_.ExpectOp("..");
+        s->value2 = p_.ParseExpr();
+        var->kind = ColumnKind::Integer;
+      }
+      s->body = loopBody(*s);
+      return s;
+    }
+    if (t.Is("EXIT") || t.Is("CONTINUE")) {
+      p_.Next();
+      s->kind = t.Is("EXIT") ? PK::Exit : PK::Continue;
+      if (p_.Peek().type == Tok::Ident && !p_.Peek().Is("WHEN")) s->text = p_.Next().text;
+      if (p_.Accept("WHEN")) s->value = p_.ParseExpr();
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("RETURN")) {
+      p_.Next();
+      s->kind = PK::Return;
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("RAISE")) {
+      p_.Next();
+      s->kind = PK::Raise;
+      if (!p_.Peek().IsOp(";")) {
+        auto n = std::make_shared<Expr>();
+        n->kind = EK::Name;
+        n->parts = p_.ParseDottedName();
+        s->target = n;
+      }
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("COMMIT")) {
+      p_.Next();
+      p_.Accept("WORK");
+      s->kind = PK::Commit;
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("ROLLBACK")) {
+      p_.Next();
+      p_.Accept("WORK");
+      s->kind = PK::Rollback;
+      if (p_.Accept("TO")) {
+        p_.Accept("SAVEPOINT");
+        s->text = p_.ExpectName();
+      }
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("SAVEPOINT")) {
+      p_.Next();
+      s->kind = PK::Savepoint;
+      s->text = p_.ExpectName();
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("OPEN")) {
+      p_.Next();
+      s->kind = PK::Open;
+      s->cursorName = p_.ExpectName();
+      if (p_.AcceptOp("(")) s->args = p_.ParseArgs(nullptr);
+      if (p_.Peek().Is("FOR")) p_.Fail(3001, QStringLiteral("unimplemented feature: cursor variables (OPEN ... FOR)"));
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("FETCH")) {
+      p_.Next();
+      s->kind = PK::Fetch;
+      s->cursorName = p_.ExpectName();
+      if (p_.Peek().Is("BULK")) p_.Fail(3001, QStringLiteral("unimplemented feature: BULK COLLECT"));
+      p_.Expect("INTO");
+      for (;;) {
+        s->into.push_back(p_.ParseExpr());
+        if (!p_.AcceptOp(",")) break;
+      }
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("CLOSE")) {
+      p_.Next();
+      s->kind = PK::Close;
+      s->cursorName = p_.ExpectName();
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("EXECUTE") && p_.Peek(1).Is("IMMEDIATE")) {
+      p_.Next();
+      p_.Next();
+      s->kind = PK::ExecImmediate;
+      s->value = p_.ParseExpr();
+      if (p_.Accept("INTO")) {
+        for (;;) {
+          s->into.push_back(p_.ParseExpr());
+          if (!p_.AcceptOp(",")) break;
+        }
+      }
+      if (p_.Accept("USING")) {
+        for (;;) {
+          p_.Accept("IN");
+          s->args.push_back(p_.ParseExpr());
+          if (!p_.AcceptOp(",")) break;
+        }
+      }
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (t.Is("SELECT") || t.Is("INSERT") || t.Is("UPDATE") || t.Is("DELETE") || t.Is("WITH") || t.Is("MERGE")) {
+      s->kind = PK::Sql;
+      s->sql = p_.ParseDml();
+      p_.ExpectOp(";");
+      if (s->sql->kind == SK::Select && s->sql->select->into.empty())
+        p_.Fail(6550, pls(428, QStringLiteral("an INTO clause is expected in this SELECT statement")));
+      return s;
+    }
+    if (t.Is("CASE")) p_.Fail(3001, QStringLiteral("unimplemented feature: CASE statement (use IF)"));
+    if (t.Is("GOTO")) p_.Fail(3001, QStringLiteral("unimplemented feature: GOTO"));
+    // Assignment or procedure call.
+    ExprP e = p_.ParseExpr();
+    if (p_.AcceptOp(":=")) {
+      if (e->kind != EK::Name && e->kind != EK::Bind)
+        p_.Fail(6550, pls(363, QStringLiteral("expression cannot be used as an assignment target")));
+      s->kind = PK::Assign;
+      s->target = e;
+      s->value = p_.ParseExpr();
+      p_.ExpectOp(";");
+      return s;
+    }
+    if (e->kind != EK::Name && e->kind != EK::Func)
+      p_.Fail(6550, pls(103, QStringLiteral("Encountered the symbol \"%1\"").arg(p_.Peek().text)));
+    s->kind = PK::Call;
+    s->value = e;
+    p_.ExpectOp(";");
+    return s;
+  }
+
+ public:
+  std::vector<Decl*> cursorsInScope_;
+
+ private:
+  Parser& p_;
+  int ids_ = 0;
+};
+
+// Cursor names are needed while parsing (FOR r IN c LOOP); collect them first.
+void collectCursors(const std::vector<Token>& toks, std::vector<std::shared_ptr<Decl>>& keep, std::vector<Decl*>& out) {
+  for (size_t i = 0; i + 1 < toks.size(); ++i)
+    if (toks[i].Is("CURSOR") && toks[i + 1].type == Tok::Ident) {
+      auto d = std::make_shared<Decl>();
+      d->name = toks[i + 1].text;
+      keep.push_back(d);
+      out.push_back(d.get());
+    }
+}
+
+// ---------------------------------------------------------------- runtime
+
+struct UserException {
+  int id;
+  QString name;
+};
+
+struct ExitSignal {
+  QString label;
+  bool isContinue;
+};
+struct ReturnSignal {};
+
+struct Var {
+  Variant value;
+  const Decl* decl = nullptr;
+  bool record = false;
+  QStringList fields;
+  std::vector<Variant> values;
+};
+
+struct Cursor {
+  const Decl* decl = nullptr;
+  bool open = false;
+  std::vector<Column> columns;
+  std::vector<std::vector<Variant>> rows;
+  size_t next = 0;
+  long long count = 0;
+  bool found = false, fetched = false;
+};
+
+struct Frame {
+  const PBlock* block = nullptr;
+  std::map<QString, const Decl*> names;  // name -> declaration
+  QString label;
+};
+
+class Program;
+
+class Interpreter {
+ public:
+  Interpreter(SessionImpl& s, Program& prog, const Binds& binds, Result& result)
+      : s_(s), prog_(prog), binds_(binds), result_(result) {}
+  void Run(const PBlock& b);
+
+ private:
+  // scopes
+  const Decl* lookup(const QString& name) const;
+  Var& var(const Decl* d);
+  QString variableBind(const QStringList& parts);
+  Variant bindValue(const QString& name);
+  void declare(const PBlock& b, Frame& f);
+  void assign(const Expr& target, const Variant& value);
+  Variant convert(const Decl* d, const Variant& v);
+  void setRecord(Var& v, const std::vector<Column>& cols, const std::vector<Variant>& row);
+
+  // evaluation
+  Variant eval(const Expr& e);
+  bool truth(const Expr& e);
+  Variant evalSql(const Expr& e);
+  Variant callRoutine(const Expr& e, bool asProcedure);
+  std::shared_ptr<Prepared> prepare(const void* key, const Stmt& stmt);
+  void runQuery(const void* key, const Stmt& stmt, Result& r);
+
+  // statements
+  void block(const PBlock& b);
+  void stmts(const PStmts& list);
+  void stmt(const PStmt& s);
+  void sqlStatement(const PStmt& s);
+  void openCursor(Cursor& c, const Decl& d, const std::vector<ExprP>& args);
+  bool handles(const Handler& h, const std::exception_ptr& e, const PBlock& b);
+  Cursor& cursor(const QString& name);
+
+  SessionImpl& s_;
+  Program& prog_;
+  const Binds& binds_;
+  Result& result_;
+  std::vector<Frame> frames_;
+  std::map<int, Var> vars_;
+  std::map<int, Cursor> cursors_;
+  long long sqlRowCount_ = 0;
+  bool sqlFound_ = false;
+  std::vector<std::exception_ptr> active_;  // exceptions being handled (for RAISE; SQLCODE)
+  std::map<QString, Variant> outputs_;
+};
+
+class Program {
+ public:
+  std::shared_ptr<PBlock> root;
+  std::vector<std::shared_ptr<Decl>> keep;
+  std::map<const void*, std::shared_ptr<Prepared>> prepared;
+};
+
+const Decl* Interpreter::lookup(const QString& name) const {
+  for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+    auto f = it->names.find(name);
+    if (f != it->names.end()) return f->second;
+  }
+  return nullptr;
+}
+
+Var& Interpreter::var(const Decl* d) { return vars_[d->id]; }
+
+QString Interpreter::variableBind(const QStringList& parts) {
+  if (parts.size() == 1) {
+    if (parts[0] == u"SQL") return {};
+    if (const Decl* d = lookup(parts[0]))
+      if (!d->exception && !d->cursor) return QStringLiteral("\x01V%1").arg(d->id);
+  }
+  if (parts.size() == 2) {
+    if (const Decl* d = lookup(parts[0]))
+      if (d->record) return QStringLiteral("\x01R%1.%2").arg(d->id).arg(parts[1]);
+    // label.variable
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+      if (!it->label.isEmpty() && it->label == parts[0]) {
+        auto f = it->names.find(parts[1]);
+        if (f != it->names.end()) return QStringLiteral("\x01V%1").arg(f->second->id);
+      }
+  }
+  QString pkg = RoutineRegistry::Instance().ResolveVariable(parts, s_.CurrentSchema());
+  if (!pkg.isEmpty()) return QStringLiteral("\x01P") + pkg;
+  return {};
+}
+
+Variant Interpreter::bindValue(const QString& name) {
+  if (name.startsWith(u'\x01')) {
+    QChar k = name[1];
+    if (k == u'V') {
+      auto it = vars_.find(name.mid(2).toInt());
+      if (it == vars_.end()) return Variant::Null();
+      const Variant& v = it->second.value;
+      if (v.Type() == VarType::Boolean) return Variant(std::int64_t(v.AsBoolean() ? 1 : 0));
+      return v;
+    }
+    if (k == u'R') {
+      int dot = int(name.indexOf(u'.'));
+      auto it = vars_.find(name.mid(2, dot - 2).toInt());
+      if (it == vars_.end()) return Variant::Null();
+      QString field = name.mid(dot + 1);
+      int idx = int(it->second.fields.indexOf(field));
+      if (idx < 0)
+        throw OracleError(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
+      return it->second.values[size_t(idx)];
+    }
+    if (k == u'P') return s_.PackageVariable(name.mid(2));
+  }
+  auto out = outputs_.find(name);
+  if (out != outputs_.end()) return out->second;
+  for (const auto& b : binds_) {
+    QString n = b.name.startsWith(u':') ? b.name.mid(1) : b.name;
+    if (n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
+  }
+  throw OracleError(1008, QStringLiteral("not all variables bound"));
+}
+
+Variant Interpreter::convert(const Decl* d, const Variant& v) {
+  if (!d || v.IsClear()) {
+    if (d && d->notNull) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
+    return v.IsEmpty() ? Variant::Null() : v;
+  }
+  const NlsSettings& nls = s_.NlsRef();
+  if (d->boolean) {
+    if (v.Type() == VarType::Boolean) return v;
+    if (v.IsNumeric()) return Variant(v.AsDouble() != 0);
+    throw OracleError(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
+  }
+  try {
+    switch (d->kind) {
+      case ColumnKind::Integer:
+      case ColumnKind::Float:
+      case ColumnKind::BCD: {
+        if (v.Type() == VarType::Boolean) throw OracleError(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
+        Variant n = ora::ToNumber(v, nls);
+        if (d->type == u"INTEGER" && !n.IsOrdinal() && !n.IsClear()) n = Variant(std::int64_t(std::llround(n.AsDouble())));
+        if (d->precision > 0 && !n.IsClear()) {
+          double x = ora::RoundDecimal(n.AsDouble(), d->scale);
+          if (std::fabs(x) >= std::pow(10.0, d->precision - d->scale))
+            throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: number precision too large"));
+          n = x == std::floor(x) && std::fabs(x) < 9e15 ? Variant(std::int64_t(x)) : Variant(x);
+        }
+        return n;
+      }
+      case ColumnKind::DateTime:
+        return ora::ToDate(v, nls, s_.StatementTime());
+      case ColumnKind::Text:
+      case ColumnKind::Memo: {
+        QString t = ora::ToText(v, nls);
+        if (d->size > 0 && t.size() > d->size)
+          throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: character string buffer too small"));
+        return t.isEmpty() ? Variant::Null() : Variant(t);
+      }
+      default:
+        return v;
+    }
+  } catch (const OracleError& e) {
+    if (e.Code() == 1722)
+      throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: character to number conversion error"));
+    if (e.Code() == 932) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
+    throw;
+  }
+}
+
+void Interpreter::setRecord(Var& v, const std::vector<Column>& cols, const std::vector<Variant>& row) {
+  v.record = true;
+  if (v.fields.isEmpty()) {
+    for (const auto& c : cols) v.fields << c.name;
+    v.values.assign(cols.size(), Variant::Null());
+  }
+  for (size_t i = 0; i < row.size() && i < v.values.size(); ++i) v.values[i] = row[i];
+}
+
+void Interpreter::assign(const Expr& target, const Variant& value) {
+  if (target.kind == EK::Bind) {
+    outputs_[target.text] = value.Type() == VarType::Boolean ? Variant(std::int64_t(value.AsBoolean() ? 1 : 0)) : value;
+    return;
+  }
+  const QStringList& p = target.parts;
+  if (p.size() == 1) {
+    const Decl* d = lookup(p[0]);
+    if (d && !d->exception && !d->cursor) {
+      if (d->constant)
+        throw OracleError(6550, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(p[0]));
+      var(d).value = convert(d, value);
+      return;
+    }
+  } else if (p.size() == 2) {
+    if (const Decl* d = lookup(p[0])) {
+      if (d->record) {
+        Var& v = var(d);
+        int idx = int(v.fields.indexOf(p[1]));
+        if (idx < 0) throw OracleError(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(p[1]));
+        v.values[size_t(idx)] = value;
+        return;
+      }
+    }
+  }
+  QString pkg = RoutineRegistry::Instance().ResolveVariable(p, s_.CurrentSchema());
+  if (!pkg.isEmpty()) {
+    s_.SetPackageVariable(pkg, value);
+    return;
+  }
+  throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(p.join(u'.')));
+}
+
+std::shared_ptr<Prepared> Interpreter::prepare(const void* key, const Stmt& stmt) {
+  auto& slot = prog_.prepared[key];
+  if (!slot || slot->generation != s_.Db().Cat().Generation())
+    slot = s_.PrepareSql(QString(), stmt, [this](const QStringList& parts) { return variableBind(parts); });
+  return slot;
+}
+
+void Interpreter::runQuery(const void* key, const Stmt& stmt, Result& r) {
+  auto p = prepare(key, stmt);
+  s_.RunPrepared(*p, [this](const QString& n) { return bindValue(n); }, r);
+}
+
+Variant Interpreter::evalSql(const Expr& e) {
+  auto& slot = prog_.prepared[&e];
+  if (!slot || slot->generation != s_.Db().Cat().Generation()) {
+    Translator t(s_.TranslatorContext([this](const QStringList& parts) { return variableBind(parts); }));
+    auto p = std::make_shared<Prepared>();
+    p->tr = t.Expression(e);
+    p->generation = s_.Db().Cat().Generation();
+    slot = p;
+  }
+  Result r;
+  s_.RunPrepared(*slot, [this](const QString& n) { return bindValue(n); }, r);
+  if (r.rows.empty() || r.rows[0].empty()) return Variant::Null();
+  return r.rows[0][0];
+}
+
+Variant Interpreter::callRoutine(const Expr& e, bool asProcedure) {
+  int id = RoutineRegistry::Instance().Resolve(e.parts, s_.CurrentSchema());
+  if (id < 0) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(e.parts.join(u'.')));
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  if (asProcedure && def.function)
+    throw OracleError(6550, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(def.name));
+  if (!asProcedure && !def.function)
+    throw OracleError(6550, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(def.name));
+  std::vector<Variant> args(def.params.size());
+  std::vector<const Expr*> targets(def.params.size(), nullptr);
+  std::vector<bool> given(def.params.size(), false);
+  for (size_t i = 0; i < e.args.size(); ++i) {
+    QString n = i < size_t(e.argNames.size()) ? e.argNames[int(i)].toUpper() : QString();
+    size_t slot = i;
+    if (!n.isEmpty()) {
+      slot = def.params.size();
+      for (size_t k = 0; k < def.params.size(); ++k)
+        if (def.params[k].name == n) slot = k;
+    }
+    if (slot >= def.params.size())
+      throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+    given[slot] = true;
+    if (def.params[slot].out) {
+      const Expr& a = *e.args[i];
+      if (a.kind != EK::Name && a.kind != EK::Bind)
+        throw OracleError(6550, QStringLiteral("PLS-00363: expression cannot be used as an assignment target"));
+      targets[slot] = &a;
+      if (def.params[slot].in) args[slot] = eval(a);
+    } else {
+      args[slot] = eval(*e.args[i]);
+    }
+  }
+  for (size_t k = 0; k < def.params.size(); ++k)
+    if (!given[k]) {
+      if (!def.params[k].hasDefault)
+        throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+      args[k] = def.params[k].defaultValue;
+    }
+  // A call is one statement: what it wrote goes away if it fails.
+  int atomic = s_.BeginAtomic();
+  Variant result;
+  try {
+    result = s_.CallRoutine(id, args);
+  } catch (...) {
+    s_.EndAtomic(atomic, false);
+    throw;
+  }
+  s_.EndAtomic(atomic, true);
+  for (size_t k = 0; k < targets.size(); ++k)
+    if (targets[k]) assign(*targets[k], args[k]);
+  return result;
+}
+
+bool Interpreter::truth(const Expr& e) {
+  Variant v = eval(e);
+  if (v.IsClear()) return false;
+  if (v.Type() == VarType::Boolean) return v.AsBoolean();
+  if (v.IsNumeric()) return v.AsDouble() != 0;
+  throw OracleError(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
+}
+
+Variant Interpreter::eval(const Expr& e) {
+  const NlsSettings& nls = s_.NlsRef();
+  switch (e.kind) {
+    case EK::Null:
+      return Variant::Null();
+    case EK::Number: {
+      bool ok;
+      qlonglong i = e.text.toLongLong(&ok);
+      if (ok) return Variant(std::int64_t(i));
+      return Variant(e.text.toDouble());
+    }
+    case EK::String:
+      return Variant(e.text);
+    case EK::Bind:
+      return bindValue(e.text);
+    case EK::Name: {
+      const QStringList& p = e.parts;
+      if (p.size() == 1 && p[0].startsWith(QLatin1String("QV$ATTR$"))) {
+        QString name = p[0].section(u'$', 2, 2), attr = p[0].section(u'$', 3, 3);
+        if (name == u"SQL") {
+          if (attr == u"ROWCOUNT") return Variant(std::int64_t(sqlRowCount_));
+          if (attr == u"FOUND") return Variant(sqlFound_);
+          if (attr == u"NOTFOUND") return Variant(!sqlFound_);
+          return Variant(false);
+        }
+        Cursor& c = cursor(name);
+        if (attr == u"ISOPEN") return Variant(c.open);
+        if (!c.open) throw OracleError(1001, QStringLiteral("invalid cursor"));
+        if (attr == u"ROWCOUNT") return Variant(std::int64_t(c.count));
+        if (!c.fetched) return Variant::Null();
+        return Variant(attr == u"FOUND" ? c.found : !c.found);
+      }
+      if (p.size() == 1) {
+        if (p[0] == u"TRUE") return Variant(true);
+        if (p[0] == u"FALSE") return Variant(false);
+        if (p[0] == u"SQLCODE" || p[0] == u"SQLERRM") {
+          if (active_.empty()) return p[0] == u"SQLCODE" ? Variant(std::int64_t(0)) : Variant(QStringLiteral("ORA-0000: normal, successful completion"));
+          try {
+            std::rethrow_exception(active_.back());
+          } catch (const OracleError& x) {
+            return p[0] == u"SQLCODE" ? Variant(std::int64_t(-x.Code())) : Variant(x.Message());
+          } catch (const UserException&) {
+            return p[0] == u"SQLCODE" ? Variant(std::int64_t(1)) : Variant(QStringLiteral("User-Defined Exception"));
+          } catch (const Exception& x) {
+            return p[0] == u"SQLCODE" ? Variant(std::int64_t(-20000)) : Variant(x.Message());
+          }
+        }
+        if (const Decl* d = lookup(p[0])) {
+          if (d->exception || d->cursor)
+            throw OracleError(6550, QStringLiteral("PLS-00320: the declaration of the type of this expression is incomplete or malformed"));
+          return var(d).value;
+        }
+      }
+      if (p.size() == 2) {
+        if (const Decl* d = lookup(p[0]))
+          if (d->record) return bindValue(QStringLiteral("\x01R%1.%2").arg(d->id).arg(p[1]));
+      }
+      QString pkg = RoutineRegistry::Instance().ResolveVariable(p, s_.CurrentSchema());
+      if (!pkg.isEmpty()) return s_.PackageVariable(pkg);
+      int id = RoutineRegistry::Instance().Resolve(p, s_.CurrentSchema());
+      if (id >= 0 && RoutineRegistry::Instance().At(id).function) return callRoutine(e, false);
+      if (p.size() == 1 && (p[0] == u"SYSDATE" || p[0] == u"USER" || p[0] == u"CURRENT_DATE"))
+        return evalSql(e);
+      if (p.size() >= 2 && (p.back() == u"NEXTVAL" || p.back() == u"CURRVAL")) return evalSql(e);
+      throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(p.join(u'.')));
+    }
+    case EK::Unary: {
+      if (e.text == u"NOT") {
+        Variant v = eval(*e.args[0]);
+        if (v.IsClear()) return Variant::Null();
+        return Variant(!(v.Type() == VarType::Boolean ? v.AsBoolean() : v.AsDouble() != 0));
+      }
+      Variant v = eval(*e.args[0]);
+      if (v.IsClear()) return v;
+      return ora::Sub(Variant(std::int64_t(0)), v, nls);
+    }
+    case EK::Binary: {
+      const QString& op = e.text;
+      if (op == u"AND" || op == u"OR") {
+        Variant a = eval(*e.args[0]);
+        auto b2 = [](const Variant& v) -> int { return v.IsClear() ? -1 : (v.Type() == VarType::Boolean ? v.AsBoolean() : v.AsDouble() != 0) ? 1 : 0; };
+        int x = b2(a);
+        if (op == u"AND" && x == 0) return Variant(false);
+        if (op == u"OR" && x == 1) return Variant(true);
+        int y = b2(eval(*e.args[1]));
+        if (op == u"AND") {
+          if (y == 0) return Variant(false);
+          if (x == 1 && y == 1) return Variant(true);
+          return Variant::Null();
+        }
+        if (y == 1) return Variant(true);
+        if (x == 0 && y == 0) return Variant(false);
+        return Variant::Null();
+      }
+      Variant a = eval(*e.args[0]);
+      Variant b = eval(*e.args[1]);
+      if (op == u"||") {
+        QString t = ora::ToText(a, nls) + ora::ToText(b, nls);
+        return t.isEmpty() ? Variant::Null() : Variant(t);
+      }
+      if (op == u"+") return ora::Add(a, b, nls);
+      if (op == u"-") return ora::Sub(a, b, nls);
+      if (op == u"*") return ora::Mul(a, b, nls);
+      if (op == u"/") return ora::Div(a, b, nls);
+      if (op == u"**") {
+        if (a.IsClear() || b.IsClear()) return Variant::Null();
+        return Variant(std::pow(ora::ToNumber(a, nls).AsDouble(), ora::ToNumber(b, nls).AsDouble()));
+      }
+      if (a.IsClear() || b.IsClear()) return Variant::Null();
+      if (a.Type() == VarType::Boolean || b.Type() == VarType::Boolean) {
+        bool x = a.Type() == VarType::Boolean ? a.AsBoolean() : a.AsDouble() != 0;
+        bool y = b.Type() == VarType::Boolean ? b.AsBoolean() : b.AsDouble() != 0;
+        if (op == u"=") return Variant(x == y);
+        if (op == u"<>") return Variant(x != y);
+      }
+      int c = ora::Compare(a, b, nls);
+      if (op == u"=") return Variant(c == 0);
+      if (op == u"<>") return Variant(c != 0);
+      if (op == u"<") return Variant(c < 0);
+      if (op == u">") return Variant(c > 0);
+      if (op == u"<=") return Variant(c <= 0);
+      if (op == u">=") return Variant(c >= 0);
+      break;
+    }
+    case EK::IsNull: {
+      Variant v = eval(*e.args[0]);
+      return Variant(e.negated ? !v.IsClear() : v.IsClear());
+    }
+    case EK::Func: {
+      QString n = e.parts.join(u'.');
+      if (n == u"NVL" && e.args.size() == 2) {
+        Variant a = eval(*e.args[0]);
+        return a.IsClear() ? eval(*e.args[1]) : a;
+      }
+      if (n == u"SQLERRM" || n == u"SQLCODE") {
+        Expr name;
+        name.kind = EK::Name;
+        name.parts = e.parts;
+        if (e.args.empty()) return eval(name);
+        Variant code = eval(*e.args[0]);
+        return Variant(QStringLiteral("ORA-%1").arg(-code.AsInteger(), 5, 10, QChar(u'0')));
+      }
+      if (RoutineRegistry::Instance().Resolve(e.parts, s_.CurrentSchema()) >= 0 && e.parts.size() > 1) return callRoutine(e, false);
+      return evalSql(e);
+    }
+    default:
+      break;
+  }
+  // Cursor attributes and everything else SQL knows.
+  return evalSql(e);
+}
+
+void Interpreter::declare(const PBlock& b, Frame& f) {
+  for (const auto& dp : b.decls) {
+    Decl* d = dp.get();
+    if (d->typeRef || d->rowtype) {
+      // Resolve x.y%TYPE / t%ROWTYPE once.
+      if (d->typeRef) {
+        const Decl* other = d->typeOf.size() == 1 ? lookup(d->typeOf[0]) : nullptr;
+        if (other) {
+          d->kind = other->kind;
+          d->size = other->size;
+          d->precision = other->precision;
+          d->scale = other->scale;
+          d->boolean = other->boolean;
+        } else {
+          QStringList table = d->typeOf.mid(0, d->typeOf.size() - 1);
+          auto t = table.isEmpty() ? nullptr : s_.Db().Cat().ResolveTable(s_.Conn(), table, s_.CurrentSchema());
+          const ColumnInfo* c = t ? t->Find(d->typeOf.back()) : nullptr;
+          if (!c) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(d->typeOf.join(u'.')));
+          d->kind = c->kind;
+          d->size = c->size;
+          d->precision = c->precision;
+          d->scale = c->scale;
+          d->type = c->type.section(u'(', 0, 0);
+        }
+      } else {
+        bool isCursor = false;
+        for (auto it = frames_.rbegin(); it != frames_.rend() && !isCursor; ++it)
+          for (const auto& [name, decl] : it->names)
+            if (name == d->typeOf.join(u'.') && decl->cursor) isCursor = true;
+        for (const auto& other : b.decls)
+          if (other->cursor && other->name == d->typeOf.join(u'.')) isCursor = true;
+        if (!isCursor) {
+          auto t = s_.Db().Cat().ResolveTable(s_.Conn(), d->typeOf, s_.CurrentSchema());
+          if (!t) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(d->typeOf.join(u'.')));
+          d->fields.clear();
+          for (const auto& c : t->columns) d->fields << c.name;
+        }
+      }
+    }
+    f.names[d->name] = d;
+    if (d->exception || d->cursor) continue;
+    Var v;
+    v.decl = d;
+    if (d->record) {
+      v.record = true;
+      v.fields = d->fields;
+      v.values.assign(size_t(d->fields.size()), Variant::Null());
+    }
+    vars_[d->id] = v;
+    if (d->init) vars_[d->id].value = convert(d, eval(*d->init));
+    else if (d->notNull) throw OracleError(6550, QStringLiteral("PLS-00218: a variable declared NOT NULL must have an initialization assignment"));
+  }
+}
+
+Cursor& Interpreter::cursor(const QString& name) {
+  const Decl* d = lookup(name);
+  if (!d || !d->cursor) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+  Cursor& c = cursors_[d->id];
+  c.decl = d;
+  return c;
+}
+
+void Interpreter::openCursor(Cursor& c, const Decl& d, const std::vector<ExprP>& args) {
+  if (c.open) throw OracleError(6511, QStringLiteral("PL/SQL: cursor already open"));
+  Frame params;
+  for (size_t i = 0; i < d.cursorParams.size(); ++i) {
+    const Decl* pd = d.cursorParams[i].get();
+    params.names[pd->name] = pd;
+    Var v;
+    v.decl = pd;
+    if (i < args.size()) v.value = convert(pd, eval(*args[i]));
+    else if (pd->init) v.value = convert(pd, eval(*pd->init));
+    vars_[pd->id] = v;
+  }
+  frames_.push_back(params);
+  Stmt q;
+  q.kind = SK::Select;
+  q.select = d.query;
+  Result r;
+  try {
+    // The rows are read when the cursor opens, as Oracle's read consistency
+    // gives them: a loop that changes the table does not see its own changes.
+    auto p = prepare(&d, q);
+    s_.RunPrepared(*p, [this](const QString& n) { return bindValue(n); }, r);
+  } catch (...) {
+    frames_.pop_back();
+    throw;
+  }
+  frames_.pop_back();
+  c.columns = r.columns;
+  c.rows = std::move(r.rows);
+  c.next = 0;
+  c.count = 0;
+  c.open = true;
+  c.fetched = false;
+  c.found = false;
+}
+
+bool Interpreter::handles(const Handler& h, const std::exception_ptr& e, const PBlock&) {
+  if (h.names.isEmpty()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const EAbort&) {
+      return false;
+    } catch (const ExitSignal&) {
+      return false;
+    } catch (const ReturnSignal&) {
+      return false;
+    } catch (...) {
+      return true;
+    }
+  }
+  for (const QString& n : h.names) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const UserException& u) {
+      if (const Decl* d = lookup(n))
+        if (d->exception && d->id == u.id) return true;
+    } catch (const OracleError& x) {
+      static const std::map<QString, int> named = {
+          {QStringLiteral("NO_DATA_FOUND"), 1403},   {QStringLiteral("TOO_MANY_ROWS"), 1422},
+          {QStringLiteral("ZERO_DIVIDE"), 1476},     {QStringLiteral("DUP_VAL_ON_INDEX"), 1},
+          {QStringLiteral("VALUE_ERROR"), 6502},     {QStringLiteral("INVALID_NUMBER"), 1722},
+          {QStringLiteral("INVALID_CURSOR"), 1001},  {QStringLiteral("CURSOR_ALREADY_OPEN"), 6511},
+          {QStringLiteral("LOGIN_DENIED"), 1017},    {QStringLiteral("TIMEOUT_ON_RESOURCE"), 51},
+      };
+      auto it = named.find(n);
+      if (it != named.end() && it->second == x.Code()) return true;
+      if (x.Code() == 1722 && n == u"VALUE_ERROR") return false;
+      if (const Decl* d = lookup(n))
+        if (d->exception && d->exceptionCode != 0 && d->exceptionCode == x.Code()) return true;
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+void Interpreter::block(const PBlock& b) {
+  Frame f;
+  f.block = &b;
+  f.label = b.label;
+  frames_.push_back(f);
+  size_t depth = frames_.size();
+  try {
+    declare(b, frames_.back());
+    stmts(b.body);
+  } catch (const ExitSignal&) {
+    frames_.resize(depth - 1);
+    throw;
+  } catch (const ReturnSignal&) {
+    frames_.resize(depth - 1);
+    throw;
+  } catch (...) {
+    std::exception_ptr e = std::current_exception();
+    frames_.resize(depth);
+    const Handler* match = nullptr;
+    if (b.hasHandlers)
+      for (const auto& h : b.handlers)
+        if (handles(h, e, b)) {
+          match = &h;
+          break;
+        }
+    if (!match) {
+      frames_.resize(depth - 1);
+      throw;
+    }
+    active_.push_back(e);
+    try {
+      stmts(match->body);
+    } catch (...) {
+      active_.pop_back();
+      frames_.resize(depth - 1);
+      throw;
+    }
+    active_.pop_back();
+  }
+  frames_.resize(depth - 1);
+}
+
+void Interpreter::stmts(const PStmts& list) {
+  for (const auto& s : list) stmt(*s);
+}
+
+void Interpreter::sqlStatement(const PStmt& s) {
+  const Stmt& q = *s.sql;
+  Result r;
+  if (q.kind == SK::Select) {
+    runQuery(&s, q, r);
+    if (r.rows.empty()) throw OracleError(1403, QStringLiteral("no data found"));
+    if (r.rows.size() > 1) throw OracleError(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+    const auto& targets = q.select->into;
+    const auto& row = r.rows[0];
+    if (targets.size() == 1 && targets[0]->kind == EK::Name && targets[0]->parts.size() == 1) {
+      const Decl* d = lookup(targets[0]->parts[0]);
+      if (d && d->record) {
+        setRecord(var(d), r.columns, row);
+        sqlRowCount_ = 1;
+        sqlFound_ = true;
+        return;
+      }
+    }
+    if (targets.size() != row.size())
+      throw OracleError(6550, QStringLiteral("PLS-00%1: %2").arg(targets.size() < row.size() ? 913 : 914).arg(
+                                  targets.size() < row.size() ? QStringLiteral("too many values") : QStringLiteral("not enough values")));
+    for (size_t i = 0; i < targets.size(); ++i) assign(*targets[i], row[i]);
+    sqlRowCount_ = 1;
+    sqlFound_ = true;
+    return;
+  }
+  runQuery(&s, q, r);
+  sqlRowCount_ = r.rowsAffected;
+  sqlFound_ = r.rowsAffected > 0;
+  if (!q.returningInto.empty()) {
+    if (r.rows.size() > 1) throw OracleError(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+    for (size_t i = 0; i < q.returningInto.size(); ++i)
+      assign(*q.returningInto[i], r.rows.empty() ? Variant::Null() : r.rows[0][i]);
+  }
+}
+
+void Interpreter::stmt(const PStmt& s) {
+  switch (s.kind) {
+    case PK::Null:
+      return;
+    case PK::Assign:
+      assign(*s.target, eval(*s.value));
+      return;
+    case PK::If:
+      for (const auto& [cond, body] : s.branches)
+        if (truth(*cond)) {
+          stmts(body);
+          return;
+        }
+      stmts(s.elseBody);
+      return;
+    case PK::Loop:
+    case PK::While:
+    case PK::ForRange:
+    case PK::ForCursor: {
+      auto runBody = [&]() -> bool {  // false: leave the loop
+        try {
+          stmts(s.body);
+        } catch (const ExitSignal& x) {
+          if (!x.label.isEmpty() && x.label != s.label) throw;
+          return x.isContinue;
+        }
+        return true;
+      };
+      if (s.kind == PK::Loop) {
+        while (runBody()) {
+        }
+      } else if (s.kind == PK::While) {
+        while (truth(*s.value) && runBody()) {
+        }
+      } else if (s.kind == PK::ForRange) {
+        Variant lo = eval(*s.value), hi = eval(*s.value2);
+        if (lo.IsClear() || hi.IsClear()) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
+        long long a = std::llround(ora::ToNumber(lo, s_.NlsRef()).AsDouble());
+        long long b = std::llround(ora::ToNumber(hi, s_.NlsRef()).AsDouble());
+        Frame f;
+        f.names[s.loopVar->name] = s.loopVar.get();
+        frames_.push_back(f);
+        size_t depth = frames_.size();
+        try {
+          for (long long i = s.reverse ? b : a; s.reverse ? i >= a : i <= b; i += s.reverse ? -1 : 1) {
+            vars_[s.loopVar->id].value = Variant(std::int64_t(i));
+            vars_[s.loopVar->id].decl = s.loopVar.get();
+            if (!runBody()) break;
+          }
+        } catch (...) {
+          frames_.resize(depth - 1);
+          throw;
+        }
+        frames_.resize(depth - 1);
+      } else {
+        Cursor local;
+        Cursor* c = &local;
+        if (!s.cursorName.isEmpty()) {
+          c = &cursor(s.cursorName);
+          openCursor(*c, *c->decl, s.args);
+        } else {
+          Result r;
+          runQuery(&s, *s.sql, r);
+          local.columns = r.columns;
+          local.rows = std::move(r.rows);
+          local.open = true;
+        }
+        Frame f;
+        f.names[s.loopVar->name] = s.loopVar.get();
+        frames_.push_back(f);
+        size_t depth = frames_.size();
+        Var& rec = vars_[s.loopVar->id];
+        rec.decl = s.loopVar.get();
+        rec.record = true;
+        rec.fields.clear();
+        for (const auto& col : c->columns) rec.fields << col.name;
+        try {
+          for (size_t i = 0; i < c->rows.size(); ++i) {
+            vars_[s.loopVar->id].values = c->rows[i];
+            c->count = static_cast<long long>(i + 1);
+            if (!runBody()) break;
+          }
+        } catch (...) {
+          frames_.resize(depth - 1);
+          c->open = false;
+          throw;
+        }
+        frames_.resize(depth - 1);
+        c->open = false;
+      }
+      return;
+    }
+    case PK::Exit:
+    case PK::Continue:
+      if (!s.value || truth(*s.value)) throw ExitSignal{s.text, s.kind == PK::Continue};
+      return;
+    case PK::Return:
+      throw ReturnSignal{};
+    case PK::Sql:
+      sqlStatement(s);
+      return;
+    case PK::Call: {
+      const Expr& e = *s.value;
+      QString n = e.parts.join(u'.');
+      if (n == u"RAISE_APPLICATION_ERROR") {
+        if (e.args.size() < 2) throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'"));
+        long long code = std::llround(ora::ToNumber(eval(*e.args[0]), s_.NlsRef()).AsDouble());
+        if (code > -20000 || code < -20999)
+          throw OracleError(21000, QStringLiteral("error number argument to raise_application_error of %1 is out of range").arg(code));
+        throw OracleError(int(-code), eval(*e.args[1]).AsString());
+      }
+      if (n == u"DBMS_OUTPUT.PUT_LINE" || n == u"DBMS_OUTPUT.PUT" || n == u"DBMS_OUTPUT.ENABLE" ||
+          n == u"DBMS_OUTPUT.DISABLE" || n == u"DBMS_APPLICATION_INFO.SET_MODULE" ||
+          n == u"DBMS_APPLICATION_INFO.SET_CLIENT_INFO" || n == u"DBMS_APPLICATION_INFO.SET_ACTION") {
+        for (const auto& a : e.args) eval(*a);
+        return;
+      }
+      callRoutine(e, true);
+      return;
+    }
+    case PK::Block:
+      block(*s.block);
+      return;
+    case PK::Raise: {
+      if (!s.target) {
+        if (active_.empty()) throw OracleError(6550, QStringLiteral("PLS-00367: a RAISE statement with no exception name must be inside an exception handler"));
+        std::rethrow_exception(active_.back());
+      }
+      QString n = s.target->parts.join(u'.');
+      if (const Decl* d = lookup(n)) {
+        if (d->exception) {
+          if (d->exceptionCode != 0) {
+            int code = d->exceptionCode;
+            if (code >= 20000 && code <= 20999) throw OracleError(code, QString());
+            throw OracleError(code, QStringLiteral("raised"));
+          }
+          throw UserException{d->id, d->name};
+        }
+      }
+      static const std::map<QString, std::pair<int, const char*>> named = {
+          {QStringLiteral("NO_DATA_FOUND"), {1403, "no data found"}},
+          {QStringLiteral("TOO_MANY_ROWS"), {1422, "exact fetch returns more than requested number of rows"}},
+          {QStringLiteral("ZERO_DIVIDE"), {1476, "divisor is equal to zero"}},
+          {QStringLiteral("DUP_VAL_ON_INDEX"), {1, "unique constraint violated"}},
+          {QStringLiteral("VALUE_ERROR"), {6502, "PL/SQL: numeric or value error"}},
+          {QStringLiteral("INVALID_NUMBER"), {1722, "invalid number"}},
+          {QStringLiteral("PROGRAM_ERROR"), {6501, "PL/SQL: program error"}},
+      };
+      auto it = named.find(n);
+      if (it != named.end()) throw OracleError(it->second.first, QString::fromLatin1(it->second.second));
+      throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(n));
+    }
+    case PK::Commit:
+      s_.CommitWork();
+      return;
+    case PK::Rollback:
+      if (!s.text.isEmpty()) s_.Exec(QStringLiteral("ROLLBACK TO ") + Quote(s.text));
+      else s_.RollbackWork();
+      return;
+    case PK::Savepoint:
+      s_.Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
+      return;
+    case PK::Open: {
+      Cursor& c = cursor(s.cursorName);
+      openCursor(c, *c.decl, s.args);
+      return;
+    }
+    case PK::Fetch: {
+      Cursor& c = cursor(s.cursorName);
+      if (!c.open) throw OracleError(1001, QStringLiteral("invalid cursor"));
+      c.fetched = true;
+      if (c.next >= c.rows.size()) {
+        c.found = false;
+        return;
+      }
+      const auto& row = c.rows[c.next++];
+      c.found = true;
+      ++c.count;
+      if (s.into.size() == 1 && s.into[0]->kind == EK::Name && s.into[0]->parts.size() == 1) {
+        const Decl* d = lookup(s.into[0]->parts[0]);
+        if (d && d->record) {
+          setRecord(var(d), c.columns, row);
+          return;
+        }
+      }
+      if (s.into.size() != row.size()) throw OracleError(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+      for (size_t i = 0; i < row.size(); ++i) assign(*s.into[i], row[i]);
+      return;
+    }
+    case PK::Close: {
+      Cursor& c = cursor(s.cursorName);
+      if (!c.open) throw OracleError(1001, QStringLiteral("invalid cursor"));
+      c.open = false;
+      c.rows.clear();
+      return;
+    }
+    case PK::ExecImmediate: {
+      QString text = ora::ToText(eval(*s.value), s_.NlsRef());
+      Binds b;
+      for (size_t i = 0; i < s.args.size(); ++i) b.push_back({QString(), eval(*s.args[i])});
+      // Positional binds: :1, :x ... take the USING values in order of first use.
+      std::vector<Token> toks = Tokenize(text);
+      QStringList order;
+      for (const auto& t : toks)
+        if (t.type == Tok::Bind && !order.contains(t.text)) order << t.text;
+      for (int i = 0; i < order.size() && i < int(b.size()); ++i) b[size_t(i)].name = order[i];
+      Result r = s_.Execute(text, b);
+      sqlRowCount_ = r.rowsAffected;
+      sqlFound_ = r.rowsAffected > 0;
+      if (!s.into.empty()) {
+        if (r.rows.empty()) throw OracleError(1403, QStringLiteral("no data found"));
+        if (r.rows.size() > 1) throw OracleError(1422, QStringLiteral("exact fetch returns more than requested number of rows"));
+        for (size_t i = 0; i < s.into.size() && i < r.rows[0].size(); ++i) assign(*s.into[i], r.rows[0][i]);
+      }
+      return;
+    }
+  }
+}
+
+void Interpreter::Run(const PBlock& b) {
+  try {
+    block(b);
+  } catch (const ReturnSignal&) {
+  } catch (const ExitSignal&) {
+    throw OracleError(6550, QStringLiteral("PLS-00376: illegal EXIT statement; it must appear inside a loop"));
+  } catch (const UserException& u) {
+    throw OracleError(6510, QStringLiteral("PL/SQL: unhandled user-defined exception (%1)").arg(u.name));
+  }
+  for (const auto& [name, value] : outputs_) result_.outputs.push_back({name, value, true});
+}
+
+}  // namespace
+
+// Cursor attributes (c%FOUND, SQL%ROWCOUNT) are rewritten into names the
+// interpreter knows before parsing: "%" is no operator of SQL.
+namespace {
+std::vector<Token> rewriteAttributes(std::vector<Token> toks) {
+  std::vector<Token> out;
+  for (size_t i = 0; i < toks.size(); ++i) {
+    if (i + 2 < toks.size() && toks[i].type == Tok::Ident && toks[i + 1].IsOp("%") && toks[i + 2].type == Tok::Ident &&
+        (toks[i + 2].Is("FOUND") || toks[i + 2].Is("NOTFOUND") || toks[i + 2].Is("ROWCOUNT") || toks[i + 2].Is("ISOPEN"))) {
+      Token t = toks[i];
+      t.text = QStringLiteral("QV$ATTR$%1$%2").arg(toks[i].text, toks[i + 2].text);
+      out.push_back(t);
+      i += 2;
+      continue;
+    }
+    out.push_back(toks[i]);
+  }
+  return out;
+}
+}  // namespace
+
+void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result) {
+  auto& cache = session.BlockCache();
+  std::shared_ptr<Program> prog = std::static_pointer_cast<Program>(cache.value(text));
+  if (!prog) {
+    prog = std::make_shared<Program>();
+    std::vector<Token> toks = rewriteAttributes(Tokenize(text));
+    Parser parser(toks);
+    BlockParser bp(parser);
+    collectCursors(toks, prog->keep, bp.cursorsInScope_);
+    prog->root = bp.Block();
+    if (!parser.AtEnd()) parser.Unexpected();
+    if (cache.size() > 500) cache.clear();
+    cache.insert(text, prog);
+  }
+  Interpreter in(session, *prog, binds, result);
+  int atomic = session.BeginAtomic();
+  try {
+    in.Run(*prog->root);
+  } catch (...) {
+    session.EndAtomic(atomic, false);
+    throw;
+  }
+  session.EndAtomic(atomic, true);
+}
+
+}  // namespace engine

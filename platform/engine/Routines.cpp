@@ -1,0 +1,88 @@
+#include "platform/engine/Routines.h"
+
+namespace engine {
+
+RoutineRegistry& RoutineRegistry::Instance() {
+  static RoutineRegistry registry;
+  return registry;
+}
+
+void RoutineRegistry::Register(RoutineDef def) {
+  std::lock_guard<std::mutex> lock(mu_);
+  def.name = def.name.toUpper();
+  for (auto& p : def.params) p.name = p.name.toUpper();
+  auto it = byName_.find(def.name);
+  if (it != byName_.end()) {
+    defs_[it->second] = std::move(def);
+    return;
+  }
+  byName_[def.name] = int(defs_.size());
+  defs_.push_back(std::move(def));
+}
+
+void RoutineRegistry::DeclareVariable(const QString& name, const Variant& initial) {
+  std::lock_guard<std::mutex> lock(mu_);
+  variables_[name.toUpper()] = initial;
+}
+
+int RoutineRegistry::Resolve(const QStringList& parts, const QString& schema) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  QString joined = parts.join(u'.').toUpper();
+  auto it = byName_.find(joined);
+  if (it != byName_.end() && parts.size() >= 2) {
+    // SCHEMA.NAME or SCHEMA.PKG.NAME as written.
+    return it->second;
+  }
+  if (!schema.isEmpty()) {
+    it = byName_.find(schema + u'.' + joined);
+    if (it != byName_.end()) return it->second;
+  }
+  // As a public synonym would: the one routine of that name on the server.
+  int found = -1;
+  QString suffix = u'.' + joined;
+  for (const auto& [name, id] : byName_) {
+    if (name.endsWith(suffix) && name.count(u'.') == parts.size()) {
+      if (found >= 0) return -1;
+      found = id;
+    }
+  }
+  return found;
+}
+
+QString RoutineRegistry::ResolveVariable(const QStringList& parts, const QString& schema) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  QString joined = parts.join(u'.').toUpper();
+  if (variables_.count(joined) && parts.size() >= 3) return joined;
+  if (!schema.isEmpty() && variables_.count(schema + u'.' + joined)) return schema + u'.' + joined;
+  QString found;
+  QString suffix = u'.' + joined;
+  for (const auto& [name, v] : variables_) {
+    if (name.endsWith(suffix) && name.count(u'.') == parts.size()) {
+      if (!found.isEmpty()) return {};
+      found = name;
+    }
+  }
+  return found;
+}
+
+bool RoutineRegistry::HasVariable(const QString& full, Variant* initial) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = variables_.find(full);
+  if (it == variables_.end()) return false;
+  if (initial) *initial = it->second;
+  return true;
+}
+
+const RoutineDef& RoutineRegistry::At(int id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return defs_.at(size_t(id));
+}
+
+std::vector<QString> RoutineRegistry::Names() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<QString> out;
+  for (const auto& [name, id] : byName_) out.push_back(name);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Building a new ERP database: the schema files (embedded resources, so the
+// binaries work from any folder) and the role the plug-in enables on connect.
+
+#include <QDir>
+#include <QFile>
+
+#include "platform/engine/Engine.h"
+#include "platform/rtl/Paths.h"
+
+namespace engine {
+
+void Database::Initialize(const std::shared_ptr<Database>& db) {
+  auto session = db->ConnectInternal();
+  QDir dir(QStringLiteral(":/erpdb/schema"));
+  QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  // KESTO first: the other schemas' scripts may refer to it.
+  files.removeAll(QStringLiteral("kesto.sql"));
+  files.prepend(QStringLiteral("kesto.sql"));
+  for (const auto& name : files) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    try {
+      session->ExecuteScript(QString::fromUtf8(f.readAll()));
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("%1: %2").arg(name, e.Message()));
+    }
+  }
+  db->CreateRole(QStringLiteral("KESTO_USER"), LibrarySettings::Value(QString::fromLatin1(kRolePasswordSetting)));
+  session->Close();
+}
+
+}  // namespace engine

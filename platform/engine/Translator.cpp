@@ -1,0 +1,1072 @@
+#include "platform/engine/Translator.h"
+
+#include <QSet>
+
+#include "platform/engine/OraValue.h"
+#include "platform/engine/Routines.h"
+
+namespace engine {
+
+using namespace sql;
+
+QString Quote(const QString& ident) {
+  QString q = ident;
+  q.replace(u'"', QLatin1String("\"\""));
+  return u'"' + q + u'"';
+}
+
+namespace {
+
+QString literal(const QString& s) {
+  QString q = s;
+  q.replace(u'\'', QLatin1String("''"));
+  return u'\'' + q + u'\'';
+}
+
+// The dialect's functions SQLite runs under their Oracle names.
+const QSet<QString>& passThrough() {
+  static const QSet<QString> names = {
+      QStringLiteral("SUBSTR"),     QStringLiteral("INSTR"),        QStringLiteral("LENGTH"),
+      QStringLiteral("UPPER"),      QStringLiteral("LOWER"),        QStringLiteral("INITCAP"),
+      QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),        QStringLiteral("REPLACE"),
+      QStringLiteral("TRANSLATE"),  QStringLiteral("LPAD"),         QStringLiteral("RPAD"),
+      QStringLiteral("CHR"),        QStringLiteral("ASCII"),        QStringLiteral("ROUND"),
+      QStringLiteral("TRUNC"),      QStringLiteral("MOD"),          QStringLiteral("CEIL"),
+      QStringLiteral("FLOOR"),      QStringLiteral("POWER"),        QStringLiteral("SQRT"),
+      QStringLiteral("SIGN"),       QStringLiteral("ABS"),          QStringLiteral("EXP"),
+      QStringLiteral("LN"),         QStringLiteral("TO_CHAR"),      QStringLiteral("TO_DATE"),
+      QStringLiteral("TO_TIMESTAMP"), QStringLiteral("TO_NUMBER"),  QStringLiteral("ADD_MONTHS"),
+      QStringLiteral("LAST_DAY"),   QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("NEXT_DAY"),
+      QStringLiteral("USERENV"),    QStringLiteral("SYS_CONTEXT"),  QStringLiteral("REGEXP_LIKE"),
+      QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("SYS_GUID"),
+      QStringLiteral("COALESCE"),   QStringLiteral("NULLIF"),       QStringLiteral("COUNT"),
+      QStringLiteral("SUM"),        QStringLiteral("AVG"),          QStringLiteral("MIN"),
+      QStringLiteral("MAX"),        QStringLiteral("ROW_NUMBER"),   QStringLiteral("RANK"),
+      QStringLiteral("DENSE_RANK"), QStringLiteral("LAG"),          QStringLiteral("LEAD"),
+      QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),  QStringLiteral("NTILE"),
+      QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE"),
+  };
+  return names;
+}
+
+const QSet<QString>& textFunctions() {
+  static const QSet<QString> names = {
+      QStringLiteral("SUBSTR"), QStringLiteral("UPPER"),  QStringLiteral("LOWER"),     QStringLiteral("INITCAP"),
+      QStringLiteral("LTRIM"),  QStringLiteral("RTRIM"),  QStringLiteral("REPLACE"),   QStringLiteral("TRANSLATE"),
+      QStringLiteral("LPAD"),   QStringLiteral("RPAD"),   QStringLiteral("CHR"),       QStringLiteral("TO_CHAR"),
+      QStringLiteral("CONCAT"), QStringLiteral("USERENV"), QStringLiteral("SYS_CONTEXT"), QStringLiteral("REGEXP_REPLACE"),
+      QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("SYS_GUID"),
+  };
+  return names;
+}
+const QSet<QString>& numberFunctions() {
+  static const QSet<QString> names = {
+      QStringLiteral("INSTR"), QStringLiteral("LENGTH"), QStringLiteral("ASCII"), QStringLiteral("MOD"),
+      QStringLiteral("CEIL"),  QStringLiteral("FLOOR"),  QStringLiteral("POWER"), QStringLiteral("SQRT"),
+      QStringLiteral("SIGN"),  QStringLiteral("ABS"),    QStringLiteral("EXP"),   QStringLiteral("LN"),
+      QStringLiteral("TO_NUMBER"), QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("COUNT"), QStringLiteral("SUM"),
+      QStringLiteral("AVG"),   QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
+      QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
+  };
+  return names;
+}
+const QSet<QString>& dateFunctions() {
+  static const QSet<QString> names = {QStringLiteral("TO_DATE"), QStringLiteral("TO_TIMESTAMP"),
+                                      QStringLiteral("ADD_MONTHS"), QStringLiteral("LAST_DAY"),
+                                      QStringLiteral("NEXT_DAY")};
+  return names;
+}
+
+bool isRownum(const Expr& e) { return e.kind == EK::Name && e.parts.size() == 1 && !e.quoted[0] && e.parts[0] == u"ROWNUM"; }
+
+bool containsOuter(const Expr& e) {
+  if (e.kind == EK::Name && e.outer) return true;
+  for (const auto& a : e.args)
+    if (a && containsOuter(*a)) return true;
+  return false;
+}
+bool containsRownum(const Expr& e) {
+  if (isRownum(e)) return true;
+  for (const auto& a : e.args)
+    if (a && containsRownum(*a)) return true;
+  if (e.subject && containsRownum(*e.subject)) return true;
+  for (const auto& [w, t] : e.whens)
+    if (containsRownum(*w) || containsRownum(*t)) return true;
+  if (e.elseExpr && containsRownum(*e.elseExpr)) return true;
+  return false;
+}
+void collectOuterNames(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == EK::Name && e.outer) out.push_back(&e);
+  for (const auto& a : e.args)
+    if (a) collectOuterNames(*a, out);
+}
+void collectNames(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == EK::Name) out.push_back(&e);
+  for (const auto& a : e.args)
+    if (a) collectNames(*a, out);
+  if (e.subject) collectNames(*e.subject, out);
+  for (const auto& [w, t] : e.whens) {
+    collectNames(*w, out);
+    collectNames(*t, out);
+  }
+  if (e.elseExpr) collectNames(*e.elseExpr, out);
+}
+void conjuncts(const ExprP& e, std::vector<ExprP>& out) {
+  if (e->kind == EK::Binary && e->text == u"AND") {
+    conjuncts(e->args[0], out);
+    conjuncts(e->args[1], out);
+  } else {
+    out.push_back(e);
+  }
+}
+ExprP andAll(const std::vector<ExprP>& parts) {
+  ExprP acc;
+  for (const auto& p : parts) {
+    if (!acc) {
+      acc = p;
+      continue;
+    }
+    auto b = std::make_shared<Expr>();
+    b->kind = EK::Binary;
+    b->text = QStringLiteral("AND");
+    b->args = {acc, p};
+    acc = b;
+  }
+  return acc;
+}
+
+}  // namespace
+
+Translator::Translator(Context ctx) : ctx_(std::move(ctx)) {}
+
+QString Translator::bind(const QString& name) {
+  auto it = bindIndex_.find(name);
+  if (it != bindIndex_.end()) return u'?' + QString::number(it.value());
+  out_.params << name;
+  int idx = int(out_.params.size());
+  bindIndex_.insert(name, idx);
+  return u'?' + QString::number(idx);
+}
+
+std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) {
+  QStringList name = n;
+  auto t = ctx_.catalog->ResolveTable(ctx_.db, name, ctx_.schema);
+  if (!t) throw OracleError(942, QStringLiteral("table or view does not exist: %1").arg(n.join(u'.')));
+  static const QSet<QString> privateDictionary = {QStringLiteral("SYS.USERS"), QStringLiteral("SYS.ROLES"),
+                                                  QStringLiteral("SYS.ROLE_GRANTS")};
+  if (!ctx_.internal && privateDictionary.contains(t->key))
+    throw OracleError(942, QStringLiteral("table or view does not exist: %1").arg(n.join(u'.')));
+  return t;
+}
+
+QString Translator::tableSql(const TableInfo& t) { return (t.temp ? QStringLiteral("temp.") : QString()) + Quote(t.key); }
+
+// ---------------------------------------------------------------- scope lookups
+
+bool Translator::columnInScope(const QString& col, Scope& scope) {
+  for (Scope* s = &scope; s; s = s->parent)
+    for (const auto& src : s->sources) {
+      if (src.any) return true;
+      if (src.info && src.info->Find(col)) return true;
+      if (src.cols.contains(col)) return true;
+    }
+  return false;
+}
+
+int Translator::sourceOf(const Expr& e, Scope& scope) {
+  // Index in the innermost scope of the source a column name belongs to.
+  if (e.parts.size() >= 2) {
+    QString q = Quote(e.parts[e.parts.size() - 2]);
+    for (int i = 0; i < int(scope.sources.size()); ++i)
+      if (scope.sources[i].alias == q) return i;
+    return -1;
+  }
+  for (int i = 0; i < int(scope.sources.size()); ++i) {
+    const auto& src = scope.sources[i];
+    if ((src.info && src.info->Find(e.parts[0])) || src.cols.contains(e.parts[0])) return i;
+  }
+  return -1;
+}
+
+const ColumnInfo* Translator::columnOf(const Expr& e, Scope& scope) {
+  if (e.kind != EK::Name) return nullptr;
+  const QString& col = e.parts.back();
+  for (Scope* s = &scope; s; s = s->parent) {
+    for (const auto& src : s->sources) {
+      if (!src.info) continue;
+      if (e.parts.size() >= 2 && src.alias != Quote(e.parts[e.parts.size() - 2])) continue;
+      if (const ColumnInfo* c = src.info->Find(col)) return c;
+    }
+  }
+  return nullptr;
+}
+
+bool Translator::isNumeric(const Expr& e, Scope& scope) {
+  switch (e.kind) {
+    case EK::Number:
+      return true;
+    case EK::Unary:
+      return e.text == u"-" && isNumeric(*e.args[0], scope);
+    case EK::Binary:
+      if (e.text == u"*" || e.text == u"/" || e.text == u"**") return true;
+      if (e.text == u"+" || e.text == u"-") return isNumeric(*e.args[0], scope) && isNumeric(*e.args[1], scope);
+      return false;
+    case EK::Func: {
+      QString n = e.parts.join(u'.');
+      if (numberFunctions().contains(n)) return true;
+      if (n == u"ROUND" || n == u"TRUNC" || n == u"NVL" || n == u"MAX" || n == u"MIN")
+        return !e.args.empty() && isNumeric(*e.args[0], scope);
+      return false;
+    }
+    case EK::Name: {
+      const ColumnInfo* c = columnOf(e, scope);
+      return c && (c->kind == ColumnKind::Integer || c->kind == ColumnKind::Float || c->kind == ColumnKind::BCD);
+    }
+    default:
+      return false;
+  }
+}
+
+ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
+  *known = true;
+  switch (e.kind) {
+    case EK::Number:
+      return ColumnKind::Float;
+    case EK::String:
+      return ColumnKind::Text;
+    case EK::DateLit:
+      return ColumnKind::DateTime;
+    case EK::Name: {
+      if (e.parts.size() == 1 && (e.parts[0] == u"SYSDATE" || e.parts[0] == u"CURRENT_DATE" ||
+                                  e.parts[0] == u"SYSTIMESTAMP"))
+        return ColumnKind::DateTime;
+      if (e.parts.size() == 1 && e.parts[0] == u"USER") return ColumnKind::Text;
+      if (e.parts.size() == 1 && e.parts[0] == u"ROWNUM") return ColumnKind::Float;
+      if (e.parts.back() == u"NEXTVAL" || e.parts.back() == u"CURRVAL") return ColumnKind::Float;
+      if (const ColumnInfo* c = columnOf(e, scope)) return c->kind;
+      int id = RoutineRegistry::Instance().Resolve(e.parts, ctx_.schema);
+      if (id >= 0 && !columnInScope(e.parts.back(), scope)) return RoutineRegistry::Instance().At(id).returns;
+      break;
+    }
+    case EK::Binary:
+      if (e.text == u"||") return ColumnKind::Text;
+      if (e.text == u"+" || e.text == u"-") {
+        bool k1, k2;
+        ColumnKind a = hint(*e.args[0], scope, &k1), b = hint(*e.args[1], scope, &k2);
+        if (k1 && k2) {
+          if (a == ColumnKind::DateTime && b == ColumnKind::DateTime) return ColumnKind::Float;
+          if (a == ColumnKind::DateTime || b == ColumnKind::DateTime) return ColumnKind::DateTime;
+          return ColumnKind::Float;
+        }
+        break;
+      }
+      if (e.text == u"*" || e.text == u"/") return ColumnKind::Float;
+      break;
+    case EK::Func: {
+      QString n = e.parts.join(u'.');
+      if (textFunctions().contains(n)) return ColumnKind::Text;
+      if (dateFunctions().contains(n)) return ColumnKind::DateTime;
+      if (numberFunctions().contains(n)) return ColumnKind::Float;
+      if (n == u"NVL" || n == u"NVL2" || n == u"MAX" || n == u"MIN" || n == u"COALESCE" || n == u"GREATEST" ||
+          n == u"LEAST" || n == u"ROUND" || n == u"TRUNC" || n == u"LAG" || n == u"LEAD" || n == u"FIRST_VALUE" ||
+          n == u"LAST_VALUE") {
+        size_t first = n == u"NVL2" ? 1 : 0;
+        for (size_t i = first; i < e.args.size(); ++i) {
+          bool k;
+          ColumnKind c = hint(*e.args[i], scope, &k);
+          if (k) {
+            if ((n == u"ROUND" || n == u"TRUNC" || n == u"MAX" || n == u"MIN" || n == u"SUM") &&
+                c != ColumnKind::DateTime && c != ColumnKind::Text)
+              return ColumnKind::Float;
+            return c;
+          }
+          if (e.args[i]->kind != EK::Null) break;
+        }
+        break;
+      }
+      if (n == u"DECODE") {
+        for (size_t i = 2; i < e.args.size(); i += 2) {
+          bool k;
+          ColumnKind c = hint(*e.args[i], scope, &k);
+          if (k) return c;
+          if (e.args[i]->kind != EK::Null) break;
+        }
+        break;
+      }
+      int id = RoutineRegistry::Instance().Resolve(e.parts, ctx_.schema);
+      if (id >= 0) return RoutineRegistry::Instance().At(id).returns;
+      break;
+    }
+    case EK::Case:
+      for (const auto& [w, t] : e.whens) {
+        bool k;
+        ColumnKind c = hint(*t, scope, &k);
+        if (k) return c;
+        if (t->kind != EK::Null) break;
+      }
+      break;
+    case EK::Cast: {
+      return KindOfType(e.text);
+    }
+    case EK::Extract:
+      return ColumnKind::Float;
+    case EK::Trim:
+      return ColumnKind::Text;
+    case EK::Subquery:
+      if (e.query && !e.query->items.empty() && e.query->setOps.empty()) {
+        Scope inner;
+        inner.parent = &scope;
+        for (const auto& r : e.query->from)
+          if (!r.name.isEmpty() && !(r.name.size() == 1 && ctes_.contains(r.name[0]))) {
+            Source src;
+            src.info = ctx_.catalog->ResolveTable(ctx_.db, r.name, ctx_.schema);
+            src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
+            if (src.info) inner.sources.push_back(src);
+          }
+        return hint(*e.query->items[0].expr, inner, known);
+      }
+      break;
+    default:
+      break;
+  }
+  *known = false;
+  return ColumnKind::Text;
+}
+
+ColumnKind Translator::KindHint(const Expr& e, bool* known) {
+  Scope empty;
+  return hint(e, empty, known);
+}
+
+// ---------------------------------------------------------------- expressions
+
+void Translator::collectQuotedAliases(const Select& s) {
+  for (const auto& it : s.items)
+    if (it.aliasQuoted) quotedAliases_ << it.alias;
+  for (const auto& r : s.from) {
+    if (!r.alias.isEmpty()) quotedAliases_ << r.alias;
+    if (r.sub) collectQuotedAliases(*r.sub);
+  }
+  for (const auto& op : s.setOps) collectQuotedAliases(*op.rhs);
+  for (const auto& w : s.withQueries) collectQuotedAliases(*w);
+  quotedAliases_ << s.withNames;
+}
+
+// SQLite matches names whatever their case; Oracle matches a quoted name
+// exactly, so a quoted name in lower or mixed case is known only as an alias
+// the statement itself defines (or as a column so declared, which this
+// schema has none of).
+void Translator::checkQuoted(const Expr& e, Scope&) {
+  for (int i = 0; i < e.parts.size(); ++i) {
+    if (!e.quoted[size_t(i)]) continue;
+    const QString& part = e.parts[i];
+    if (part == part.toUpper() || quotedAliases_.contains(part)) continue;
+    throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(part));
+  }
+}
+
+QString Translator::name(const Expr& e, Scope& scope) {
+  const QStringList& p = e.parts;
+  checkQuoted(e, scope);
+  const bool anyQuoted = std::find(e.quoted.begin(), e.quoted.end(), true) != e.quoted.end();
+  if (p.size() == 1 && !anyQuoted) {
+    const QString& w = p[0];
+    if (w == u"SYSDATE" || w == u"CURRENT_DATE" || w == u"SYSTIMESTAMP" || w == u"CURRENT_TIMESTAMP")
+      return QStringLiteral("ora_sysdate()");
+    if (w == u"USER") return QStringLiteral("ora_user()");
+    if (w == u"UID") return QStringLiteral("0");
+    if (w == u"ROWNUM") return QStringLiteral("ROW_NUMBER() OVER ()");
+    if (w == u"LEVEL") throw OracleError(1788, QStringLiteral("CONNECT BY clause required in this query block"));
+    if (w == u"ROWID") {
+      if (scope.sources.size() == 1) return scope.sources[0].alias + QStringLiteral(".ROWID");
+      return QStringLiteral("ROWID");
+    }
+    if (w == u"TRUE" && ctx_.variable) return QStringLiteral("1");
+    if (w == u"FALSE" && ctx_.variable) return QStringLiteral("0");
+  }
+  // Sequences: seq.NEXTVAL, schema.seq.CURRVAL.
+  if (p.size() >= 2 && !e.quoted.back() && (p.back() == u"NEXTVAL" || p.back() == u"CURRVAL")) {
+    QStringList seq = p.mid(0, p.size() - 1);
+    QString key = ctx_.catalog->ResolveSequence(ctx_.db, seq, ctx_.schema);
+    if (key.isEmpty()) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq.join(u'.')));
+    return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
+  }
+  if (p.size() == 1) {
+    if (columnInScope(p[0], scope) || !ctx_.variable) {
+      if (!columnInScope(p[0], scope)) {
+        int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
+        if (id >= 0) return call(id, e, scope);
+      }
+      if (p[0] == u"ROWID") return QStringLiteral("ROWID");
+      return Quote(p[0]);
+    }
+    QString v = ctx_.variable(p);
+    if (!v.isEmpty()) return bind(v);
+    int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
+    if (id >= 0) return call(id, e, scope);
+    return Quote(p[0]);
+  }
+  if (p.size() == 2) {
+    QString q = Quote(p[0]);
+    for (Scope* s = &scope; s; s = s->parent)
+      for (const auto& src : s->sources)
+        if (src.alias == q) {
+          if (p[1] == u"ROWID" && !e.quoted[1]) return q + QStringLiteral(".ROWID");
+          return q + u'.' + Quote(p[1]);
+        }
+    if (ctx_.variable) {
+      QString v = ctx_.variable(p);
+      if (!v.isEmpty()) return bind(v);
+    }
+    int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
+    if (id >= 0) return call(id, e, scope);
+    return q + u'.' + Quote(p[1]);
+  }
+  if (p.size() == 3) {
+    // schema.table.column where the table stands unaliased in FROM.
+    QString q = Quote(p[1]);
+    for (Scope* s = &scope; s; s = s->parent)
+      for (const auto& src : s->sources)
+        if (src.alias == q && src.info && src.info->key == p[0] + u'.' + p[1]) return q + u'.' + Quote(p[2]);
+    if (ctx_.variable) {
+      QString v = ctx_.variable(p);
+      if (!v.isEmpty()) return bind(v);
+    }
+    int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
+    if (id >= 0) return call(id, e, scope);
+  }
+  throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(p.join(QStringLiteral("\".\""))));
+}
+
+QString Translator::call(int id, const Expr& e, Scope& scope) {
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  if (!def.function)
+    throw OracleError(904, QStringLiteral("\"%1\": invalid identifier (a procedure is no function)").arg(def.name));
+  std::vector<QString> args(def.params.size());
+  std::vector<bool> given(def.params.size(), false);
+  for (size_t i = 0; i < e.args.size(); ++i) {
+    QString n = i < size_t(e.argNames.size()) ? e.argNames[int(i)].toUpper() : QString();
+    size_t slot = i;
+    if (!n.isEmpty()) {
+      slot = def.params.size();
+      for (size_t k = 0; k < def.params.size(); ++k)
+        if (def.params[k].name == n) slot = k;
+    }
+    if (slot >= def.params.size())
+      throw OracleError(6553, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+    args[slot] = expr(*e.args[i], scope);
+    given[slot] = true;
+  }
+  QStringList list{QString::number(id)};
+  for (size_t k = 0; k < def.params.size(); ++k) {
+    if (!given[k]) {
+      if (!def.params[k].hasDefault)
+        throw OracleError(6553, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+      list << QStringLiteral("NULL");
+      continue;
+    }
+    list << args[k];
+  }
+  out_.callsRoutines = true;
+  return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
+}
+
+QString Translator::over(const Over& o, Scope& scope) {
+  QStringList parts;
+  if (!o.partition.empty()) {
+    QStringList p;
+    for (const auto& x : o.partition) p << expr(*x, scope);
+    parts << QStringLiteral("PARTITION BY ") + p.join(QStringLiteral(", "));
+  }
+  if (!o.order.empty()) parts << QStringLiteral("ORDER BY ") + orderBy(o.order, scope);
+  if (!o.frame.isEmpty()) parts << o.frame;
+  return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
+}
+
+QString Translator::func(const Expr& e, Scope& scope) {
+  QString n = e.parts.join(u'.');
+  auto args = [&](size_t from = 0) {
+    QStringList a;
+    for (size_t i = from; i < e.args.size(); ++i) a << expr(*e.args[i], scope);
+    return a;
+  };
+  auto need = [&](size_t lo, size_t hi) {
+    if (e.args.size() < lo || e.args.size() > hi)
+      throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
+  };
+  if (e.parts.size() == 1) {
+    if (n == u"NVL") {
+      need(2, 2);
+      return QStringLiteral("ifnull(%1)").arg(args().join(QStringLiteral(", ")));
+    }
+    if (n == u"NVL2") {
+      need(3, 3);
+      QStringList a = args();
+      return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
+    }
+    if (n == u"DECODE") {
+      if (e.args.size() < 3) throw OracleError(938, QStringLiteral("not enough arguments for function"));
+      QStringList a = args();
+      QString out = QStringLiteral("(CASE");
+      size_t i = 1;
+      for (; i + 1 < size_t(a.size()); i += 2) out += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(a[0], a[int(i)], a[int(i + 1)]);
+      if (i < size_t(a.size())) out += QStringLiteral(" ELSE ") + a[int(i)];
+      return out + QStringLiteral(" END)");
+    }
+    if (n == u"GREATEST" || n == u"LEAST") {
+      if (e.args.empty()) throw OracleError(938, QStringLiteral("not enough arguments for function"));
+      if (e.args.size() == 1) return expr(*e.args[0], scope);
+      return QStringLiteral("%1(%2)").arg(n == u"GREATEST" ? QStringLiteral("max") : QStringLiteral("min"),
+                                          args().join(QStringLiteral(", ")));
+    }
+    if (n == u"CONCAT") {
+      need(2, 2);
+      return QStringLiteral("ora_concat(%1)").arg(args().join(QStringLiteral(", ")));
+    }
+    if (n == u"LNNVL") {
+      need(1, 1);
+      return QStringLiteral("(NOT coalesce(%1, 0))").arg(expr(*e.args[0], scope));
+    }
+    if (passThrough().contains(n)) {
+      QString inner;
+      if (e.star) inner = QStringLiteral("*");
+      else inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args().join(QStringLiteral(", "));
+      if ((n == u"MIN" || n == u"MAX") && e.args.size() != 1 && !e.star)
+        throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
+      QString fn = n.toLower();
+      QString out = fn + u'(' + inner + u')';
+      if (e.over) out += over(*e.over, scope);
+      return out;
+    }
+    if (n == u"STDDEV" || n == u"VARIANCE" || n == u"LISTAGG" || n == u"WM_CONCAT" || n == u"MEDIAN")
+      throw OracleError(3001, QStringLiteral("unimplemented feature: %1").arg(n));
+  }
+  int id = RoutineRegistry::Instance().Resolve(e.parts, ctx_.schema);
+  if (id >= 0) return call(id, e, scope);
+  throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(e.parts.join(QStringLiteral("\".\""))));
+}
+
+QString Translator::expr(const Expr& e, Scope& scope) {
+  switch (e.kind) {
+    case EK::Null:
+      return QStringLiteral("NULL");
+    case EK::Number:
+      return e.text;
+    case EK::String:
+      return literal(e.text);
+    case EK::Bind:
+      return bind(e.text);
+    case EK::DateLit: {
+      TDateTime dt;
+      QString t = e.text.trimmed();
+      if (t.size() == 10) t += QStringLiteral(" 00:00:00");
+      if (!ora::ParseIso(t.left(19), dt)) throw OracleError(1861, QStringLiteral("literal does not match format string"));
+      return literal(ora::Iso(dt));
+    }
+    case EK::Name:
+      return name(e, scope);
+    case EK::Star:
+      if (!e.parts.isEmpty()) return Quote(e.parts.back()) + QStringLiteral(".*");
+      return QStringLiteral("*");
+    case EK::Unary:
+      if (e.text == u"NOT") return QStringLiteral("(NOT %1)").arg(expr(*e.args[0], scope));
+      return QStringLiteral("(-%1)").arg(expr(*e.args[0], scope));
+    case EK::Binary: {
+      const QString& op = e.text;
+      if (op == u"||") {
+        QStringList parts;
+        std::function<void(const Expr&)> flat = [&](const Expr& x) {
+          if (x.kind == EK::Binary && x.text == u"||") {
+            flat(*x.args[0]);
+            flat(*x.args[1]);
+          } else {
+            parts << expr(x, scope);
+          }
+        };
+        flat(e);
+        return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
+      }
+      QString a = expr(*e.args[0], scope), b = expr(*e.args[1], scope);
+      if (op == u"+" || op == u"-") {
+        if (isNumeric(*e.args[0], scope) && isNumeric(*e.args[1], scope)) return QStringLiteral("(%1 %2 %3)").arg(a, op, b);
+        return QStringLiteral("ora_%1(%2, %3)").arg(op == u"+" ? QStringLiteral("add") : QStringLiteral("sub"), a, b);
+      }
+      if (op == u"/") {
+        const Expr& d = *e.args[1];
+        if (d.kind == EK::Number && d.text.toDouble() != 0) return QStringLiteral("(%1 * 1.0 / %2)").arg(a, b);
+        return QStringLiteral("ora_div(%1, %2)").arg(a, b);
+      }
+      if (op == u"**") return QStringLiteral("power(%1, %2)").arg(a, b);
+      return QStringLiteral("(%1 %2 %3)").arg(a, op, b);
+    }
+    case EK::Func:
+      return func(e, scope);
+    case EK::Case: {
+      QString out = QStringLiteral("(CASE");
+      if (e.subject) out += u' ' + expr(*e.subject, scope);
+      for (const auto& [w, t] : e.whens) out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*w, scope), expr(*t, scope));
+      if (e.elseExpr) out += QStringLiteral(" ELSE ") + expr(*e.elseExpr, scope);
+      return out + QStringLiteral(" END)");
+    }
+    case EK::Subquery:
+      return u'(' + select(*e.query, &scope, nullptr) + u')';
+    case EK::Exists:
+      return QStringLiteral("(EXISTS (%1))").arg(select(*e.query, &scope, nullptr));
+    case EK::In: {
+      QString lhs = expr(*e.args[0], scope);
+      QString rhs;
+      if (e.query) rhs = select(*e.query, &scope, nullptr);
+      else {
+        QStringList items;
+        for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i], scope);
+        rhs = items.join(QStringLiteral(", "));
+      }
+      return QStringLiteral("(%1 %2IN (%3))").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), rhs);
+    }
+    case EK::Between:
+      return QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
+          .arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString(), expr(*e.args[1], scope),
+               expr(*e.args[2], scope));
+    case EK::Like: {
+      QString out = QStringLiteral("(%1 %2LIKE %3").arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString(),
+                                                       expr(*e.args[1], scope));
+      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
+      return out + u')';
+    }
+    case EK::IsNull:
+      return QStringLiteral("(%1 IS %2NULL)").arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString());
+    case EK::Cast:
+      return QStringLiteral("ora_cast(%1, %2)").arg(expr(*e.args[0], scope), literal(e.text));
+    case EK::Extract:
+      return QStringLiteral("ora_extract(%1, %2)").arg(literal(e.text.toUpper()), expr(*e.args[0], scope));
+    case EK::Trim:
+      if (e.args.size() == 1) {
+        QString fn = e.text == u"LEADING" ? QStringLiteral("ltrim") : e.text == u"TRAILING" ? QStringLiteral("rtrim") : QStringLiteral("trim");
+        return fn + u'(' + expr(*e.args[0], scope) + u')';
+      }
+      return QStringLiteral("ora_trim(%1, %2, %3)").arg(literal(e.text), expr(*e.args[0], scope), expr(*e.args[1], scope));
+    case EK::List: {
+      QStringList items;
+      for (const auto& a : e.args) items << expr(*a, scope);
+      return u'(' + items.join(QStringLiteral(", ")) + u')';
+    }
+  }
+  throw OracleError(936, QStringLiteral("missing expression"));
+}
+
+QString Translator::orderBy(const std::vector<OrderItem>& items, Scope& scope) {
+  QStringList out;
+  for (const auto& it : items) {
+    QString x = expr(*it.expr, scope);
+    // Oracle sorts NULLs as the highest value.
+    int nulls = it.nulls ? it.nulls : (it.desc ? 1 : 2);
+    out << x + (it.desc ? QStringLiteral(" DESC") : QString()) + (nulls == 1 ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+  }
+  return out.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------- queries
+
+QString Translator::tableRef(const TableRef& r, Scope& scope) {
+  Source src;
+  QString sqlText;
+  if (r.sub) {
+    Scope* parent = scope.parent;
+    QStringList names;
+    sqlText = u'(' + select(*r.sub, parent, &names) + u')';
+    src.cols = names;
+    if (names.contains(QStringLiteral("*"))) src.any = true;
+    src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
+    if (!src.alias.isEmpty()) sqlText += QStringLiteral(" AS ") + src.alias;
+  } else if (r.name.size() == 1 && ctes_.contains(r.name[0])) {
+    src.any = true;
+    src.alias = Quote(r.alias.isEmpty() ? r.name[0] : r.alias);
+    sqlText = Quote(r.name[0]) + QStringLiteral(" AS ") + src.alias;
+  } else {
+    src.info = resolveTable(r.name);
+    src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
+    sqlText = tableSql(*src.info) + QStringLiteral(" AS ") + src.alias;
+  }
+  scope.sources.push_back(src);
+  return sqlText;
+}
+
+QString Translator::select(const Select& s, Scope* parent, QStringList* outNames, bool) {
+  QStringList savedCtes = ctes_;
+  QString with;
+  if (!s.withNames.isEmpty()) {
+    QStringList parts;
+    for (int i = 0; i < s.withNames.size(); ++i) {
+      parts << Quote(s.withNames[i]) + QStringLiteral(" AS (") + select(*s.withQueries[size_t(i)], parent, nullptr) + u')';
+      ctes_ << s.withNames[i];
+    }
+    with = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
+  }
+  QString body;
+  if (s.setOps.empty()) {
+    body = selectCore(s, parent, outNames, QString());
+    if (!s.orderBy.empty() || s.fetchFirst) {
+      // ORDER BY and FETCH FIRST of a single query were handled in selectCore.
+    }
+  } else {
+    body = selectCore(s, parent, outNames, QStringLiteral("compound"));
+    for (const auto& op : s.setOps) {
+      QString kw = op.op == u"MINUS" ? QStringLiteral("EXCEPT") : op.op;
+      body += u' ' + kw + u' ' + selectCore(*op.rhs, parent, nullptr, QStringLiteral("compound"));
+    }
+    if (!s.orderBy.empty()) {
+      Scope names;
+      names.parent = parent;
+      Source all;
+      all.any = true;
+      names.sources.push_back(all);
+      body += QStringLiteral(" ORDER BY ") + orderBy(s.orderBy, names);
+    }
+    if (s.fetchFirst) {
+      Scope none;
+      body += QStringLiteral(" LIMIT ") + expr(*s.fetchFirst, none);
+    }
+  }
+  ctes_ = savedCtes;
+  return with + body;
+}
+
+QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outNames, const QString& mode) {
+  const bool compound = mode == u"compound";
+  Scope scope;
+  scope.parent = parent;
+  QStringList fromParts;
+  bool ansi = false;
+  for (const auto& r : s.from)
+    if (r.join != 0) ansi = true;
+
+  // WHERE: ROWNUM limits and (+) outer joins come out of the conjunct list.
+  std::vector<ExprP> where;
+  if (s.where) conjuncts(s.where, where);
+  QString limit;
+  for (auto it = where.begin(); it != where.end();) {
+    const Expr& c = **it;
+    if (c.kind == EK::Binary && c.args.size() == 2 && (isRownum(*c.args[0]) || isRownum(*c.args[1]))) {
+      bool left = isRownum(*c.args[0]);
+      QString op = c.text;
+      if (!left) {
+        if (op == u"<") op = QStringLiteral(">");
+        else if (op == u">") op = QStringLiteral("<");
+        else if (op == u"<=") op = QStringLiteral(">=");
+        else if (op == u">=") op = QStringLiteral("<=");
+      }
+      Scope none;
+      none.parent = parent;
+      QString n = expr(*c.args[left ? 1 : 0], none);
+      QString lim;
+      if (op == u"<=") lim = n;
+      else if (op == u"<") lim = QStringLiteral("(%1) - 1").arg(n);
+      else if (op == u"=") lim = QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(n);
+      else if (op == u">" ) lim = QStringLiteral("(CASE WHEN %1 < 1 THEN -1 ELSE 0 END)").arg(n);
+      else if (op == u">=") lim = QStringLiteral("(CASE WHEN %1 <= 1 THEN -1 ELSE 0 END)").arg(n);
+      else lim = QStringLiteral("(CASE WHEN %1 > 1 THEN -1 ELSE 1 END)").arg(n);  // <>
+      limit = limit.isEmpty() ? lim : QStringLiteral("min(%1, %2)").arg(limit, lim);
+      it = where.erase(it);
+      continue;
+    }
+    if (containsRownum(c)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
+    ++it;
+  }
+
+  std::vector<QString> sourceSql;
+  for (const auto& r : s.from) sourceSql.push_back(tableRef(r, scope));
+
+  std::map<int, std::vector<ExprP>> outerConds;
+  for (auto it = where.begin(); it != where.end();) {
+    if (!containsOuter(**it)) {
+      ++it;
+      continue;
+    }
+    if (ansi) throw OracleError(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"));
+    std::vector<const Expr*> marked;
+    collectOuterNames(**it, marked);
+    int target = -1;
+    for (const Expr* m : marked) {
+      int idx = sourceOf(*m, scope);
+      if (idx < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(m->parts.join(u'.')));
+      if (target >= 0 && idx != target)
+        throw OracleError(1468, QStringLiteral("a predicate may reference only one outer-joined table"));
+      target = idx;
+    }
+    std::function<void(const Expr&)> checkOr = [&](const Expr& x) {
+      if (x.kind == EK::Binary && x.text == u"OR" && containsOuter(x))
+        throw OracleError(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+      if (x.kind == EK::In && containsOuter(x))
+        throw OracleError(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"));
+      for (const auto& a : x.args)
+        if (a) checkOr(*a);
+    };
+    checkOr(**it);
+    outerConds[target].push_back(*it);
+    it = where.erase(it);
+  }
+
+  // FROM: the inner sources in their order, then each outer one as a LEFT JOIN
+  // after the sources its conditions name.
+  QString from;
+  if (!s.from.empty()) {
+    if (outerConds.empty()) {
+      for (size_t i = 0; i < s.from.size(); ++i) {
+        const TableRef& r = s.from[i];
+        if (i > 0) {
+          static const char* joins[] = {", ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN ", " CROSS JOIN ", " NATURAL JOIN "};
+          from += QLatin1String(joins[r.join]);
+        }
+        from += sourceSql[i];
+        if (r.on) from += QStringLiteral(" ON ") + expr(*r.on, scope);
+        if (!r.usingCols.isEmpty()) {
+          QStringList u;
+          for (const auto& c : r.usingCols) u << Quote(c);
+          from += QStringLiteral(" USING (") + u.join(QStringLiteral(", ")) + u')';
+        }
+      }
+    } else {
+      std::vector<int> order;
+      std::vector<bool> placed(s.from.size(), false);
+      for (size_t i = 0; i < s.from.size(); ++i)
+        if (!outerConds.count(int(i))) {
+          order.push_back(int(i));
+          placed[i] = true;
+        }
+      if (order.empty()) throw OracleError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+      size_t remaining = outerConds.size();
+      while (remaining > 0) {
+        bool progress = false;
+        for (auto& [idx, conds] : outerConds) {
+          if (placed[size_t(idx)]) continue;
+          bool ready = true;
+          for (const auto& c : conds) {
+            std::vector<const Expr*> names;
+            collectNames(*c, names);
+            for (const Expr* n : names) {
+              int src = sourceOf(*n, scope);
+              if (src >= 0 && src != idx && !placed[size_t(src)]) ready = false;
+            }
+          }
+          if (!ready) continue;
+          order.push_back(idx);
+          placed[size_t(idx)] = true;
+          --remaining;
+          progress = true;
+        }
+        if (!progress) throw OracleError(1416, QStringLiteral("two tables cannot be outer-joined to each other"));
+      }
+      for (size_t k = 0; k < order.size(); ++k) {
+        int idx = order[k];
+        auto oc = outerConds.find(idx);
+        if (oc == outerConds.end()) {
+          if (k > 0) from += QStringLiteral(", ");
+          from += sourceSql[size_t(idx)];
+        } else {
+          from += QStringLiteral(" LEFT JOIN ") + sourceSql[size_t(idx)] + QStringLiteral(" ON ") + expr(*andAll(oc->second), scope);
+        }
+      }
+    }
+  }
+
+  // Select list: every item gets the name Oracle reports.
+  QStringList items;
+  for (const auto& it : s.items) {
+    if (it.expr->kind == EK::Star) {
+      items << expr(*it.expr, scope);
+      if (outNames) {
+        bool expanded = false;
+        for (const auto& src : scope.sources) {
+          if (!it.expr->parts.isEmpty() && src.alias != Quote(it.expr->parts.back())) continue;
+          if (src.info) {
+            for (const auto& c : src.info->columns) *outNames << c.name;
+            expanded = true;
+          } else if (!src.any) {
+            *outNames << src.cols;
+            expanded = true;
+          } else {
+            *outNames << QStringLiteral("*");
+          }
+        }
+        if (!expanded && scope.sources.empty()) *outNames << QStringLiteral("*");
+      }
+      continue;
+    }
+    QString alias = it.alias.isEmpty() ? it.derived : it.alias;
+    items << expr(*it.expr, scope) + QStringLiteral(" AS ") + Quote(alias);
+    if (outNames) *outNames << alias;
+    if (!parent) {
+      bool known;
+      ColumnKind k = hint(*it.expr, scope, &known);
+      if (known) out_.hints.insert(alias, k);
+    }
+  }
+  QString out = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", "));
+  if (!from.isEmpty()) out += QStringLiteral(" FROM ") + from;
+  ExprP w = andAll(where);
+  if (w) out += QStringLiteral(" WHERE ") + expr(*w, scope);
+  if (!s.groupBy.empty()) {
+    QStringList g;
+    for (const auto& x : s.groupBy) g << expr(*x, scope);
+    out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
+  }
+  if (s.having) out += QStringLiteral(" HAVING ") + expr(*s.having, scope);
+  if (!compound) {
+    if (!s.orderBy.empty()) out += QStringLiteral(" ORDER BY ") + orderBy(s.orderBy, scope);
+    if (s.fetchFirst) {
+      Scope none;
+      QString f = expr(*s.fetchFirst, none);
+      limit = limit.isEmpty() ? f : QStringLiteral("min(%1, %2)").arg(limit, f);
+    }
+    if (!limit.isEmpty()) out += QStringLiteral(" LIMIT ") + limit;
+  } else if (!limit.isEmpty()) {
+    out = QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" LIMIT ") + limit + u')';
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- DML
+
+QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Scope& scope) {
+  QString v = expr(value, scope);
+  if (!col || value.kind == EK::Null) return v;
+  switch (col->kind) {
+    case ColumnKind::DateTime:
+      if (value.kind == EK::DateLit) return v;
+      return QStringLiteral("ora_date_in(%1)").arg(v);
+    case ColumnKind::Integer:
+    case ColumnKind::BCD:
+    case ColumnKind::Float:
+      if (value.kind == EK::Number && col->precision == 0) return v;
+      return QStringLiteral("ora_num_in(%1, %2, %3)").arg(v).arg(col->precision).arg(col->scale);
+    case ColumnKind::Text:
+      if (col->type.startsWith(QLatin1String("CHAR")) && col->size > 1)
+        return QStringLiteral("ora_char_in(%1, %2)").arg(v).arg(col->size);
+      return v;
+    default:
+      return v;
+  }
+}
+
+Translation Translator::Statement(const Stmt& s) {
+  out_ = Translation();
+  bindIndex_.clear();
+  quotedAliases_.clear();
+  if (s.select) collectQuotedAliases(*s.select);
+  if (!s.alias.isEmpty()) quotedAliases_ << s.alias;
+  Scope scope;
+  switch (s.kind) {
+    case SK::Select: {
+      out_.query = true;
+      out_.sql = select(*s.select, nullptr, nullptr);
+      break;
+    }
+    case SK::Insert: {
+      out_.dml = true;
+      auto t = resolveTable(s.table);
+      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
+      out_.target = t->key;
+      Source src;
+      src.info = t;
+      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      QStringList cols = s.columns;
+      if (cols.isEmpty())
+        for (const auto& c : t->columns) cols << c.name;
+      for (const auto& c : cols)
+        if (!t->Find(c)) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c));
+      QStringList qcols;
+      for (const auto& c : cols) qcols << Quote(c);
+      QString sqlText = QStringLiteral("INSERT INTO ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias + QStringLiteral(" (") +
+                        qcols.join(QStringLiteral(", ")) + QStringLiteral(") ");
+      if (!s.values.empty()) {
+        const auto& row = s.values[0];
+        if (row.size() != size_t(cols.size()))
+          throw OracleError(row.size() < size_t(cols.size()) ? 947 : 913,
+                            row.size() < size_t(cols.size()) ? QStringLiteral("not enough values") : QStringLiteral("too many values"));
+        QStringList vals;
+        for (size_t i = 0; i < row.size(); ++i) vals << inputConversion(t->Find(cols[int(i)]), *row[i], scope);
+        sqlText += QStringLiteral("VALUES (") + vals.join(QStringLiteral(", ")) + u')';
+      } else {
+        sqlText += select(*s.select, nullptr, nullptr);
+      }
+      if (!s.returning.empty()) {
+        scope.sources.push_back(src);
+        QStringList r;
+        for (const auto& x : s.returning) r << expr(*x, scope);
+        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
+        out_.returningTargets = s.returningInto;
+      }
+      out_.sql = sqlText;
+      break;
+    }
+    case SK::Update: {
+      out_.dml = true;
+      auto t = resolveTable(s.table);
+      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
+      out_.target = t->key;
+      Source src;
+      src.info = t;
+      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      scope.sources.push_back(src);
+      QStringList sets;
+      for (const auto& [cols, value] : s.sets) {
+        for (const auto& c : cols)
+          if (!t->Find(c)) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c));
+        if (cols.size() == 1) {
+          sets << Quote(cols[0]) + QStringLiteral(" = ") + inputConversion(t->Find(cols[0]), *value, scope);
+        } else {
+          QStringList q;
+          for (const auto& c : cols) q << Quote(c);
+          sets << u'(' + q.join(QStringLiteral(", ")) + QStringLiteral(") = ") + expr(*value, scope);
+        }
+      }
+      QString sqlText = QStringLiteral("UPDATE ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", "));
+      if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
+      if (!s.returning.empty()) {
+        QStringList r;
+        for (const auto& x : s.returning) r << expr(*x, scope);
+        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
+        out_.returningTargets = s.returningInto;
+      }
+      out_.sql = sqlText;
+      break;
+    }
+    case SK::Delete: {
+      out_.dml = true;
+      auto t = resolveTable(s.table);
+      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
+      out_.target = t->key;
+      Source src;
+      src.info = t;
+      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      scope.sources.push_back(src);
+      QString sqlText = QStringLiteral("DELETE FROM ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias;
+      if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
+      if (!s.returning.empty()) {
+        QStringList r;
+        for (const auto& x : s.returning) r << expr(*x, scope);
+        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
+        out_.returningTargets = s.returningInto;
+      }
+      out_.sql = sqlText;
+      break;
+    }
+    default:
+      throw OracleError(900, QStringLiteral("invalid SQL statement"));
+  }
+  for (const auto& target : out_.returningTargets)
+    if (target->kind == EK::Bind) out_.returningInto << target->text;
+  return std::move(out_);
+}
+
+Translation Translator::Expression(const Expr& e) {
+  out_ = Translation();
+  bindIndex_.clear();
+  Scope scope;
+  out_.query = true;
+  out_.sql = QStringLiteral("SELECT ") + expr(e, scope);
+  return std::move(out_);
+}
+
+}  // namespace engine

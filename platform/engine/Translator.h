@@ -1,0 +1,90 @@
+#pragma once
+// Oracle SQL (parsed) to SQLite SQL. Names are resolved against the catalog and
+// the routine registry; constructs SQLite lacks become its own forms or calls of
+// the dialect's functions (see OraValue.h).
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+#include "platform/engine/Catalog.h"
+#include "platform/engine/SqlAst.h"
+
+namespace engine {
+
+struct Translation {
+  QString sql;
+  QStringList params;             // ?1..?n: the bind names, upper case ("1" for :1)
+  QStringList returningInto;      // bind names (or variables) RETURNING ... INTO fills
+  std::vector<sql::ExprP> returningTargets;
+  QHash<QString, ColumnKind> hints;  // result column -> kind, where the tree tells it
+  bool query = false;
+  bool dml = false;
+  bool callsRoutines = false;     // needs a savepoint: routines may write
+  QString target;                 // DML target table (for error messages)
+};
+
+class Translator {
+ public:
+  struct Context {
+    Catalog* catalog = nullptr;
+    sqlite3* db = nullptr;
+    QString schema;          // the session user's schema
+    bool internal = false;   // SYS may read the dictionary tables
+    // PL/SQL: the bind name standing for a variable written in SQL, or empty.
+    std::function<QString(const QStringList& parts)> variable;
+  };
+  explicit Translator(Context ctx);
+
+  Translation Statement(const sql::Stmt& s);
+  // One expression as "SELECT <expr>" (PL/SQL evaluation).
+  Translation Expression(const sql::Expr& e);
+  // Kind hint of an expression (PL/SQL variables take it).
+  ColumnKind KindHint(const sql::Expr& e, bool* known);
+
+ private:
+  struct Source {
+    QString alias;  // as emitted (quoted)
+    std::shared_ptr<const TableInfo> info;
+    QStringList cols;  // subquery / CTE output names
+    bool any = false;  // columns unknown: accept every name
+  };
+  struct Scope {
+    std::vector<Source> sources;
+    Scope* parent = nullptr;
+  };
+
+  QString select(const sql::Select& s, Scope* parent, QStringList* outNames, bool inCompound = false);
+  QString selectCore(const sql::Select& s, Scope* parent, QStringList* outNames, const QString& limit);
+  QString tableRef(const sql::TableRef& r, Scope& scope);
+  QString expr(const sql::Expr& e, Scope& scope);
+  QString name(const sql::Expr& e, Scope& scope);
+  QString func(const sql::Expr& e, Scope& scope);
+  QString call(int id, const sql::Expr& e, Scope& scope);
+  QString bind(const QString& name);
+  QString over(const sql::Over& o, Scope& scope);
+  QString orderBy(const std::vector<sql::OrderItem>& items, Scope& scope);
+  QString inputConversion(const ColumnInfo* col, const sql::Expr& value, Scope& scope);
+  bool isNumeric(const sql::Expr& e, Scope& scope);
+  const ColumnInfo* columnOf(const sql::Expr& e, Scope& scope);
+  bool columnInScope(const QString& col, Scope& scope);
+  int sourceOf(const sql::Expr& nameExpr, Scope& scope);
+  ColumnKind hint(const sql::Expr& e, Scope& scope, bool* known);
+  std::shared_ptr<const TableInfo> resolveTable(const QStringList& name);
+  QString tableSql(const TableInfo& t);
+
+  Context ctx_;
+  Translation out_;
+  QHash<QString, int> bindIndex_;
+  QStringList ctes_;
+  QStringList quotedAliases_;  // "Mixed" aliases the statement defines
+  void collectQuotedAliases(const sql::Select& s);
+  void checkQuoted(const sql::Expr& e, Scope& scope);
+};
+
+// Quotes an identifier for SQLite.
+QString Quote(const QString& ident);
+
+}  // namespace engine

@@ -1,0 +1,408 @@
+// The engine against Oracle's answers: each row is a statement or block, run on
+// a fresh copy of the fixture database, with the result Oracle gives and, where
+// the point is what stays written, a query of the state afterwards.
+//
+// Results are written as the console writes them: a header line of column
+// names, one line per row, "|" between values, NULL as nothing, dates as
+// YYYY-MM-DD HH24:MI:SS; "rows=N" for DML; ":NAME=value" per output bind;
+// "ERROR: ORA-nnnnn..." for a failure (compared up to the given length).
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/engine/OraValue.h"
+#include "support/ErpTestDatabase.h"
+#include "support/test_support.h"
+
+namespace {
+
+using engine::Binds;
+using engine::Result;
+
+struct Case {
+  const char* name;
+  const char* setup;     // statements run first (";"-separated script), or ""
+  const char* sql;       // the statement or block under test
+  const char* binds;     // "name=value;..." with 'text', d:YYYY-MM-DD HH:MM:SS, null, numbers
+  const char* expected;
+  const char* check = "";     // a query run afterwards
+  const char* checked = "";   // its expected result
+};
+
+Binds parseBinds(const QString& spec) {
+  Binds out;
+  if (spec.isEmpty()) return out;
+  for (const QString& item : spec.split(u';')) {
+    QString name = item.section(u'=', 0, 0), v = item.section(u'=', 1);
+    Variant value;
+    if (v == u"null") value = Variant::Null();
+    else if (v.startsWith(u'\'')) value = Variant(v.mid(1, v.size() - 2));
+    else if (v.startsWith(QLatin1String("d:"))) {
+      TDateTime dt;
+      engine::ora::ParseIso(v.mid(2), dt);
+      value = Variant::FromDate(dt);
+    } else if (v.contains(u'.')) value = Variant(v.toDouble());
+    else value = Variant(std::int64_t(v.toLongLong()));
+    out.push_back({name, value});
+  }
+  return out;
+}
+
+QString render(engine::Session& s, const QString& sql, const Binds& binds) {
+  try {
+    Result r = s.Execute(sql, binds);
+    QStringList lines;
+    engine::NlsSettings nls = s.Nls();
+    if (!r.columns.empty()) {
+      QStringList h;
+      for (const auto& c : r.columns) h << c.name;
+      lines << h.join(u'|');
+      for (const auto& row : r.rows) {
+        QStringList cells;
+        for (const auto& v : row) cells << engine::ora::ToText(v, nls);
+        lines << cells.join(u'|');
+      }
+    } else if (r.outputs.empty()) {
+      lines << QStringLiteral("rows=%1").arg(r.rowsAffected);
+    }
+    for (const auto& b : r.outputs) lines << u':' + b.name + u'=' + engine::ora::ToText(b.value, nls);
+    return lines.join(u'\n');
+  } catch (const Exception& e) {
+    return QStringLiteral("ERROR: ") + e.Message();
+  }
+}
+
+void expectResult(const QString& got, const QString& expected, const char* name, const char* what) {
+  if (expected.startsWith(QLatin1String("ERROR: ")))
+    EXPECT_TRUE(got.startsWith(expected)) << name << " (" << what << ")\n got: " << got.toStdString()
+                                         << "\n want: " << expected.toStdString();
+  else
+    EXPECT_EQ(got.toStdString(), expected.toStdString()) << name << " (" << what << ")";
+}
+
+class Conformance : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    erp_ = new testsupport::ErpTestDatabase();
+    erp_->RunFixture(QStringLiteral("engine/conformance.sql"));
+    erp_->session->Close();
+  }
+  static void TearDownTestSuite() {
+    delete erp_;
+    erp_ = nullptr;
+  }
+  // A fresh copy of the fixture for one case.
+  void run(const Case& c) {
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("case.db"));
+    ASSERT_TRUE(QFile::copy(erp_->FileName(), file));
+    auto db = engine::Database::Open(file, false);
+    db->SetNow(EncodeDateTime(2024, 3, 15, 10, 20, 30, 0));
+    auto s = db->Connect(erp_->user, erp_->password);
+    engine::NlsSettings nls;
+    nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
+    s->SetNls(nls);
+    if (*c.setup) {
+      for (const auto& st : engine::SplitScript(QString::fromUtf8(c.setup))) {
+        QString out = render(*s, st.text, {});
+        ASSERT_FALSE(out.startsWith(QLatin1String("ERROR"))) << c.name << " setup: " << out.toStdString();
+      }
+    }
+    expectResult(render(*s, QString::fromUtf8(c.sql), parseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected),
+                 c.name, "result");
+    if (*c.check) expectResult(render(*s, QString::fromUtf8(c.check), {}), QString::fromUtf8(c.checked), c.name, "afterwards");
+    s->Close();
+  }
+  static testsupport::ErpTestDatabase* erp_;
+};
+testsupport::ErpTestDatabase* Conformance::erp_ = nullptr;
+
+const Case kSql[] = {
+    // DUAL, SYSDATE from the database clock, USER, names as Oracle reports them
+    {"sysdate", "", "SELECT SYSDATE \"Data\" FROM DUAL", "", "Data\n2024-03-15 10:20:30"},
+    {"user", "", "select user from dual", "", "USER\nQUORVANE"},
+    {"upper case names", "", "select id, nome apelido, \"NOME\" from kesto.t_a where id = 1", "", "ID|APELIDO|NOME\n1|um|um"},
+    {"derived names", "", "select count(*), nvl(nome, 'x') from kesto.t_a where id = 3 group by nome", "",
+     "COUNT(*)|NVL(NOME,'X')\n1|x"},
+    {"unknown quoted name", "", "SELECT \"nome\" FROM KESTO.T_A", "", "ERROR: ORA-00904"},
+    {"unknown column", "", "SELECT XYZ FROM KESTO.T_A", "", "ERROR: ORA-00904: \"XYZ\": invalid identifier"},
+    {"unknown table", "", "SELECT * FROM KESTO.NADA", "", "ERROR: ORA-00942"},
+    {"syntax", "", "SELECT ID FROM KESTO.T_A WHERE", "", "ERROR: ORA-00936"},
+    {"not properly ended", "", "SELECT ID FROM KESTO.T_A X Y", "", "ERROR: ORA-00933"},
+    // schemas in one file; unqualified names find the one table of that name
+    {"cross schema join", "", "SELECT A.NOME, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID AND B.ID = 12", "",
+     "NOME|QTD\ndois|1"},
+    {"unqualified", "", "SELECT COUNT(*) N FROM T_B", "", "N\n3"},
+    {"schema.table.column", "", "SELECT KESTO.T_A.NOME FROM KESTO.T_A WHERE KESTO.T_A.ID = 2", "", "NOME\ndois"},
+    // sequences
+    {"nextval", "", "SELECT KESTO.SQ_T.NEXTVAL A, SQ_T.CURRVAL B FROM DUAL", "", "A|B\n100|100"},
+    {"currval first", "", "SELECT KESTO.SQ_T.CURRVAL FROM DUAL", "", "ERROR: ORA-08002"},
+    {"no sequence", "", "SELECT KESTO.SQ_NADA.NEXTVAL FROM DUAL", "", "ERROR: ORA-02289"},
+    {"nextval kept after rollback", "", "BEGIN INSERT INTO KESTO_VEN.T_B VALUES (KESTO.SQ_T.NEXTVAL, 0, 0); ROLLBACK; END;", "",
+     "rows=0", "SELECT KESTO.SQ_T.NEXTVAL N FROM DUAL", "N\n101"},
+    // stored functions with and without parentheses
+    {"package functions", "BEGIN KESTO.PKG_KESTO.SET_EMPRESA(4); END;",
+     "select KESTO.PKG_KESTO.Get_Empresa EMPRESA, kesto.pkg_erro.mensagem_erro('ORA-20001: Falta o lote') M from dual", "",
+     "EMPRESA|M\n4|Falta o lote"},
+    {"permissions", "",
+     "SELECT NVL(KESTO.PKG_KESTO.GET_NO_INSERT, 0) NO_INSERT, NVL(kesto.pkg_kesto.get_NO_UPDATE(), 0) NO_UPDATE FROM DUAL", "",
+     "NO_INSERT|NO_UPDATE\n0|0"},
+    {"procedure in SQL", "", "SELECT KESTO.PKG_KESTO.SET_EMPRESA(1) FROM DUAL", "", "ERROR: ORA-00904"},
+    // (+) outer joins
+    {"outer join", "", "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID(+) ORDER BY A.ID, B.QTD", "",
+     "ID|QTD\n1|5\n1|7\n2|1\n3|"},
+    {"outer join filter", "",
+     "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE B.A_ID(+) = A.ID AND B.QTD(+) > 5 ORDER BY 1", "",
+     "ID|QTD\n1|7\n2|\n3|"},
+    {"outer join in OR", "", "SELECT A.ID FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID(+) OR A.ID = 1", "",
+     "ERROR: ORA-01719"},
+    // set operators, DELETE without FROM
+    {"minus", "", "SELECT ID FROM KESTO.T_A MINUS SELECT A_ID FROM KESTO_VEN.T_B", "", "ID\n3"},
+    {"union order", "", "SELECT ID FROM KESTO.T_A WHERE ID = 1 UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 1 DESC", "",
+     "ID\n2\n1"},
+    {"delete without from", "", "DELETE KESTO_VEN.T_B WHERE A_ID = 1", "", "rows=2", "SELECT COUNT(*) N FROM KESTO_VEN.T_B",
+     "N\n1"},
+    // DECODE, NVL, NVL2, CASE
+    {"decode null", "", "SELECT ID, DECODE(NOME, NULL, 'nulo', 'um', 'UM', 'outro') D FROM KESTO.T_A ORDER BY ID", "",
+     "ID|D\n1|UM\n2|outro\n3|nulo"},
+    {"nvl nvl2", "", "SELECT NVL(VALOR, -1) A, NVL2(VALOR, 'tem', 'falta') B FROM KESTO.T_A WHERE ID = 2", "", "A|B\n-1|falta"},
+    {"case", "", "SELECT CASE WHEN VALOR > 5 THEN 'alto' WHEN VALOR IS NULL THEN 'nulo' ELSE 'baixo' END C FROM KESTO.T_A ORDER BY ID",
+     "", "C\nbaixo\nnulo\nalto"},
+    // TO_CHAR / TO_DATE / TO_NUMBER with masks and the session's NLS
+    {"to_char date", "",
+     "SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') A, TO_CHAR(DATA, 'DD-MON-YY') B, TO_CHAR(DATA, 'fmDD \"de\" Month') C, "
+     "TO_CHAR(DATA, 'HH:MI AM') D FROM KESTO.T_A WHERE ID = 2",
+     "", "A|B|C|D\n31/01/2024 13:45:00|31-JAN-24|31 de January|01:45 PM"},
+    {"to_char nls language", "ALTER SESSION SET NLS_DATE_LANGUAGE = 'BRAZILIAN PORTUGUESE'",
+     "SELECT TO_CHAR(DATA, 'DD/MON/YYYY') A, TO_CHAR(DATA, 'fmMonth') B FROM KESTO.T_A WHERE ID = 1", "", "A|B\n15/MAR/2024|Março"},
+    {"to_date", "", "SELECT TO_DATE('05/02/2024 08:09', 'DD/MM/YYYY HH24:MI') A, TO_DATE('2024-12-31', 'YYYY-MM-DD') B FROM DUAL",
+     "", "A|B\n2024-02-05 08:09:00|2024-12-31 00:00:00"},
+    {"to_date nls", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
+     "SELECT TO_CHAR(TO_DATE('15/03/2024'), 'YYYY-MM-DD') A, TO_CHAR(SYSDATE) B FROM DUAL", "",
+     "A|B\n2024-03-15|15/03/2024 10:20:30"},
+    {"to_date bad literal", "", "SELECT TO_DATE('15x03', 'DD/MM') FROM DUAL", "", "ERROR: ORA-018"},
+    {"to_date bad month", "", "SELECT TO_DATE('15/13/2024', 'DD/MM/YYYY') FROM DUAL", "", "ERROR: ORA-01843"},
+    {"to_number", "", "SELECT TO_NUMBER('1.5') + 1 A, TO_NUMBER('1,234.50', '9,999.99') B FROM DUAL", "", "A|B\n2.5|1234.5"},
+    {"to_number bad", "", "SELECT TO_NUMBER('abc') FROM DUAL", "", "ERROR: ORA-01722"},
+    {"to_char number", "", "SELECT TO_CHAR(1234.5, '9G999D99') A, TO_CHAR(5, 'FM000') B, TO_CHAR(0.5) C, TO_CHAR(-3) D FROM DUAL",
+     "", "A|B|C|D\n 1,234.50|005|.5|-3"},
+    {"numeric characters", "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'", "SELECT TO_CHAR(1.5) A, TO_NUMBER('2,25') B FROM DUAL",
+     "", "A|B\n1,5|2,25"},
+    // TRUNC / ROUND of dates and numbers
+    {"trunc round", "",
+     "SELECT TRUNC(DATA) A, TRUNC(DATA, 'MM') B, ROUND(2.5) C, ROUND(-2.5) D, ROUND(1.005, 2) E, TRUNC(1.99) F, "
+     "ROUND(1234.567, -2) G FROM KESTO.T_A WHERE ID = 2",
+     "", "A|B|C|D|E|F|G\n2024-01-31 00:00:00|2024-01-01 00:00:00|3|-3|1.01|1|1200"},
+    {"round date", "", "SELECT ROUND(DATA) A FROM KESTO.T_A WHERE ID = 2", "", "A\n2024-02-01 00:00:00"},
+    // text functions
+    {"pad substr instr", "",
+     "SELECT RPAD('ab', 5, '*') A, LPAD('7', 3, '0') B, SUBSTR('abcdef', 2, 3) C, SUBSTR('abcdef', -2) D, INSTR('abcabc', 'c', 1, 2) E, "
+     "SUBSTR('abc', 5) F, LPAD('abcdef', 3) G FROM DUAL",
+     "", "A|B|C|D|E|F|G\nab***|007|bcd|ef|6||abc"},
+    {"trims", "",
+     "SELECT '[' || TRIM('  x  ') || ']' A, LTRIM('xxyx', 'x') B, RTRIM('abcc', 'c') C, TRIM(LEADING '0' FROM '0070') D, "
+     "NVL(TRIM('   '), 'vazio') E FROM DUAL",
+     "", "A|B|C|D|E\n[x]|yx|ab|70|vazio"},
+    {"replace translate", "",
+     "SELECT REPLACE('a.b.c', '.', '') A, REPLACE('aXb', 'X', '--') B, TRANSLATE('12-34', '-', '/') C, TRANSLATE('abc', 'ab', 'b') D FROM DUAL",
+     "", "A|B|C|D\nabc|a--b|12/34|bc"},
+    {"unicode case", "", "SELECT UPPER('ação é') A, LOWER('ÇÃO') B, INITCAP('josé da silva') C, LENGTH('ação') D FROM DUAL", "",
+     "A|B|C|D\nAÇÃO É|ção|José Da Silva|4"},
+    {"greatest least", "", "SELECT GREATEST(3, 7, 5) A, LEAST('b', 'a') B, GREATEST(1, NULL) C FROM DUAL", "", "A|B|C\n7|a|"},
+    // dates
+    {"add_months last_day", "",
+     "SELECT ADD_MONTHS(DATA, 1) A, LAST_DAY(TO_DATE('10/02/2024', 'DD/MM/YYYY')) B, ADD_MONTHS(DATA, -12) C FROM KESTO.T_A WHERE ID = 2",
+     "", "A|B|C\n2024-02-29 13:45:00|2024-02-29 00:00:00|2023-01-31 13:45:00"},
+    {"date arithmetic", "",
+     "SELECT DATA + 1 A, DATA - 0.5 B, TO_DATE('10/03/2024','DD/MM/YYYY') - TO_DATE('01/03/2024','DD/MM/YYYY') C, "
+     "TRUNC(SYSDATE) - DATA D FROM KESTO.T_A WHERE ID = 1",
+     "", "A|B|C|D\n2024-03-16 00:00:00|2024-03-14 12:00:00|9|0"},
+    {"date compare", "", "SELECT ID FROM KESTO.T_A WHERE DATA >= TO_DATE('01/03/2024', 'DD/MM/YYYY') AND DATA < SYSDATE", "",
+     "ID\n1"},
+    // ROWID and ROWNUM
+    {"rowid", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ROWID = (SELECT ROWID FROM KESTO.T_A WHERE ID = 2)", "", "N\n1"},
+    {"rownum = 1", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM = 1)", "", "N\n1"},
+    {"rownum <= n bind", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n=2", "N\n2"},
+    {"rownum ordered subquery", "", "SELECT * FROM (SELECT ID FROM KESTO.T_A ORDER BY ID DESC) WHERE ROWNUM < 3", "", "ID\n3\n2"},
+    {"rownum in select", "", "SELECT ROWNUM R, ID FROM (SELECT ID FROM KESTO.T_A ORDER BY ID DESC)", "", "R|ID\n1|3\n2|2\n3|1"},
+    {"rownum > 1", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM > 1)", "", "N\n0"},
+    // analytic functions, grouped analytic as the guides' report queries use them
+    {"analytic", "",
+     "SELECT ID, A_ID, SUM(QTD) OVER (PARTITION BY A_ID) S, ROW_NUMBER() OVER (ORDER BY ID DESC) R FROM KESTO_VEN.T_B ORDER BY ID",
+     "", "ID|A_ID|S|R\n10|1|12|3\n11|1|12|2\n12|2|1|1"},
+    {"grouped analytic", "",
+     "SELECT A_ID, SUM(QTD) Q, MIN(MIN(ID)) OVER() INI, MAX(MAX(ID)) OVER() FIM, COUNT(*) OVER() T FROM KESTO_VEN.T_B GROUP BY A_ID ORDER BY A_ID",
+     "", "A_ID|Q|INI|FIM|T\n1|12|10|12|2\n2|1|10|12|2"},
+    // binds: by name and number; inside quotes or comments a colon is no bind
+    {"named binds", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :ID AND NOME = :nome", "ID=1;NOME='um'", "NOME\num"},
+    {"numbered binds", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :1", "1=2", "NOME\ndois"},
+    {"colon in quotes", "", "SELECT ':x' A /* :y */ FROM DUAL -- :z", "", "A\n:x"},
+    {"missing bind", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :ID", "", "ERROR: ORA-01008"},
+    {"date bind", "", "SELECT ID FROM KESTO.T_A WHERE DATA = :D", "D=d:2024-01-31 13:45:00", "ID\n2"},
+    {"comments and markers", "", "SELECT /*PRG #315*/ ID -- o id\n FROM KESTO.T_A /* Clausula WHERE */ WHERE ID = 1", "", "ID\n1"},
+    // Oracle semantics SQLite lacks
+    {"empty string is null", "", "SELECT NVL('', 'nulo') A, CASE WHEN '' IS NULL THEN 1 ELSE 0 END B FROM DUAL", "", "A|B\nnulo|1"},
+    {"empty bind is null", "", "INSERT INTO KESTO.T_A (ID, NOME) VALUES (9, :N)", "N=''", "rows=1",
+     "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME IS NULL", "N\n2"},
+    {"null concat", "", "SELECT 'a' || NULL || 'b' A, NULL || NULL B, 'n=' || 1.5 C, 'v' || ID D FROM KESTO.T_A WHERE ID = 1", "",
+     "A|B|C|D\nab||n=1.5|v1"},
+    {"nulls sort high", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME", "", "NOME\ndois\num\n"},
+    {"nulls first desc", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME DESC", "", "NOME\n\num\ndois"},
+    {"like case sensitive", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME LIKE 'U%'", "", "N\n0"},
+    {"text compared with number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = '1'", "", "NOME\num"},
+    {"division", "", "SELECT 7 / 2 A, 1 / 3 * 3 B FROM DUAL", "", "A|B\n3.5|1"},
+    {"division by zero", "", "SELECT ID / (ID - ID) FROM KESTO.T_A", "", "ERROR: ORA-01476"},
+    // DML and its errors; nothing is half-written by a failed statement
+    {"unique", "", "INSERT INTO KESTO.T_A (ID) VALUES (1)", "", "ERROR: ORA-00001: unique constraint (KESTO.PK_T_A) violated"},
+    {"not null", "", "INSERT INTO KESTO.T_A (NOME) VALUES ('x')", "", "ERROR: ORA-01400: cannot insert NULL into (\"KESTO\".\"T_A\".\"ID\")"},
+    {"too large", "", "UPDATE KESTO.T_A SET NOME = RPAD('x', 21, 'x') WHERE ID = 1", "", "ERROR: ORA-12899"},
+    {"invalid number", "", "INSERT INTO KESTO.T_A (ID, VALOR) VALUES (8, 'abc')", "", "ERROR: ORA-01722"},
+    {"precision", "", "INSERT INTO KESTO.T_A (ID) VALUES (123456)", "", "ERROR: ORA-01438"},
+    {"scale rounds", "", "INSERT INTO KESTO.T_A (ID, VALOR) VALUES (8, 2.345)", "", "rows=1",
+     "SELECT VALOR FROM KESTO.T_A WHERE ID = 8", "VALOR\n2.35"},
+    {"implicit date", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
+     "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, DATA, NUMERO) VALUES (:1, :2, :3)", "1=5;2='01/02/2024';3='42'", "rows=1",
+     "SELECT TO_CHAR(DATA, 'YYYY-MM-DD') D, NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 5", "D|NUMERO\n2024-02-01|42"},
+    {"statement atomic", "", "INSERT INTO KESTO.T_A (ID) SELECT A_ID + 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00001",
+     "SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
+    {"insert select", "", "INSERT INTO KESTO.T_A (ID, NOME) SELECT ID, 'b' FROM KESTO_VEN.T_B", "", "rows=3"},
+    {"update subquery", "", "UPDATE KESTO.T_A A SET VALOR = (SELECT SUM(QTD) FROM KESTO_VEN.T_B B WHERE B.A_ID = A.ID)", "",
+     "rows=3", "SELECT ID, VALOR FROM KESTO.T_A ORDER BY ID", "ID|VALOR\n1|12\n2|1\n3|"},
+    {"returning into bind", "", "UPDATE KESTO.T_A SET VALOR = VALOR * 2 WHERE ID = 3 RETURNING VALOR INTO :V", "", ":V=20"},
+    // DDL: views, ALL_USERS, comments
+    {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
+     "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
+    {"all_users", "", "SELECT USER_ID FROM ALL_USERS WHERE USERNAME = USER", "", "USER_ID\n101"},
+    {"dictionary private", "", "SELECT * FROM SYS.USERS", "", "ERROR: ORA-00942"},
+    {"ddl commits", "INSERT INTO KESTO.T_A (ID) VALUES (7)",
+     "CREATE TABLE KESTO.T_C (ID NUMBER)", "", "rows=0", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
+    {"duplicate object", "", "CREATE SEQUENCE KESTO.SQ_T", "", "ERROR: ORA-00955"},
+    // roles
+    {"set role", "", "SET ROLE KESTO_USER IDENTIFIED BY \"kesto-role-test\"", "", "rows=0"},
+    {"set role wrong password", "", "SET ROLE KESTO_USER IDENTIFIED BY errada", "", "ERROR: ORA-01979"},
+    {"set role not granted", "", "SET ROLE DBA", "", "ERROR: ORA-01924"},
+    {"create user needs dba", "", "CREATE USER X IDENTIFIED BY y", "", "ERROR: ORA-01031"},
+};
+
+TEST_F(Conformance, Sql) {
+  for (const Case& c : kSql) run(c);
+}
+
+const Case kBlocks[] = {
+    // the handshake's session statements
+    {"set_nls_parameters", "", "BEGIN KESTO.SET_NLS_PARAMETERS; END;", "", "rows=0", "SELECT TO_CHAR(SYSDATE) D FROM DUAL",
+     "D\n15/03/2024 10:20:30"},
+    {"set_empresa float", "", "BEGIN KESTO.PKG_KESTO.SET_EMPRESA(:empresa); END;", "empresa=2.0", "rows=0",
+     "select KESTO.PKG_KESTO.Get_Empresa EMPRESA from dual", "EMPRESA\n2"},
+    {"joined lines", "", "BEGIN  KESTO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "", "rows=0"},
+    {"clearing block", "INSERT INTO KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO (CHAVE) VALUES ('x')",
+     "BEGIN  KESTO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;", "",
+     "rows=0", "SELECT COUNT(*) N FROM KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO", "N\n0"},
+    {"named arguments", "", "BEGIN kesto_ven.pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp => :id_layout_exp); END;",
+     "id_layout_exp=1.0", "rows=0", "SELECT DATA_UTILIZACAO FROM KESTO_VEN.LAYOUT_EXP", "DATA_UTILIZACAO\n2024-03-15 10:20:30"},
+    // declarations, %TYPE, %ROWTYPE, SELECT INTO, output binds
+    {"declare select into", "",
+     "DECLARE\n  v_nome KESTO.T_A.NOME%TYPE;\n  r KESTO.T_A%ROWTYPE;\n  n NUMBER(5) := 0;\nBEGIN\n"
+     "  SELECT NOME INTO v_nome FROM KESTO.T_A WHERE ID = :id;\n  SELECT * INTO r FROM KESTO.T_A WHERE ID = 1;\n"
+     "  n := r.VALOR * 2;\n  :nome := v_nome || '/' || r.NOME;\n  :n := n;\nEND;",
+     "id=2", ":N=3\n:NOME=dois/um"},
+    {"no data found", "", "DECLARE v VARCHAR2(20); BEGIN SELECT NOME INTO v FROM KESTO.T_A WHERE ID = 99; END;", "",
+     "ERROR: ORA-01403: no data found"},
+    {"too many rows", "", "DECLARE v NUMBER; BEGIN SELECT ID INTO v FROM KESTO.T_A; END;", "", "ERROR: ORA-01422"},
+    {"handlers", "",
+     "DECLARE v NUMBER;\nBEGIN\n  BEGIN SELECT ID INTO v FROM KESTO.T_A WHERE ID = 99;\n  EXCEPTION WHEN NO_DATA_FOUND THEN :a := 'nada'; END;\n"
+     "  BEGIN SELECT ID INTO v FROM KESTO.T_A;\n  EXCEPTION WHEN TOO_MANY_ROWS THEN :b := 'muitos'; END;\nEND;",
+     "", ":A=nada\n:B=muitos"},
+    {"if elsif else", "",
+     "DECLARE x NUMBER := :x; BEGIN IF x > 10 THEN :r := 'grande'; ELSIF x > 5 THEN :r := 'medio'; ELSE :r := 'pequeno'; END IF; END;",
+     "x=7", ":R=medio"},
+    {"loops", "",
+     "DECLARE i NUMBER := 0; s NUMBER := 0;\nBEGIN\n  LOOP i := i + 1; EXIT WHEN i >= 4; END LOOP;\n"
+     "  WHILE s < 10 LOOP s := s + 3; END LOOP;\n  FOR k IN 1..3 LOOP s := s + k; END LOOP;\n"
+     "  FOR k IN REVERSE 1..2 LOOP :last := k; END LOOP;\n  :i := i; :s := s;\nEND;",
+     "", ":I=4\n:LAST=1\n:S=18"},
+    {"cursor loop updates what it reads", "",
+     "BEGIN\n  FOR REG IN (SELECT ID, VALOR FROM KESTO.T_A WHERE VALOR IS NOT NULL) LOOP\n"
+     "    UPDATE KESTO.T_A SET VALOR = REG.VALOR * 2 WHERE ID = REG.ID;\n    INSERT INTO KESTO.T_A (ID, VALOR) VALUES (REG.ID + 10, REG.VALOR);\n"
+     "  END LOOP;\nEND;",
+     "", "rows=0", "SELECT ID, VALOR FROM KESTO.T_A ORDER BY ID", "ID|VALOR\n1|3\n2|\n3|20\n11|1.5\n13|10"},
+    {"explicit cursor", "",
+     "DECLARE\n  CURSOR c (p_min NUMBER) IS SELECT ID FROM KESTO.T_A WHERE ID >= p_min ORDER BY ID;\n  v NUMBER; s NUMBER := 0;\n"
+     "BEGIN\n  OPEN c(2);\n  LOOP\n    FETCH c INTO v;\n    EXIT WHEN c%NOTFOUND;\n    s := s + v;\n  END LOOP;\n"
+     "  :n := c%ROWCOUNT;\n  CLOSE c;\n  :s := s;\nEND;",
+     "", ":N=2\n:S=5"},
+    {"returning into", "",
+     "DECLARE v NUMBER; BEGIN INSERT INTO KESTO.T_A (ID, VALOR) VALUES (KESTO.SQ_T.NEXTVAL, 4) RETURNING ID INTO v; :v := v; "
+     ":c := SQL%ROWCOUNT; END;",
+     "", ":C=1\n:V=100"},
+    {"package variable", "", "BEGIN KESTO.PKG_KESTO.EMPRESA := 7; :e := KESTO.PKG_KESTO.GET_EMPRESA; END;", "", ":E=7"},
+    {"raise_application_error", "", "BEGIN RAISE_APPLICATION_ERROR(-20001, 'Lote fechado'); END;", "",
+     "ERROR: ORA-20001: Lote fechado"},
+    {"user exception", "",
+     "DECLARE e_falta EXCEPTION; BEGIN BEGIN RAISE e_falta; EXCEPTION WHEN e_falta THEN :r := 'tratada'; END; RAISE e_falta; END;",
+     "", "ERROR: ORA-06510"},
+    {"exception init", "",
+     "DECLARE e EXCEPTION; PRAGMA EXCEPTION_INIT(e, -1); BEGIN INSERT INTO KESTO.T_A (ID) VALUES (1); EXCEPTION WHEN e THEN :r := 'dup'; END;",
+     "", ":R=dup"},
+    {"re-raise", "",
+     "BEGIN INSERT INTO KESTO.T_A (ID) VALUES (4); INSERT INTO KESTO.T_A (ID) VALUES (1);\nEXCEPTION WHEN OTHERS THEN\n"
+     "  INSERT INTO KESTO.T_A (ID) VALUES (5);\n  RAISE;\nEND;",
+     "", "ERROR: ORA-00001", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
+    {"sqlerrm", "", "BEGIN RAISE_APPLICATION_ERROR(-20005, 'x'); EXCEPTION WHEN OTHERS THEN :c := SQLCODE; :m := SQLERRM; END;", "",
+     ":C=-20005\n:M=ORA-20005: x"},
+    // a failing block leaves undone what it did; what a COMMIT made stays
+    {"fails halfway", "",
+     "BEGIN INSERT INTO KESTO.T_A (ID) VALUES (4); UPDATE KESTO.T_A SET NOME = 'z' WHERE ID = 1; "
+     "INSERT INTO KESTO.T_A (ID) VALUES (1); END;",
+     "", "ERROR: ORA-00001", "SELECT COUNT(*) N, MAX(NOME) M FROM KESTO.T_A", "N|M\n3|um"},
+    {"commit then fail", "",
+     "BEGIN INSERT INTO KESTO.T_A (ID) VALUES (4); COMMIT; INSERT INTO KESTO.T_A (ID) VALUES (5); "
+     "RAISE_APPLICATION_ERROR(-20002, 'parou'); END;",
+     "", "ERROR: ORA-20002", "SELECT ID FROM KESTO.T_A WHERE ID > 3", "ID\n4"},
+    {"handled failure keeps the rest", "",
+     "BEGIN INSERT INTO KESTO.T_A (ID) VALUES (4); BEGIN INSERT INTO KESTO.T_A (ID) VALUES (1); "
+     "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN NULL; END; INSERT INTO KESTO.T_A (ID) VALUES (5); END;",
+     "", "rows=0", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n5"},
+    {"variable conversion", "", "DECLARE v NUMBER; BEGIN v := 'abc'; END;", "", "ERROR: ORA-06502"},
+    {"buffer too small", "", "DECLARE v VARCHAR2(2); BEGIN v := 'abc'; END;", "", "ERROR: ORA-06502"},
+    {"undeclared", "", "BEGIN x := 1; END;", "", "ERROR: ORA-06550"},
+    {"unknown procedure", "", "BEGIN KESTO.PKG_NADA.FAZ; END;", "", "ERROR: ORA-06550"},
+    {"bad block", "", "BEGIN IF 1 = 1 THEN NULL; END;", "", "ERROR: "},
+    // the inbound-lot document marks, as the print routines send them
+    {"lot marking by document", "",
+     "BEGIN\nFOR REG IN (SELECT LE.ID_LOTE_ENTRADA\n              FROM KESTO_FIS.EMPRESA E,\n                   KESTO_VEN.PEDIDO P,\n"
+     "                   KESTO_VEN.ITEM_PEDIDO IP,\n                   KESTO_VEN.ITEM_PEDIDO_LOTE IPL,\n                   KESTO_PCP.LOTE_ENTRADA LE\n"
+     "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"
+     "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n"
+     "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF\n"
+     "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from kesto.clausula_in where chave = 0))\n LOOP\n"
+     "   UPDATE /*PRG# 8273*/ KESTO_PCP.LOTE_ENTRADA\n      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,\n          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+     "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n END LOOP;\nEND;",
+     "TIPO_DOCUMENTO='G';NUMERO_DOCUMENTO=4711", "rows=0",
+     "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA ORDER BY 1", "ID_LOTE_ENTRADA|TIPO_DOCUMENTO|NUMERO_DOCUMENTO\n1|G|4711\n2||\n3|C|9"},
+    {"lot marking by row", "",
+     "BEGIN\nFOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n FROM KESTO_FIS.EMPRESA E, KESTO_VEN.PEDIDO P, KESTO_VEN.ITEM_PEDIDO IP,\n"
+     " KESTO_VEN.ITEM_PEDIDO_LOTE IPL, KESTO_PCP.LOTE_ENTRADA LE\n WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+     "   AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n   AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+     "   AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n   AND TO_CHAR(E.SIF) = LE.CODIGO_SIF\n"
+     "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
+     " LOOP\n   UPDATE KESTO_PCP.LOTE_ENTRADA\n      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,\n          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+     "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n END LOOP;\nEND;",
+     "SEQUENCIAL_PEDIDO=501;SEQUENCIAL_PRODUTO=77;TIPO_DOCUMENTO='G';NUMERO_DOCUMENTO=12", "rows=0",
+     "SELECT TIPO_DOCUMENTO || NUMERO_DOCUMENTO D FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 3", "D\nG12"},
+    {"label-read log", "",
+     "BEGIN\n  INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, TERMINAL, CODBAR, CHAVE, PROCESSO)\n"
+     "  VALUES (KESTO.SQ_LOG_LEITURA_ETIQUETA.NEXTVAL, TRIM(USER), SYSDATE, :TERMINAL, :CODBAR, :CHAVE, :PROCESSO);\n  COMMIT;\nEND;",
+     "TERMINAL='EST01';CODBAR='789';CHAVE='1';PROCESSO='RECEPCAO'", "rows=0",
+     "SELECT ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, PROCESSO FROM KESTO.LOG_LEITURA_ETIQUETA",
+     "ID_LOG_LEITURA_ETIQUETA|USUARIO|DATA|PROCESSO\n1|QUORVANE|2024-03-15 10:20:30|RECEPCAO"},
+    {"execute immediate", "", "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM KESTO.T_A WHERE ID > :1' INTO n USING 1; :n := n; END;",
+     "", ":N=2"},
+};
+
+TEST_F(Conformance, Blocks) {
+  for (const Case& c : kBlocks) run(c);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Sessions, binds, transactions and the test database helper.
+
+#include <gtest/gtest.h>
+
+#include "support/ErpTestDatabase.h"
+
+using engine::Result;
+using testsupport::ErpTestDatabase;
+
+TEST(Session, SelectInsertUpdateDeleteWithBinds) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  EXPECT_EQ(s.User(), QStringLiteral("QUORVANE"));
+  Result ins = s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO, CARACTER) VALUES (:CHAVE, :NUM, :TXT)"),
+                         {{QStringLiteral("chave"), 0}, {QStringLiteral("num"), 7}, {QStringLiteral("txt"), QStringLiteral("x")}});
+  EXPECT_EQ(ins.rowsAffected, 1);
+  Result r = s.Execute(QStringLiteral("select numero, caracter from kesto.clausula_in where chave = :1"), {{QStringLiteral("1"), 0}});
+  ASSERT_EQ(r.rows.size(), 1u);
+  ASSERT_EQ(r.columns.size(), 2u);
+  EXPECT_EQ(r.columns[0].name, QStringLiteral("NUMERO"));
+  EXPECT_EQ(r.columns[0].kind, engine::ColumnKind::Float);
+  EXPECT_EQ(r.rows[0][0].AsInteger(), 7);
+  EXPECT_EQ(r.rows[0][1].AsString(), QStringLiteral("x"));
+  EXPECT_EQ(s.Execute(QStringLiteral("UPDATE KESTO.CLAUSULA_IN SET NUMERO = NUMERO + 1 WHERE CHAVE = 0")).rowsAffected, 1);
+  EXPECT_EQ(s.Execute(QStringLiteral("DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 0")).rowsAffected, 1);
+}
+
+TEST(Session, TransactionsCommitAndRollBack) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  auto other = erp.Connect();
+  s.StartTransaction();
+  EXPECT_TRUE(s.InTransaction());
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  // The other connection does not see uncommitted work.
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  s.Rollback();
+  EXPECT_FALSE(s.InTransaction());
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  s.StartTransaction();
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  s.Commit();
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
+}
+
+TEST(Session, WrongPasswordIsRefused) {
+  ErpTestDatabase erp;
+  try {
+    erp.db->Connect(erp.user, QStringLiteral("wrong"));
+    FAIL();
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 1017);
+    EXPECT_EQ(e.Message(), QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+  }
+}
+
+TEST(Session, ColumnsReportTheirOracleKinds) {
+  ErpTestDatabase erp;
+  erp.RunScript(QStringLiteral(
+      "CREATE TABLE KESTO.T_K (I NUMBER(9), B NUMBER(12,2), F NUMBER, N INTEGER, V VARCHAR2(30), C CHAR(3), D DATE,"
+      " T TIMESTAMP, M CLOB, L BLOB);"));
+  Result r = erp.session->Execute(QStringLiteral("SELECT * FROM KESTO.T_K"));
+  using K = engine::ColumnKind;
+  std::vector<K> kinds;
+  for (const auto& c : r.columns) kinds.push_back(c.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Integer, K::BCD, K::Float, K::Integer, K::Text, K::Text, K::DateTime, K::DateTime,
+                                   K::Memo, K::Blob}));
+  EXPECT_EQ(r.columns[1].precision, 12);
+  EXPECT_EQ(r.columns[1].scale, 2);
+  EXPECT_EQ(r.columns[4].size, 30);
+  // Expressions take their kind from what they compute, also with no rows.
+  Result e = erp.session->Execute(QStringLiteral("SELECT SYSDATE S, TO_CHAR(D) T, MAX(D) M, COUNT(*) N FROM KESTO.T_K"));
+  EXPECT_EQ(e.columns[0].kind, K::DateTime);
+  EXPECT_EQ(e.columns[1].kind, K::Text);
+  EXPECT_EQ(e.columns[2].kind, K::DateTime);
+  EXPECT_EQ(e.columns[3].kind, K::Float);
+  // Values cross as the runtime's kinds: dates as Date, blobs as bytes.
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.T_K (D, L) VALUES (:D, :L)"),
+                       {{QStringLiteral("D"), Variant::FromDate(EncodeDateTime(2024, 5, 6, 7, 8, 9, 0))},
+                        {QStringLiteral("L"), Variant::FromBytes(QByteArray("\x00\x01\xff", 3))}});
+  Result v = erp.session->Execute(QStringLiteral("SELECT D, L FROM KESTO.T_K"));
+  EXPECT_EQ(v.rows[0][0].Type(), VarType::Date);
+  EXPECT_DOUBLE_EQ(v.rows[0][0].AsDateTime(), EncodeDateTime(2024, 5, 6, 7, 8, 9, 0));
+  EXPECT_EQ(v.rows[0][1].AsBytes(), QByteArray("\x00\x01\xff", 3));
+}
+
+TEST(Session, ConnectionParametersStayInTheSession) {
+  ErpTestDatabase erp;
+  auto other = erp.Connect();
+  const QString secret = QStringLiteral("segredo-da-conexao-42");
+  erp.session->Execute(QStringLiteral("INSERT INTO kesto.kesto_session (name, c_value, n_value) VALUES (:1, :2, 1)"),
+                       {{QStringLiteral("1"), QStringLiteral("*BDE*PASSWORD")}, {QStringLiteral("2"), secret}});
+  Result mine = erp.session->Execute(
+      QStringLiteral("SELECT name, c_value FROM kesto.kesto_session WHERE name LIKE '*BDE*%' ORDER BY n_value"));
+  ASSERT_EQ(mine.rows.size(), 1u);
+  EXPECT_EQ(mine.rows[0][1].AsString(), secret);
+  EXPECT_TRUE(other->Execute(QStringLiteral("SELECT * FROM kesto.kesto_session")).rows.empty());
+  // Nothing of it reaches the database file (or its write-ahead log).
+  other->Close();
+  for (const QString& f : {erp.FileName(), erp.FileName() + QStringLiteral("-wal")}) {
+    QFile file(f);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    EXPECT_FALSE(file.readAll().contains(secret.toUtf8())) << f.toStdString();
+  }
+  erp.session->Execute(QStringLiteral("DELETE FROM kesto.kesto_session WHERE name LIKE '*BDE*%'"));
+  EXPECT_TRUE(erp.session->Execute(QStringLiteral("SELECT * FROM kesto.kesto_session")).rows.empty());
+}
+
+TEST(Session, HandlesAndOwners) {
+  ErpTestDatabase erp;
+  EXPECT_EQ(engine::SessionFromHandle(erp.session.get()), erp.session);
+  int notASession = 0;
+  EXPECT_EQ(engine::SessionFromHandle(&notASession), nullptr);
+  EXPECT_NO_THROW(erp.session->CheckOwner(QStringLiteral("Default")));
+  erp.session->SetOwner(QStringLiteral("HostSession2"));
+  try {
+    erp.session->CheckOwner(QStringLiteral("Default"));
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Database handle owned by a different session"));
+  }
+  auto second = erp.Connect();
+  second->Close();
+  EXPECT_EQ(engine::SessionFromHandle(second.get()), nullptr);
+  try {
+    second->Execute(QStringLiteral("SELECT 1 FROM DUAL"));
+    FAIL();
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 3114);
+  }
+}
+
+TEST(Session, RoutinesCanBeMadeToFail) {
+  ErpTestDatabase erp;
+  erp.db->SetRoutineFailure(QStringLiteral("KESTO.PKG_KESTO.SET_EMPRESA"), QStringLiteral("ORA-20050: Empresa bloqueada"));
+  try {
+    erp.session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 1.0}});
+    FAIL();
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("ORA-20050: Empresa bloqueada"));
+  }
+  erp.db->SetRoutineFailure(QStringLiteral("kesto.pkg_kesto.get_empresa"), QStringLiteral("sem empresa"));
+  try {
+    erp.session->Execute(QStringLiteral("SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL"));
+    FAIL();
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("ORA-20000: sem empresa"));
+  }
+  erp.db->SetRoutineFailure(QStringLiteral("KESTO.PKG_KESTO.GET_EMPRESA"), QString());
+  EXPECT_NO_THROW(erp.session->Execute(QStringLiteral("SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL")));
+}
+
+TEST(Session, SecondConnectionWaitsThenGivesUp) {
+  ErpTestDatabase erp;
+  auto other = erp.Connect();
+  // Readers never wait for a writer (WAL).
+  erp.session->StartTransaction();
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 3)"));
+  EXPECT_NO_THROW(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")));
+  erp.session->Commit();
+  // A writer can write once the other's transaction has ended.
+  EXPECT_EQ(other->Execute(QStringLiteral("DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 3")).rowsAffected, 1);
+}
