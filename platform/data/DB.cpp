@@ -79,6 +79,24 @@ void TField::Bind(TFieldType type, int size, int precision) {
   precision_ = precision > 0 ? precision : (type == TFieldType::ftFloat || type == TFieldType::ftCurrency ? 15 : 0);
   if (type == TFieldType::ftCurrency) Currency = true;
   Alignment = IsNumericType(type) ? Qt::AlignRight : Qt::AlignLeft;
+  if (IsTextType(type))
+    valueKind_ = VarType::UString;
+  else if (type == TFieldType::ftLargeint)
+    valueKind_ = VarType::Int64;
+  else if (IsIntegerType(type))
+    valueKind_ = VarType::Integer;
+  else if (type == TFieldType::ftBCD)
+    valueKind_ = size > 4 ? VarType::Double : VarType::Currency;
+  else if (IsNumericType(type))
+    valueKind_ = VarType::Double;
+  else if (IsDateTimeType(type))
+    valueKind_ = VarType::Date;
+  else if (type == TFieldType::ftBoolean)
+    valueKind_ = VarType::Boolean;
+  else if (type == TFieldType::ftUnknown)
+    valueKind_ = VarType::Empty;
+  else
+    valueKind_ = VarType::ByteArray;
 }
 
 QString TField::ClassName() const {
@@ -131,6 +149,7 @@ int TField::EffectiveDisplayWidth() const {
 // BCD values with up to four decimals keep the runtime's currency kind; wider
 // scales stay floating so that no decimal is lost.
 Variant TField::normalize(const Variant& v) const {
+  if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;
   if (v.IsClear()) return Variant::Null();
   if (type_ == TFieldType::ftBCD && size_ > 4) return v.Type() == VarType::Double ? v : Variant(v.AsDouble());
   return ConvertToFieldType(v, type_);
@@ -145,10 +164,6 @@ Variant TField::converted(const Variant& v) const {
     return s;
   }
   return normalize(v);
-}
-
-void TField::convertError(const QString& text, const char* kind) const {
-  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(kind)));
 }
 
 bool TField::IsNull() const {
@@ -230,56 +245,52 @@ QString TField::Text() const {
   return text;
 }
 
-int TField::AsInteger() const {
-  if (IsTextType(type_)) {
-    const QString s = AsString();
-    int i;
-    if (!TryStrToInt(s, i)) convertError(s, "integer");
-    return i;
+namespace {
+[[noreturn]] void conversionError(const QString& text, const char* kind) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(kind)));
+}
+
+// A number or date read from a field: text fields parse their text (an empty
+// one fails, as the runtime's conversions do), a null value reads as 0.
+template <typename T, typename TryParse, typename FromValue>
+T readAs(const TField& field, TryParse tryParse, FromValue fromValue, const char* textKind, const char* typeName) {
+  if (IsTextType(field.DataType())) {
+    const QString s = field.AsString();
+    T out{};
+    if (!tryParse(s, out)) conversionError(s, textKind);
+    return out;
   }
-  const Variant v = Value();
-  if (v.IsNull()) return 0;
-  if (IsBlobType(type_)) throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type Integer").arg(fieldName_));
-  return v.AsInteger();
+  const Variant v = field.Value();
+  if (v.IsNull()) return T{};
+  if (field.IsBlob())
+    throw EDatabaseError(
+        QStringLiteral("Cannot access field '%1' as type %2").arg(field.FieldName(), QLatin1String(typeName)));
+  return fromValue(v);
+}
+}  // namespace
+
+int TField::AsInteger() const {
+  return readAs<int>(
+      *this, [](const QString& s, int& out) { return TryStrToInt(s, out); },
+      [](const Variant& v) { return v.AsInteger(); }, "integer", "Integer");
 }
 
 std::int64_t TField::AsLargeInt() const {
-  if (IsTextType(type_)) {
-    const QString s = AsString();
-    std::int64_t i;
-    if (!TryStrToInt64(s, i)) convertError(s, "integer");
-    return i;
-  }
-  const Variant v = Value();
-  if (v.IsNull()) return 0;
-  if (IsBlobType(type_)) throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type LargeInt").arg(fieldName_));
-  return v.AsInt64();
+  return readAs<std::int64_t>(
+      *this, [](const QString& s, std::int64_t& out) { return TryStrToInt64(s, out); },
+      [](const Variant& v) { return v.AsInt64(); }, "integer", "LargeInt");
 }
 
 double TField::AsFloat() const {
-  if (IsTextType(type_)) {
-    const QString s = AsString();
-    double d;
-    if (!TryStrToFloat(s, d)) convertError(s, "floating point");
-    return d;
-  }
-  const Variant v = Value();
-  if (v.IsNull()) return 0;
-  if (IsBlobType(type_)) throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type Float").arg(fieldName_));
-  return v.AsDouble();
+  return readAs<double>(
+      *this, [](const QString& s, double& out) { return TryStrToFloat(s, out); },
+      [](const Variant& v) { return v.AsDouble(); }, "floating point", "Float");
 }
 
 TDateTime TField::AsDateTime() const {
-  if (IsTextType(type_)) {
-    const QString s = AsString();
-    TDateTime dt;
-    if (!TryStrToDateTime(s, dt)) convertError(s, "date and time");
-    return dt;
-  }
-  const Variant v = Value();
-  if (v.IsNull()) return 0;
-  if (IsBlobType(type_)) throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type DateTime").arg(fieldName_));
-  return v.AsDateTime();
+  return readAs<TDateTime>(
+      *this, [](const QString& s, TDateTime& out) { return TryStrToDateTime(s, out); },
+      [](const Variant& v) { return v.AsDateTime(); }, "date and time", "DateTime");
 }
 
 bool TField::AsBoolean() const {
@@ -289,7 +300,7 @@ bool TField::AsBoolean() const {
     const QString s = v.AsString().trimmed();
     if (s.compare(u"true", Qt::CaseInsensitive) == 0) return true;
     if (s.compare(u"false", Qt::CaseInsensitive) == 0) return false;
-    convertError(s, "boolean");
+    conversionError(s, "boolean");
   }
   return v.AsBoolean();
 }
@@ -305,12 +316,12 @@ void TField::SetAsString(const QString& v) {
   if (v.isEmpty()) return Clear();
   if (IsIntegerType(type_)) {
     std::int64_t i;
-    if (!TryStrToInt64(v, i)) convertError(v, "integer");
+    if (!TryStrToInt64(v, i)) conversionError(v, "integer");
     return SetValue(Variant(i));
   }
   if (IsNumericType(type_)) {
     double d;
-    if (!TryStrToFloat(v, d)) convertError(v, "floating point");
+    if (!TryStrToFloat(v, d)) conversionError(v, "floating point");
     return SetValue(d);
   }
   if (IsDateTimeType(type_)) {
@@ -318,14 +329,14 @@ void TField::SetAsString(const QString& v) {
     bool ok = type_ == TFieldType::ftDate   ? TryStrToDate(v, dt)
               : type_ == TFieldType::ftTime ? TryStrToTime(v, dt)
                                             : TryStrToDateTime(v, dt);
-    if (!ok) convertError(v, type_ == TFieldType::ftDate ? "date" : type_ == TFieldType::ftTime ? "time" : "date and time");
+    if (!ok) conversionError(v, type_ == TFieldType::ftDate ? "date" : type_ == TFieldType::ftTime ? "time" : "date and time");
     return SetValue(Variant::FromDate(dt));
   }
   if (type_ == TFieldType::ftBoolean) {
     const QString s = v.trimmed();
     if (s.compare(u"true", Qt::CaseInsensitive) == 0) return SetValue(true);
     if (s.compare(u"false", Qt::CaseInsensitive) == 0) return SetValue(false);
-    convertError(v, "boolean");
+    conversionError(v, "boolean");
   }
   SetValue(Variant::FromBytes(v.toUtf8()));
 }
@@ -361,6 +372,29 @@ void TDataSetUpdateObject::SetDataSet(TDataSet* dataSet) {
 
 // ---------------------------------------------------------------------------
 // TDataSet: lifecycle and fields
+
+class TDataSet::RecordContext {
+ public:
+  RecordContext(TDataSet& ds, std::vector<Variant>* values, const Record* record, bool calculating = false)
+      : ds_(ds), values_(ds.ctxValues_), record_(ds.ctxRecord_), calculating_(ds.calculating_) {
+    ds.ctxValues_ = values;
+    ds.ctxRecord_ = record;
+    ds.calculating_ = calculating;
+  }
+  ~RecordContext() {
+    ds_.ctxValues_ = values_;
+    ds_.ctxRecord_ = record_;
+    ds_.calculating_ = calculating_;
+  }
+  RecordContext(const RecordContext&) = delete;
+  RecordContext& operator=(const RecordContext&) = delete;
+
+ private:
+  TDataSet& ds_;
+  std::vector<Variant>* values_;
+  const Record* record_;
+  bool calculating_;
+};
 
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
@@ -398,15 +432,7 @@ void TDataSet::SetActive(bool active) {
       CloseCursor();
       throw;
     }
-    rows_.clear();
-    rows_.reserve(rows.size());
-    for (auto& r : rows) {
-      Record rec;
-      rec.values = std::move(r);
-      rec.id = nextId_++;
-      rows_.push_back(std::move(rec));
-    }
-    deleted_.clear();
+    loadRows(std::move(rows));
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -586,23 +612,8 @@ void TDataSet::calculate(std::vector<Variant>& values, const Record* record) {
   if (!OnCalcFields || calcSlots_ == 0) return;
   values.resize(size_t(dataSlots_ + calcSlots_));
   for (int i = dataSlots_; i < dataSlots_ + calcSlots_; ++i) values[size_t(i)] = Variant::Null();
-  std::vector<Variant>* savedValues = ctxValues_;
-  const Record* savedRecord = ctxRecord_;
-  const bool savedCalculating = calculating_;
-  ctxValues_ = &values;
-  ctxRecord_ = record;
-  calculating_ = true;
-  try {
-    OnCalcFields(*this);
-  } catch (...) {
-    ctxValues_ = savedValues;
-    ctxRecord_ = savedRecord;
-    calculating_ = savedCalculating;
-    throw;
-  }
-  ctxValues_ = savedValues;
-  ctxRecord_ = savedRecord;
-  calculating_ = savedCalculating;
+  RecordContext context(*this, &values, record, true);
+  OnCalcFields(*this);
 }
 
 void TDataSet::calculateCurrent() {
@@ -629,21 +640,8 @@ QString TDataSet::DisplayTextAt(int row, int fieldIndex) {
   if (field->Calculated()) calculate(rec.values, &rec);
   // The row stands in for the current record while the text is made, so that a
   // text handler reading other fields reads this row.
-  std::vector<Variant>* savedValues = ctxValues_;
-  const Record* savedRecord = ctxRecord_;
-  ctxValues_ = &rec.values;
-  ctxRecord_ = &rec;
-  QString text;
-  try {
-    text = field->DisplayText();
-  } catch (...) {
-    ctxValues_ = savedValues;
-    ctxRecord_ = savedRecord;
-    throw;
-  }
-  ctxValues_ = savedValues;
-  ctxRecord_ = savedRecord;
-  return text;
+  RecordContext context(*this, &rec.values, &rec);
+  return field->DisplayText();
 }
 
 TUpdateStatus TDataSet::UpdateStatusAt(int row) const {
@@ -802,12 +800,12 @@ void TDataSet::checkCanModify() const {
 }
 
 void TDataSet::UpdateRecord() {
-  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) emit updateRecord();
+  if (editing()) emit updateRecord();
 }
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
-  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  if (!editing()) return;
   UpdateRecord();
   if (modified_)
     Post();
@@ -817,7 +815,7 @@ void TDataSet::CheckBrowseMode() {
 
 void TDataSet::Edit() {
   CheckActive();
-  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
+  if (editing()) return;
   if (rows_.empty()) return Insert();
   checkCanModify();
   fire(BeforeEdit);
@@ -902,18 +900,8 @@ void TDataSet::applyOne(TUpdateKind kind, Record& /*record*/) {
 // Writes one change at once (no cached updates): fields read the new values,
 // old values come from the record as it stands.
 void TDataSet::applyDirect(TUpdateKind kind, Record& record) {
-  std::vector<Variant>* values = kind == TUpdateKind::ukModify ? &editValues_ : &record.values;
-  ctxValues_ = values;
-  ctxRecord_ = &record;
-  try {
-    applyOne(kind, record);
-  } catch (...) {
-    ctxValues_ = nullptr;
-    ctxRecord_ = nullptr;
-    throw;
-  }
-  ctxValues_ = nullptr;
-  ctxRecord_ = nullptr;
+  RecordContext context(*this, kind == TUpdateKind::ukModify ? &editValues_ : &record.values, &record);
+  applyOne(kind, record);
 }
 
 void TDataSet::doPost() {
@@ -935,26 +923,30 @@ void TDataSet::doPost() {
   }
 }
 
+void TDataSet::backToBrowse() {
+  modified_ = false;
+  blobModified_.assign(blobModified_.size(), false);
+  setState(TDataSetState::dsBrowse);
+  calculateCurrent();
+  notify(Notify::DataSet);
+}
+
 void TDataSet::Post() {
   CheckActive();
-  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  if (!editing()) return;
   UpdateRecord();
   fire(BeforePost);
   for (const auto& f : fields_)
     if (f->Required && f->FieldKind == TFieldKind::fkData && f->IsNull())
       Error(QStringLiteral("Field '%1' must have a value").arg(f->DisplayLabel));
   doPost();
-  modified_ = false;
-  blobModified_.assign(blobModified_.size(), false);
-  setState(TDataSetState::dsBrowse);
-  calculateCurrent();
-  notify(Notify::DataSet);
+  backToBrowse();
   fire(AfterPost);
 }
 
 void TDataSet::Cancel() {
   CheckActive();
-  if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
+  if (!editing()) return;
   fire(BeforeCancel);
   if (state_ == TDataSetState::dsInsert) {
     rows_.erase(rows_.begin() + cur_);
@@ -962,11 +954,7 @@ void TDataSet::Cancel() {
     bof_ = eof_ = rows_.empty();
   }
   editValues_.clear();
-  modified_ = false;
-  blobModified_.assign(blobModified_.size(), false);
-  setState(TDataSetState::dsBrowse);
-  calculateCurrent();
-  notify(Notify::DataSet);
+  backToBrowse();
   fire(AfterCancel);
 }
 
@@ -980,17 +968,7 @@ void TDataSet::Delete() {
   const int row = cur_;
   Record& rec = rows_[size_t(row)];
   if (!CachedUpdates) {
-    ctxValues_ = &rec.values;
-    ctxRecord_ = &rec;
-    try {
-      applyOne(TUpdateKind::ukDelete, rec);
-    } catch (...) {
-      ctxValues_ = nullptr;
-      ctxRecord_ = nullptr;
-      throw;
-    }
-    ctxValues_ = nullptr;
-    ctxRecord_ = nullptr;
+    applyDirect(TUpdateKind::ukDelete, rec);
   } else if (rec.status != TUpdateStatus::usInserted) {
     markChanged(rec, TUpdateStatus::usDeleted);
     const TBookmark next = size_t(row) + 1 < rows_.size() ? rows_[size_t(row) + 1].id : -1;
@@ -1002,10 +980,7 @@ void TDataSet::Delete() {
   cur_ = rows_.empty() ? -1 : std::min(row, int(rows_.size()) - 1);
   bof_ = rows_.empty();
   eof_ = rows_.empty() || wasLast;
-  modified_ = false;
-  setState(TDataSetState::dsBrowse);
-  calculateCurrent();
-  notify(Notify::DataSet);
+  backToBrowse();
   fire(AfterDelete);
   fire(AfterScroll);
 }
@@ -1073,18 +1048,13 @@ void TDataSet::ApplyUpdates() {
   const bool started = StartApplyTransaction();
   try {
     for (const Change& c : changes) {
-      ctxValues_ = &c.record->values;
-      ctxRecord_ = c.record;
+      RecordContext context(*this, &c.record->values, c.record);
       applyOne(c.kind, *c.record);
     }
   } catch (...) {
-    ctxValues_ = nullptr;
-    ctxRecord_ = nullptr;
     EndApplyTransaction(started, false);
     throw;
   }
-  ctxValues_ = nullptr;
-  ctxRecord_ = nullptr;
   EndApplyTransaction(started, true);
 }
 
@@ -1156,8 +1126,7 @@ void TDataSet::RevertRecord() {
   notify(Notify::DataSet);
 }
 
-void TDataSet::ReplaceRows(std::vector<std::vector<Variant>>&& rows) {
-  const int keep = cur_;
+void TDataSet::loadRows(std::vector<std::vector<Variant>>&& rows) {
   rows_.clear();
   rows_.reserve(rows.size());
   for (auto& r : rows) {
@@ -1167,6 +1136,11 @@ void TDataSet::ReplaceRows(std::vector<std::vector<Variant>>&& rows) {
     rows_.push_back(std::move(rec));
   }
   deleted_.clear();
+}
+
+void TDataSet::ReplaceRows(std::vector<std::vector<Variant>>&& rows) {
+  const int keep = cur_;
+  loadRows(std::move(rows));
   cur_ = rows_.empty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);
   bof_ = cur_ <= 0;
   eof_ = rows_.empty();

@@ -169,7 +169,6 @@ class TField {
   friend class TDataSet;
   Variant normalize(const Variant& v) const;
   Variant converted(const Variant& v) const;
-  [[noreturn]] void convertError(const QString& text, const char* kind) const;
 
   TDataSet* dataSet_;
   QString fieldName_;
@@ -178,6 +177,7 @@ class TField {
   int precision_ = 0;
   int index_ = -1;
   int slot_ = -1;  // place of the value in a record
+  VarType valueKind_ = VarType::Empty;  // the kind Value() gives
   bool persistent_ = false;
 };
 
@@ -365,12 +365,18 @@ class TDataSet : public QObject {
   std::vector<Variant>* writableValues();
   const Record* currentRecord() const;
   void bindFields();
+  void loadRows(std::vector<std::vector<Variant>>&& rows);
   void destroyDynamicFields();
   void reindexFields();
   void calculate(std::vector<Variant>& values, const Record* record);
   void calculateCurrent();
 
+  // While it lives, fields read (and calculated fields write) `values` of
+  // `record` in place of the current record.
+  class RecordContext;
   // Navigation and editing.
+  bool editing() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }
+  void backToBrowse();
   void checkCanModify() const;
   void beginInsertAppend();
   void endInsertAppend(int position);

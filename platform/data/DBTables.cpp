@@ -1,18 +1,16 @@
 #include "platform/data/DBTables.h"
 
 #include <algorithm>
-#include <map>
 #include <thread>
 
 #include <QRegularExpression>
 
 namespace {
 
-// Every named database of the process, and which database holds which session.
+// Every named database of the process.
 struct Registry {
   std::mutex mutex;
   std::vector<TDatabase*> databases;
-  std::map<const engine::Session*, TDatabase*> holders;
 };
 Registry& registry() {
   static Registry r;
@@ -27,10 +25,8 @@ std::shared_ptr<engine::Session> adopt(engine::Session* handle) {
 }
 
 std::shared_ptr<engine::Session> connectSession(const QString& file, const QString& user, const QString& password) {
-  (void)file;
-  (void)user;
-  (void)password;
-  throw EDatabaseError(QStringLiteral("The database engine is not available"));
+  if (file.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("No database file in the parameter SERVER NAME"));
+  return engine::Database::Open(file)->Connect(user, password);
 }
 
 TFieldDef fieldDefOf(const engine::Column& c) {
@@ -186,16 +182,10 @@ void TDatabase::SetHandle(engine::Session* handle) {
   if (handle && handle == Handle()) return;
   Close();
   if (!handle) return;
-  if (!handle->IsOpen()) Error(QStringLiteral("Database handle is not open"));
-  std::lock_guard reg(registry().mutex);
-  auto it = registry().holders.find(handle);
-  if (it != registry().holders.end() && it->second != this &&
-      it->second->SessionName.compare(SessionName, Qt::CaseInsensitive) != 0)
-    Error(QStringLiteral("Database handle owned by a different session"));
+  handle->CheckOwner(SessionName);  // also refuses a closed session
   std::lock_guard lock(mutex_);
   session_ = adopt(handle);
   adopted_ = true;
-  registry().holders[handle] = this;
 }
 
 void TDatabase::Open() {
@@ -206,13 +196,12 @@ void TDatabase::Open() {
   const QString user = ParamValue(QStringLiteral("USER NAME"));
   const QString password = ParamValue(QStringLiteral("PASSWORD"));
   std::shared_ptr<engine::Session> session = connectSession(file, user, password);
+  session->SetOwner(SessionName);
   {
-    std::lock_guard reg(registry().mutex);
     std::lock_guard lock(mutex_);
     session_ = session;
     adopted_ = false;
     connectingThread_ = std::this_thread::get_id();
-    registry().holders[session.get()] = this;
   }
   try {
     if (AfterConnect) AfterConnect(*this);
@@ -227,12 +216,7 @@ void TDatabase::Open() {
 }
 
 void TDatabase::dropSession() {
-  std::lock_guard reg(registry().mutex);
   std::lock_guard lock(mutex_);
-  if (session_) {
-    auto it = registry().holders.find(session_.get());
-    if (it != registry().holders.end() && it->second == this) registry().holders.erase(it);
-  }
   session_.reset();
   adopted_ = false;
   connectingThread_ = std::thread::id();
@@ -448,7 +432,7 @@ void TQuery::Refresh() {
 }
 
 void TQuery::ApplyRecordDefault(TUpdateKind) {
-  Error(QStringLiteral("No update object to apply the cached updates"));
+  Error(QStringLiteral("No update object to write the changes to the database"));
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,14 @@ class FakeSession : public engine::Session {
   QString User() const override { return QStringLiteral("KESTO"); }
   QStringList EnabledRoles() const override { return {}; }
   std::shared_ptr<engine::Database> GetDatabase() const override { return nullptr; }
+  QString Owner() const override { return owner; }
+  void SetOwner(const QString& o) override { owner = o; }
+  Variant PackageVariable(const QString&) const override { return Variant::Null(); }
+  void SetPackageVariable(const QString&, const Variant&) override {}
+  engine::NlsSettings Nls() const override { return {}; }
+  void SetNls(const engine::NlsSettings&) override {}
+  QString CurrentSchema() const override { return QStringLiteral("KESTO"); }
+  QString owner = QStringLiteral("Default");
   void Close() override { open = false; }
   bool IsOpen() const override { return open; }
 

@@ -273,7 +273,7 @@ TEST(Database, NamesParametersAndHandles) {
   db.Params().SetText(QString());
   db.SetHandle(host.get());
 
-  // The handle held by a database of another session is refused.
+  // A handle of another client session is refused.
   try {
     other.SetHandle(host.get());
     FAIL();
@@ -283,7 +283,7 @@ TEST(Database, NamesParametersAndHandles) {
   EXPECT_FALSE(other.Connected());
   host->open = false;
   TDatabase third;
-  EXPECT_THROW(third.SetHandle(host.get()), EDatabaseError);  // a closed session cannot be adopted
+  EXPECT_THROW(third.SetHandle(host.get()), EDatabaseError);  // nor can a closed session be adopted
   host->open = true;
 
   db.StartTransaction();

@@ -1,0 +1,210 @@
+// The dataset layer on the ERP database engine: column kinds, update objects
+// with old values and ROWID keys inside transactions, connecting from the
+// parameters, and threads sharing "Data_Base".
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <atomic>
+#include <thread>
+
+#include "QtPrinters.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "support/ErpTestDatabase.h"
+
+using testsupport::ErpTestDatabase;
+
+namespace {
+// A fresh ERP database with a box table, attached to "Data_Base" as the host hands it over.
+struct Erp {
+  ErpTestDatabase erp;
+  TDatabase db;
+  Erp() {
+    erp.Admin()->ExecuteScript(QStringLiteral(
+        "CREATE TABLE KESTO_VEN.TESTE_CAIXA (\n"
+        "  ID_CAIXA NUMBER(9) NOT NULL,\n"
+        "  NUMERO_CAIXA VARCHAR2(20),\n"
+        "  QTD NUMBER(4),\n"
+        "  PESO NUMBER(12,3),\n"
+        "  FATOR NUMBER,\n"
+        "  DATA_PRODUCAO DATE,\n"
+        "  OBS CLOB,\n"
+        "  FOTO BLOB,\n"
+        "  CONSTRAINT PK_TESTE_CAIXA PRIMARY KEY (ID_CAIXA));\n"
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON KESTO_VEN.TESTE_CAIXA TO KESTO_USER;\n"));
+    erp.RunScript(QStringLiteral(
+        "INSERT INTO KESTO_VEN.TESTE_CAIXA (ID_CAIXA, NUMERO_CAIXA, QTD, PESO, FATOR, DATA_PRODUCAO) VALUES "
+        "(1, '00000001', 2, 12.5, 0.5, TO_DATE('06/05/2024', 'DD/MM/YYYY'));\n"
+        "INSERT INTO KESTO_VEN.TESTE_CAIXA (ID_CAIXA, NUMERO_CAIXA, QTD, PESO, DATA_PRODUCAO) VALUES "
+        "(2, '00000002', 3, 13.25, TO_DATE('06/05/2024 14:30', 'DD/MM/YYYY HH24:MI'));\n"
+        "INSERT INTO KESTO_VEN.TESTE_CAIXA (ID_CAIXA, NUMERO_CAIXA, QTD, PESO) VALUES (3, '00000003', 1, 9);\n"));
+    db.SetDatabaseName(QStringLiteral("Data_Base"));
+    db.SetHandle(erp.session.get());
+  }
+  int count(const QString& where = QStringLiteral("1 = 1")) {
+    return erp.Connect()
+        ->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.TESTE_CAIXA WHERE ") + where)
+        .rows[0][0]
+        .AsInteger();
+  }
+};
+
+struct Boxes {
+  TQuery q;
+  TUpdateSQL upd;
+  Boxes() {
+    q.SQL.SetText(QStringLiteral(
+        "SELECT ROWID ID, C.ID_CAIXA, C.NUMERO_CAIXA, C.PESO FROM KESTO_VEN.TESTE_CAIXA C ORDER BY C.ID_CAIXA"));
+    q.CachedUpdates = true;
+    upd.ModifySQL.SetText(QStringLiteral(
+        "UPDATE KESTO_VEN.TESTE_CAIXA SET NUMERO_CAIXA = :NUMERO_CAIXA, PESO = :PESO WHERE ID_CAIXA = :OLD_ID_CAIXA"));
+    upd.InsertSQL.SetText(QStringLiteral(
+        "INSERT INTO KESTO_VEN.TESTE_CAIXA (ID_CAIXA, NUMERO_CAIXA, PESO) VALUES (:ID_CAIXA, :NUMERO_CAIXA, :PESO)"));
+    upd.DeleteSQL.SetText(QStringLiteral("DELETE FROM KESTO_VEN.TESTE_CAIXA WHERE ROWID = :OLD_ID"));
+    q.SetUpdateObject(&upd);
+    q.Open();
+  }
+};
+}  // namespace
+
+TEST(EngineDataSets, ColumnKindsAndTextForms) {
+  Erp e;
+  TQuery q;
+  q.SQL.Add(QStringLiteral("SELECT C.*, C.ID_CAIXA FROM KESTO_VEN.TESTE_CAIXA C WHERE C.ID_CAIXA <= :ATE ORDER BY 1"));
+  q.ParamByName(QStringLiteral("ATE")).SetAsInteger(2);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+  QStringList classes;
+  for (int i = 0; i < q.FieldCount(); ++i) classes.append(q.Fields(i)->FieldName() + u' ' + q.Fields(i)->ClassName());
+  EXPECT_EQ(classes, (QStringList{"ID_CAIXA TIntegerField", "NUMERO_CAIXA TStringField", "QTD TSmallintField",
+                                  "PESO TBCDField", "FATOR TFloatField", "DATA_PRODUCAO TDateTimeField",
+                                  "OBS TMemoField", "FOTO TBlobField", "ID_CAIXA_1 TIntegerField"}));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("numero_caixa"))->Size(), 20);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("PESO"))->AsString(), u"12,5");
+  EXPECT_EQ(q.FieldByName(QStringLiteral("FATOR"))->AsString(), u"0,5");
+  EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_PRODUCAO"))->AsString(), u"06/05/2024");
+  q.Next();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("DATA_PRODUCAO"))->AsString(), u"06/05/2024 14:30:00");
+  EXPECT_TRUE(q.FieldByName(QStringLiteral("FATOR"))->IsNull());
+  EXPECT_EQ(q.FieldByName(QStringLiteral("ID_CAIXA_1"))->AsInteger(), 2);
+}
+
+TEST(EngineDataSets, CachedUpdatesWithOldValuesAndRowIdKeyedDelete) {
+  Erp e;
+  Boxes b;
+  ASSERT_TRUE(b.q.Locate(QStringLiteral("ID_CAIXA"), 2));
+  b.q.Edit();
+  b.q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->SetAsString(QStringLiteral("X2"));
+  b.q.Post();
+  ASSERT_TRUE(b.q.Locate(QStringLiteral("ID_CAIXA"), 3));
+  b.q.Delete();
+  b.q.AppendRecord({Variant(), 4, QStringLiteral("00000004"), 7.125});
+  EXPECT_EQ(e.count(), 3);  // nothing written before applying
+  e.db.ApplyUpdates({&b.q});
+  EXPECT_EQ(e.count(), 3);
+  EXPECT_EQ(e.count(QStringLiteral("ID_CAIXA = 2 AND NUMERO_CAIXA = 'X2'")), 1);
+  EXPECT_EQ(e.count(QStringLiteral("ID_CAIXA = 3")), 0);
+  EXPECT_EQ(e.count(QStringLiteral("ID_CAIXA = 4 AND PESO = 7.125")), 1);
+  EXPECT_FALSE(b.q.UpdatesPending());
+}
+
+TEST(EngineDataSets, AFailedApplyRollsBackEverythingAndCanBeRetried) {
+  Erp e;
+  Boxes b;
+  b.q.Edit();
+  b.q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->SetAsString(QStringLiteral("FIRST"));
+  b.q.Post();
+  b.q.AppendRecord({Variant(), 2, QStringLiteral("DUPLICATE KEY")});  // ID_CAIXA 2 exists
+  EXPECT_THROW(b.q.ApplyUpdates(), EDatabaseError);
+  EXPECT_FALSE(e.db.InTransaction());
+  EXPECT_EQ(e.count(QStringLiteral("NUMERO_CAIXA = 'FIRST'")), 0);  // the first change was undone too
+  EXPECT_TRUE(b.q.UpdatesPending());
+
+  b.q.Edit();
+  b.q.FieldByName(QStringLiteral("ID_CAIXA"))->SetAsInteger(9);
+  b.q.Post();
+  b.q.ApplyUpdates();
+  b.q.CommitUpdates();
+  EXPECT_EQ(e.count(QStringLiteral("NUMERO_CAIXA = 'FIRST'")), 1);
+  EXPECT_EQ(e.count(QStringLiteral("ID_CAIXA = 9")), 1);
+
+  // A change whose row another session removed is not reported as saved.
+  e.erp.Connect()->Execute(QStringLiteral("DELETE FROM KESTO_VEN.TESTE_CAIXA WHERE ID_CAIXA = 1"));
+  b.q.First();
+  b.q.Edit();
+  b.q.FieldByName(QStringLiteral("PESO"))->SetAsFloat(1);
+  b.q.Post();
+  EXPECT_THROW(b.q.ApplyUpdates(), EDatabaseError);
+}
+
+TEST(EngineDataSets, ConnectingFromTheParametersRunsAfterConnect) {
+  ErpTestDatabase erp;
+  TDatabase db;
+  db.SetDatabaseName(QStringLiteral("Conn_Base"));
+  db.Params().SetText(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=wrong").arg(erp.FileName(), erp.user));
+  EXPECT_THROW(db.Open(), EDatabaseError);
+  EXPECT_FALSE(db.Connected());
+  db.Params().SetValue(QStringLiteral("PASSWORD"), erp.password);
+  QStringList users;
+  db.AfterConnect = [&users](TDatabase& d) {
+    TQuery q;
+    q.DatabaseName = d.DatabaseName();
+    q.SQL.Add(QStringLiteral("SELECT USER FROM DUAL"));
+    q.Open();
+    users.append(q.Fields(0)->AsString());
+  };
+  TQuery q;
+  q.DatabaseName = QStringLiteral("conn_base");
+  q.SQL.Add(QStringLiteral("SELECT COUNT(*) N FROM KESTO.CLAUSULA_IN"));
+  q.Open();  // connects the database on the way
+  EXPECT_EQ(users, QStringList{erp.user});
+  EXPECT_EQ(q.FieldByName(QStringLiteral("N"))->AsInteger(), 0);
+  std::shared_ptr<engine::Session> own = db.Session();
+  db.Close();
+  EXPECT_FALSE(q.Active());
+  EXPECT_FALSE(own->IsOpen());  // a session of its own is closed with it
+
+  db.AfterConnect = [](TDatabase&) { throw EDatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role")); };
+  EXPECT_THROW(db.Open(), EDatabaseError);
+  EXPECT_FALSE(db.Connected());
+}
+
+TEST(EngineDataSets, LabelJobThreadsShareDataBaseWithTheMainThread) {
+  Erp e;
+  constexpr int kThreads = 4, kEach = 25;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> jobs;
+  for (int t = 0; t < kThreads; ++t)
+    jobs.emplace_back([t, &failures] {
+      try {
+        for (int i = 0; i < kEach; ++i) {
+          TQuery ins;
+          ins.SQL.Add(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (:CHAVE, :NUMERO)"));
+          ins.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(100 + t);
+          ins.ParamByName(QStringLiteral("NUMERO")).SetAsFloat(i);
+          ins.ExecSQL();
+          TQuery sel;
+          sel.SQL.Add(QStringLiteral("SELECT COUNT(*) N FROM KESTO.CLAUSULA_IN WHERE CHAVE = :CHAVE"));
+          sel.ParamByName(QStringLiteral("CHAVE")).SetAsInteger(100 + t);
+          sel.Open();
+          if (sel.FieldByName(QStringLiteral("N"))->AsInteger() != i + 1) ++failures;
+        }
+      } catch (const Exception&) {
+        ++failures;
+      }
+    });
+  // The main thread reads the box table meanwhile.
+  for (int i = 0; i < 50; ++i) {
+    TQuery q;
+    q.SQL.Add(QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.TESTE_CAIXA ORDER BY ID_CAIXA"));
+    q.Open();
+    if (q.RecordCount() != 3 || q.Fields(0)->AsString() != u"00000001") ++failures;
+  }
+  for (auto& j : jobs) j.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(e.count(), 3);
+  TQuery all;
+  all.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE >= 100"));
+  all.Open();
+  EXPECT_EQ(all.Fields(0)->AsInteger(), kThreads * kEach);
+}
