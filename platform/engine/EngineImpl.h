@@ -60,7 +60,8 @@ class SessionImpl final : public Session, public FunctionHost {
 
   // FunctionHost
   const NlsSettings& NlsRef() const override { return nls_; }
-  TDateTime StatementTime() override { return stmtTime_; }
+  // SYSDATE: read from the clock once per top-level statement, when first asked.
+  TDateTime StatementTime() override;
   QString UserName() const override { return user_; }
   Variant NextVal(const QString& sequence) override;
   Variant CurrVal(const QString& sequence) override;
@@ -88,9 +89,18 @@ class SessionImpl final : public Session, public FunctionHost {
   void CommitWork();
   void RollbackWork();
   bool explicitTransaction() const { return explicit_; }
-  [[noreturn]] void RaiseSqlite(int rc, const QString& context);
+  // An explicit transaction takes SQLite's write lock at its first write, so
+  // that until then each statement reads what others committed (Oracle's read
+  // committed) and other connections may write.
+  void EnsureBegun();
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // A budget of work per top-level statement (SQLite steps in thousands plus
+  // interpreted PL/SQL statements); past it the statement is cancelled with
+  // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
+  void SetWorkBudget(long long budget);
+  void ChargeWork();
   // Parsed blocks of this session, by their text (the interpreter's own type).
   QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
 
@@ -120,8 +130,12 @@ class SessionImpl final : public Session, public FunctionHost {
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
+  bool pendingBegin_ = false;
   bool atomicCommitted_ = false;
   TDateTime stmtTime_ = 0;
+  bool stmtTimeSet_ = false;
+  long long workBudget_ = 0;
+  long long workSpent_ = 0;
   std::exception_ptr pending_;
   std::atomic<bool> open_{true};
 };

@@ -1,0 +1,170 @@
+// The engine against raw SQLite on the same file and statements: a cached
+// SELECT by key, an INSERT, a cursor loop against one UPDATE; and the
+// translation of a 60-line report query.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineImpl.h"
+#include "platform/engine/Routines.h"
+
+namespace {
+
+struct Fixture {
+  QTemporaryDir dir;
+  std::shared_ptr<engine::Database> db;
+  std::shared_ptr<engine::Session> session;
+  sqlite3* raw = nullptr;
+  Fixture() {
+    QString file = dir.filePath(QStringLiteral("bench.db"));
+    db = engine::Database::Open(file, true);
+    engine::Database::Initialize(db);
+    session = db->ConnectInternal();
+    session->ExecuteScript(QStringLiteral(
+        "CREATE TABLE KESTO.BENCH (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2), DATA DATE);\n"
+        "CREATE TABLE KESTO.BENCH_INS (ID NUMBER(10), NOME VARCHAR2(40), VALOR NUMBER(12,2));\n"
+        "CREATE TABLE KESTO.BENCH_UPD (ID NUMBER(10) PRIMARY KEY, VALOR NUMBER);\n"));
+    session->StartTransaction();
+    for (int i = 1; i <= 10000; ++i) {
+      session->Execute(QStringLiteral("INSERT INTO KESTO.BENCH (ID, NOME, VALOR, DATA) VALUES (:1, :2, :3, SYSDATE)"),
+                       {{QStringLiteral("1"), i}, {QStringLiteral("2"), QStringLiteral("produto %1").arg(i)}, {QStringLiteral("3"), i * 1.5}});
+      session->Execute(QStringLiteral("INSERT INTO KESTO.BENCH_UPD (ID, VALOR) VALUES (:1, 0)"), {{QStringLiteral("1"), i}});
+    }
+    session->Commit();
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(raw, 5000);
+  }
+  ~Fixture() { sqlite3_close_v2(raw); }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_EngineSelectByKey(benchmark::State& state) {
+  auto& s = *fixture().session;
+  const QString sql = QStringLiteral("SELECT NOME, VALOR, DATA FROM KESTO.BENCH WHERE ID = :ID");
+  engine::Binds binds{{QStringLiteral("ID"), 1}};
+  int i = 0;
+  for (auto _ : state) {
+    binds[0].value = Variant(i % 10000 + 1);
+    engine::Result r = s.Execute(sql, binds);
+    benchmark::DoNotOptimize(r.rows.data());
+    ++i;
+  }
+}
+BENCHMARK(BM_EngineSelectByKey);
+
+void BM_RawSelectByKey(benchmark::State& state) {
+  sqlite3* db = fixture().raw;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "SELECT NOME, VALOR, DATA FROM \"KESTO.BENCH\" WHERE ID = ?1", -1, &st, nullptr);
+  int i = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int(st, 1, i % 10000 + 1);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      QString nome = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+      double valor = sqlite3_column_double(st, 1);
+      QString data = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), sqlite3_column_bytes(st, 2));
+      benchmark::DoNotOptimize(nome.data());
+      benchmark::DoNotOptimize(valor);
+      benchmark::DoNotOptimize(data.data());
+    }
+    sqlite3_reset(st);
+    ++i;
+  }
+  sqlite3_finalize(st);
+}
+BENCHMARK(BM_RawSelectByKey);
+
+void BM_EngineInsert(benchmark::State& state) {
+  auto& s = *fixture().session;
+  const QString sql = QStringLiteral("INSERT INTO KESTO.BENCH_INS (ID, NOME, VALOR) VALUES (:1, :2, :3)");
+  engine::Binds binds{{QStringLiteral("1"), 0}, {QStringLiteral("2"), QStringLiteral("caixa")}, {QStringLiteral("3"), 2.5}};
+  int i = 0;
+  for (auto _ : state) {
+    binds[0].value = Variant(i++);
+    s.Execute(sql, binds);
+  }
+}
+BENCHMARK(BM_EngineInsert);
+
+void BM_RawInsert(benchmark::State& state) {
+  sqlite3* db = fixture().raw;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO \"KESTO.BENCH_INS\" (ID, NOME, VALOR) VALUES (?1, ?2, ?3)", -1, &st, nullptr);
+  int i = 0;
+  QString nome = QStringLiteral("caixa");
+  for (auto _ : state) {
+    sqlite3_bind_int(st, 1, i++);
+    QByteArray n = nome.toUtf8();
+    sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(st, 3, 2.5);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+  }
+  sqlite3_finalize(st);
+}
+BENCHMARK(BM_RawInsert);
+
+void BM_TranslateGuideQuery(benchmark::State& state) {
+  QFile f(QStringLiteral(QV_SOURCE_DIR "/tests/fixtures/engine/guide_report_query.sql"));
+  f.open(QIODevice::ReadOnly);
+  QString sql = QString::fromUtf8(f.readAll());
+  auto& s = static_cast<engine::SessionImpl&>(*fixture().session);
+  // The tables the query reads, so the translation resolves every name.
+  static bool made = false;
+  if (!made) {
+    QFile g(QStringLiteral(QV_SOURCE_DIR "/tests/fixtures/engine/guides.sql"));
+    g.open(QIODevice::ReadOnly);
+    s.ExecuteScript(QString::fromUtf8(g.readAll()).section(QStringLiteral("INSERT"), 0, 0));
+    engine::RoutineDef d;
+    d.name = QStringLiteral("KESTO_FRO.DESCRICAO_EQUIPAMENTO");
+    engine::RoutineParam p;
+    p.name = QStringLiteral("P_CODIGO");
+    d.params = {p};
+    d.function = true;
+    d.body = [](engine::Session&, std::vector<Variant>&) { return Variant(QStringLiteral("x")); };
+    engine::RoutineRegistry::Instance().Register(d);
+    made = true;
+  }
+  for (auto _ : state) {
+    engine::sql::Parser parser(engine::Tokenize(sql));
+    engine::sql::StmtP stmt = parser.ParseStatement();
+    auto p = s.PrepareSql(QString(), *stmt, {});
+    benchmark::DoNotOptimize(p->tr.sql.data());
+  }
+}
+BENCHMARK(BM_TranslateGuideQuery);
+
+void BM_EngineCursorLoopUpdate(benchmark::State& state) {
+  auto& s = *fixture().session;
+  const QString block = QStringLiteral(
+      "BEGIN\n  FOR REG IN (SELECT ID FROM KESTO.BENCH_UPD) LOOP\n"
+      "    UPDATE KESTO.BENCH_UPD SET VALOR = VALOR + 1 WHERE ID = REG.ID;\n  END LOOP;\nEND;");
+  for (auto _ : state) s.Execute(block);
+}
+BENCHMARK(BM_EngineCursorLoopUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_RawSingleUpdate(benchmark::State& state) {
+  sqlite3* db = fixture().raw;
+  for (auto _ : state) sqlite3_exec(db, "UPDATE \"KESTO.BENCH_UPD\" SET VALOR = VALOR + 1", nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_RawSingleUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
