@@ -44,11 +44,7 @@ struct Cached {
     ds.FieldByName(QStringLiteral("NAME"))->SetAsString(name);
     ds.Post();
   }
-  QStringList names() {
-    QStringList out;
-    for (int r = 0; r < ds.RecordCount(); ++r) out.append(ds.ValueAt(r, 1).AsString());
-    return out;
-  }
+  QStringList names() { return ColumnTexts(ds, 1); }
 };
 }  // namespace
 

@@ -36,11 +36,7 @@ struct Fixture {
     ds.AfterScroll = logger("AfterScroll");
   }
   QString name() { return ds.FieldByName(QStringLiteral("NAME"))->AsString(); }
-  QStringList names() {
-    QStringList out;
-    for (int r = 0; r < ds.RecordCount(); ++r) out.append(ds.ValueAt(r, 1).AsString());
-    return out;
-  }
+  QStringList names() { return ColumnTexts(ds, 1); }
 };
 }  // namespace
 
