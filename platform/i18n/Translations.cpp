@@ -59,6 +59,10 @@ void TLangTable::Add(const QString& component, const QString& property, const QS
   if (lang != langPortuguese) ApplyEntry(entries_.back(), lang);
 }
 
+void TLangTable::Add(const QString& component, const QString& property, const QString& pt) {
+  Add(component, property, pt, FrameworkText(pt, langSpanish), FrameworkText(pt, langEnglish));
+}
+
 void TLangTable::AddString(const QString& id, const QString& pt, const QString& es, const QString& en) {
   strings_[id] = {pt, es, en};
 }
@@ -144,6 +148,103 @@ constexpr UiTextRow kUiTexts[] = {
     {"SUnknownError", "Erro desconhecido", "Error desconocido", "Unknown error"},
 };
 }  // namespace
+
+namespace {
+// The framework forms' common texts: Portuguese, Spanish, English.
+constexpr UiTextRow kFrameworkTexts[] = {
+    {"", "&Sair", "&Salir", "&Exit"},
+    {"", "Sair", "Salir", "Exit"},
+    {"", "Fechar a tela", "Cerrar la pantalla", "Close the screen"},
+    {"", "Fechar a janela", "Cerrar la ventana", "Close the window"},
+    {"", "Fechar", "Cerrar", "Close"},
+    {"", "&Localizar", "&Buscar", "&Find"},
+    {"", "&Localiza", "&Busca", "&Find"},
+    {"", "Localizar", "Buscar", "Find"},
+    {"", "Localiza", "Busca", "Find"},
+    {"", "Localiza um registro", "Busca un registro", "Find a record"},
+    {"", "&Detalhes", "&Detalles", "&Details"},
+    {"", "Exibir detalhes do item selecionado", "Mostrar detalles del ítem seleccionado",
+     "Show details of the selected item"},
+    {"", "&Imprime", "&Imprime", "&Print"},
+    {"", "Imprime", "Imprime", "Print"},
+    {"", "Imprimir os dados da consulta", "Imprimir los datos de la consulta", "Print the query data"},
+    {"", "&Gráfico", "&Gráfico", "&Chart"},
+    {"", "Exibir o gráfico da consulta", "Mostrar el gráfico de la consulta", "Show the query chart"},
+    {"", "&OK", "&Aceptar", "&OK"},
+    {"", "&Ok", "&Aceptar", "&OK"},
+    {"", "Ok", "Aceptar", "OK"},
+    {"", "OK", "Aceptar", "OK"},
+    {"", "&Cancela", "&Cancela", "&Cancel"},
+    {"", "Cancela", "Cancela", "Cancel"},
+    {"", "&Cancel", "&Cancelar", "&Cancel"},
+    {"", "&Novo", "&Nuevo", "&New"},
+    {"", "Gravar e inserir um registro", "Grabar e insertar un registro", "Save and insert a record"},
+    {"", "&Grava", "&Graba", "&Save"},
+    {"", "Gravar e fechar a tela", "Grabar y cerrar la pantalla", "Save and close the screen"},
+    {"", "&Adiciona", "&Agrega", "&Add"},
+    {"", "&Modifica", "&Modifica", "&Modify"},
+    {"", "&Exclui", "&Borra", "&Delete"},
+    {"", "&Altera", "&Altera", "&Change"},
+    {"", "Cria um novo registro", "Crea un nuevo registro", "Create a new record"},
+    {"", "Altera o registro corrente", "Modifica el registro actual", "Change the current record"},
+    {"", "Exclui o registro corrente", "Borra el registro actual", "Delete the current record"},
+    {"", "&Pesquisa", "&Búsqueda", "&Search"},
+    {"", "&Pesquisar", "&Buscar", "&Search"},
+    {"", "&Filtro", "&Filtro", "&Filter"},
+    {"", "Filtra os dados", "Filtra los datos", "Filter the data"},
+    {"", "Imprime relatório de conferência", "Imprime informe de conferencia", "Print the check report"},
+    {"", "&Visualiza", "&Visualiza", "&Preview"},
+    {"", "Exibir o relatório em vídeo", "Mostrar el informe en pantalla", "Show the report on screen"},
+    {"", "Imprimir o relatório", "Imprimir el informe", "Print the report"},
+    {"", "E&xportar", "E&xportar", "E&xport"},
+    {"", "Exportar", "Exportar", "Export"},
+    {"", "&Envia", "&Envía", "&Send"},
+    {"", "Enviar E-mail", "Enviar correo", "Send e-mail"},
+    {"", "&Salvar", "&Guardar", "&Save"},
+    {"", "Salvar", "Guardar", "Save"},
+    {"", "<Inserir um Título>", "<Insertar un título>", "<Insert a title>"},
+    {"", "Relatorio", "Informe", "Report"},
+    {"", "Visualização", "Vista previa", "Preview"},
+    {"", "Filtro", "Filtro", "Filter"},
+    {"", "Pesquisa ", "Búsqueda ", "Search "},
+    {"", "Mensagem", "Mensaje", "Message"},
+    {"", "Caminho", "Ruta", "Path"},
+    {"", "Formato", "Formato", "Format"},
+    {"", "Usuário", "Usuario", "User"},
+    {"", "Senha", "Contraseña", "Password"},
+    {"", "Digite o nome e a Senha do Usuário", "Escriba el nombre y la contraseña del usuario",
+     "Type the user's name and password"},
+    {"", "Critério de Seleção", "Criterio de selección", "Selection criteria"},
+    {"", "Campo", "Campo", "Field"},
+    {"", "Operador", "Operador", "Operator"},
+    {"", "Valor", "Valor", "Value"},
+    {"", "&Maiúsculas", "&Mayúsculas", "&Upper case"},
+    {"", "Mi&núsculas", "Mi&núsculas", "&Lower case"},
+    {"", "&Idêntico", "&Idéntico", "&Exact"},
+    {"", "Primeira página", "Primera página", "First page"},
+    {"", "Página anterior", "Página anterior", "Previous page"},
+    {"", "Próxima página", "Página siguiente", "Next page"},
+    {"", "Última página", "Última página", "Last page"},
+    {"", "Ir para a página ...", "Ir a la página ...", "Go to page ..."},
+    {"", "Ir para página ...", "Ir a la página ...", "Go to page ..."},
+    {"", "Paginação", "Paginación", "Pages"},
+    {"", "Zoom", "Zoom", "Zoom"},
+    {"", "Largura da Página", "Ancho de página", "Page width"},
+    {"", "Página Inteira", "Página entera", "Whole page"},
+    {"", "Tamanho Normal", "Tamaño normal", "Normal size"},
+    {"", "&Sim", "&Sí", "&Yes"},
+    {"", "&Não", "&No", "&No"},
+    {"", "Copiar informações técnicas", "Copiar información técnica", "Copy technical information"},
+};
+}  // namespace
+
+QString FrameworkText(const QString& pt, int language) {
+  if (language != langSpanish && language != langEnglish) return pt;
+  for (const auto& row : kFrameworkTexts) {
+    if (pt == QString::fromUtf8(row.pt)) return QString::fromUtf8(language == langSpanish ? row.es : row.en);
+  }
+  return pt;
+}
 
 QString UiText(const char* id) {
   const TComponentLocalizer& loc = TComponentLocalizer::Instance();

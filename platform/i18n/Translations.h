@@ -63,6 +63,10 @@ class TLangTable : public QObject {
   // when another language is active.
   void Add(const QString& component, const QString& property, const QString& pt, const QString& es,
            const QString& en);
+  // The same with the Spanish and English forms of the framework's common
+  // texts ("&Sair", "Fechar a janela", "&Grava"...; see FrameworkText); other
+  // texts stay Portuguese.
+  void Add(const QString& component, const QString& property, const QString& pt);
   // A string constant of the form (IDS_0, ...).
   void AddString(const QString& id, const QString& pt, const QString& es, const QString& en);
   // The constant in the active language (the Portuguese one when that is
@@ -81,6 +85,11 @@ class TLangTable : public QObject {
   std::vector<Entry> entries_;
   std::map<QString, std::array<QString, 3>> strings_;
 };
+
+// The Spanish (2) or English (3) form of one of the framework forms' common
+// texts (tool-bar captions and hints, dialog captions); `pt` itself for
+// Portuguese or an unknown text.
+QString FrameworkText(const QString& pt, int language);
 
 // A text of the ui layer itself in the active language ("SMsgDlgWarning",
 // "SMsgDlgYes", ... see Translations.cpp for the ids).

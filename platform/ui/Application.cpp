@@ -133,8 +133,10 @@ void TApplication::Own(QObject* component) {
 
 void TApplication::FreeOwnedComponents() {
   // Newest first, as an owner frees its components.
-  const QObjectList kids = children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) delete *it;
+  std::vector<QPointer<QObject>> kids;
+  for (QObject* o : children()) kids.emplace_back(o);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (*it) delete it->data();
 }
 
 // ---------------------------------------------------------------- threads

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/ui/UiTypes.h"
@@ -67,6 +68,8 @@ class TControl : public TTextProperties {
   int Tag = 0;
 
   virtual QWidget* Widget() = 0;
+  // The control's class name ("TSpeedButton", "TDBGrid", ...).
+  QString ClassName() const { return ui::DemangledClassName(typeid(*this).name()); }
   const QWidget* Widget() const { return const_cast<TControl*>(this)->Widget(); }
   QString Name() const { return Widget()->objectName(); }
   void SetName(const QString& name) { Widget()->setObjectName(name); }
@@ -120,6 +123,8 @@ class TControl : public TTextProperties {
   // Keys the control handles itself instead of the form (Enter in a memo).
   virtual bool WantsKey(Word vk) const;
   virtual void DoEnter();
+  // Raising EAbort here refuses to let the focus go: it stays on the control
+  // and no error shows.
   virtual void DoExit();
   // Gives pending edits to the data (data-aware controls write their field).
   virtual void UpdateRecordOnExit() {}

@@ -416,16 +416,19 @@ void TDBLookupComboBox::RefreshList() {
   Load();
 }
 
+int TDBLookupComboBox::IndexOfKey(const QString& key) const {
+  for (size_t i = 0; i < keys_.size(); ++i)
+    if (keys_[i].AsString() == key) return int(i);
+  return -1;
+}
+
 Variant TDBLookupComboBox::KeyValue() const {
   const int i = ItemIndex();
   return i >= 0 && size_t(i) < keys_.size() ? keys_[size_t(i)] : Variant::Null();
 }
 
 void TDBLookupComboBox::SetKeyValue(const Variant& key) {
-  int index = -1;
-  for (size_t i = 0; i < keys_.size(); ++i) {
-    if (!key.IsClear() && keys_[i].AsString() == key.AsString()) index = int(i);
-  }
+  const int index = key.IsClear() ? -1 : IndexOfKey(key.AsString());
   if (!loading_ && link_.Field()) {
     loading_ = true;
     const bool ok = link_.Edit();
@@ -446,13 +449,7 @@ void TDBLookupComboBox::SetKeyValue(const Variant& key) {
 void TDBLookupComboBox::Load() {
   loading_ = true;
   TField* f = link_.Field();
-  int index = -1;
-  if (f && !f->IsNull()) {
-    const QString v = f->AsString();
-    for (size_t i = 0; i < keys_.size(); ++i)
-      if (keys_[i].AsString() == v) index = int(i);
-  }
-  SetItemIndex(index);
+  SetItemIndex(f && !f->IsNull() ? IndexOfKey(f->AsString()) : -1);
   ReadOnly = !f || !link_.CanModify();
   loading_ = false;
 }

@@ -168,6 +168,7 @@ class TDBLookupComboBox : public TComboBox, public TDBControl {
   void Load();
 
  private:
+  int IndexOfKey(const QString& key) const;
   std::vector<Variant> keys_;
   QPointer<TDataSource> listSource_;
   std::vector<QMetaObject::Connection> listConnections_;

@@ -347,6 +347,10 @@ void TDBGrid::SetDataSource(TDataSource* source) {
 }
 
 TColumn* TDBGrid::AddColumn(const QString& fieldName, const QString& title, int width) {
+  if (dynamicColumns_) {
+    dynamicColumns_ = false;
+    columns_.clear();
+  }
   auto col = std::make_unique<TColumn>(this);
   col->FieldName = fieldName;
   col->Title = title;
@@ -364,6 +368,7 @@ TColumn* TDBGrid::ColumnByField(const QString& fieldName) const {
 
 void TDBGrid::ClearColumns() {
   columns_.clear();
+  dynamicColumns_ = true;
   LayoutChanged();
 }
 
@@ -373,6 +378,22 @@ void TDBGrid::AddFieldColumns() {
   for (int i = 0; i < ds->FieldCount(); ++i) {
     TField* f = ds->Fields(i);
     if (f->Visible) AddColumn(f->FieldName(), QString(), std::max(40, f->EffectiveDisplayWidth() * 7 + 8));
+  }
+}
+
+void TDBGrid::MakeFieldColumns() {
+  TDataSet* ds = DataSet();
+  QStringList names;
+  if (ds && ds->Active()) names = ds->FieldNames();
+  QStringList current;
+  for (const auto& c : columns_) current << c->FieldName;
+  if (names == current) return;
+  columns_.clear();
+  for (const QString& n : names) {
+    auto col = std::make_unique<TColumn>(this);
+    col->FieldName = n;
+    col->Width = std::max(40, ds->FieldByName(n)->EffectiveDisplayWidth() * 7 + 8);
+    columns_.push_back(std::move(col));
   }
 }
 
@@ -388,9 +409,14 @@ void TDBGrid::SetOptions(TGridOptions options) {
 
 std::vector<TColumn*> TDBGrid::VisibleColumns() const {
   std::vector<TColumn*> out;
-  for (const auto& c : columns_)
+  for (const auto& c : columns_) {
+    if (dynamicColumns_) {
+      TField* f = c->Field();
+      if (f && !f->Visible) continue;
+    }
     if (c->Visible && (c->Band < 0 || c->Band >= int(bands_.size()) || bands_[size_t(c->Band)].Visible))
       out.push_back(c.get());
+  }
   return out;
 }
 
@@ -658,7 +684,10 @@ void TDBGrid::Regroup() {
 
 void TDBGrid::Rebuild() {
   if (updateCount_ > 0) return;
-  model_->Reset([this] { Regroup(); });
+  model_->Reset([this] {
+    if (dynamicColumns_) MakeFieldColumns();
+    Regroup();
+  });
   view_->setRootIsDecorated(!groupField_.isEmpty());
   for (size_t g = 0; g < groups_.size(); ++g)
     view_->setExpanded(model_->index(int(g), 0, {}), groups_[g].expanded);

@@ -142,6 +142,8 @@ class TDBGrid : public TWinControl<QFrame> {
   TDataSet* DataSet() const { return source_ ? source_->DataSet() : nullptr; }
 
   // ---- columns ----
+  // Without added columns the grid shows every field of the dataset, as it
+  // opens (a field's Visible, DisplayLabel and DisplayWidth apply).
   TColumn* AddColumn(const QString& fieldName, const QString& title = {}, int width = 64);
   int ColumnCount() const { return int(columns_.size()); }
   TColumn* Columns(int index) const { return columns_.at(size_t(index)).get(); }
@@ -247,6 +249,7 @@ class TDBGrid : public TWinControl<QFrame> {
   void UpdateBands();
   void Regroup();
   void Layout();
+  void MakeFieldColumns();
   // Bookmarks of all rows, found by walking the dataset when stale.
   TBookmark BookmarkOfRow(int row) const;
   void InvalidateBookmarks() { rowBookmarksValid_ = false; }
@@ -279,6 +282,7 @@ class TDBGrid : public TWinControl<QFrame> {
   mutable std::vector<TBookmark> rowBookmarks_;
   mutable bool rowBookmarksValid_ = false;
   mutable bool walking_ = false;
+  bool dynamicColumns_ = true;
   TBookmark anchor_ = -1;
   int updateCount_ = 0;
   bool syncing_ = false;

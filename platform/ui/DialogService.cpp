@@ -285,60 +285,31 @@ Expectation& UiScript::Push(Expectation e) {
   return *queue_.back();
 }
 
-Expectation& UiScript::ExpectMessage(int answer) {
+Expectation& UiScript::Push(ShownKind kind, int answer, const QString& value, bool accept) {
   Expectation e;
-  e.kind_ = ShownKind::Message;
+  e.kind_ = kind;
   e.answer_ = answer;
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectInput(const QString& value) {
-  Expectation e;
-  e.kind_ = ShownKind::Input;
   e.value_ = value;
-  e.answer_ = mrOk;
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectInputCancel() {
-  Expectation e;
-  e.kind_ = ShownKind::Input;
-  e.accept_ = false;
-  e.answer_ = mrCancel;
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectOpenFile(const QString& fileName) {
-  Expectation e;
-  e.kind_ = ShownKind::OpenFile;
-  e.value_ = fileName;
-  e.answer_ = mrOk;
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectSaveFile(const QString& fileName) {
-  Expectation e;
-  e.kind_ = ShownKind::SaveFile;
-  e.value_ = fileName;
-  e.answer_ = mrOk;
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectFileCancel() {
-  Expectation e;
-  e.kind_ = ShownKind::OpenFile;
-  e.accept_ = false;
-  e.answer_ = mrCancel;
-  e.formClass_ = QStringLiteral("*");  // either kind of file dialog
-  return Push(std::move(e));
-}
-
-Expectation& UiScript::ExpectPrint(bool accept) {
-  Expectation e;
-  e.kind_ = ShownKind::Print;
   e.accept_ = accept;
-  e.answer_ = accept ? mrOk : mrCancel;
   return Push(std::move(e));
+}
+
+Expectation& UiScript::ExpectMessage(int answer) { return Push(ShownKind::Message, answer, {}, true); }
+Expectation& UiScript::ExpectInput(const QString& value) { return Push(ShownKind::Input, mrOk, value, true); }
+Expectation& UiScript::ExpectInputCancel() { return Push(ShownKind::Input, mrCancel, {}, false); }
+Expectation& UiScript::ExpectOpenFile(const QString& fileName) {
+  return Push(ShownKind::OpenFile, mrOk, fileName, true);
+}
+Expectation& UiScript::ExpectSaveFile(const QString& fileName) {
+  return Push(ShownKind::SaveFile, mrOk, fileName, true);
+}
+Expectation& UiScript::ExpectFileCancel() {
+  Expectation& e = Push(ShownKind::OpenFile, mrCancel, {}, false);
+  e.formClass_ = QStringLiteral("*");  // either kind of file dialog
+  return e;
+}
+Expectation& UiScript::ExpectPrint(bool accept) {
+  return Push(ShownKind::Print, accept ? mrOk : mrCancel, {}, accept);
 }
 
 Expectation& UiScript::ExpectForm(const QString& formClass, std::function<void(TForm&)> handler) {

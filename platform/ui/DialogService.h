@@ -208,6 +208,7 @@ class UiScript {
 
  private:
   Expectation& Push(Expectation e);
+  Expectation& Push(ShownKind kind, int answer, const QString& value, bool accept);
   bool TakeFront(ShownKind kind, ShownItem& item, Expectation& out);
   void Check(const Expectation& e, const ShownItem& item);
 
@@ -219,9 +220,6 @@ class UiScript {
   QList<ShownItem> shown_;
   QStringList problems_;
 };
-
-// The demangled C++ class name (namespaces dropped): what TForm::ClassName gives.
-QString DemangledClassName(const char* mangled);
 
 template <class F>
 QString UiScript::ClassNameOf() {

@@ -130,15 +130,15 @@ TForm::~TForm() {
   destroyed_ = true;
   // Forms this form owns go first, while they are whole, so that their
   // destruction handlers run.
-  for (QObject* o : children()) {
-    if (auto* f = qobject_cast<TForm*>(o)) {
-      f->Free();
-    }
+  std::vector<QPointer<QObject>> kids;
+  for (QObject* o : children()) kids.emplace_back(o);
+  for (const auto& o : kids) {
+    if (auto* f = qobject_cast<TForm*>(o.data())) f->Free();
   }
   // Controls go before the form's datasets and data sources, so that no
   // control hears of a dataset going away.
-  for (QObject* o : children()) {
-    if (o->isWidgetType()) delete o;
+  for (const auto& o : kids) {
+    if (o && o->isWidgetType()) delete o.data();
   }
   EndModalLoop();
   Screen().RemoveForm(this);
@@ -213,6 +213,13 @@ void TForm::PlaceOnShow() {
   if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+void TForm::BringToFront() {
+  // The offscreen platform has no window stacking.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  raise();
+  activateWindow();
+}
+
 void TForm::DoShow() {
   if (OnShow) OnShow(this);
 }
@@ -224,7 +231,7 @@ void TForm::DoHide() {
 void TForm::Show() {
   DoCreate();
   if (isVisible()) {
-    raise();
+    BringToFront();
     Activate();
     return;
   }
@@ -239,8 +246,7 @@ void TForm::Show() {
   } else {
     QWidget::show();
   }
-  raise();
-  activateWindow();
+  BringToFront();
   Activate();
   // The control chosen before the form showed takes the focus now.
   QWidget* ac = activeControl_;
@@ -467,17 +473,26 @@ void TForm::SetActiveControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = nullptr;
-  if (old) {
-    if (TControl* oc = TControl::Of(old)) {
-      try {
-        oc->DoExit();
-      } catch (...) {
-        activeControl_ = old;
-        throw;
-      }
-    }
-  }
+  if (!ExitControl(old)) return;
   if (isVisible()) setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm::ExitControl(QWidget* old) {
+  TControl* oc = old ? TControl::Of(old) : nullptr;
+  if (!oc) return true;
+  try {
+    oc->DoExit();
+    return true;
+  } catch (const EAbort&) {
+    // The control refused to let the focus go (a value out of range).
+    activeControl_ = old;
+    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    return false;
+  } catch (...) {
+    activeControl_ = old;
+    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    throw;
+  }
 }
 
 void TForm::FocusControl(QWidget* control) {
@@ -494,18 +509,7 @@ void TForm::FocusControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = w;
-  if (old) {
-    if (TControl* oc = TControl::Of(old)) {
-      try {
-        oc->DoExit();
-      } catch (...) {
-        activeControl_ = old;
-        old->setFocus(Qt::OtherFocusReason);
-        throw;
-      }
-    }
-  }
-  if (activeControl_ != w) return;  // the exit handler moved the focus elsewhere
+  if (!ExitControl(old) || activeControl_ != w) return;  // the exit handler moved the focus elsewhere
   w->setFocus(Qt::OtherFocusReason);
   if (c) c->DoEnter();
 }
@@ -518,18 +522,7 @@ void TForm::ControlFocusedByQt(QWidget* now) {
   QPointer<QWidget> old = activeControl_;
   Application().RunEvent(this, [&] {
     activeControl_ = w;
-    if (old) {
-      if (TControl* oc = TControl::Of(old)) {
-        try {
-          oc->DoExit();
-        } catch (...) {
-          activeControl_ = old;
-          old->setFocus(Qt::OtherFocusReason);
-          throw;
-        }
-      }
-    }
-    c->DoEnter();
+    if (ExitControl(old)) c->DoEnter();
   });
 }
 

@@ -169,8 +169,12 @@ class TForm : public QWidget, public TTextProperties {
 
  private:
   void CheckModalClose();
+  // Runs the exit handler of the control losing the focus; false when it
+  // refused with a silent abort (the focus stays on it).
+  bool ExitControl(QWidget* old);
   void CloseModal();
   void ApplyWindowFlags();
+  void BringToFront();
   void PlaceOnShow();
   bool DispatchMenuShortCut(QWidget* receiver, Word key, TShiftState shift);
   bool DialogKey(QWidget* receiver, Word key, TShiftState shift);

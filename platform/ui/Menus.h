@@ -21,6 +21,7 @@ class TMenuItem : public QObject, public TTextProperties {
  public:
   explicit TMenuItem(QObject* owner, const QString& name = {}, const QString& caption = {}, TShortCut shortCut = 0);
   QString Name() const { return objectName(); }
+  QString ClassName() const { return QStringLiteral("TMenuItem"); }
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption) { caption_ = caption; }
   TShortCut ShortCut() const { return shortCut_; }

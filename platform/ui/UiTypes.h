@@ -201,3 +201,9 @@ enum class TCursor { crDefault, crArrow, crHourGlass, crIBeam, crNo, crHandPoint
 
 // Strips accelerator marks from a caption: "&Sim" -> "Sim", "&&" -> "&".
 QString StripHotkey(const QString& caption);
+
+namespace ui {
+// The demangled C++ class name without namespaces ("TF_Login", "TSpeedButton"):
+// the class names forms and controls go by.
+QString DemangledClassName(const char* mangled);
+}  // namespace ui

@@ -49,6 +49,7 @@ TEST(Controls, ProgrammaticChangesFireTheirEvents) {
   ScriptedUi script;
   TForm* f = TForm::Create<TForm>(nullptr);
   auto* cb = new TCheckBox(f, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
+  EXPECT_EQ(cb->ClassName(), QStringLiteral("TCheckBox"));
   int clicks = 0;
   cb->OnClick = [&](TObject*) { ++clicks; };
   cb->SetChecked(true);
@@ -146,6 +147,13 @@ TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
   f->SetActiveControl(nullptr);
   EXPECT_EQ(f->ActiveControl(), nullptr);
   EXPECT_EQ(events, (QStringList{"enter d", "exit d", "enter a", "exit a", "enter c", "exit c"}));
+  // An exit refused with a silent abort keeps the focus, without a message.
+  a->SetFocus();
+  a->OnExit = [](TObject*) { Abort(); };
+  ui::PressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ActiveControl(), a);
+  d->SetFocus();
+  EXPECT_EQ(f->ActiveControl(), a);
   f->Free();
 }
 
@@ -171,6 +179,21 @@ TEST(Sounds, PlaysTheFileWhenItExistsOtherwiseBeeps) {
   EXPECT_EQ(script.Sounds(), (QStringList{MapWindowsPath(QStringLiteral("c:\\work\\Erro.wav")), QString(), QString()}));
   EXPECT_TRUE(script.Sounds()[0].endsWith(QStringLiteral("/c/work/Erro.wav")));
   LibrarySettings::Unset(QStringLiteral("paths/drive_root"));
+}
+
+TEST(Translations, FrameworkTextsHaveSpanishAndEnglishForms) {
+  EXPECT_EQ(FrameworkText(QStringLiteral("&Sair"), langSpanish), QStringLiteral("&Salir"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Fechar a janela"), langEnglish), QStringLiteral("Close the window"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Recepção"), langEnglish), QStringLiteral("Recepção"));
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* b = new TSpeedButton(f, QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+  auto* lang = new TLangTable(f);
+  lang->Add(QStringLiteral("B_Grava"), QStringLiteral("Caption"), QStringLiteral("&Grava"));
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Save"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Grava"));
+  f->Free();
 }
 
 TEST(Translations, ComponentLocalizerOverridesUiTexts) {

@@ -161,4 +161,18 @@ TEST(DataGrids, BandedGroupedViewExpandsAndWalksEveryDataRow) {
   f->Free();
 }
 
+TEST(DataGrids, WithoutAddedColumnsShowsTheVisibleFields) {
+  ScriptedUi script;
+  Boxes b;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* grid = new TDBGrid(f, QStringLiteral("DBGrid1"));
+  b.ds.FieldByName(QStringLiteral("FORMA"))->Visible = false;
+  grid->SetDataSource(&b.src);
+  ASSERT_EQ(grid->ColumnCount(), 5);
+  EXPECT_EQ(grid->View()->model()->columnCount(), 4);
+  EXPECT_EQ(grid->View()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("PRODUTO"));
+  EXPECT_EQ(grid->RowText(3, 4), QStringLiteral("40"));
+  f->Free();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTimer>
 #include <atomic>
 #include <thread>
 
@@ -368,6 +369,15 @@ TEST(Forms, InputFileAndStandingHandlers) {
   const auto last = script.Shown().last();
   EXPECT_EQ(last.title, QStringLiteral(".:: Advertência ::."));
   EXPECT_EQ(last.icon, ui::MsgIcon::Warning);
+}
+
+TEST(Forms, UnscriptedModalLoopEndsOnEnterAndEsc) {
+  auto* f = TForm::Create<TF_DemoConfirm>(nullptr);
+  QTimer::singleShot(0, f, [f] { ui::PressKey(f, Qt::Key_Return); });  // the focused button
+  EXPECT_EQ(f->ShowModal(), mrYes);
+  QTimer::singleShot(0, f, [f] { ui::PressKey(f, Qt::Key_Escape); });  // the cancel button
+  EXPECT_EQ(f->ShowModal(), mrNo);
+  f->Free();
 }
 
 TEST(Forms, OwnersFreeTheFormsTheyOwn) {
