@@ -59,7 +59,6 @@ bool ParametroDoFiltro(const QString& name);
 class TF_FiltroGlobal2 : public TForm {
  public:
   explicit TF_FiltroGlobal2(QObject* owner);
-  ~TF_FiltroGlobal2() override { LiberaComponentes(this); }
 
   TPanel* Panel_ToolBar;
   TPanel* Panel_TopToolBar;

@@ -1,6 +1,6 @@
 #include "framework/U_Relatorio_Default5.h"
 
-#include "framework/AdaptadorKesto.h"
+#include "framework/U_KESTO.h"
 
 TF_Relatorio_Default5::TF_Relatorio_Default5() {
   QRBand2 = &QuickRep1.PageHeader();
@@ -19,7 +19,7 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
 void TF_Relatorio_Default5::CarregaLogotipo() {
   if (!QRImage1->Visible || LogoTag != 0) return;
   LogoTag = 1;
-  QRImage1->LoadFromBlob(adaptador_kesto::RetornaLogotipoEmpresa());
+  QRImage1->Picture = RetornaLogotipoEmpresa();
 }
 
 void TF_Relatorio_Default5::Preview(QWidget* parent) { QuickRep1.Preview(parent); }
