@@ -146,9 +146,10 @@ void TF_EntryGrid5::CliqueTituloCxGrid(TDBGrid* pGrid, TColumn* Column) {
   if (!column) return;
   const bool ascending = column->SortOrder == TSortOrder::soAscending;
   TQuery& query = QueryDaColuna(*column);
-  OrdenaQuery(query, LinhaOrderBy(CampoDaColuna(*column), ascending ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+  const QString field = CampoDaColuna(*column);
+  OrdenaQuery(query, LinhaOrderBy(field, ascending ? QStringLiteral("DESC") : QStringLiteral("ASC")),
               TMarcaWhere::QuandoTextoSemWhere);
-  MarcaOrdemColuna(pGrid, column, ascending ? TSortOrder::soDescending : TSortOrder::soAscending);
+  MarcaOrdemColuna(pGrid, field, ascending ? TSortOrder::soDescending : TSortOrder::soAscending);
 }
 
 void TF_EntryGrid5::Ativa_Desativa_Botoes() {
