@@ -234,6 +234,25 @@ TEST_F(BrowseFormTest, HiddenButtonKeepsItsState) {
   EXPECT_TRUE(f->B_Altera->Enabled());
 }
 
+// A table view's header click orders by the clicked column, ascending, then
+// descending on a second click.
+TEST_F(BrowseFormTest, TableViewHeaderClickTogglesTheDirection) {
+  Abre();
+  TcxGridDBTableView view(f, QStringLiteral("cxGrid1DBTableView1"));
+  view.SetDataSource(f->DS_MainTable);
+  view.AddColumn(QStringLiteral("CODIGO"));
+  view.AddColumn(QStringLiteral("PESO"));
+  f->CliqueTituloCxGrid(&view, view.Columns(1));
+  EXPECT_EQ(formstest::Lines(*f->MainTable).mid(UltimaLinhaCom(formstest::Lines(*f->MainTable), O)),
+            (QStringList{O, "ORDER BY \"PESO\" ASC"}));
+  EXPECT_EQ(Codigos(*f->MainTable), (std::vector<int>{3, 5, 1, 4, 2}));
+  EXPECT_EQ(view.Columns(1)->SortOrder, TSortOrder::soAscending);
+  f->CliqueTituloCxGrid(&view, view.Columns(1));
+  EXPECT_EQ(formstest::Lines(*f->MainTable).last(), QStringLiteral("ORDER BY \"PESO\" DESC"));
+  EXPECT_EQ(Codigos(*f->MainTable), (std::vector<int>{2, 4, 1, 5, 3}));
+  EXPECT_EQ(formstest::Lines(*f->MainTable).filter(W).size(), 1);  // the text had its WHERE marker already
+}
+
 // A list without markers: the first filter appends the WHERE part, a title
 // click the ORDER BY part after it, and the next filter replaces only what
 // lies between them. The query's own parameter keeps its value throughout.

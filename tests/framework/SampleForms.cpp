@@ -1,5 +1,6 @@
 #include "tests/framework/SampleForms.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/ClausulasSQL.h"
 #include "platform/ui/Dialogs.h"
 
@@ -92,6 +93,14 @@ void TF_ProdutoLista::B_AlteraClick(TObject* Sender) {
 void TF_ProdutoLista::B_ExcluiClick(TObject* Sender) {
   TF_EntryGrid5::B_ExcluiClick(Sender);
   F_ProdutoDetalhe->ExcluiRegistro(*MainTable, true);
+}
+
+void TF_ProdutoLista::B_LocalizaClick(TObject* Sender) {
+  TF_EntryGrid5::B_LocalizaClick(Sender);
+  const Variant codigo = F_PesquisaGlobal5->Open(
+      QStringLiteral("SELECT CODIGO \"Código\", DESCRICAO \"Descrição\" FROM KESTO.PRODUTO_AMOSTRA"), 1, 2, 3,
+      pgWordSearch, QStringLiteral("Descrição"));
+  if (!codigo.IsNull()) MainTable->Locate(QStringLiteral("CODIGO"), codigo);
 }
 
 void TF_ProdutoLista::MainTableBeforePost(TDataSet& DataSet) {

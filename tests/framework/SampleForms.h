@@ -50,6 +50,8 @@ class TF_ProdutoLista : public TF_EntryGrid5 {
   void B_NovoClick(TObject* Sender) override;
   void B_AlteraClick(TObject* Sender) override;
   void B_ExcluiClick(TObject* Sender) override;
+  // Finds a product by the search dialog and makes it the current row.
+  void B_LocalizaClick(TObject* Sender) override;
   void MainTableBeforePost(TDataSet& DataSet);
 };
 
