@@ -123,6 +123,11 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   void SalvaObjetos();
   void RestauraObjetos();
   void CancelaPendente();
+  // The save (Tipo 0) and delete (1) transaction: starts one when none is
+  // open, runs the step, applies the cached updates, runs OnCommit and
+  // commits; on an error rolls back, recovers and raises the error again.
+  // After a success the applied changes become the records' old values.
+  void Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera);
 
  private:
   void TravaFilhos(QWidget* parent);
