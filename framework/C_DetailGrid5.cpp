@@ -165,24 +165,19 @@ void TF_DetailGrid5::CancelaPendente() {
   if (Editando(MainTable)) MainTable->Cancel();
 }
 
-void TF_DetailGrid5::NovoRegistro(TQuery& MTable) {
-  MainTable = &MTable;
-  LePermissoesUsuario();
-  RestauraObjetos();
-  SaveObjectsNow = false;
-  Novo();
-  ShowModal();
-  CancelaPendente();
-}
+void TF_DetailGrid5::NovoRegistro(TQuery& MTable) { EditaRegistro(MTable, true); }
 
-void TF_DetailGrid5::AlteraRegistro(TQuery& MTable) {
+void TF_DetailGrid5::AlteraRegistro(TQuery& MTable) { EditaRegistro(MTable, false); }
+
+void TF_DetailGrid5::EditaRegistro(TQuery& MTable, bool novo) {
   MainTable = &MTable;
   LePermissoesUsuario();
   // An earlier read-only mode is undone first, so that it is never taken for
   // the state to keep.
   RestauraObjetos();
-  SaveObjectsNow = NO_Update;
-  Altera();
+  SaveObjectsNow = !novo && NO_Update;
+  if (novo) Novo();
+  else Altera();
   ShowModal();
   CancelaPendente();
 }

@@ -118,6 +118,9 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
  protected:
   void LePermissoesUsuario();
+  // Inserts (novo) or edits the record and shows the form; a change still
+  // pending afterwards is cancelled.
+  void EditaRegistro(TQuery& MTable, bool novo);
   // Read-only mode: saves and locks every control that can change data (the
   // exit button and Esc excepted), and gives the saved state back.
   void SalvaObjetos();
