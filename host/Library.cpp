@@ -1,19 +1,233 @@
 #include "host/Library.h"
 
-#include "platform/rtl/Exceptions.h"
+#include <QApplication>
+#include <QPointer>
+#include <cmath>
+#include <vector>
+
+#include "framework/PesquisaGlobalPlaceholders.h"
+#include "framework/U_Erro.h"
+#include "framework/U_KESTO.h"
+#include "host/DataModule.h"
+#include "host/NumEditHook.h"
+#include "platform/engine/Engine.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+
+TForm* F_Recepcao_Produto = nullptr;
 
 namespace library {
 
 namespace {
-[[noreturn]] void notAvailable(const char* what) {
-  throw Exception(QStringLiteral("%1 ainda não está disponível nesta versão da biblioteca.").arg(QLatin1String(what)));
+
+bool loaded = false;
+
+// The units with work at load time, in the order of their dependencies.
+// Finalisations run in the reverse order when the library is unloaded.
+const std::vector<UnitInitialization>& Units() {
+  static const std::vector<UnitInitialization> units = {};
+  return units;
 }
+
+ReceptionFormFactory& ReceptionFactory() {
+  static ReceptionFormFactory factory;
+  return factory;
+}
+
+// Clears the reference first, then frees the object.
+template <class T>
+void FreeShared(T*& reference) {
+  T* object = reference;
+  reference = nullptr;
+  if (!object) return;
+  if constexpr (std::is_base_of_v<TForm, T>)
+    object->Free();
+  else
+    delete object;
+}
+
+void InstallExceptionDialog() {
+  Application().OnException = [](TObject* sender, const Exception& e) {
+    if (F_Erro)
+      F_Erro->Translate(sender, e);
+    else
+      Application().ShowException(e);
+  };
+  SetNumEditExceptionHandler([](std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (...) {
+      Application().HandleException(nullptr);
+    }
+  });
+}
+
+void RemoveExceptionDialog() {
+  Application().OnException = nullptr;
+  SetNumEditExceptionHandler(nullptr);
+}
+
+// The host's handle as a live session of this process; anything else is
+// refused before it is used.
+engine::Session* SessionOfHandle(void* handle) {
+  std::shared_ptr<engine::Session> session = engine::SessionFromHandle(handle);
+  if (!session) throw EDatabaseError(QStringLiteral("Invalid database handle"));
+  return session.get();
+}
+
+// Whole milliseconds since 1899-12-30 on a straight line (before it the
+// fraction is still the time of day).
+long long MilliSecondsOf(double t) {
+  const double day = std::trunc(t);
+  const double time = std::fabs(t - day);
+  return static_cast<long long>(day) * 86400000LL + std::llround(time * 86400000.0);
+}
+
 }  // namespace
 
-void DBSync(void*) { notAvailable("DBSync"); }
+void Load() {
+  if (loaded) return;
+  for (const UnitInitialization& u : Units())
+    if (u.initialize) u.initialize();
+  TApplication& app = Application();
+  F_PesquisaGlobal = app.CreateForm<TF_PesquisaGlobal>();
+  F_PesquisaGlobal2 = app.CreateForm<TF_PesquisaGlobal2>();
+  F_PesquisaGlobal5 = app.CreateForm<TF_PesquisaGlobal5>();
+  F_PesquisaGlobalXE = app.CreateForm<TF_PesquisaGlobalXE>();
+  F_Erro = app.CreateForm<TF_Erro>();
+  DataModule_Library = new TDataModule_Library(&app);
+  DataModule_Library->DataModuleCreate(DataModule_Library);
+  FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  loaded = true;
+}
 
-void LibExit() {}
+bool Loaded() { return loaded; }
 
-void ExRecepcaoProduto(bool) { notAvailable("Ex_F_Recepcao_Produto"); }
+void DBSync(void* databaseHandle) {
+  if (!loaded || !DataModule_Library)
+    throw Exception(QStringLiteral("A biblioteca não está carregada: DBSync não pode ser chamado."));
+  // 1. The application object (Qt needs no window handle of its own).
+  Application();
+  // 2. Every unhandled error goes to the exception dialog.
+  InstallExceptionDialog();
+  // 3. Data_Base lets go of what it had.
+  TDatabase& db = *DataModule_Library->Database1;
+  db.CloseDataSets();
+  db.Close();
+  // 4. The host's open session: adopting it is no connect.
+  engine::Session* session = SessionOfHandle(databaseHandle);
+  db.SetHandle(session);
+  // 5. The host's connection parameters, in their order.
+  QStringList lines;
+  {
+    TQuery q;
+    q.DatabaseName = QStringLiteral("Data_Base");
+    q.SQL.Add(QStringLiteral("SELECT NAME, C_VALUE FROM KESTO.KESTO_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+      QString name = q.FieldByName(QStringLiteral("NAME"))->AsString();
+      name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+      lines << name + u'=' + q.FieldByName(QStringLiteral("C_VALUE"))->AsString();
+    }
+  }
+  // 6. The rows are consumed, on the host's connection and without a commit of our own.
+  {
+    TQuery q;
+    q.DatabaseName = QStringLiteral("Data_Base");
+    q.SQL.Add(QStringLiteral("DELETE FROM KESTO.KESTO_SESSION WHERE NAME LIKE '*BDE*%'"));
+    q.ExecSQL();
+  }
+  // 7. The parameters replace the old ones wholesale. Each row stays one line,
+  // so no value can add a parameter of its own.
+  db.SetHandle(nullptr);
+  db.Params().BeginUpdate();
+  db.Params().Clear();
+  for (const QString& line : lines) db.Params().Add(line);
+  db.Params().EndUpdate();
+  db.SetHandle(session);
+  // 8. The language the host chose.
+  DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(
+      StrToIntDef(db.ParamValue(QStringLiteral("LANGUAGE")), langPortuguese));
+}
+
+void LibExit() {
+  RemoveExceptionDialog();
+  FreeShared(F_PesquisaGlobal);
+  FreeShared(F_PesquisaGlobal2);
+  FreeShared(F_PesquisaGlobal5);
+  FreeShared(F_PesquisaGlobalXE);
+  FreeShared(F_Erro);
+  FreeShared(DataModule_Library);
+  loaded = false;
+}
+
+void Unload() {
+  // Without the Qt application (a process that is ending) no widget may be
+  // touched any more.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  LibExit();
+  // Forms and components the application object still owns (a reception list
+  // left open) have their code in the library: they go before it does.
+  Application().FreeOwnedComponents();
+  F_Recepcao_Produto = nullptr;
+  const auto& units = Units();
+  for (auto it = units.rbegin(); it != units.rend(); ++it)
+    if (it->finalize) it->finalize();
+}
+
+void SetReceptionFormFactory(ReceptionFormFactory factory) { ReceptionFactory() = std::move(factory); }
+
+const char* ReceptionNotAvailableText() {
+  return "A recepção de produtos (TF_Recepcao_Produto) ainda não faz parte desta versão da biblioteca.";
+}
+
+bool ClockDiffersTooMuch(double serverTime, double workstationTime) {
+  const long long threeHours = 3LL * 3600 * 1000;
+  const long long diff = MilliSecondsOf(serverTime) - MilliSecondsOf(workstationTime);
+  return diff > threeHours || diff < -threeHours;
+}
+
+void ExRecepcaoProduto(bool modal) {
+  if (!loaded) throw Exception(QStringLiteral("A biblioteca não está carregada."));
+  const ReceptionFormFactory& factory = ReceptionFactory();
+  if (!factory) throw Exception(QString::fromUtf8(ReceptionNotAvailableText()));
+
+  TForm* form = factory(&Application());
+  F_Recepcao_Produto = form;
+  QPointer<TForm> guard(form);
+  QObject::connect(form, &QObject::destroyed, [form] {
+    if (F_Recepcao_Produto == form) F_Recepcao_Produto = nullptr;
+  });
+  auto freeForm = [&] {
+    if (F_Recepcao_Produto == form) F_Recepcao_Produto = nullptr;
+    if (guard) guard->Free();
+  };
+
+  TDateTime servidor = 0;
+  try {
+    servidor = RetornaDataServidor();
+  } catch (...) {
+    freeForm();
+    throw;
+  }
+  const TDateTime local = Now();
+
+  if (!modal) {
+    form->Show();
+    return;
+  }
+  try {
+    if (ClockDiffersTooMuch(servidor, local))
+      MessageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                 TMsgDlgType::mtWarning, mbOK);
+    else
+      form->ShowModal();
+  } catch (...) {
+    freeForm();
+    throw;
+  }
+  freeForm();
+}
 
 }  // namespace library

@@ -1,11 +1,66 @@
 #pragma once
-// The library's side of its contract with the host: what the exported entry
-// points do. The exports themselves only forward to these.
+// The library's side of its contract with the host: what runs when the host
+// loads it, the handshake, the reception entry point and the release. The
+// exported entry points (host/exports.cpp) only forward to these.
+//
+// Load() runs by itself when the host loads the shared plug-in; programs that
+// link the library's code directly (tests) call it themselves.
 
 #include <cstdint>
+#include <functional>
+
+class QObject;
+class TForm;
 
 namespace library {
+
+// Load-time work, in order: the units' initialisations, then the shared forms
+// and the data module (search dialogs, exception dialog, data module), then the
+// short date format "dd/mm/yyyy". Does nothing when already loaded.
+void Load();
+bool Loaded();
+
+// The handshake: adopts the host's open session (the handle is the host's
+// engine session) and the connection parameters the host wrote in
+// kesto.kesto_session. Raises what any step raises; later steps do not run.
 void DBSync(void* databaseHandle);
+
+// Frees the search dialogs, the exception dialog and the data module, in this
+// order, and takes the exception dialog out of the exception handlers.
 void LibExit();
+
+// Unload: LibExit when the host did not call it, then every form and component
+// the library's application object still owns (a reception list left open).
+void Unload();
+
+// Opens the reception list: modal after checking the server clock against the
+// workstation's, or not modal without the check.
 void ExRecepcaoProduto(bool modal);
+
+// The reception list form. Until it is part of the library, the entry point
+// refuses with a message saying so; tests supply a form class here.
+using ReceptionFormFactory = std::function<TForm*(QObject* owner)>;
+void SetReceptionFormFactory(ReceptionFormFactory factory);
+
+// The text the entry point raises while the reception list is not built in.
+const char* ReceptionNotAvailableText();
+
+// The clock check: true when server and workstation times are more than three
+// hours (0.125 day) apart; exactly 0.125 day passes. Compared on whole
+// milliseconds, so the boundary does not depend on floating-point rounding.
+bool ClockDiffersTooMuch(double serverTime, double workstationTime);
+
+// One initialisation (and optional finalisation) of a unit that needs work at
+// load time. Units add theirs to the table in host/Library.cpp, in the order
+// of their dependencies.
+struct UnitInitialization {
+  const char* unit;
+  void (*initialize)();
+  void (*finalize)();
+};
+
 }  // namespace library
+
+// The reception list form while it exists (the login confirmation writes
+// through it); cleared when the modal entry point frees the form.
+extern TForm* F_Recepcao_Produto;

@@ -12,7 +12,8 @@
 #include "hostsim/PluginLoader.h"
 #include "platform/rtl/Exceptions.h"
 
-MainWindow::MainWindow(PluginLoader& plugin, QWidget* parent) : QMainWindow(parent), plugin_(plugin) {
+MainWindow::MainWindow(PluginLoader& plugin, const QString& connection, QWidget* parent)
+    : QMainWindow(parent), plugin_(plugin) {
   setWindowTitle(QStringLiteral("Quorvane ERP"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -66,7 +67,7 @@ MainWindow::MainWindow(PluginLoader& plugin, QWidget* parent) : QMainWindow(pare
   layout->addWidget(scroll, 1);
 
   setCentralWidget(central);
-  status_ = new QLabel(QStringLiteral("Biblioteca: %1").arg(plugin_.Path()), this);
+  status_ = new QLabel(QStringLiteral("Conectado: %1    Biblioteca: %2").arg(connection, plugin_.Path()), this);
   statusBar()->addWidget(status_);
   resize(760, 620);
 }

@@ -10,7 +10,8 @@ class QLabel;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MainWindow(PluginLoader& plugin, QWidget* parent = nullptr);
+  // connection: what the status bar says the host is connected to.
+  MainWindow(PluginLoader& plugin, const QString& connection, QWidget* parent = nullptr);
 
  private:
   // Runs one call into the plug-in and shows what it raised.

@@ -118,6 +118,22 @@ void Session::CheckOwner(const QString& owner) const {
     throw EDatabaseError(QStringLiteral("Database handle owned by a different session"));
 }
 
+QString Session::Owner() const { return QStringLiteral("Default"); }
+void Session::SetOwner(const QString&) {}
+Variant Session::PackageVariable(const QString&) const { return Variant::Null(); }
+void Session::SetPackageVariable(const QString&, const Variant&) {}
+NlsSettings Session::Nls() const { return {}; }
+void Session::SetNls(const NlsSettings&) {}
+QString Session::CurrentSchema() const { return User(); }
+
+std::shared_ptr<Session> Database::ConnectInternal() { throw OracleError(1031, QStringLiteral("insufficient privileges")); }
+TDateTime Database::Now() const { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+void Database::SetRoutineFailure(const QString&, const QString&) {}
+void Database::CreateUser(const QString&, const QString&, const QStringList&) {
+  throw OracleError(1031, QStringLiteral("insufficient privileges"));
+}
+void Database::CreateRole(const QString&, const QString&) { throw OracleError(1031, QStringLiteral("insufficient privileges")); }
+
 void Database::SetNow(TDateTime now) {
   SetClock([now] { return now; });
 }
@@ -125,13 +141,15 @@ void Database::SetNow(TDateTime now) {
 // ---------------------------------------------------------------- live handles
 
 namespace {
+// Never destroyed: sessions held in static storage may close after the
+// registry would otherwise be gone.
 std::mutex& handlesMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<const void*, std::weak_ptr<Session>>& handles() {
-  static std::map<const void*, std::weak_ptr<Session>> h;
-  return h;
+  static auto* h = new std::map<const void*, std::weak_ptr<Session>>;
+  return *h;
 }
 }  // namespace
 
@@ -406,6 +424,27 @@ QString SessionImpl::CurrentSchema() const {
 
 void SessionImpl::SetStatementTime() { stmtTimeSet_ = false; }
 
+void SessionImpl::SetWorkBudget(long long budget) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  workBudget_ = budget;
+  if (budget > 0) {
+    sqlite3_progress_handler(
+        conn_, 1000,
+        [](void* p) -> int {
+          auto* s = static_cast<SessionImpl*>(p);
+          return ++s->workSpent_ > s->workBudget_ ? 1 : 0;
+        },
+        this);
+  } else {
+    sqlite3_progress_handler(conn_, 0, nullptr, nullptr);
+  }
+}
+
+void SessionImpl::ChargeWork() {
+  if (workBudget_ > 0 && ++workSpent_ > workBudget_)
+    throw OracleError(1013, QStringLiteral("user requested cancel of current operation"));
+}
+
 TDateTime SessionImpl::StatementTime() {
   if (!stmtTimeSet_) {
     stmtTime_ = db_->Now();
@@ -418,13 +457,13 @@ void SessionImpl::SetPendingError(std::exception_ptr e) {
   if (!pending_) pending_ = std::move(e);
 }
 
-void SessionImpl::RaiseSqlite(int rc, const QString& context) {
+void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& message) {
   if (pending_) {
     std::exception_ptr e = std::move(pending_);
     pending_ = nullptr;
     std::rethrow_exception(e);
   }
-  QString msg = conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QStringLiteral("not connected");
+  QString msg = !message.isEmpty() ? message : conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QStringLiteral("not connected");
   int code = rc & 0xff;
   auto qualified = [](const QString& dotted) {
     QStringList parts = dotted.split(u'.');
@@ -818,8 +857,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
         result.columns[size_t(i)].size = 1;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
+      QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql);
+      RaiseSqlite(ext, p.tr.sql, msg);
     }
     if (p.tr.dml) {
       result.rowsAffected = sqlite3_changes64(conn_);
@@ -832,8 +872,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     int rc = sqlite3_step(st);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       int ext = sqlite3_extended_errcode(conn_);
+      QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql);
+      RaiseSqlite(ext, p.tr.sql, msg);
     }
     result.rowsAffected = p.tr.dml ? sqlite3_changes64(conn_) : 0;
   }
@@ -850,6 +891,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
   if (depth_ == 0) {
     SetStatementTime();
     pending_ = nullptr;
+    workSpent_ = 0;
   }
   ++depth_;
   struct Guard {

@@ -83,6 +83,8 @@ struct NlsSettings {
   QString dateLanguage = QStringLiteral("AMERICAN");
 };
 
+// The methods beyond the first sketch have defaults, so that a stand-in
+// session of a test (a fake of the engine) needs only the core ones.
 class Session : public std::enable_shared_from_this<Session> {
  public:
   virtual ~Session() = default;
@@ -111,18 +113,18 @@ class Session : public std::enable_shared_from_this<Session> {
   // handle. A dataset layer attaching a handle calls CheckOwner with its own
   // session name; another owner is refused with
   // "Database handle owned by a different session".
-  virtual QString Owner() const = 0;
-  virtual void SetOwner(const QString& owner) = 0;
+  virtual QString Owner() const;
+  virtual void SetOwner(const QString& owner);
   void CheckOwner(const QString& owner) const;
 
   // Session state the stored routines keep: package variables ("PKG.VAR",
   // upper case, schema-qualified) and the NLS settings.
-  virtual Variant PackageVariable(const QString& name) const = 0;
-  virtual void SetPackageVariable(const QString& name, const Variant& value) = 0;
-  virtual NlsSettings Nls() const = 0;
-  virtual void SetNls(const NlsSettings& nls) = 0;
+  virtual Variant PackageVariable(const QString& name) const;
+  virtual void SetPackageVariable(const QString& name, const Variant& value);
+  virtual NlsSettings Nls() const;
+  virtual void SetNls(const NlsSettings& nls);
   // The schema unqualified names resolve against first (the user's own).
-  virtual QString CurrentSchema() const = 0;
+  virtual QString CurrentSchema() const;
 };
 
 // One statement of a script and the line it starts on.
@@ -153,25 +155,25 @@ class Database : public std::enable_shared_from_this<Database> {
   virtual std::shared_ptr<Session> Connect(const QString& user, const QString& password) = 0;
   // The operating-system-authenticated administrator session (user SYS), as the
   // console and the set-up use it: whoever may open the file is the DBA.
-  virtual std::shared_ptr<Session> ConnectInternal() = 0;
+  virtual std::shared_ptr<Session> ConnectInternal();
   virtual QString FileName() const = 0;
 
   // The server clock behind SYSDATE (tests set it).
   virtual void SetClock(std::function<TDateTime()> source) = 0;
   // Fixes the server clock at `now`.
   void SetNow(TDateTime now);
-  virtual TDateTime Now() const = 0;
+  virtual TDateTime Now() const;
 
   // Makes a stored routine ("SCHEMA.PKG.NAME") fail with `message` on every
   // call until cleared with an empty message. A message without an "ORA-nnnnn: "
   // prefix is raised as ORA-20000.
-  virtual void SetRoutineFailure(const QString& routine, const QString& message) = 0;
+  virtual void SetRoutineFailure(const QString& routine, const QString& message);
 
   // Users and roles, as CREATE USER / CREATE ROLE / GRANT would make them, but
   // without the password ever being part of an SQL text. An empty role
   // password makes a role that needs none.
-  virtual void CreateUser(const QString& user, const QString& password, const QStringList& roles = {}) = 0;
-  virtual void CreateRole(const QString& role, const QString& password) = 0;
+  virtual void CreateUser(const QString& user, const QString& password, const QStringList& roles = {});
+  virtual void CreateRole(const QString& role, const QString& password);
 };
 
 // The setting that holds the password of the role KESTO_USER for a new database.

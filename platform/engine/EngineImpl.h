@@ -89,9 +89,14 @@ class SessionImpl final : public Session, public FunctionHost {
   void CommitWork();
   void RollbackWork();
   bool explicitTransaction() const { return explicit_; }
-  [[noreturn]] void RaiseSqlite(int rc, const QString& context);
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // A budget of work per top-level statement (SQLite steps in thousands plus
+  // interpreted PL/SQL statements); past it the statement is cancelled with
+  // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
+  void SetWorkBudget(long long budget);
+  void ChargeWork();
   // Parsed blocks of this session, by their text (the interpreter's own type).
   QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
 
@@ -124,6 +129,8 @@ class SessionImpl final : public Session, public FunctionHost {
   bool atomicCommitted_ = false;
   TDateTime stmtTime_ = 0;
   bool stmtTimeSet_ = false;
+  long long workBudget_ = 0;
+  long long workSpent_ = 0;
   std::exception_ptr pending_;
   std::atomic<bool> open_{true};
 };

@@ -88,6 +88,7 @@ class BlockParser {
   explicit BlockParser(Parser& p) : p_(p) {}
 
   std::shared_ptr<PBlock> Block() {
+    Parser::Nest nest(p_);
     auto b = std::make_shared<PBlock>();
     b->label = label();
     if (p_.Accept("DECLARE")) {
@@ -266,6 +267,7 @@ class BlockParser {
   }
 
   PStmtP statement() {
+    Parser::Nest nest(p_);
     auto s = std::make_shared<PStmt>();
     s->line = p_.Peek().line;
     s->label = label();
@@ -587,6 +589,13 @@ class Interpreter {
   bool sqlFound_ = false;
   std::vector<std::exception_ptr> active_;  // exceptions being handled (for RAISE; SQLCODE)
   std::map<QString, Variant> outputs_;
+  struct BindRef {
+    QChar kind;
+    int id = 0;
+    QString field;
+    int index = -1;
+  };
+  QHash<QString, BindRef> bindRefs_;
 };
 
 class Program {
@@ -629,25 +638,36 @@ QString Interpreter::variableBind(const QStringList& parts) {
 
 Variant Interpreter::bindValue(const QString& name) {
   if (name.startsWith(u'\x01')) {
-    QChar k = name[1];
-    if (k == u'V') {
-      auto it = vars_.find(name.mid(2).toInt());
+    // The variable a bind name stands for, parsed once per name.
+    auto ref = bindRefs_.find(name);
+    if (ref == bindRefs_.end()) {
+      BindRef r;
+      r.kind = name[1];
+      int dot = int(name.indexOf(u'.'));
+      r.id = (r.kind == u'R' ? name.mid(2, dot - 2) : name.mid(2)).toInt();
+      if (r.kind == u'R') r.field = name.mid(dot + 1);
+      if (r.kind == u'P') r.field = name.mid(2);
+      ref = bindRefs_.insert(name, r);
+    }
+    BindRef& r = ref.value();
+    if (r.kind == u'V') {
+      auto it = vars_.find(r.id);
       if (it == vars_.end()) return Variant::Null();
       const Variant& v = it->second.value;
       if (v.Type() == VarType::Boolean) return Variant(std::int64_t(v.AsBoolean() ? 1 : 0));
       return v;
     }
-    if (k == u'R') {
-      int dot = int(name.indexOf(u'.'));
-      auto it = vars_.find(name.mid(2, dot - 2).toInt());
+    if (r.kind == u'R') {
+      auto it = vars_.find(r.id);
       if (it == vars_.end()) return Variant::Null();
-      QString field = name.mid(dot + 1);
-      int idx = int(it->second.fields.indexOf(field));
-      if (idx < 0)
-        throw OracleError(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(field));
-      return it->second.values[size_t(idx)];
+      const Var& rec = it->second;
+      if (r.index < 0 || r.index >= int(rec.fields.size()) || rec.fields[r.index] != r.field)
+        r.index = int(rec.fields.indexOf(r.field));
+      if (r.index < 0)
+        throw OracleError(6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(r.field));
+      return rec.values[size_t(r.index)];
     }
-    if (k == u'P') return s_.PackageVariable(name.mid(2));
+    if (r.kind == u'P') return s_.PackageVariable(r.field);
   }
   auto out = outputs_.find(name);
   if (out != outputs_.end()) return out->second;
@@ -785,16 +805,9 @@ Variant Interpreter::callRoutine(const Expr& e, bool asProcedure) {
   std::vector<Variant> args(def.params.size());
   std::vector<const Expr*> targets(def.params.size(), nullptr);
   std::vector<bool> given(def.params.size(), false);
+  std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6550);
   for (size_t i = 0; i < e.args.size(); ++i) {
-    QString n = i < size_t(e.argNames.size()) ? e.argNames[int(i)].toUpper() : QString();
-    size_t slot = i;
-    if (!n.isEmpty()) {
-      slot = def.params.size();
-      for (size_t k = 0; k < def.params.size(); ++k)
-        if (def.params[k].name == n) slot = k;
-    }
-    if (slot >= def.params.size())
-      throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
+    size_t slot = mapped[i];
     given[slot] = true;
     if (def.params[slot].out) {
       const Expr& a = *e.args[i];
@@ -807,11 +820,7 @@ Variant Interpreter::callRoutine(const Expr& e, bool asProcedure) {
     }
   }
   for (size_t k = 0; k < def.params.size(); ++k)
-    if (!given[k]) {
-      if (!def.params[k].hasDefault)
-        throw OracleError(6550, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
-      args[k] = def.params[k].defaultValue;
-    }
+    if (!given[k]) args[k] = def.params[k].defaultValue;
   // A call is one statement: what it wrote goes away if it fails.
   int atomic = s_.BeginAtomic();
   Variant result;
@@ -1207,6 +1216,7 @@ void Interpreter::sqlStatement(const PStmt& s) {
 }
 
 void Interpreter::stmt(const PStmt& s) {
+  s_.ChargeWork();
   switch (s.kind) {
     case PK::Null:
       return;

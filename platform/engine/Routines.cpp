@@ -2,6 +2,30 @@
 
 namespace engine {
 
+std::vector<size_t> RoutineDef::MapArguments(const QStringList& argNames, size_t count, int oraCode) const {
+  auto wrong = [&] {
+    return OracleError(oraCode, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+  };
+  std::vector<size_t> mapped;
+  mapped.resize(count);
+  std::vector<bool> given(params.size(), false);
+  for (size_t i = 0; i < count; ++i) {
+    QString n = i < size_t(argNames.size()) ? argNames[int(i)].toUpper() : QString();
+    size_t slot = i;
+    if (!n.isEmpty()) {
+      slot = params.size();
+      for (size_t k = 0; k < params.size(); ++k)
+        if (params[k].name == n) slot = k;
+    }
+    if (slot >= params.size() || given[slot]) throw wrong();
+    given[slot] = true;
+    mapped[i] = slot;
+  }
+  for (size_t k = 0; k < params.size(); ++k)
+    if (!given[k] && !params[k].hasDefault) throw wrong();
+  return mapped;
+}
+
 RoutineRegistry& RoutineRegistry::Instance() {
   static RoutineRegistry registry;
   return registry;

@@ -34,6 +34,11 @@ struct RoutineDef {
   bool function = false;
   ColumnKind returns = ColumnKind::Float;
   RoutineBody body;
+
+  // The parameter each of `count` arguments goes to (positional first, then
+  // "name => value"); every parameter left out must have a default. A call
+  // that does not fit raises PLS-00306 under the given ORA- code.
+  std::vector<size_t> MapArguments(const QStringList& argNames, size_t count, int oraCode) const;
 };
 
 class RoutineRegistry {

@@ -68,7 +68,11 @@ struct Expr {
   SelectP query;
   std::shared_ptr<Over> over;
   int line = 1, col = 1;
+  int depth = 1;  // of the tree below (bounded, so that walking it cannot overflow the stack)
 };
+
+// The deepest expression or statement nesting accepted.
+inline constexpr int kMaxNesting = 200;
 
 struct SelectItem {
   ExprP expr;
@@ -236,10 +240,21 @@ class Parser {
   StmtP parseGrant(bool revoke);
   StmtP parseComment();
   void parseReturning(Stmt& s);
+  void parseUserPassword(Stmt& s);
+  void parseColumnAttributes(ColumnDef& c);
   QString derivedName(int from, int to) const;
 
   std::vector<Token> toks_;
   int pos_ = 0;
+  int nesting_ = 0;
+
+ public:
+  // Counts one level of nesting while alive; too deep fails with an ORA- error.
+  struct Nest {
+    Parser& p;
+    explicit Nest(Parser& parser);
+    ~Nest() { --p.nesting_; }
+  };
 };
 
 // The whole text as one statement (blocks excluded: see Plsql.h).

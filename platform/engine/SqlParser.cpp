@@ -1,4 +1,5 @@
 #include <QSet>
+#include <algorithm>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SqlAst.h"
@@ -19,10 +20,20 @@ ExprP binary(const QString& op, ExprP a, ExprP b) {
   e->text = op;
   e->line = a->line;
   e->col = a->col;
+  e->depth = std::max(a->depth, b->depth) + 1;
+  if (e->depth > kMaxNesting * 4)
+    throw OracleError(3001, QStringLiteral("unimplemented feature: expressions nested deeper than %1 levels").arg(kMaxNesting * 4));
   e->args = {std::move(a), std::move(b)};
   return e;
 }
 }  // namespace
+
+Parser::Nest::Nest(Parser& parser) : p(parser) {
+  if (++p.nesting_ > kMaxNesting) {
+    --p.nesting_;
+    throw OracleError(3001, QStringLiteral("unimplemented feature: nesting deeper than %1 levels").arg(kMaxNesting));
+  }
+}
 
 Parser::Parser(std::vector<Token> tokens) : toks_(std::move(tokens)) {
   if (toks_.empty() || toks_.back().type != Tok::End) toks_.push_back(Token{});
@@ -139,6 +150,7 @@ ExprP Parser::parseAnd() {
   return e;
 }
 ExprP Parser::parseNot() {
+  Nest nest(*this);
   if (Peek().Is("NOT")) {
     const Token& t = Next();
     ExprP e = make(EK::Unary, t);
@@ -239,11 +251,11 @@ ExprP Parser::parseMultiplicative() {
       e = binary(op, e, parseUnary());
       continue;
     }
-    if (t.Is("MOD") && false) continue;
     return e;
   }
 }
 ExprP Parser::parseUnary() {
+  Nest nest(*this);
   const Token& t = Peek();
   if (t.type == Tok::Op && (t.text == u"-" || t.text == u"+")) {
     Next();
@@ -280,6 +292,7 @@ std::vector<ExprP> Parser::ParseArgs(QStringList* names) {
 }
 
 ExprP Parser::parsePrimary() {
+  Nest nest(*this);
   const Token& t = Peek();
   switch (t.type) {
     case Tok::Number: {
@@ -556,6 +569,7 @@ QString Parser::ParseTypeName(ColumnDef* def) {
 // ---------------------------------------------------------------- queries
 
 SelectP Parser::ParseQuery() {
+  Nest nest(*this);
   QStringList withNames;
   std::vector<SelectP> withQueries;
   if (Accept("WITH")) {
@@ -876,6 +890,50 @@ StmtP Parser::ParseDml() {
   Fail(900, QStringLiteral("invalid SQL statement"));
 }
 
+void Parser::parseUserPassword(Stmt& s) {
+  s.user = ExpectName();
+  Expect("IDENTIFIED");
+  Expect("BY");
+  const Token& p = Next();
+  if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
+  s.password = p.text;
+  while (!AtEnd() && !Peek().IsOp(";")) Next();  // DEFAULT TABLESPACE, QUOTA ...
+}
+
+void Parser::parseColumnAttributes(ColumnDef& c) {
+  for (;;) {
+    if (Accept("DEFAULT")) {
+      int from = pos_;
+      c.defaultValue = ParseExpr();
+      c.defaultText = derivedName(from, pos_);
+    } else if (Accept("NOT")) {
+      Expect("NULL");
+      c.notNull = true;
+    } else if (Accept("NULL")) {
+    } else if (Accept("PRIMARY")) {
+      Expect("KEY");
+      c.primaryKey = true;
+      c.notNull = true;
+    } else if (Accept("UNIQUE")) {
+      c.unique = true;
+    } else if (Accept("CONSTRAINT")) {
+      ExpectName();
+    } else if (Accept("REFERENCES")) {
+      c.references = ParseDottedName();
+      if (AcceptOp("(")) {
+        ExpectName();
+        ExpectOp(")");
+      }
+    } else if (Accept("CHECK")) {
+      ExpectOp("(");
+      ParseExpr();
+      ExpectOp(")");
+    } else {
+      return;
+    }
+  }
+}
+
 StmtP Parser::parseCreateTable() {
   auto s = std::make_shared<Stmt>();
   s->kind = SK::CreateTable;
@@ -932,37 +990,7 @@ StmtP Parser::parseCreateTable() {
       ColumnDef c;
       c.name = ExpectName();
       ParseTypeName(&c);
-      for (;;) {
-        if (Accept("DEFAULT")) {
-          int from = pos_;
-          c.defaultValue = ParseExpr();
-          c.defaultText = derivedName(from, pos_);
-        } else if (Accept("NOT")) {
-          Expect("NULL");
-          c.notNull = true;
-        } else if (Accept("NULL")) {
-        } else if (Accept("PRIMARY")) {
-          Expect("KEY");
-          c.primaryKey = true;
-          c.notNull = true;
-        } else if (Accept("UNIQUE")) {
-          c.unique = true;
-        } else if (Accept("CONSTRAINT")) {
-          ExpectName();
-        } else if (Accept("REFERENCES")) {
-          c.references = ParseDottedName();
-          if (AcceptOp("(")) {
-            ExpectName();
-            ExpectOp(")");
-          }
-        } else if (Accept("CHECK")) {
-          ExpectOp("(");
-          ParseExpr();
-          ExpectOp(")");
-        } else {
-          break;
-        }
-      }
+      parseColumnAttributes(c);
       s->columnDefs.push_back(std::move(c));
     }
     if (AcceptOp(",")) continue;
@@ -1083,11 +1111,7 @@ StmtP Parser::parseCreate() {
   }
   if (Accept("USER")) {
     s->kind = SK::CreateUser;
-    s->user = ExpectName();
-    Expect("IDENTIFIED");
-    Expect("BY");
-    s->password = Next().text;
-    while (!AtEnd() && !Peek().IsOp(";")) Next();
+    parseUserPassword(*s);
     return s;
   }
   if (Accept("ROLE")) {
@@ -1096,6 +1120,8 @@ StmtP Parser::parseCreate() {
     if (Accept("IDENTIFIED")) {
       Expect("BY");
       s->password = Next().text;
+      AcceptOp(";");
+      if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));
     } else {
       Accept("NOT");
       Accept("IDENTIFIED");
@@ -1139,11 +1165,7 @@ StmtP Parser::parseAlter() {
   }
   if (Accept("USER")) {
     s->kind = SK::AlterUser;
-    s->user = ExpectName();
-    Expect("IDENTIFIED");
-    Expect("BY");
-    s->password = Next().text;
-    while (!AtEnd() && !Peek().IsOp(";")) Next();
+    parseUserPassword(*s);
     return s;
   }
   if (Accept("TABLE")) {
@@ -1155,17 +1177,7 @@ StmtP Parser::parseAlter() {
         ColumnDef c;
         c.name = ExpectName();
         ParseTypeName(&c);
-        for (;;) {
-          if (Accept("DEFAULT")) {
-            int from = pos_;
-            c.defaultValue = ParseExpr();
-            c.defaultText = derivedName(from, pos_);
-          } else if (Accept("NOT")) {
-            Expect("NULL");
-            c.notNull = true;
-          } else if (Accept("NULL")) {
-          } else break;
-        }
+        parseColumnAttributes(c);
         s->columnDefs.push_back(std::move(c));
         if (!paren || !AcceptOp(",")) break;
       }
@@ -1255,6 +1267,9 @@ StmtP Parser::ParseStatement() {
         const Token& p = Next();
         if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
         s->password = p.text;
+        // Never echo what follows a password: it may be part of it.
+        AcceptOp(";");
+        if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));
       }
     }
   } else if (t.Is("COMMIT") || t.Is("ROLLBACK")) {

@@ -442,31 +442,11 @@ QString Translator::call(int id, const Expr& e, Scope& scope) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.function)
     throw OracleError(904, QStringLiteral("\"%1\": invalid identifier (a procedure is no function)").arg(def.name));
-  std::vector<QString> args(def.params.size());
-  std::vector<bool> given(def.params.size(), false);
-  for (size_t i = 0; i < e.args.size(); ++i) {
-    QString n = i < size_t(e.argNames.size()) ? e.argNames[int(i)].toUpper() : QString();
-    size_t slot = i;
-    if (!n.isEmpty()) {
-      slot = def.params.size();
-      for (size_t k = 0; k < def.params.size(); ++k)
-        if (def.params[k].name == n) slot = k;
-    }
-    if (slot >= def.params.size())
-      throw OracleError(6553, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
-    args[slot] = expr(*e.args[i], scope);
-    given[slot] = true;
-  }
+  std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6553);
+  // Parameters left out take their defaults in the routine call.
   QStringList list{QString::number(id)};
-  for (size_t k = 0; k < def.params.size(); ++k) {
-    if (!given[k]) {
-      if (!def.params[k].hasDefault)
-        throw OracleError(6553, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(def.name));
-      list << QStringLiteral("NULL");
-      continue;
-    }
-    list << args[k];
-  }
+  for (size_t k = 0; k < def.params.size(); ++k) list << QStringLiteral("NULL");
+  for (size_t i = 0; i < e.args.size(); ++i) list[int(mapped[i] + 1)] = expr(*e.args[i], scope);
   out_.callsRoutines = true;
   return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
 }
@@ -948,6 +928,23 @@ QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Sc
   }
 }
 
+Translator::Source Translator::dmlTarget(const Stmt& s) {
+  Source src;
+  src.info = resolveTable(s.table);
+  if (src.info->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
+  out_.target = src.info->key;
+  src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+  return src;
+}
+
+QString Translator::returning(const Stmt& s, Scope& scope) {
+  if (s.returning.empty()) return {};
+  QStringList r;
+  for (const auto& x : s.returning) r << expr(*x, scope);
+  out_.returningTargets = s.returningInto;
+  return QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
+}
+
 Translation Translator::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
@@ -963,12 +960,8 @@ Translation Translator::Statement(const Stmt& s) {
     }
     case SK::Insert: {
       out_.dml = true;
-      auto t = resolveTable(s.table);
-      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
-      out_.target = t->key;
-      Source src;
-      src.info = t;
-      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      Source src = dmlTarget(s);
+      const auto& t = src.info;
       QStringList cols = s.columns;
       if (cols.isEmpty())
         for (const auto& c : t->columns) cols << c.name;
@@ -989,24 +982,15 @@ Translation Translator::Statement(const Stmt& s) {
       } else {
         sqlText += select(*s.select, nullptr, nullptr);
       }
-      if (!s.returning.empty()) {
-        scope.sources.push_back(src);
-        QStringList r;
-        for (const auto& x : s.returning) r << expr(*x, scope);
-        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
-        out_.returningTargets = s.returningInto;
-      }
+      if (!s.returning.empty()) scope.sources.push_back(src);
+      sqlText += returning(s, scope);
       out_.sql = sqlText;
       break;
     }
     case SK::Update: {
       out_.dml = true;
-      auto t = resolveTable(s.table);
-      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
-      out_.target = t->key;
-      Source src;
-      src.info = t;
-      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      Source src = dmlTarget(s);
+      const auto& t = src.info;
       scope.sources.push_back(src);
       QStringList sets;
       for (const auto& [cols, value] : s.sets) {
@@ -1023,32 +1007,18 @@ Translation Translator::Statement(const Stmt& s) {
       QString sqlText = QStringLiteral("UPDATE ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias + QStringLiteral(" SET ") +
                         sets.join(QStringLiteral(", "));
       if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
-      if (!s.returning.empty()) {
-        QStringList r;
-        for (const auto& x : s.returning) r << expr(*x, scope);
-        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
-        out_.returningTargets = s.returningInto;
-      }
+      sqlText += returning(s, scope);
       out_.sql = sqlText;
       break;
     }
     case SK::Delete: {
       out_.dml = true;
-      auto t = resolveTable(s.table);
-      if (t->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
-      out_.target = t->key;
-      Source src;
-      src.info = t;
-      src.alias = Quote(s.alias.isEmpty() ? s.table.back() : s.alias);
+      Source src = dmlTarget(s);
+      const auto& t = src.info;
       scope.sources.push_back(src);
       QString sqlText = QStringLiteral("DELETE FROM ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias;
       if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
-      if (!s.returning.empty()) {
-        QStringList r;
-        for (const auto& x : s.returning) r << expr(*x, scope);
-        sqlText += QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
-        out_.returningTargets = s.returningInto;
-      }
+      sqlText += returning(s, scope);
       out_.sql = sqlText;
       break;
     }

@@ -74,6 +74,8 @@ class Translator {
   ColumnKind hint(const sql::Expr& e, Scope& scope, bool* known);
   std::shared_ptr<const TableInfo> resolveTable(const QStringList& name);
   QString tableSql(const TableInfo& t);
+  Source dmlTarget(const sql::Stmt& s);
+  QString returning(const sql::Stmt& s, Scope& scope);
 
   Context ctx_;
   Translation out_;

@@ -181,6 +181,11 @@ const Case kSql[] = {
     {"to_date nls", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
      "SELECT TO_CHAR(TO_DATE('15/03/2024'), 'YYYY-MM-DD') A, TO_CHAR(SYSDATE) B FROM DUAL", "",
      "A|B\n2024-03-15|15/03/2024 10:20:30"},
+    {"to_date lenient punctuation", "", "SELECT ID FROM KESTO.T_A WHERE TRUNC(DATA) = TO_DATE('15/03/2024', 'DD-MM-YYYY')", "", "ID\n1"},
+    {"search dialog shape", "",
+     "SELECT * FROM (\nSELECT ROWID, ID, NOME \"Nome do item\" FROM KESTO.T_A\n)\n/* Clausula WHERE */\nWHERE \"Nome do item\" LIKE '%o%'\n"
+     "/* Clausula ORDER BY */\nORDER BY \"Nome do item\"",
+     "", "ROWID|ID|Nome do item\n2|2|dois"},
     {"to_date bad literal", "", "SELECT TO_DATE('15x03', 'DD/MM') FROM DUAL", "", "ERROR: ORA-018"},
     {"to_date bad month", "", "SELECT TO_DATE('15/13/2024', 'DD/MM/YYYY') FROM DUAL", "", "ERROR: ORA-01843"},
     {"to_number", "", "SELECT TO_NUMBER('1.5') + 1 A, TO_NUMBER('1,234.50', '9,999.99') B FROM DUAL", "", "A|B\n2.5|1234.5"},
@@ -282,6 +287,9 @@ const Case kSql[] = {
     {"set role", "", "SET ROLE KESTO_USER IDENTIFIED BY \"kesto-role-test\"", "", "rows=0"},
     {"set role wrong password", "", "SET ROLE KESTO_USER IDENTIFIED BY errada", "", "ERROR: ORA-01979"},
     {"set role not granted", "", "SET ROLE DBA", "", "ERROR: ORA-01924"},
+    {"password never echoed", "", "SET ROLE KESTO_USER IDENTIFIED BY abc def", "", "ERROR: ORA-00922: missing or invalid option"},
+    {"too deep", "", "SELECT ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) FROM DUAL",
+     "", "ERROR: ORA-03001"},
     {"create user needs dba", "", "CREATE USER X IDENTIFIED BY y", "", "ERROR: ORA-01031"},
 };
 

@@ -161,3 +161,32 @@ TEST(Session, SecondConnectionWaitsThenGivesUp) {
   // A writer can write once the other's transaction has ended.
   EXPECT_EQ(other->Execute(QStringLiteral("DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 3")).rowsAffected, 1);
 }
+
+TEST(Session, BlockCommitEndsTheOpenTransaction) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  auto other = erp.Connect();
+  s.StartTransaction();
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  s.Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2); COMMIT; "
+                           "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3); END;"));
+  // What the block committed is there for everyone; the work after its COMMIT
+  // belongs to the transaction the caller still holds.
+  EXPECT_TRUE(s.InTransaction());
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 2);
+  s.Rollback();
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 3);
+}
+
+TEST(Session, FailedBlockInsideATransactionUndoesOnlyItself) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  s.StartTransaction();
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  EXPECT_THROW(s.Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2); "
+                                        "RAISE_APPLICATION_ERROR(-20001, 'x'); END;")),
+               engine::OracleError);
+  EXPECT_TRUE(s.InTransaction());
+  s.Commit();
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
+}

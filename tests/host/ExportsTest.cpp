@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <dlfcn.h>
 
+#include <QTemporaryDir>
+
 #include "platform/host/entry_points.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
 
 namespace {
@@ -80,6 +85,87 @@ TEST(HostProgram, ResolvesThePluginOrFailsClearly) {
   const QByteArray err = wrong.readAllStandardError();
   EXPECT_TRUE(err.contains("lacks the entry point(s)")) << err.toStdString();
   EXPECT_TRUE(err.contains("ex_impressao_guia_transito_kravenholtbeef")) << err.toStdString();
+}
+
+TEST(PluginExports, HandshakeAndReceptionThroughTheLoadedPlugin) {
+  testsupport::ErpTestDatabase erp;
+  erp.session->Execute("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)");
+  // Loading the plug-in runs its load-time work (this program has its Qt application).
+  void* lib = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  auto dbSync = reinterpret_cast<DBSyncProc>(dlsym(lib, hostapi::kDBSync));
+  auto reception = reinterpret_cast<ExRecepcaoProdutoProc>(dlsym(lib, hostapi::kExRecepcaoProduto));
+  auto libExit = reinterpret_cast<LibExitProc>(dlsym(lib, hostapi::kLibExit));
+  dbSync(nullptr, erp.session.get(), nullptr);
+  EXPECT_EQ(erp.session->Execute("SELECT COUNT(*) FROM KESTO.KESTO_SESSION").rows[0][0].AsInteger(), 0);
+  // A failure crosses back to the host as the platform's exception.
+  int notASession = 0;
+  EXPECT_THROW(dbSync(nullptr, &notASession, nullptr), EDatabaseError);
+  try {
+    reception(nullptr, 1);
+    ADD_FAILURE() << "the reception entry point pretended to open the reception";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("TF_Recepcao_Produto")) << e.Message().toStdString();
+  }
+  libExit();
+  EXPECT_THROW(dbSync(nullptr, erp.session.get(), nullptr), Exception);
+  EXPECT_TRUE(erp.session->IsOpen());
+  dlclose(lib);
+}
+
+// The host program on a database it builds itself, then opens again.
+TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
+  QTemporaryDir dir;
+  const QString settings = dir.filePath("quorvane.ini");
+  QFile ini(settings);
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[database]\nrole_password=role-pw-4471\n\n[host]\nuser=OPERADOR\npassword=host-pw-9203\n");
+  ini.close();
+  auto run = [&](const QStringList& args, QByteArray* out, QByteArray* err) {
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVANE_SETTINGS", settings);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    host.setProcessEnvironment(env);
+    host.start(testsupport::BinDir() + "/quorvane-host", args);
+    EXPECT_TRUE(host.waitForFinished(60000));
+    *out = host.readAllStandardOutput();
+    *err = host.readAllStandardError();
+    return host.exitCode();
+  };
+  const QString db = dir.filePath("demo.db");
+  QByteArray out, err;
+  ASSERT_EQ(run({"--smoke", "--database", db, "--company", "2", "--language", "3"}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("demo database built")) << out.toStdString();
+  EXPECT_TRUE(out.contains("handshake done")) << out.toStdString();
+  EXPECT_TRUE(out.contains("as OPERADOR (company 2, language 3)")) << out.toStdString();
+
+  ASSERT_EQ(run({"--smoke", "--database", db}, &out, &err), 0) << err.toStdString();
+  EXPECT_FALSE(out.contains("demo database built"));
+  EXPECT_TRUE(out.contains("handshake done"));
+
+  // The demo data and the demo operator are there; no password reached the file.
+  auto erp = engine::Database::Open(db, false);
+  auto admin = erp->ConnectInternal();
+  EXPECT_GE(admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = 'OPERADOR'").rows[0][0].AsInteger(), 1);
+  admin->Close();
+  erp.reset();
+  for (const QString& file : QDir(dir.path()).entryList({"demo.db*"})) {
+    QFile f(dir.filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("host-pw-9203")) << file.toStdString();
+    EXPECT_FALSE(bytes.contains("role-pw-4471")) << file.toStdString();
+  }
+
+  // A wrong password is refused clearly and not echoed.
+  ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  ini.write("[host]\nuser=OPERADOR\npassword=wrong-pw-1\n");
+  ini.close();
+  EXPECT_EQ(run({"--smoke", "--database", db}, &out, &err), 3);
+  EXPECT_TRUE(err.contains("ORA-01017")) << err.toStdString();
+  EXPECT_FALSE(err.contains("wrong-pw-1") || out.contains("wrong-pw-1"));
 }
 
 }  // namespace

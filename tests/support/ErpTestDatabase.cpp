@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <map>
 #include <mutex>
 
 #include "support/test_support.h"
@@ -9,17 +10,22 @@
 namespace testsupport {
 
 namespace {
-// The schema is built once per test program into a template file; every test
-// database starts as a copy of it.
-QString templateFile() {
+// The schema, the role and the test user are built once per test program into a
+// template file; every test database starts as a copy of it.
+QString templateFile(const QString& user, const QString& password, const QString& rolePassword) {
+  static std::mutex mu;
   static QTemporaryDir dir;
-  static QString file;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    file = dir.filePath(QStringLiteral("template.db"));
-    auto db = engine::Database::Open(file, true);
-    engine::Database::Initialize(db);
-  });
+  static std::map<QStringList, QString> files;
+  std::lock_guard<std::mutex> lock(mu);
+  QStringList key{user, password, rolePassword};
+  auto it = files.find(key);
+  if (it != files.end()) return it->second;
+  QString file = dir.filePath(QStringLiteral("template%1.db").arg(files.size()));
+  auto db = engine::Database::Open(file, true);
+  engine::Database::Initialize(db);
+  db->CreateRole(QStringLiteral("KESTO_USER"), rolePassword);
+  db->CreateUser(user, password, {QStringLiteral("KESTO_USER")});
+  files[key] = file;
   return file;
 }
 }  // namespace
@@ -27,10 +33,8 @@ QString templateFile() {
 ErpTestDatabase::ErpTestDatabase(const QString& u, const QString& p, const QString& r)
     : user(u.toUpper()), password(p), rolePassword(r) {
   QString file = FileName();
-  QFile::copy(templateFile(), file);
+  QFile::copy(templateFile(user, password, rolePassword), file);
   db = engine::Database::Open(file, false);
-  db->CreateRole(QStringLiteral("KESTO_USER"), rolePassword);
-  db->CreateUser(user, password, {QStringLiteral("KESTO_USER")});
   session = db->Connect(user, password);
 }
 

@@ -1,0 +1,147 @@
+#include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+
+#include "framework/FormSupport.h"
+#include "framework/U_KESTO.h"
+#include "platform/ui/Application.h"
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QObject* owner) : TForm(owner) {
+  setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+  SetCaption(QStringLiteral("Inconsistências Contábeis"));
+  Position = TPosition::poScreenCenter;
+  SetBorderIcons(biSystemMenu | biMinimize);
+  SetClientSize(780, 420);
+  KeyPreview = true;
+  OnKeyPress = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::FormKeyPress);
+  OnCreate = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::FormCreate);
+
+  Q_Inconsistencia = new TQuery(this);
+  Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
+  Q_Inconsistencia->SQL.SetText(QStringLiteral(
+      "SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO,\n"
+      "       SUBSTR(DESCRICAO_ERRO, 1, 250) DESCRICAO\n"
+      "  FROM KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO\n"
+      " ORDER BY DATA, ESPECIE"));
+  DS_Inconsistencia = new TDataSource(this);
+  DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
+
+  Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
+  Panel_ToolBar->SetHeight(37);
+  Panel_ToolBar->SetAlign(TAlign::alTop);
+  Panel_ToolBar->SetBevelOuter(TBevelCut::bvNone);
+  Panel_ToolBar->SetColor(clWhite);
+  ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
+  ToolBar1->SetBounds(0, 5, 300, 28);
+  ToolBar1->SetButtonSize(70, 26);
+  ToolBar1->SetColor(clWhite);
+  B_Sair = new TToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"));
+  B_Sair->SetHint(QStringLiteral("Fechar a tela"));
+  B_Sair->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::B_SairClick);
+  B_Imprime = new TToolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"));
+  B_Imprime->SetHint(QStringLiteral("Imprimir as inconsistências"));
+  B_Imprime->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
+  for (TToolButton* b : {B_Sair, B_Imprime}) {
+    b->Font().SetBold(true);
+    b->Font().SetColor(clNavy);
+  }
+
+  PopupMenu3 = new TPopupMenu(this, QStringLiteral("PopupMenu3"));
+  Sair1 = PopupMenu3->Add(QStringLiteral("Sair1"), QStringLiteral("&Sair"), TextToShortCut(QStringLiteral("Esc")));
+  Sair1->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::Sair1Click);
+  PopupMenu = PopupMenu3;
+
+  cxGrid1 = new TDBGrid(this, QStringLiteral("cxGrid1"));
+  cxGrid1->SetAlign(TAlign::alClient);
+  cxGrid1->SetOptions(cxGrid1->Options() & ~dgEditing);
+  cxGrid1->ReadOnly = true;
+  cxGrid1->SetDataSource(DS_Inconsistencia);
+  cxGrid1->AddColumn(QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa"), 60);
+  cxGrid1->AddColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 120);
+  cxGrid1->AddColumn(QStringLiteral("CHAVE"), QStringLiteral("Chave"), 90);
+  cxGrid1->AddColumn(QStringLiteral("ESPECIE"), QStringLiteral("Espécie"), 80);
+  cxGrid1->AddColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 90);
+  cxGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 320);
+  cxGrid1->SetShowFooter(true);
+  const int total = cxGrid1->AddSummary(QStringLiteral("CODIGO_EMPRESA"), TSummaryKind::skCount);
+  cxGrid1->Summaries(total).OnGetText = [](TGridSummary&, QString& text) { text = QStringLiteral("Total: ") + text; };
+
+  CriarRelatorio();
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() { FreeControls(this); }
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject*) {
+  // The caller's screen repaints before the list is built.
+  Application().ProcessMessages();
+  sEmpresaContabil = RetornaNomeEmpresa(RetornaEmpresaAtual().AsDouble());
+  const QString hoje = DateToStr(RetornaDataServidor());
+  sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormKeyPress(TObject*, QChar& Key) {
+  EnterAsTab(Key);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_SairClick(TObject*) { Close(); }
+
+void TF_ProcessarContabilizacaoInconsistencia::Sair1Click(TObject*) { B_Sair->Click(); }
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject*) {
+  TPrintOptions options = PrintOptions;
+  if (options.OutputFile.isEmpty() && options.PrinterName.isEmpty()) options.ShowDialog = true;
+  options.Parent = this;
+  Relatorio->Print(options);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint(TReport&) {
+  lblEmpresa_->Caption = sEmpresaContabil;
+  lblPeriodo_->Caption = sPeriodoContabil;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::CriarRelatorio() {
+  Relatorio = std::make_unique<TReport>();
+  TReport& r = *Relatorio;
+  r.Title = QStringLiteral("Relação Inconsistências Contabilização");
+  r.BeforePrint = [this](TReport& rep) { RelatorioBeforePrint(rep); };
+  r.SetDataSet(Q_Inconsistencia);
+
+  // Columns in millimetres across the 190 mm of an A4 page.
+  struct Coluna {
+    const char* titulo;
+    const char* campo;
+    double x, w;
+    const char* formato;
+  };
+  static const Coluna colunas[] = {
+      {"Empresa", "CODIGO_EMPRESA", 0, 14, ""}, {"Espécie", "ESPECIE", 15, 22, ""},
+      {"Documento", "DOCUMENTO", 38, 26, ""},    {"Descrição", "DESCRICAO_ERRO", 65, 82, ""},
+      {"Data", "DATA", 148, 18, "dd/mm/yyyy"},   {"Chave", "CHAVE", 167, 23, ""},
+  };
+
+  TReportBand& header = r.PageHeader(30);
+  header.AddLabel({0, 0, 190, 7}, r.Title).SetBold().SetPointSize(12).AlignCenter();
+  header.AddLabel({0, 10, 18, 5}, QStringLiteral("Empresa:")).SetBold();
+  lblEmpresa_ = &header.AddLabel({19, 10, 120, 5}, QString());
+  header.AddLabel({0, 16, 18, 5}, QStringLiteral("Período:")).SetBold();
+  lblPeriodo_ = &header.AddLabel({19, 16, 120, 5}, QString());
+  header.AddRule(23);
+  for (const Coluna& c : colunas) header.AddLabel({c.x, 24, c.w, 5}, QString::fromUtf8(c.titulo)).SetBold();
+  header.AddRule(29.5);
+
+  TReportBand& detail = r.Detail(5);
+  for (const Coluna& c : colunas) {
+    TRDBText& t = detail.AddField({c.x, 0.5, c.w, 4.5}, QLatin1String(c.campo), QString::fromLatin1(c.formato));
+    if (QLatin1String(c.campo) == QLatin1String("DESCRICAO_ERRO")) t.SetStretch();
+  }
+
+  TReportBand& footer = r.PageFooter(8);
+  footer.AddRule(1);
+  footer.AddLabel({0, 2, 90, 5}, QStringLiteral("Kesto - Sistemas Corporativos - RB"));
+  footer.AddLabel({110, 2, 16, 5}, QStringLiteral("Emissão:"));
+  footer.AddSystem({126, 2, 30, 5}, TSysField::Date, QStringLiteral("dd/mm/yyyy"));
+  footer.AddLabel({165, 2, 10, 5}, QStringLiteral("Pag.:"));
+  footer.AddSystem({175, 2, 15, 5}, TSysField::PageNumber).AlignRight();
+}
+
+// Compiled here, apart from the other generated meta-object code: the numeric
+// edit and the ui layer each define an alignment type.
+#include "moc_U_ProcessarContabilizacaoInconsistencia.cpp"

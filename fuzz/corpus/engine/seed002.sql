@@ -1,0 +1,1 @@
+select id, nome apelido, "NOME" from kesto.t_a where id = 1

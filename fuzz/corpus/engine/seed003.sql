@@ -1,0 +1,1 @@
+select count(*), nvl(nome, 'x') from kesto.t_a where id = 3 group by nome

@@ -1,0 +1,1 @@
+SELECT "nome" FROM KESTO.T_A

@@ -1,0 +1,1 @@
+SELECT COUNT(*) N FROM T_B

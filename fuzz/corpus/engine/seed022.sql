@@ -1,0 +1,1 @@
+SELECT ID, DECODE(NOME, NULL, 'nulo', 'um', 'UM', 'outro') D FROM KESTO.T_A ORDER BY ID

@@ -1,0 +1,1 @@
+SELECT NVL(VALOR, -1) A, NVL2(VALOR, 'tem', 'falta') B FROM KESTO.T_A WHERE ID = 2

@@ -1,0 +1,1 @@
+SELECT UPPER('aÃ§Ã£o Ã©') A, LOWER('ÃÃO') B, INITCAP('josÃ© da silva') C, LENGTH('aÃ§Ã£o') D FROM DUAL

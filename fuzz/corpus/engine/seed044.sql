@@ -1,0 +1,1 @@
+SELECT ':x' A /* :y */ FROM DUAL -- :z

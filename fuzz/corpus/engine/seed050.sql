@@ -1,0 +1,1 @@
+SELECT 'a' || NULL || 'b' A, NULL || NULL B, 'n=' || 1.5 C, 'v' || ID D FROM KESTO.T_A WHERE ID = 1

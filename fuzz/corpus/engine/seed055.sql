@@ -1,0 +1,1 @@
+SELECT 7 / 2 A, 1 / 3 * 3 B FROM DUAL

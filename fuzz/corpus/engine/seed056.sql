@@ -1,0 +1,1 @@
+SELECT ID / (ID - ID) FROM KESTO.T_A

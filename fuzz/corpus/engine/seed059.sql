@@ -1,0 +1,1 @@
+UPDATE KESTO.T_A SET NOME = RPAD('x', 21, 'x') WHERE ID = 1

@@ -1,0 +1,1 @@
+SET ROLE KESTO_USER IDENTIFIED BY "kesto-role-test"

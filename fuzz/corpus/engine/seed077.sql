@@ -1,0 +1,1 @@
+BEGIN kesto_ven.pkg_layout_exp.setar_data_utilizacao(p_id_layout_exp => :id_layout_exp); END;

@@ -1,0 +1,1 @@
+DECLARE v NUMBER; BEGIN v := 'abc'; END;

@@ -1,0 +1,1 @@
+DECLARE v VARCHAR2(2); BEGIN v := 'abc'; END;

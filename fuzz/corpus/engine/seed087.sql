@@ -1,0 +1,1 @@
+BEGIN IF 1 = 1 THEN NULL; END;

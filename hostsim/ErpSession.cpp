@@ -1,0 +1,86 @@
+#include "hostsim/ErpSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace hostsim {
+
+namespace {
+
+void RunDemoScripts(engine::Session& admin) {
+  QDir dir(QStringLiteral(":/erpdb/demo"));
+  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Demo data %1 cannot be read").arg(name));
+    try {
+      admin.ExecuteScript(QString::fromUtf8(f.readAll()));
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("%1: %2").arg(name, e.Message()));
+    }
+  }
+}
+
+void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions& options) {
+  engine::Database::Initialize(db);
+  auto admin = db->ConnectInternal();
+  RunDemoScripts(*admin);
+  db->CreateUser(options.user, options.password, {QStringLiteral("KESTO_USER")});
+  admin->Execute(QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, PESO_MANUAL, "
+                                "PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO, IMPRIME_RECEPCAO_PRODUTO) "
+                                "VALUES (1, 'Operador de demonstração', :USERNAME, 1, 1, 1, 1)"),
+                 {{QStringLiteral("USERNAME"), options.user.toUpper()}});
+  admin->Close();
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
+  const bool exists = QFileInfo::exists(options.databaseFile);
+  if (created) *created = !exists;
+  if (exists) return engine::Database::Open(options.databaseFile, false);
+  if (options.user.trimmed().isEmpty() || options.password.isEmpty())
+    throw Exception(QStringLiteral("A new database needs a user and a password for its demo operator"));
+  QDir().mkpath(QFileInfo(options.databaseFile).absolutePath());
+  std::shared_ptr<engine::Database> db;
+  try {
+    db = engine::Database::Open(options.databaseFile, true);
+    Build(db, options);
+  } catch (...) {
+    db.reset();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(options.databaseFile + QLatin1String(suffix));
+    throw;
+  }
+  return db;
+}
+
+std::shared_ptr<engine::Session> Login(engine::Database& db, const ConnectionOptions& options) {
+  auto session = db.Connect(options.user, options.password);
+  session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+  session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(:EMPRESA); END;"),
+                   {{QStringLiteral("EMPRESA"), double(options.company)}});
+  return session;
+}
+
+void WriteConnectionParameters(engine::Session& session, const ConnectionOptions& options) {
+  const std::pair<const char*, QString> rows[] = {
+      {"SERVER NAME", options.databaseFile},
+      {"USER NAME", options.user},
+      {"PASSWORD", options.password},
+      {"DEFAULT COMPANY", QString::number(options.company)},
+      {"LANGUAGE", QString::number(options.language)},
+  };
+  int order = 0;
+  for (const auto& [name, value] : rows)
+    session.Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)"),
+                    {{QStringLiteral("NAME"), QStringLiteral("*BDE*") + QLatin1String(name)},
+                     {QStringLiteral("VALOR"), value},
+                     {QStringLiteral("ORDEM"), ++order}});
+}
+
+int PendingConnectionParameters(engine::Session& session) {
+  engine::Result r = session.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.KESTO_SESSION WHERE NAME LIKE '*BDE*%'"));
+  return r.rows.empty() ? 0 : r.rows[0][0].AsInteger();
+}
+
+}  // namespace hostsim

@@ -1,0 +1,617 @@
+#include "platform/ui/StdCtrls.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <cmath>
+
+#include "platform/i18n/Translations.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+Qt::Alignment HAlign(TAlignment a) {
+  switch (a) {
+    case TAlignment::taRightJustify: return Qt::AlignRight;
+    case TAlignment::taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- TLabel
+
+TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption) : TWinControl<QLabel>(parent) {
+  setObjectName(name);
+  setFocusPolicy(Qt::NoFocus);
+  setTextFormat(Qt::PlainText);
+  SetCaption(caption.isEmpty() ? name : caption);
+}
+
+void TLabel::Refresh() {
+  setText(ShowAccelChar ? StripHotkey(caption_) : caption_);
+  Qt::Alignment v = layout_ == TTextLayout::tlCenter   ? Qt::AlignVCenter
+                    : layout_ == TTextLayout::tlBottom ? Qt::AlignBottom
+                                                       : Qt::AlignTop;
+  setAlignment(HAlign(alignment_) | v);
+  if (autoSize_ && Align() == TAlign::alNone) {
+    if (wordWrap()) {
+      resize(width(), heightForWidth(width()));
+    } else {
+      resize(sizeHint());
+    }
+  }
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  caption_ = caption;
+  Refresh();
+}
+void TLabel::SetAlignment(TAlignment a) {
+  alignment_ = a;
+  Refresh();
+}
+void TLabel::SetLayout(TTextLayout l) {
+  layout_ = l;
+  Refresh();
+}
+void TLabel::SetWordWrap(bool on) {
+  setWordWrap(on);
+  Refresh();
+}
+void TLabel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  Refresh();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* e) {
+  QLabel::mouseReleaseEvent(e);
+  if (e->button() == Qt::LeftButton && rect().contains(e->pos())) RunUserEvent(OnClick);
+}
+
+// ---------------------------------------------------------------- TEdit
+
+TEdit::TEdit(QWidget* parent, const QString& name) : TWinControl<QLineEdit>(parent) {
+  setObjectName(name);
+  resize(121, 21);
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+    const QString cased = ApplyCase(t);
+    if (cased != t) {
+      const int pos = cursorPosition();
+      QSignalBlocker block(this);
+      setText(cased);
+      setCursorPosition(pos);
+    }
+    Modified = true;
+    Application().RunEvent(this, [this] { Change(); });
+  });
+}
+
+QString TEdit::ApplyCase(const QString& text) const {
+  switch (charCase_) {
+    case TEditCharCase::ecUpperCase: return text.toUpper();
+    case TEditCharCase::ecLowerCase: return text.toLower();
+    default: return text;
+  }
+}
+
+void TEdit::SetText(const QString& text) {
+  const QString t = ApplyCase(text);
+  if (t == this->text()) return;
+  {
+    QSignalBlocker block(this);
+    setText(t);
+  }
+  Change();
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+}
+
+void TEdit::SetCharCase(TEditCharCase c) {
+  charCase_ = c;
+  SetText(text());
+}
+
+void TEdit::SetPasswordChar(QChar c) {
+  passwordChar_ = c;
+  setEchoMode(c.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+TAlignment TEdit::Alignment() const {
+  const Qt::Alignment a = alignment();
+  if (a & Qt::AlignRight) return TAlignment::taRightJustify;
+  if (a & Qt::AlignHCenter) return TAlignment::taCenter;
+  return TAlignment::taLeftJustify;
+}
+
+void TEdit::SetAlignment(TAlignment a) { setAlignment(HAlign(a) | Qt::AlignVCenter); }
+
+int TEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
+void TEdit::SetSelStart(int pos) { setCursorPosition(pos); }
+int TEdit::SelLength() const { return hasSelectedText() ? int(selectedText().size()) : 0; }
+void TEdit::SetSelLength(int len) { setSelection(SelStart(), len); }
+
+void TEdit::DoEnter() {
+  if (AutoSelect) selectAll();
+  TControl::DoEnter();
+}
+
+// ---------------------------------------------------------------- TMemo
+
+int TMemoLines::Count() const {
+  const QString t = m_->Text();
+  return t.isEmpty() ? 0 : int(t.split(QLatin1Char('\n')).size());
+}
+QString TMemoLines::Strings(int index) const { return List().value(index); }
+QStringList TMemoLines::List() const {
+  const QString t = m_->Text();
+  return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
+}
+void TMemoLines::Assign(const QStringList& lines) { m_->SetText(lines.join(QLatin1Char('\n'))); }
+void TMemoLines::Add(const QString& line) {
+  QStringList l = List();
+  l << line;
+  Assign(l);
+}
+void TMemoLines::Insert(int index, const QString& line) {
+  QStringList l = List();
+  l.insert(std::clamp(index, 0, int(l.size())), line);
+  Assign(l);
+}
+void TMemoLines::Delete(int index) {
+  QStringList l = List();
+  if (index >= 0 && index < l.size()) l.removeAt(index);
+  Assign(l);
+}
+void TMemoLines::Clear() { m_->SetText(QString()); }
+QString TMemoLines::Text() const {
+  const QStringList l = List();
+  return l.isEmpty() ? QString() : l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+void TMemoLines::SetText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+  m_->SetText(t);
+}
+
+TMemo::TMemo(QWidget* parent, const QString& name) : TWinControl<QPlainTextEdit>(parent) {
+  setObjectName(name);
+  setTabChangesFocus(true);
+  resize(185, 89);
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (inChange_) return;
+    EnforceLimit();
+    Modified = true;
+    Application().RunEvent(this, [this] { Change(); });
+  });
+}
+
+void TMemo::EnforceLimit() {
+  if (maxLength_ <= 0) return;
+  const QString t = toPlainText();
+  if (t.size() <= maxLength_) return;
+  inChange_ = true;
+  QTextCursor c = textCursor();
+  const int pos = std::min(c.position(), maxLength_);
+  setPlainText(t.left(maxLength_));
+  c = textCursor();
+  c.setPosition(pos);
+  setTextCursor(c);
+  inChange_ = false;
+}
+
+void TMemo::SetText(const QString& text) {
+  QString t = text;
+  if (maxLength_ > 0 && t.size() > maxLength_) t = t.left(maxLength_);
+  if (t == toPlainText()) return;
+  inChange_ = true;
+  setPlainText(t);
+  inChange_ = false;
+  Change();
+}
+
+void TMemo::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  if (maxLength_ > 0 && toPlainText().size() > maxLength_) SetText(toPlainText());
+}
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
+}
+
+bool TMemo::WantsKey(Word vk) const {
+  if (vk == VK_RETURN) return WantReturns;
+  if (vk == VK_TAB) return WantTabs();
+  return false;
+}
+
+void TMemo::KeyPress(QChar& key) {
+  TControl::KeyPress(key);
+  if (key.isNull() || maxLength_ <= 0) return;
+  const bool typing = key == QChar(13) || key.unicode() >= 32;
+  if (!typing) return;
+  const int selected = int(textCursor().selectedText().size());
+  if (toPlainText().size() - selected >= maxLength_) key = QChar();
+}
+
+// ---------------------------------------------------------------- TButton
+
+TButton::TButton(QWidget* parent, const QString& name, const QString& caption) : TWinControl<QPushButton>(parent) {
+  setObjectName(name);
+  setText(caption.isEmpty() ? name : caption);
+  setAutoDefault(false);
+  resize(75, 25);
+  connect(this, &QPushButton::clicked, this, [this] { Application().RunEvent(this, [this] { Click(); }); });
+}
+
+void TButton::Click() {
+  if (ModalResult != mrNone) {
+    if (TForm* f = ParentForm(this)) f->SetModalResult(ModalResult);
+  }
+  TControl::Click();
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+  struct K {
+    TBitBtnKind kind;
+    int result;
+    const char* text;
+  };
+  static const K kinds[] = {
+      {TBitBtnKind::bkOK, mrOk, "SMsgDlgOK"},         {TBitBtnKind::bkCancel, mrCancel, "SMsgDlgCancel"},
+      {TBitBtnKind::bkYes, mrYes, "SMsgDlgYes"},      {TBitBtnKind::bkNo, mrNo, "SMsgDlgNo"},
+      {TBitBtnKind::bkClose, mrNone, "SMsgDlgClose"}, {TBitBtnKind::bkAbort, mrAbort, "SMsgDlgAbort"},
+      {TBitBtnKind::bkRetry, mrRetry, "SMsgDlgRetry"}, {TBitBtnKind::bkIgnore, mrIgnore, "SMsgDlgIgnore"},
+      {TBitBtnKind::bkAll, mrAll, "SMsgDlgAll"},
+  };
+  for (const K& k : kinds) {
+    if (k.kind != kind) continue;
+    ModalResult = k.result;
+    setText(UiText(k.text));
+  }
+  if (kind == TBitBtnKind::bkOK || kind == TBitBtnKind::bkYes) SetDefault(true);
+  if (kind == TBitBtnKind::bkCancel || kind == TBitBtnKind::bkNo) SetCancel(true);
+}
+
+// ---------------------------------------------------------------- TCheckBox
+
+TCheckBox::TCheckBox(QWidget* parent, const QString& name, const QString& caption) : TWinControl<QCheckBox>(parent) {
+  setObjectName(name);
+  setText(caption.isEmpty() ? name : caption);
+  resize(97, 17);
+  connect(this, &QCheckBox::clicked, this, [this] { Application().RunEvent(this, [this] { Changed(); }); });
+}
+
+void TCheckBox::Changed() {
+  if (OnClick) OnClick(this);
+  if (OnChange) OnChange(this);
+}
+
+void TCheckBox::SetChecked(bool on) { SetState(on ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
+
+TCheckBoxState TCheckBox::State() const {
+  switch (checkState()) {
+    case Qt::Checked: return TCheckBoxState::cbChecked;
+    case Qt::PartiallyChecked: return TCheckBoxState::cbGrayed;
+    default: return TCheckBoxState::cbUnchecked;
+  }
+}
+
+void TCheckBox::SetState(TCheckBoxState s) {
+  const Qt::CheckState q = s == TCheckBoxState::cbChecked ? Qt::Checked
+                           : s == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                           : Qt::Unchecked;
+  if (q == checkState()) return;
+  {
+    QSignalBlocker block(this);
+    setCheckState(q);
+  }
+  Changed();
+}
+
+void TCheckBox::ClickByUser() {
+  if (ReadOnly) return;
+  SetChecked(!Checked());
+}
+
+void TCheckBox::mousePressEvent(QMouseEvent* e) {
+  if (ReadOnly) {
+    e->accept();
+    return;
+  }
+  QCheckBox::mousePressEvent(e);
+}
+
+void TCheckBox::keyPressEvent(QKeyEvent* e) {
+  if (ReadOnly && e->key() == Qt::Key_Space) {
+    e->accept();
+    return;
+  }
+  QCheckBox::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- TRadioButton
+
+TRadioButton::TRadioButton(QWidget* parent, const QString& name, const QString& caption)
+    : TWinControl<QRadioButton>(parent) {
+  setObjectName(name);
+  setText(caption.isEmpty() ? name : caption);
+  resize(113, 17);
+  connect(this, &QRadioButton::clicked, this, [this] { RunUserEvent(OnClick); });
+}
+
+void TRadioButton::SetChecked(bool on) {
+  if (on == isChecked()) return;
+  {
+    QSignalBlocker block(this);
+    setChecked(on);
+  }
+  if (on) Click();
+}
+
+void TRadioButton::ClickByUser() { SetChecked(true); }
+
+// ---------------------------------------------------------------- TComboBox
+
+TComboBox::TComboBox(QWidget* parent, const QString& name) : TWinControl<QComboBox>(parent) {
+  setObjectName(name);
+  resize(145, 21);
+  SetStyle(TComboBoxStyle::csDropDown);
+  connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
+    Application().RunEvent(this, [&] {
+      if (OnChange) OnChange(this);
+      if (OnSelect) OnSelect(this);
+    });
+    (void)index;
+  });
+}
+
+void TComboBox::SetStyle(TComboBoxStyle s) {
+  style_ = s;
+  const bool editable = s != TComboBoxStyle::csDropDownList;
+  setEditable(editable);
+  if (editable && lineEdit()) {
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+      if (CharCase == TEditCharCase::ecUpperCase && t != t.toUpper()) {
+        const int pos = lineEdit()->cursorPosition();
+        lineEdit()->setText(t.toUpper());
+        lineEdit()->setCursorPosition(pos);
+      }
+      RunUserEvent(OnChange);
+    });
+  }
+}
+
+QStringList TComboBox::Items() const {
+  QStringList out;
+  for (int i = 0; i < count(); ++i) out << itemText(i);
+  return out;
+}
+
+void TComboBox::SetItems(const QStringList& items) {
+  const QString t = currentText();
+  QSignalBlocker block(this);
+  clear();
+  addItems(items);
+  if (isEditable()) {
+    setCurrentIndex(findText(t));
+    setEditText(t);
+  } else {
+    setCurrentIndex(-1);
+  }
+}
+
+void TComboBox::SetItemIndex(int index) {
+  QSignalBlocker block(this);
+  setCurrentIndex(index < 0 || index >= count() ? -1 : index);
+}
+
+void TComboBox::SetText(const QString& text) {
+  QSignalBlocker block(this);
+  const int i = findText(text);
+  if (isEditable()) {
+    setCurrentIndex(i);
+    setEditText(text);
+  } else {
+    setCurrentIndex(i);
+  }
+}
+
+void TComboBox::SelectByUser(int index) {
+  SetItemIndex(index);
+  if (OnChange) OnChange(this);
+  if (OnSelect) OnSelect(this);
+}
+
+void TComboBox::showPopup() {
+  RunUserEvent(OnDropDown);
+  QComboBox::showPopup();
+}
+
+void TComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  RunUserEvent(OnCloseUp);
+}
+
+bool TComboBox::SetTextProperty(const QString& name, const QString& value) {
+  if (name == QLatin1String("Items")) {
+    const int index = currentIndex();
+    SetItems(value.split(QLatin1Char('\n')));
+    SetItemIndex(index);
+    return true;
+  }
+  return TControl::SetTextProperty(name, value);
+}
+
+QString TComboBox::TextProperty(const QString& name) const {
+  if (name == QLatin1String("Items")) return Items().join(QLatin1Char('\n'));
+  return TControl::TextProperty(name);
+}
+
+// ---------------------------------------------------------------- TListBox
+
+TListBox::TListBox(QWidget* parent, const QString& name) : TWinControl<QListWidget>(parent) {
+  setObjectName(name);
+  resize(121, 97);
+  connect(this, &QListWidget::itemClicked, this, [this] { RunUserEvent(OnClick); });
+}
+
+QStringList TListBox::Items() const {
+  QStringList out;
+  for (int i = 0; i < count(); ++i) out << item(i)->text();
+  return out;
+}
+
+void TListBox::SetItems(const QStringList& items) {
+  QSignalBlocker block(this);
+  clear();
+  addItems(items);
+}
+
+void TListBox::SetMultiSelect(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int index) const {
+  const QListWidgetItem* i = item(index);
+  return i && i->isSelected();
+}
+
+void TListBox::SetSelected(int index, bool on) {
+  if (QListWidgetItem* i = item(index)) i->setSelected(on);
+}
+
+// ---------------------------------------------------------------- TGroupBox
+
+TGroupBox::TGroupBox(QWidget* parent, const QString& name, const QString& caption) : TWinControl<QGroupBox>(parent) {
+  setObjectName(name);
+  setTitle(caption.isEmpty() ? name : caption);
+  resize(185, 105);
+}
+
+// ---------------------------------------------------------------- TRadioGroup
+
+TRadioGroup::TRadioGroup(QWidget* parent, const QString& name, const QString& caption)
+    : TWinControl<QGroupBox>(parent) {
+  setObjectName(name);
+  setTitle(caption.isEmpty() ? name : caption);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(185, 105);
+}
+
+void TRadioGroup::SetItems(const QStringList& items) {
+  items_ = items;
+  if (index_ >= int(items_.size())) index_ = -1;
+  Rebuild();
+}
+
+void TRadioGroup::Rebuild() {
+  for (QRadioButton* b : buttons_) delete b;
+  buttons_.clear();
+  for (int i = 0; i < int(items_.size()); ++i) {
+    auto* b = new QRadioButton(items_[i], this);
+    b->setAutoExclusive(true);
+    connect(b, &QRadioButton::clicked, this, [this, i] { Application().RunEvent(this, [&] { ChooseByUser(i); }); });
+    buttons_.push_back(b);
+    if (isVisible()) b->show();
+  }
+  ArrangeButtons();
+  ShowIndex();
+}
+
+void TRadioGroup::ArrangeButtons() {
+  if (buttons_.empty()) return;
+  const QRect r = contentsRect();
+  const int cols = std::max(1, columns_);
+  const int rows = int(std::ceil(double(buttons_.size()) / cols));
+  const int w = r.width() / cols;
+  const int h = std::max(1, r.height() / std::max(1, rows));
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const int col = int(i) / rows;
+    const int row = int(i) % rows;
+    const int bh = std::min(h, buttons_[i]->sizeHint().height() + 2);
+    buttons_[i]->setGeometry(r.left() + 8 + col * w, r.top() + row * h + (h - bh) / 2, std::max(10, w - 10), bh);
+  }
+}
+
+void TRadioGroup::ShowIndex() {
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    QSignalBlocker block(buttons_[i]);
+    buttons_[i]->setAutoExclusive(false);
+    buttons_[i]->setChecked(int(i) == index_);
+    buttons_[i]->setAutoExclusive(true);
+  }
+  setFocusProxy(index_ >= 0 && index_ < int(buttons_.size()) ? buttons_[size_t(index_)]
+                                                             : (buttons_.empty() ? nullptr : buttons_.front()));
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* e) {
+  TWinControl<QGroupBox>::resizeEvent(e);
+  ArrangeButtons();
+}
+
+void TRadioGroup::SetColumns(int n) {
+  columns_ = std::max(1, n);
+  ArrangeButtons();
+}
+
+void TRadioGroup::Changed() {
+  if (OnClick) OnClick(this);
+  if (OnChange) OnChange(this);
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= int(items_.size())) index = -1;
+  if (index == index_) return;
+  index_ = index;
+  ShowIndex();
+  Changed();
+}
+
+void TRadioGroup::ChooseByUser(int index) {
+  if (ReadOnly) {
+    ShowIndex();
+    return;
+  }
+  SetItemIndex(index);
+}
+
+QString TRadioGroup::Value() const {
+  if (index_ < 0) return {};
+  if (index_ < values_.size()) return values_[index_];
+  return index_ < items_.size() ? items_[index_] : QString();
+}
+
+void TRadioGroup::SetValue(const QString& value) {
+  const QStringList& keys = values_.isEmpty() ? items_ : values_;
+  SetItemIndex(int(keys.indexOf(value)));
+}
+
+bool TRadioGroup::SetTextProperty(const QString& name, const QString& value) {
+  if (name == QLatin1String("Items")) {
+    const QStringList texts = value.split(QLatin1Char('\n'));
+    for (int i = 0; i < texts.size() && i < items_.size(); ++i) {
+      items_[i] = texts[i];
+      buttons_[size_t(i)]->setText(texts[i]);
+    }
+    return true;
+  }
+  return TControl::SetTextProperty(name, value);
+}
+
+QString TRadioGroup::TextProperty(const QString& name) const {
+  if (name == QLatin1String("Items")) return items_.join(QLatin1Char('\n'));
+  return TControl::TextProperty(name);
+}

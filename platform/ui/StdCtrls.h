@@ -1,0 +1,330 @@
+#pragma once
+// Standard controls: labels, edits, memos, buttons, check boxes, radio
+// buttons and groups, combo and list boxes, group boxes.
+//
+// Programmatic changes fire the control's events at once, with errors going to
+// the caller (setting Checked fires OnClick, setting ItemIndex of a radio group
+// fires OnClick, setting Text of an edit fires OnChange); what a person does
+// fires them inside the application's exception handler.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
+
+class TLabel : public TWinControl<QLabel> {
+  Q_OBJECT
+ public:
+  explicit TLabel(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return caption_; }
+  void SetCaption(const QString& caption) override;
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment a);
+  TTextLayout Layout() const { return layout_; }
+  void SetLayout(TTextLayout l);
+  bool WordWrap() const { return wordWrap(); }
+  void SetWordWrap(bool on);
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool on);
+  bool Transparent() const { return !autoFillBackground(); }
+  void SetTransparent(bool on) { setAutoFillBackground(!on); }
+  bool ShowAccelChar = true;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void Refresh();
+  QString caption_;
+  TAlignment alignment_ = TAlignment::taLeftJustify;
+  TTextLayout layout_ = TTextLayout::tlTop;
+  bool autoSize_ = true;
+};
+
+// The single-line edit (plain or upper-case). TNumEdit and other special edits
+// derive from it and override KeyPress, DoEnter, DoExit and paintEvent.
+class TEdit : public TWinControl<QLineEdit> {
+  Q_OBJECT
+ public:
+  explicit TEdit(QWidget* parent, const QString& name = {});
+  QString Text() const { return text(); }
+  void SetText(const QString& text);
+  QString Caption() const override { return Text(); }
+  void SetCaption(const QString& c) override { SetText(c); }
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool on) { setReadOnly(on); }
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase c);
+  QChar PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(QChar c);
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment a);
+  bool AutoSelect = true;
+  bool Modified = false;
+
+  int SelStart() const;
+  void SetSelStart(int pos);
+  int SelLength() const;
+  void SetSelLength(int len);
+  QString SelText() const { return selectedText(); }
+  void SelectAll() { selectAll(); }
+  void Clear() { SetText(QString()); }
+
+  void DoEnter() override;
+  // Runs OnChange (programmatic and user changes).
+  virtual void Change();
+
+ protected:
+  QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
+  QString ApplyCase(const QString& text) const;
+
+ private:
+  int maxLength_ = 0;
+  TEditCharCase charCase_ = TEditCharCase::ecNormal;
+  QChar passwordChar_;
+};
+
+class TMemo;
+// The lines of a memo, read and written in place (Memo1->Lines().Add(...)).
+class TMemoLines {
+ public:
+  explicit TMemoLines(TMemo* memo) : m_(memo) {}
+  int Count() const;
+  QString Strings(int index) const;
+  QString operator[](int index) const { return Strings(index); }
+  void Add(const QString& line);
+  void Insert(int index, const QString& line);
+  void Delete(int index);
+  void Clear();
+  QString Text() const;
+  void SetText(const QString& text);
+  QStringList List() const;
+  void Assign(const QStringList& lines);
+
+ private:
+  TMemo* m_;
+};
+
+class TMemo : public TWinControl<QPlainTextEdit> {
+  Q_OBJECT
+ public:
+  explicit TMemo(QWidget* parent, const QString& name = {});
+  TMemoLines Lines() { return TMemoLines(this); }
+  QString Text() const { return toPlainText(); }
+  void SetText(const QString& text);
+  QString Caption() const override { return Text(); }
+  void SetCaption(const QString& c) override { SetText(c); }
+  // At most this many characters (0: no limit); longer pastes are cut.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool on) { setReadOnly(on); }
+  bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
+  void SetWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+  bool WantReturns = true;
+  bool WantTabs() const { return !tabChangesFocus(); }
+  void SetWantTabs(bool on) { setTabChangesFocus(!on); }
+  bool Modified = false;
+  void Clear() { SetText(QString()); }
+  void SelectAll() { selectAll(); }
+
+  bool IsMemo() const override { return true; }
+  bool WantsKey(Word vk) const override;
+  void KeyPress(QChar& key) override;
+  virtual void Change();
+
+ protected:
+  QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
+
+ private:
+  void EnforceLimit();
+  int maxLength_ = 0;
+  bool inChange_ = false;
+};
+
+class TButton : public TWinControl<QPushButton> {
+  Q_OBJECT
+ public:
+  explicit TButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return text(); }
+  void SetCaption(const QString& c) override { setText(c); }
+  // Enter anywhere on the form clicks the default button, Esc the cancel button.
+  bool Default() const { return default_; }
+  void SetDefault(bool on) { default_ = on; }
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool on) { cancel_ = on; }
+  // Clicking sets the form's modal result (before OnClick runs).
+  int ModalResult = mrNone;
+  void SetGlyph(const QIcon& icon) { setIcon(icon); }
+  void Click() override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+};
+
+enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
+class TBitBtn : public TButton {
+  Q_OBJECT
+ public:
+  using TButton::TButton;
+  void SetKind(TBitBtnKind kind);
+};
+
+enum class TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+class TCheckBox : public TWinControl<QCheckBox> {
+  Q_OBJECT
+ public:
+  explicit TCheckBox(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return text(); }
+  void SetCaption(const QString& c) override { setText(c); }
+  bool Checked() const { return checkState() == Qt::Checked; }
+  // Fires OnClick (and OnChange) when the state changes.
+  void SetChecked(bool on);
+  TCheckBoxState State() const;
+  void SetState(TCheckBoxState s);
+  bool AllowGrayed() const { return isTristate(); }
+  void SetAllowGrayed(bool on) { setTristate(on); }
+  bool ReadOnly = false;
+  void ClickByUser() override;
+  // The state changed: OnClick, then OnChange.
+  virtual void Changed();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+class TRadioButton : public TWinControl<QRadioButton> {
+  Q_OBJECT
+ public:
+  explicit TRadioButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return text(); }
+  void SetCaption(const QString& c) override { setText(c); }
+  bool Checked() const { return isChecked(); }
+  void SetChecked(bool on);
+  void ClickByUser() override;
+};
+
+enum class TComboBoxStyle { csDropDown, csDropDownList, csSimple };
+class TComboBox : public TWinControl<QComboBox> {
+  Q_OBJECT
+ public:
+  explicit TComboBox(QWidget* parent, const QString& name = {});
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle s);
+  QStringList Items() const;
+  void SetItems(const QStringList& items);
+  void AddItem(const QString& item) { addItem(item); }
+  void ClearItems() { clear(); }
+  int ItemIndex() const { return currentIndex(); }
+  // Does not fire OnChange (as a person's choice does).
+  void SetItemIndex(int index);
+  QString Text() const { return currentText(); }
+  void SetText(const QString& text);
+  QString Caption() const override { return Text(); }
+  void SetCaption(const QString& c) override { SetText(c); }
+  TEditCharCase CharCase = TEditCharCase::ecNormal;
+  bool ReadOnly = false;
+  int DropDownCount() const { return maxVisibleItems(); }
+  void SetDropDownCount(int n) { setMaxVisibleItems(n); }
+  TNotifyEvent OnSelect, OnCloseUp, OnDropDown;
+  // A person chose an item: OnChange, then OnSelect.
+  void SelectByUser(int index);
+
+  bool SetTextProperty(const QString& name, const QString& value) override;
+  QString TextProperty(const QString& name) const override;
+  void showPopup() override;
+  void hidePopup() override;
+
+ protected:
+  QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
+
+ private:
+  TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
+};
+
+class TListBox : public TWinControl<QListWidget> {
+  Q_OBJECT
+ public:
+  explicit TListBox(QWidget* parent, const QString& name = {});
+  QStringList Items() const;
+  void SetItems(const QStringList& items);
+  int ItemIndex() const { return currentRow(); }
+  void SetItemIndex(int index) { setCurrentRow(index); }
+  bool MultiSelect() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+  void SetMultiSelect(bool on);
+  bool Selected(int index) const;
+  void SetSelected(int index, bool on);
+  int SelCount() const { return int(selectedItems().size()); }
+  int Count() const { return count(); }
+
+ protected:
+  QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
+};
+
+class TGroupBox : public TWinControl<QGroupBox> {
+  Q_OBJECT
+ public:
+  explicit TGroupBox(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return title(); }
+  void SetCaption(const QString& c) override { setTitle(c); }
+  bool IsContainer() const override { return true; }
+};
+
+// Radio group: one choice among Items; Values give each item its stored value.
+class TRadioGroup : public TWinControl<QGroupBox> {
+  Q_OBJECT
+ public:
+  explicit TRadioGroup(QWidget* parent, const QString& name = {}, const QString& caption = {});
+  QString Caption() const override { return title(); }
+  void SetCaption(const QString& c) override { setTitle(c); }
+  QStringList Items() const { return items_; }
+  void SetItems(const QStringList& items);
+  QStringList Values() const { return values_; }
+  void SetValues(const QStringList& values) { values_ = values; }
+  int ItemIndex() const { return index_; }
+  // Fires OnClick (and OnChange) when the choice changes.
+  void SetItemIndex(int index);
+  // The value of the chosen item (its caption when there are no values; "" when none).
+  QString Value() const;
+  void SetValue(const QString& value);
+  int Columns() const { return columns_; }
+  void SetColumns(int n);
+  bool ReadOnly = false;
+  int Count() const { return int(items_.size()); }
+  QRadioButton* Buttons(int index) const { return buttons_.at(size_t(index)); }
+  void ClickByUser() override {}
+  // A person chose an item.
+  void ChooseByUser(int index);
+
+  bool SetTextProperty(const QString& name, const QString& value) override;
+  QString TextProperty(const QString& name) const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  virtual void Changed();
+
+ private:
+  void Rebuild();
+  void ArrangeButtons();
+  void ShowIndex();
+  QStringList items_, values_;
+  std::vector<QRadioButton*> buttons_;
+  int index_ = -1;
+  int columns_ = 1;
+};

@@ -1,0 +1,377 @@
+// The shared database, text and control routines, against a fresh ERP database
+// adopted as "Data_Base".
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QSet>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "NumEditProbe.h"
+#include "framework/U_KESTO.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DBTables.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
+#include "support/ErpTestDatabase.h"
+
+namespace {
+
+class KestoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.SetDatabaseName("Data_Base");
+    db.SetHandle(erp.session.get());
+    erp.RunScript(
+        "INSERT INTO KESTO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Águas Claras Ltda');\n"
+        "INSERT INTO KESTO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (10, 'Cliente Ativo', 1);\n"
+        "INSERT INTO KESTO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (11, 'Cliente Inativo', 0);\n"
+        "INSERT INTO KESTO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (12, 'Cliente Ativo', 1);\n");
+  }
+  int Count(const QString& sql) const { return erp.session->Execute(sql).rows[0][0].AsInteger(); }
+
+  testsupport::ErpTestDatabase erp;
+  TDatabase db;
+};
+
+TEST_F(KestoTest, BuscaValorCampoKeepsTheConditionInsideItsParentheses) {
+  EXPECT_EQ(BuscaValorCampo("KESTO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", 10).AsString(), "Cliente Ativo");
+  EXPECT_EQ(BuscaValorCampo("KESTO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "ATIVA = 1", 11).Type(), VarType::Null);
+  // "OR" in a condition must not open the key filter up.
+  EXPECT_TRUE(BuscaValorCampo("KESTO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "ATIVA = 1 OR ID_ENTIDADE > 0", 99).IsNull());
+  EXPECT_EQ(BuscaValorCampo("KESTO_VEN.ENTIDADE", "ID_ENTIDADE", "NOME", "ATIVA = 1", "Cliente Ativo").AsInteger(), 10);
+  EXPECT_TRUE(BuscaValorCampo("KESTO_VEN.ENTIDADE", "NOME", "ID_ENTIDADE", "", 404).IsNull());
+}
+
+TEST_F(KestoTest, CompanyUserConfigurationAndServerClock) {
+  EXPECT_TRUE(RetornaConfiguracaoSistema("CALCULO_FATURAMENTO").IsNull()) << "no row";
+  erp.RunScript("INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, 'METODO_C');");
+  EXPECT_EQ(RetornaConfiguracaoSistema("CALCULO_FATURAMENTO").AsString(), "METODO_C");
+
+  EXPECT_TRUE(RetornaEmpresaAtual().IsNull());
+  erp.session->Execute("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;");
+  const Variant empresa = RetornaEmpresaAtual();
+  EXPECT_EQ(empresa.Type(), VarType::Integer);
+  EXPECT_EQ(empresa.AsInteger(), 1);
+
+  EXPECT_EQ(RetornaUsuarioBanco(), "QUORVANE");
+  EXPECT_EQ(RetornaNomeEmpresa(1), "FRIGORÍFICO ÁGUAS CLARAS LTDA");
+  EXPECT_EQ(RetornaNomeEmpresa(0), "<Todas>");
+  EXPECT_EQ(RetornaNomeEmpresa(-3), "<Todas>");
+  EXPECT_EQ(RetornaNomeEmpresa(99), "");
+
+  const TDateTime now = EncodeDateTime(2024, 3, 15, 10, 30, 15, 0);
+  erp.db->SetNow(now);
+  EXPECT_DOUBLE_EQ(RetornaDataServidor(), now);
+  EXPECT_EQ(EntidadeAtiva(10), 1);
+  EXPECT_EQ(EntidadeAtiva(11), 0);
+  EXPECT_EQ(EntidadeAtiva(404), 0);
+}
+
+TEST_F(KestoTest, CompanyLogoOrNothing) {
+  erp.session->Execute("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;");
+  EXPECT_TRUE(RetornaLogotipoEmpresa().isNull()) << "null column";
+  QImage logo(24, 12, QImage::Format_RGB32);
+  logo.fill(Qt::darkRed);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  auto setLogo = [&](const QByteArray& bytes) {
+    erp.session->Execute("UPDATE KESTO_FIS.EMPRESA SET LOGOTIPO = :1 WHERE CODIGO_EMPRESA = 1",
+                         {{"1", Variant::FromBytes(bytes)}});
+  };
+  setLogo(png);
+  EXPECT_EQ(RetornaLogotipoEmpresa().size(), QSize(24, 12));
+  setLogo("not a picture");
+  EXPECT_TRUE(RetornaLogotipoEmpresa().isNull());
+  db.SetHandle(nullptr);
+  EXPECT_TRUE(RetornaLogotipoEmpresa().isNull()) << "no connection";
+}
+
+TEST_F(KestoTest, SequencesByTrimmedNameAndTheirOwnMessage) {
+  EXPECT_EQ(ProximoValorSequence("  KESTO.SQ_LOG_LEITURA_ETIQUETA "), 1);
+  EXPECT_EQ(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), 2);
+  try {
+    ProximoValorSequence(" KESTO.SQ_NAO_EXISTE ");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Sequence KESTO.SQ_NAO_EXISTE não existe!");
+  }
+  db.SetHandle(nullptr);
+  EXPECT_THROW(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), Exception);
+}
+
+TEST_F(KestoTest, KeyListColumnFollowsTheVariantKind) {
+  // The session's own formats must not matter: "." decimals and day/month dates.
+  erp.session->Execute("BEGIN KESTO.SET_NLS_PARAMETERS; END;");
+  const TDateTime dia = EncodeDateTime(2024, 3, 15, 14, 25, 0, 0);
+  const struct {
+    const char* what;
+    Variant value;
+    const char* column;  // nullptr: refused
+    Variant stored;
+  } cases[] = {
+      {"small integer", Variant::FromSmallint(7), "NUMERO", 7.0},
+      {"integer", Variant(123456), "NUMERO", 123456.0},
+      {"single", Variant::FromSingle(2.5f), "NUMERO", 2.5},
+      {"double with decimals", Variant(1.75), "NUMERO", 1.75},
+      {"currency", Variant::FromCurrency(10.25), "NUMERO", 10.25},
+      {"byte", Variant::FromByte(200), "NUMERO", 200.0},
+      {"date with time", Variant::FromDate(dia), "DATA", Variant::FromDate(dia)},
+      {"single-byte string", Variant::FromAnsiString("LOTE-1"), "CARACTER", "LOTE-1"},
+      {"Unicode string", Variant("Pedido nº 7"), "CARACTER", "Pedido nº 7"},
+      {"Boolean", Variant(true), nullptr, {}},
+      {"Null", Variant::Null(), nullptr, {}},
+      {"Empty", Variant(), nullptr, {}},
+      {"Int64", Variant(std::int64_t(5)), nullptr, {}},
+      {"UInt64", Variant::FromUInt64(5), nullptr, {}},
+      {"Word", Variant::FromWord(5), nullptr, {}},
+      {"LongWord", Variant::FromLongWord(5), nullptr, {}},
+      {"ShortInt", Variant::FromShortInt(5), nullptr, {}},
+      {"OLE string", Variant::FromOleStr("x"), nullptr, {}},
+  };
+  int key = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++key;
+    if (!c.column) {
+      try {
+        InsereClausulaIn(key, c.value);
+        ADD_FAILURE() << "accepted";
+      } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Tipo de dado inválido!");
+      }
+      EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = %1").arg(key)), 0);
+      continue;
+    }
+    InsereClausulaIn(key, c.value);
+    const engine::Result r =
+        erp.session->Execute(QString("SELECT NUMERO, DATA, CARACTER FROM KESTO.CLAUSULA_IN WHERE CHAVE = %1").arg(key));
+    ASSERT_EQ(r.rows.size(), 1u);
+    const int col = QString(c.column) == "NUMERO" ? 0 : QString(c.column) == "DATA" ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+      if (i != col) {
+        EXPECT_TRUE(r.rows[0][size_t(i)].IsNull()) << "column " << i;
+        continue;
+      }
+      if (col == 0) {
+        EXPECT_DOUBLE_EQ(r.rows[0][0].AsDouble(), c.stored.AsDouble());
+      } else if (col == 1) {
+        EXPECT_DOUBLE_EQ(r.rows[0][1].AsDateTime(), dia);
+      } else {
+        EXPECT_EQ(r.rows[0][2].AsString(), c.stored.AsString());
+      }
+    }
+  }
+  // Clearing takes one key only, and neither routine commits.
+  InsereClausulaIn(0, Variant(1));
+  InsereClausulaIn(0, Variant(2));
+  LimpaClausulaIn(101);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 101"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0"), 2);
+  db.StartTransaction();
+  LimpaClausulaIn(0);
+  InsereClausulaIn(0, Variant(3));
+  db.Rollback();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0"), 2);
+}
+
+TEST(RetornaNomeEstacao, ClientNameOrComputerName) {
+  const struct {
+    const char* client;
+    const char* expected;
+  } cases[] = {
+      {"balanca03", "BALANCA03"},        {"Console", "PC-RECEPCAO"},     {"MS Sans Serif", "PC-RECEPCAO"},
+      {"console", "CONSOLE"},            {"ab", "PC-RECEPCAO"},          {"  ab  ", "PC-RECEPCAO"},
+      {"", "PC-RECEPCAO"},               {"   ", "PC-RECEPCAO"},         {"term?nal", "PC-RECEPCAO"},
+      {"estaçãoÿ1", "PC-RECEPCAO"},      {" doca1 ", " DOCA1 "},         {"abcd", "ABCD"},
+      {"\tConsole ", "PC-RECEPCAO"},     {"estação", "ESTAÇÃO"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RetornaNomeEstacao(QString::fromUtf8(c.client), "pc-recepcao"), QString::fromUtf8(c.expected)) << c.client;
+  EXPECT_EQ(RetornaNomeEstacao(), RetornaNomeEstacao().toUpper());
+  EXPECT_LE(RetornaNomeEstacao(QString(), QSysInfo::machineHostName().left(15)).size(), 15);
+}
+
+TEST_F(KestoTest, LayoutStampAndLabelReadLog) {
+  erp.RunScript("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (3, 'CAIXA');");
+  const TDateTime now = EncodeDateTime(2024, 6, 1, 8, 0, 0, 0);
+  erp.db->SetNow(now);
+  SetarDataUtilizacaoLayout("data_base", 3);
+  EXPECT_DOUBLE_EQ(erp.session->Execute("SELECT DATA_UTILIZACAO FROM KESTO_VEN.LAYOUT_EXP").rows[0][0].AsDateTime(), now);
+  EXPECT_THROW(SetarDataUtilizacaoLayout("Outra_Base", 3), Exception);
+
+  // The log commits, and with it the connection's other pending work.
+  db.StartTransaction();
+  InsereClausulaIn(5, Variant(42));
+  GravaLogLeituraEtiqueta("RECEPCAO=77", "0101234567890128", "DOCA1", TLogEtiquetaProcesso::RECEPCAO);
+  GravaLogLeituraEtiqueta("RECEPCAO=77", "0101234567890135", "DOCA1", TLogEtiquetaProcesso::DEVOLUCAO);
+  if (db.InTransaction()) db.Rollback();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 5"), 1);
+  const engine::Result r = erp.session->Execute(
+      "SELECT ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, TERMINAL, CODBAR, CHAVE, PROCESSO "
+      "FROM KESTO.LOG_LEITURA_ETIQUETA ORDER BY ID_LOG_LEITURA_ETIQUETA");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(r.rows[0][1].AsString(), "QUORVANE");
+  EXPECT_DOUBLE_EQ(r.rows[0][2].AsDateTime(), now);
+  EXPECT_EQ(r.rows[0][3].AsString(), "DOCA1");
+  EXPECT_EQ(r.rows[0][4].AsString(), "0101234567890128");
+  EXPECT_EQ(r.rows[0][5].AsString(), "RECEPCAO=77");
+  EXPECT_EQ(r.rows[0][6].AsString(), "RECEPCAO");
+  EXPECT_EQ(r.rows[1][6].AsString(), "DEVOLUCAO");
+  EXPECT_EQ(LogEtiquetaProcessoNome(TLogEtiquetaProcesso::EXPEDICAO), "EXPEDICAO");
+}
+
+TEST_F(KestoTest, RoutinesKeepNoStateAcrossJobThreads) {
+  std::mutex m;
+  QSet<int> values;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> jobs;
+  for (int t = 0; t < 4; ++t)
+    jobs.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        try {
+          const int v = int(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"));
+          if (BuscaValorCampo("KESTO_VEN.ENTIDADE", "ATIVA", "ID_ENTIDADE", "", 10 + (t % 2)).AsInteger() != 1 - t % 2)
+            ++failures;
+          std::lock_guard lock(m);
+          values.insert(v);
+        } catch (...) {
+          ++failures;
+        }
+      }
+    });
+  for (auto& j : jobs) j.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(values.size(), 100);
+}
+
+TEST(DadosAlterados, OnlyARealChangeCounts) {
+  EXPECT_FALSE(DadosAlterados(nullptr));
+  TClientDataSet ds;
+  ds.FieldDefs.Add("CODIGO", TFieldType::ftInteger);
+  ds.FieldDefs.Add("NOME", TFieldType::ftString, 30);
+  ds.FieldDefs.Add("FOTO", TFieldType::ftBlob);
+  EXPECT_FALSE(DadosAlterados(&ds)) << "closed";
+  ds.CreateDataSet();
+  EXPECT_FALSE(DadosAlterados(&ds)) << "no record";
+  ds.Insert();
+  EXPECT_FALSE(DadosAlterados(&ds)) << "a new record with nothing in it";
+  ds.FieldByName("NOME")->SetAsString("Picanha");
+  EXPECT_TRUE(DadosAlterados(&ds));
+  ds.Post();
+  EXPECT_FALSE(DadosAlterados(&ds)) << "browsing";
+  ds.Edit();
+  ds.FieldByName("NOME")->SetAsString("Alcatra");
+  EXPECT_TRUE(DadosAlterados(&ds));
+  ds.FieldByName("NOME")->SetAsString("Picanha");
+  EXPECT_FALSE(DadosAlterados(&ds)) << "set back to what was read";
+  ds.FieldByName("FOTO")->SetAsBytes("\x89PNG");
+  EXPECT_TRUE(DadosAlterados(&ds)) << "a blob written";
+  ds.Cancel();
+}
+
+TEST(HabilitaComponentes, LocksDataControlsAndLeavesTheFormsCommands) {
+  auto* form = TForm::Create<TForm>(nullptr);
+  auto* panel = new TPanel(form, "Panel1");
+  auto* toolbar = new TToolBar(form, "ToolBar1");
+  auto* sair = new TToolButton(toolbar, "B_Sair", "&Sair");
+  auto* edit = new TEdit(panel, "Edit1");
+  auto* dbedit = new TDBEdit(panel, "DBEdit1");
+  auto* memo = new TMemo(panel, "Memo1");
+  auto* button = new TButton(panel, "Button1");
+  auto* speed = new TSpeedButton(panel, "SpeedButton1");
+  auto* radio = new TRadioGroup(panel, "RadioGroup1");
+  auto* check = new TCheckBox(panel, "CheckBox1");
+  auto* date = new TDateEdit(panel, "DateEdit1");
+  auto* lookup = new TDBLookupComboBox(panel, "Lookup1");
+  auto* grid = new TDBGrid(panel, "Grid1");
+  auto* combo = new TComboBox(panel, "ComboBox1");
+  auto* label = new TLabel(panel, "Label1", "Peso");
+  auto* group = new TGroupBox(panel, "GroupBox1");
+  auto* nested = new TEdit(group, "Edit2");
+  auto* pages = new TPageControl(form, "PageControl1");
+  auto* sheet = new TTabSheet(pages, "TabSheet1", "Dados");
+  auto* inPage = new TCheckBox(sheet, "CheckBox2");
+  QWidget* numEdit = numeditprobe::Create(group);
+
+  HabilitaComponentes(form, false);
+  for (TEdit* e : {edit, static_cast<TEdit*>(dbedit), nested}) {
+    EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
+    EXPECT_TRUE(e->Enabled()) << e->Name().toStdString();
+  }
+  for (TControl* c : std::initializer_list<TControl*>{memo, button, speed, radio, check, date, lookup, grid, inPage})
+    EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+  EXPECT_FALSE(numEdit->isEnabled());
+  for (TControl* c : std::initializer_list<TControl*>{sair, combo, label, group, panel, toolbar, pages})
+    EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+
+  HabilitaComponentes(form, true);
+  EXPECT_FALSE(edit->ReadOnly());
+  EXPECT_FALSE(nested->ReadOnly());
+  for (TControl* c : std::initializer_list<TControl*>{memo, button, speed, radio, check, date, lookup, grid, inPage})
+    EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+  EXPECT_TRUE(numEdit->isEnabled());
+  form->Free();
+}
+
+TEST(TextRoutines, Cases) {
+  const struct {
+    const char *text, *oldText, *newText, *expected;
+  } replace[] = {
+      {"aaa", "a", "aa", "aaaaaa"},
+      {"ORDER BY :campo", ":campo", "NOME", "ORDER BY NOME"},
+      {"abc", "", "x", "abc"},
+      {"abc", "z", "x", "abc"},
+      {"Abc abc", "a", "o", "Abc obc"},
+      {"", "a", "b", ""},
+      {"xyxy", "xy", "", ""},
+  };
+  for (const auto& c : replace) EXPECT_EQ(SubstituiTexto(c.text, c.oldText, c.newText), c.expected) << c.text;
+
+  const struct {
+    const char *text, *expected;
+  } join[] = {
+      {" a \r\nb ", "a b"}, {"a", "a"}, {"", ""}, {"  um\n\n  dois  \rtres", "um  dois tres"}, {"\tx\t", "x"},
+  };
+  for (const auto& c : join) EXPECT_EQ(JuntaLinhasTexto(c.text), c.expected) << c.text;
+
+  EXPECT_EQ(EscolheValor(true, "sim", "não").AsString(), "sim");
+  EXPECT_EQ(EscolheValor(false, "sim", "não").AsString(), "não");
+  EXPECT_EQ(EscolheValor(Variant(1), 10, 20).AsInteger(), 10);
+  EXPECT_EQ(EscolheValor(Variant(0), 10, 20).AsInteger(), 20);
+
+  const struct {
+    const char* hex;
+    QString expected;
+  } hex[] = {
+      {"41004200", "AB"},
+      {"410", ""},
+      {"4100420", "A"},
+      {"e900ac20", QString::fromUtf8("é€")},
+      {"E900AC20", QString::fromUtf8("é€")},
+      {"4100zz004200", "A"},
+      {"", ""},
+  };
+  for (const auto& c : hex) EXPECT_EQ(HexParaUnicode(c.hex), c.expected) << c.hex;
+}
+
+TEST_F(KestoTest, SubstituiTextoSQLWritesEachLineInPlace) {
+  TQuery q;
+  q.SQL.Add("SELECT NOME FROM KESTO_VEN.ENTIDADE");
+  q.SQL.Add("WHERE ATIVA = :ATIVA");
+  q.SQL.Add("/* Clausula ORDER BY */");
+  SubstituiTextoSQL(q, ":ATIVA", "1");
+  EXPECT_EQ(q.SQL.Lines(), (QStringList{"SELECT NOME FROM KESTO_VEN.ENTIDADE", "WHERE ATIVA = 1", "/* Clausula ORDER BY */"}));
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Controls on their own: what they hold, what their programmatic changes fire,
+// short cuts, sounds.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/rtl/Paths.h"
+#include "platform/ui/Sounds.h"
+#include "ui/DemoForm.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+TEST(ShortCuts, TextAndCodesRoundTrip) {
+  struct Case {
+    const char* text;
+    TShortCut code;
+  };
+  const Case cases[] = {
+      {"F3", VK_F3},
+      {"Esc", VK_ESCAPE},
+      {"Enter", VK_RETURN},
+      {"Ins", VK_INSERT},
+      {"Ctrl+Del", TShortCut(VK_DELETE | scCtrl)},
+      {"Ctrl+S", TShortCut('S' | scCtrl)},
+      {"Alt+F4", TShortCut(VK_F4 | scAlt)},
+      {"Shift+Ctrl+R", TShortCut('R' | scCtrl | scShift)},
+      {"Alt+Enter", TShortCut(VK_RETURN | scAlt)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextToShortCut(QString::fromLatin1(c.text)), c.code) << c.text;
+    EXPECT_EQ(ShortCutToText(c.code), QString::fromLatin1(c.text)) << c.text;
+  }
+  EXPECT_EQ(TextToShortCut(QStringLiteral("Ctrl+Shift+R")), TShortCut('R' | scCtrl | scShift));
+  EXPECT_EQ(TextToShortCut(QStringLiteral("Hyper+Q")), 0);
+  EXPECT_EQ(VirtualKeyFromQt(Qt::Key_F5, Qt::NoModifier), VK_F5);
+  EXPECT_EQ(VirtualKeyFromQt(Qt::Key_5, Qt::KeypadModifier), VK_NUMPAD0 + 5);
+}
+
+TEST(Colours, BgrValuesMapToRgb) {
+  EXPECT_EQ(ColorToQColor(6956042), QColor(0x0A, 0x24, 0x6A));
+  EXPECT_EQ(QColorToColor(QColor(Qt::red)), clRed);
+  EXPECT_EQ(StripHotkey(QStringLiteral("&Salvar && Sair")), QStringLiteral("Salvar & Sair"));
+}
+
+TEST(Controls, ProgrammaticChangesFireTheirEvents) {
+  ScriptedUi script;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* cb = new TCheckBox(f, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
+  EXPECT_EQ(cb->ClassName(), QStringLiteral("TCheckBox"));
+  int clicks = 0;
+  cb->OnClick = [&](TObject*) { ++clicks; };
+  cb->SetChecked(true);
+  cb->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  ui::UserClick(cb);
+  EXPECT_FALSE(cb->Checked());
+  EXPECT_EQ(clicks, 2);
+
+  auto* rg = new TRadioGroup(f, QStringLiteral("rgTipoDocumento"));
+  rg->SetItems({QStringLiteral("Romaneio"), QStringLiteral("Nota"), QStringLiteral("Pedido")});
+  rg->SetValues({QStringLiteral("R"), QStringLiteral("N"), QStringLiteral("P")});
+  int changes = 0;
+  rg->OnClick = [&](TObject*) { ++changes; };
+  rg->SetValue(QStringLiteral("N"));
+  EXPECT_EQ(rg->ItemIndex(), 1);
+  EXPECT_EQ(rg->Value(), QStringLiteral("N"));
+  rg->ChooseByUser(2);
+  EXPECT_EQ(rg->Value(), QStringLiteral("P"));
+  EXPECT_EQ(changes, 2);
+  rg->SetValue(QStringLiteral("X"));
+  EXPECT_EQ(rg->ItemIndex(), -1);
+  EXPECT_EQ(rg->Value(), QString());
+
+  auto* ed = new TEdit(f, QStringLiteral("edPlaca"));
+  ed->SetCharCase(TEditCharCase::ecUpperCase);
+  QStringList seen;
+  ed->OnChange = [&](TObject*) { seen << ed->Text(); };
+  ed->SetText(QStringLiteral("abc1d23"));
+  EXPECT_EQ(ed->Text(), QStringLiteral("ABC1D23"));
+  EXPECT_EQ(seen, QStringList{QStringLiteral("ABC1D23")});
+
+  auto* memo = new TMemo(f, QStringLiteral("Memo1"));
+  memo->SetMaxLength(5);
+  memo->SetText(QStringLiteral("justificativa"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("justi"));
+  f->Show();
+  memo->SetFocus();
+  memo->Clear();
+  ui::TypeText(f, QStringLiteral("abcdefg"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcde"));
+
+  auto* date = new TDateEdit(f, QStringLiteral("cxDataValidade"));
+  EXPECT_EQ(date->Date(), 0);
+  EXPECT_TRUE(date->IsEmpty());
+  date->SetDate(EncodeDate(2026, 3, 1) + 0.75);
+  EXPECT_EQ(date->Date(), EncodeDate(2026, 3, 1));
+  date->Clear();
+  EXPECT_TRUE(date->IsEmpty());
+  EXPECT_EQ(date->text().trimmed(), QString());
+
+  auto* time = new TTimeEdit(f, QStringLiteral("edHora"));
+  time->SetTime(EncodeDate(2026, 3, 1) + EncodeTime(14, 30, 5, 0));
+  EXPECT_NEAR(time->Time(), EncodeTime(14, 30, 5, 0), 1e-9);
+
+  auto* spin = new TSpinEdit(f, QStringLiteral("SpinGancheira"));
+  spin->SetMinValue(1);
+  spin->SetMaxValue(10);
+  spin->SetValue(25);
+  EXPECT_EQ(spin->Value(), 10);
+
+  auto* status = new TStatusBar(f, QStringLiteral("BarProduto"));
+  for (int i = 0; i < 4; ++i) status->AddPanel(180);
+  status->SetPanelText(2, QStringLiteral(" Peso : 12,500"));
+  EXPECT_EQ(status->PanelText(2), QStringLiteral(" Peso : 12,500"));
+  EXPECT_EQ(status->Align(), TAlign::alBottom);
+  EXPECT_EQ(status->Top() + status->Height(), f->ClientHeight());
+  f->Free();
+}
+
+TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
+  ScriptedUi script;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* a = new TEdit(f, QStringLiteral("a"));
+  auto* b = new TEdit(f, QStringLiteral("b"));
+  auto* panel = new TPanel(f, QStringLiteral("panel"));
+  auto* c = new TEdit(panel, QStringLiteral("c"));
+  auto* d = new TEdit(f, QStringLiteral("d"));
+  QStringList events;
+  for (TEdit* e : {a, b, c, d}) {
+    e->OnEnter = [&events, e](TObject*) { events << QStringLiteral("enter ") + e->Name(); };
+    e->OnExit = [&events, e](TObject*) { events << QStringLiteral("exit ") + e->Name(); };
+  }
+  d->SetTabOrder(0);
+  f->Show();
+  EXPECT_EQ(f->ActiveControl(), d);  // the first in tab order takes the focus
+  f->SelectNext(d);
+  EXPECT_EQ(f->ActiveControl(), a);
+  b->SetTabStop(false);
+  f->SelectNext(a);
+  EXPECT_EQ(f->ActiveControl(), c);
+  panel->SetVisible(false);
+  EXPECT_FALSE(c->CanFocus());
+  EXPECT_THROW(c->SetFocus(), EInvalidOperation);
+  f->SetActiveControl(nullptr);
+  EXPECT_EQ(f->ActiveControl(), nullptr);
+  EXPECT_EQ(events, (QStringList{"enter d", "exit d", "enter a", "exit a", "enter c", "exit c"}));
+  // An exit refused with a silent abort keeps the focus, without a message.
+  a->SetFocus();
+  a->OnExit = [](TObject*) { Abort(); };
+  ui::PressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ActiveControl(), a);
+  d->SetFocus();
+  EXPECT_EQ(f->ActiveControl(), a);
+  f->Free();
+}
+
+TEST(Sounds, PlaysTheFileWhenItExistsOtherwiseBeeps) {
+  ScriptedUi script;
+  QTemporaryDir root;
+  LibrarySettings::Set(QStringLiteral("paths/drive_root"), root.path());
+  QDir().mkpath(root.path() + QStringLiteral("/c/work"));
+  const QString wav = root.path() + QStringLiteral("/c/work/Erro.wav");
+  QFile file(wav);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("RIFF");
+  file.close();
+
+  TMediaPlayer player(nullptr, QStringLiteral("PlayerErro"));
+  player.FileName = QStringLiteral("C:\\Work\\Erro.wav");
+  player.PlayOrBeep();
+  EXPECT_TRUE(player.Enabled);
+  QFile::remove(wav);
+  player.PlayOrBeep();
+  EXPECT_FALSE(player.Enabled);
+  PlaySoundOrBeep(QStringLiteral("c:\\work\\Erro.wav"));
+  EXPECT_EQ(script.Sounds(), (QStringList{MapWindowsPath(QStringLiteral("c:\\work\\Erro.wav")), QString(), QString()}));
+  EXPECT_TRUE(script.Sounds()[0].endsWith(QStringLiteral("/c/work/Erro.wav")));
+  LibrarySettings::Unset(QStringLiteral("paths/drive_root"));
+}
+
+TEST(Translations, FrameworkTextsHaveSpanishAndEnglishForms) {
+  EXPECT_EQ(FrameworkText(QStringLiteral("&Sair"), langSpanish), QStringLiteral("&Salir"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Fechar a janela"), langEnglish), QStringLiteral("Close the window"));
+  EXPECT_EQ(FrameworkText(QStringLiteral("Recepção"), langEnglish), QStringLiteral("Recepção"));
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* b = new TSpeedButton(f, QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+  auto* lang = new TLangTable(f);
+  lang->Add(QStringLiteral("B_Grava"), QStringLiteral("Caption"), QStringLiteral("&Grava"));
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Save"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  EXPECT_EQ(b->Caption(), QStringLiteral("&Grava"));
+  f->Free();
+}
+
+TEST(Translations, ComponentLocalizerOverridesUiTexts) {
+  QTemporaryDir dir;
+  const QString ini = dir.path() + QStringLiteral("/traducaodevexpress.ini");
+  QFile file(ini);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Portuguese]\nSGridSum=Total\n[English]\nSGridSum=Grand total\n");
+  file.close();
+  TComponentLocalizer& loc = TComponentLocalizer::Instance();
+  EXPECT_FALSE(loc.LoadFromFile(dir.path() + QStringLiteral("/missing.ini")));
+  ASSERT_TRUE(loc.LoadFromFile(ini));
+  EXPECT_EQ(loc.Languages(), (QStringList{"Portuguese", "English"}));
+  loc.SetLanguageIndex(1);
+  loc.Active = true;
+  EXPECT_EQ(UiText("SGridSum"), QStringLiteral("Total"));
+  EXPECT_EQ(UiText("SGridAverage"), QStringLiteral("Média"));
+  loc.Clear();
+  EXPECT_EQ(UiText("SGridSum"), QStringLiteral("Soma"));
+}
+
+}  // namespace
