@@ -1,0 +1,55 @@
+#pragma once
+// The root of the library's windows: a form with the white tool-bar frame at
+// the top (Panel_ToolBar holding a thin strip, ToolBar1 and a bottom line).
+// Also the pieces the other base forms share: the tool-bar frame itself (the
+// OK/Cancel dialog and the filter build their own from it), the tool-bar button
+// look, and the three ways Enter moves the focus.
+
+#include "platform/ui/Application.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
+
+// The tool-bar frame: Panel_ToolBar (white, 37 pixels, at the top) with
+// Panel_TopToolBar (a white strip of 5 pixels), ToolBar1 (white, buttons of
+// 70 x 26) and Bevel_Panel (the line under the buttons).
+struct TBarraFerramentas {
+  TPanel* Panel_ToolBar;
+  TPanel* Panel_TopToolBar;
+  TToolBar* ToolBar1;
+  TBevel* Bevel_Panel;
+};
+TBarraFerramentas CriaBarraFerramentas(QWidget* parent);
+
+// A tool-bar button: flat, bold, navy, glyph above the caption.
+TToolButton* CriaBotaoBarra(TToolBar* toolBar, const QString& name, const QString& caption,
+                            const QString& hint = {});
+// A divider between groups of tool-bar buttons.
+TToolButton* CriaDivisorBarra(TToolBar* toolBar, const QString& name);
+
+// Enter as Tab, by kind of form.
+// Single, consult, record-edit and print forms: a memo keeps its line break.
+inline constexpr TEnterAsTabOptions kEnterFormulario{true, true, false};
+// Browse form: Enter leaves a memo too.
+inline constexpr TEnterAsTabOptions kEnterNavegacao{false, true, false};
+// OK/Cancel dialog: nothing happens without a focused control, and a focus
+// move that fails is ignored.
+inline constexpr TEnterAsTabOptions kEnterDialogo{false, false, true};
+
+// Frees a form's own forms (with their destruction handlers), then its
+// controls, before the form's datasets go. Every form class of the framework
+// calls it from its destructor, so that a form is taken apart in that order
+// whatever its children are.
+void LiberaComponentes(TForm* form);
+
+class TF_Global_Form5 : public TForm {
+ public:
+  explicit TF_Global_Form5(QObject* owner);
+  ~TF_Global_Form5() override;
+
+  TPanel* Panel_ToolBar;
+  TPanel* Panel_TopToolBar;
+  TToolBar* ToolBar1;
+  TBevel* Bevel_Panel;
+};

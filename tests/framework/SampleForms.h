@@ -1,0 +1,39 @@
+#pragma once
+// A small browse / record-edit pair over the sample product table, built the
+// way the reception forms build theirs on the framework's bases.
+
+#include "framework/C_DetailGrid5.h"
+#include "platform/ui/DBCtrls.h"
+
+namespace amostra {
+
+// The product list's text and update statements.
+void PreparaQueryProdutos(TQuery& query, TUpdateSQL& update);
+
+// The record-edit form of one product: its controls edit the list's query.
+class TF_ProdutoDetalhe : public TF_DetailGrid5 {
+ public:
+  explicit TF_ProdutoDetalhe(QObject* owner);
+
+  TDataSource* DS_Produto;
+  TLabel* lblCodigo;
+  TDBEdit* DBEdit_CODIGO;
+  TLabel* lblDescricao;
+  TDBEdit* DBEdit_DESCRICAO;
+  TLabel* lblPeso;
+  TDBEdit* DBEdit_PESO;
+  TLabel* lblData;
+  TDBEdit* DBEdit_DATA_CADASTRO;
+  TLabel* lblObservacao;
+  TDBMemo* DBMemo_OBSERVACAO;
+
+  // Which transactions OnCommit saw (0 save, 1 delete).
+  QList<int> Commits;
+  // Makes the next OnCommit fail (a stored routine refusing, say).
+  bool FalharNoCommit = false;
+
+  void FormCreate(TObject* Sender) override;
+  void FormShow(TObject* Sender) override;
+};
+
+}  // namespace amostra
