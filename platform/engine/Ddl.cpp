@@ -87,10 +87,9 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
     q.text(1, key);
     return q.row();
   };
-  const bool wasExplicit = explicit_;
   if (!sqlite3_get_autocommit(conn_) && savepoints_ == 0) Exec(QStringLiteral("COMMIT"));
   explicit_ = false;
-  (void)wasExplicit;
+  pendingBegin_ = false;
   Exec(QStringLiteral("BEGIN"));
   try {
     switch (s.kind) {
@@ -348,6 +347,7 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
       else {
         if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
         explicit_ = false;
+        pendingBegin_ = false;
       }
       return;
     case SK::Rollback:
@@ -359,9 +359,11 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
       else {
         if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
         explicit_ = false;
+        pendingBegin_ = false;
       }
       return;
     case SK::Savepoint:
+      EnsureBegun();
       Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
       return;
     case SK::LockTable:

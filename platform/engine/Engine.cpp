@@ -545,8 +545,14 @@ void SessionImpl::StartTransaction() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (InTransaction()) throw EDatabaseError(QStringLiteral("A transaction is already active"));
-  Exec(QStringLiteral("BEGIN"));
   explicit_ = true;
+  pendingBegin_ = true;
+}
+
+void SessionImpl::EnsureBegun() {
+  if (!pendingBegin_) return;
+  pendingBegin_ = false;
+  if (sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void SessionImpl::Commit() {
@@ -554,6 +560,7 @@ void SessionImpl::Commit() {
   checkOpen();
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
   explicit_ = false;
+  pendingBegin_ = false;
 }
 
 void SessionImpl::Rollback() {
@@ -561,6 +568,7 @@ void SessionImpl::Rollback() {
   checkOpen();
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
   explicit_ = false;
+  pendingBegin_ = false;
 }
 
 bool SessionImpl::InTransaction() const {
@@ -586,6 +594,7 @@ void SessionImpl::EndAtomic(int id, bool ok) {
 }
 
 void SessionImpl::CommitWork() {
+  pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
   // The work after a COMMIT inside a block or statement is a new transaction:
   // its implicit rollback points begin again here.
@@ -594,6 +603,7 @@ void SessionImpl::CommitWork() {
 }
 
 void SessionImpl::RollbackWork() {
+  pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
   if (explicit_) Exec(QStringLiteral("BEGIN"));
   for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
@@ -777,6 +787,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.columns = cols;
     }
   }
+  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines)) EnsureBegun();
   int atomic = 0;
   if (p.tr.callsRoutines) atomic = BeginAtomic();
   if (query) {

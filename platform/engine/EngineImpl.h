@@ -89,6 +89,10 @@ class SessionImpl final : public Session, public FunctionHost {
   void CommitWork();
   void RollbackWork();
   bool explicitTransaction() const { return explicit_; }
+  // An explicit transaction takes SQLite's write lock at its first write, so
+  // that until then each statement reads what others committed (Oracle's read
+  // committed) and other connections may write.
+  void EnsureBegun();
   [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
@@ -126,6 +130,7 @@ class SessionImpl final : public Session, public FunctionHost {
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
+  bool pendingBegin_ = false;
   bool atomicCommitted_ = false;
   TDateTime stmtTime_ = 0;
   bool stmtTimeSet_ = false;

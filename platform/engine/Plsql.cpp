@@ -1484,6 +1484,7 @@ void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Res
     cache.insert(text, prog);
   }
   Interpreter in(session, *prog, binds, result);
+  session.EnsureBegun();
   int atomic = session.BeginAtomic();
   try {
     in.Run(*prog->root);

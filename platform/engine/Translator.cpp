@@ -389,6 +389,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
     QStringList seq = p.mid(0, p.size() - 1);
     QString key = ctx_.catalog->ResolveSequence(ctx_.db, seq, ctx_.schema);
     if (key.isEmpty()) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq.join(u'.')));
+    if (p.back() == u"NEXTVAL") out_.callsRoutines = true;  // it writes the sequence
     return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
   }
   if (p.size() == 1) {

@@ -190,3 +190,19 @@ TEST(Session, FailedBlockInsideATransactionUndoesOnlyItself) {
   s.Commit();
   EXPECT_EQ(s.Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
 }
+
+TEST(Session, OpenTransactionReadsWhatOthersCommit) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  auto other = erp.Connect();
+  s.StartTransaction();
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  // Another connection (the webhook's) writes and commits meanwhile.
+  other->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 9)"));
+  // As on Oracle (read committed), the next statement sees it, and writing is
+  // still possible.
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  s.Commit();
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 2);
+}
