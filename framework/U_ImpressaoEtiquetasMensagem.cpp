@@ -13,17 +13,9 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QObject* owner) : T
   Panel1 = new TPanel(this, QStringLiteral("Panel1"));
   Panel1->SetAlign(TAlign::alClient);
   Panel1->SetBevelWidth(2);
-  Panel1->Font().SetName(QStringLiteral("Times New Roman"));
-  Panel1->Font().SetHeight(-27);
-  Panel1->Font().SetBold(true);
-  Panel1->Font().SetColor(clMaroon);
+  FonteMensagem(Panel1->Font(), QStringLiteral("Times New Roman"), 27, clMaroon);
 
-  Label1 = new TLabel(Panel1, QStringLiteral("Label1"));
-  Label1->ShowAccelChar = false;
-  Label1->SetAutoSize(false);
-  Label1->SetWordWrap(true);
-  Label1->SetAlignment(TAlignment::taCenter);
-  Label1->SetLayout(TTextLayout::tlCenter);
+  Label1 = CriaRotuloMensagem(Panel1, QStringLiteral("Label1"));
   Label1->SetBounds(10, 196, 620, 48);
 
   SpeedButton2 = new TSpeedButton(Panel1, QStringLiteral("SpeedButton2"), QStringLiteral("&Sim"));

@@ -26,6 +26,23 @@ QString TrimControles(const QString& texto) {
   return texto.mid(b, e - b);
 }
 
+TLabel* CriaRotuloMensagem(QWidget* parent, const QString& name) {
+  auto* l = new TLabel(parent, name);
+  l->ShowAccelChar = false;
+  l->SetAutoSize(false);
+  l->SetWordWrap(true);
+  l->SetAlignment(TAlignment::taCenter);
+  l->SetLayout(TTextLayout::tlCenter);
+  return l;
+}
+
+void FonteMensagem(TFont font, const QString& face, int pixels, TColor color) {
+  font.SetName(face);
+  font.SetHeight(-pixels);
+  font.SetBold(true);
+  font.SetColor(color);
+}
+
 TF_MensagemPadrao::TF_MensagemPadrao(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("F_MensagemPadrao"));
   SetCaption(QStringLiteral("Mensagem"));
@@ -38,17 +55,9 @@ TF_MensagemPadrao::TF_MensagemPadrao(QObject* owner) : TForm(owner) {
   pnlMsg->SetBevelWidth(3);
   pnlMsg->SetAlign(TAlign::alClient);
 
-  lblMsg = new TLabel(pnlMsg, QStringLiteral("lblMsg"));
-  lblMsg->ShowAccelChar = false;
-  lblMsg->SetAutoSize(false);
-  lblMsg->SetWordWrap(true);
-  lblMsg->SetAlignment(TAlignment::taCenter);
-  lblMsg->SetLayout(TTextLayout::tlCenter);
+  lblMsg = CriaRotuloMensagem(pnlMsg, QStringLiteral("lblMsg"));
   lblMsg->SetBounds(12, 10, 686, 222);
-  lblMsg->Font().SetName(QStringLiteral("Verdana"));
-  lblMsg->Font().SetHeight(-19);
-  lblMsg->Font().SetBold(true);
-  lblMsg->Font().SetColor(clRed);
+  FonteMensagem(lblMsg->Font(), QStringLiteral("Verdana"), 19, clRed);
 
   btnSim = new TButton(pnlMsg, QStringLiteral("btnSim"), QStringLiteral("&Sim"));
   btnSim->SetBounds(205, 245, 90, 32);

@@ -26,6 +26,12 @@ void TocaSomErro(TMediaPlayer& player);
 // worker (a label job); on the main thread it runs at once.
 void NaThreadPrincipal(const std::function<void()>& routine);
 
+// The message forms' text: a label of its own given text (an "&" stays an
+// "&"), centred both ways and word-wrapped in its fixed box.
+TLabel* CriaRotuloMensagem(QWidget* parent, const QString& name);
+// The big bold font of a message: face, size in pixels, colour.
+void FonteMensagem(TFont font, const QString& face, int pixels, TColor color);
+
 class TF_MensagemPadrao : public TForm {
   Q_OBJECT
  public:

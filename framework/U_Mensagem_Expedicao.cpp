@@ -78,17 +78,9 @@ TF_Mensagem_Expedicao::TF_Mensagem_Expedicao(QObject* owner) : TForm(owner) {
   PanelMsg = new TPanel(this, QStringLiteral("PanelMsg"));
   PanelMsg->SetAlign(TAlign::alClient);
   PanelMsg->SetBevelInner(TBevelCut::bvLowered);
-  PanelMsg->Font().SetName(QStringLiteral("Times New Roman"));
-  PanelMsg->Font().SetHeight(-27);
-  PanelMsg->Font().SetBold(true);
-  PanelMsg->Font().SetColor(clRed);
+  FonteMensagem(PanelMsg->Font(), QStringLiteral("Times New Roman"), 27, clRed);
 
-  lblMensagem = new TLabel(PanelMsg, QStringLiteral("lblMensagem"));
-  lblMensagem->ShowAccelChar = false;
-  lblMensagem->SetAutoSize(false);
-  lblMensagem->SetWordWrap(true);
-  lblMensagem->SetAlignment(TAlignment::taCenter);
-  lblMensagem->SetLayout(TTextLayout::tlCenter);
+  lblMensagem = CriaRotuloMensagem(PanelMsg, QStringLiteral("lblMensagem"));
   lblMensagem->SetAlign(TAlign::alClient);
 
   Q_ParametoCodigoBarras = new TQuery(this);
