@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 
-#include "framework/AdaptadorKesto.h"
+#include "framework/U_KESTO.h"
 #include "framework/ClausulasSQL.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
@@ -313,7 +313,7 @@ void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
   if (!MainTable || NO_Update) return;
   if (Editando(MainTable)) ExecutaOnExit();
   if (!MainTable->CachedUpdates) return;
-  if (!MainTable->UpdatesPending() && !adaptador_kesto::DadosAlterados(MainTable)) return;
+  if (!MainTable->UpdatesPending() && !DadosAlterados(MainTable)) return;
   switch (MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_1")), TMsgDlgType::mtConfirmation,
                      mbYesNoCancel)) {
     case mrYes:

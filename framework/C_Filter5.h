@@ -9,7 +9,6 @@
 class TFilter5 : public TForm {
  public:
   explicit TFilter5(QObject* owner);
-  ~TFilter5() override { LiberaComponentes(this); }
 
   TPanel* Panel_ToolBar;
   TPanel* Panel_TopToolBar;

@@ -43,17 +43,6 @@ TToolButton* CriaDivisorBarra(TToolBar* toolBar, const QString& name) {
   return b;
 }
 
-void LiberaComponentes(TForm* form) {
-  std::vector<QPointer<QObject>> kids;
-  for (QObject* o : form->children()) kids.emplace_back(o);
-  for (const auto& o : kids)
-    if (auto* f = qobject_cast<TForm*>(o.data())) f->Free();
-  for (const auto& o : kids)
-    if (o && o->isWidgetType()) delete o.data();
-}
-
-TF_Global_Form5::~TF_Global_Form5() { LiberaComponentes(this); }
-
 TF_Global_Form5::TF_Global_Form5(QObject* owner) : TForm(owner) {
   SetCaption(QStringLiteral("<Inserir um Título>"));
   SetBorderStyle(TBorderStyle::bsSingle);

@@ -37,16 +37,9 @@ inline constexpr TEnterAsTabOptions kEnterNavegacao{false, true, false};
 // move that fails is ignored.
 inline constexpr TEnterAsTabOptions kEnterDialogo{false, false, true};
 
-// Frees a form's own forms (with their destruction handlers), then its
-// controls, before the form's datasets go. Every form class of the framework
-// calls it from its destructor, so that a form is taken apart in that order
-// whatever its children are.
-void LiberaComponentes(TForm* form);
-
 class TF_Global_Form5 : public TForm {
  public:
   explicit TF_Global_Form5(QObject* owner);
-  ~TF_Global_Form5() override;
 
   TPanel* Panel_ToolBar;
   TPanel* Panel_TopToolBar;

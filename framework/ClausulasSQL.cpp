@@ -50,16 +50,17 @@ QString CampoDaColuna(const TColumn& column) {
   return field ? field->FieldName() : column.FieldName;
 }
 
-void MarcaOrdemColuna(TDBGrid* grid, TColumn* column, TSortOrder order) {
+void MarcaOrdemColuna(TDBGrid* grid, const QString& fieldName, TSortOrder order) {
   if (!grid) return;
   for (int i = 0; i < grid->ColumnCount(); ++i) grid->Columns(i)->SortOrder = TSortOrder::soNone;
-  if (column) column->SortOrder = order;
+  if (TColumn* column = grid->ColumnByField(fieldName)) column->SortOrder = order;
   grid->LayoutChanged();
 }
 
 void OrdenaPorTitulo(TObject* Sender, TColumn* Column, TMarcaWhere rule) {
   if (!Column) return;
   TQuery& query = QueryDaColuna(*Column);
-  OrdenaQuery(query, LinhaOrderBy(CampoDaColuna(*Column)), rule);
-  MarcaOrdemColuna(qobject_cast<TDBGrid*>(Sender), Column, TSortOrder::soAscending);
+  const QString field = CampoDaColuna(*Column);
+  OrdenaQuery(query, LinhaOrderBy(field), rule);
+  MarcaOrdemColuna(qobject_cast<TDBGrid*>(Sender), field, TSortOrder::soAscending);
 }

@@ -43,8 +43,9 @@ void OrdenaQuery(TQuery& query, const QString& orderLine, TMarcaWhere rule);
 TQuery& QueryDaColuna(const TColumn& column);
 // The name the dataset gives the column's field (its own spelling).
 QString CampoDaColuna(const TColumn& column);
-// Marks the sorted column in the grid's titles.
-void MarcaOrdemColuna(TDBGrid* grid, TColumn* column, TSortOrder order);
+// Marks the column of the field as the sorted one in the grid's titles (by
+// name: reopening the query may have rebuilt the grid's columns).
+void MarcaOrdemColuna(TDBGrid* grid, const QString& fieldName, TSortOrder order);
 // The column-title sort of the consult and record-edit forms (WHERE marker
 // added when there was no ORDER BY marker) and of the browse form (when the
 // text had no WHERE marker). Sender is the grid, as its title-click event gives it.

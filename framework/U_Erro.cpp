@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 
-#include "framework/FormSupport.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Application.h"
@@ -73,8 +72,6 @@ TF_Erro::TF_Erro(QObject* owner) : TForm(owner) {
   Fechar1->OnClick = Bind(this, &TF_Erro::SpeedButton1Click);
   Memo1->PopupMenu = PopupMenu1;
 }
-
-TF_Erro::~TF_Erro() { FreeControls(this); }
 
 void TF_Erro::SpeedButton1Click(TObject*) { SetModalResult(mrOk); }
 

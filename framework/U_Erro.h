@@ -16,7 +16,6 @@ class TF_Erro : public TForm {
   Q_OBJECT
  public:
   explicit TF_Erro(QObject* owner);
-  ~TF_Erro() override;
 
   TImage* Image1;  // the error sign
   TImage* Image2;  // the dialog's title strip

@@ -1,6 +1,5 @@
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "framework/FormSupport.h"
 #include "framework/U_KESTO.h"
 #include "platform/ui/Application.h"
 
@@ -67,7 +66,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   CriarRelatorio();
 }
 
-TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() { FreeControls(this); }
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject*) {
   // The caller's screen repaints before the list is built.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/PesquisaGlobalPlaceholders.h"
+#include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
 #include "host/DataModule.h"

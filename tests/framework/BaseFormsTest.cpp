@@ -215,12 +215,6 @@ class TF_AmostraConsulta : public TF_Consult_Form5 {
   TDBGrid* DBGrid1;
 };
 
-std::vector<int> Codes(TDataSet& ds) {
-  std::vector<int> out;
-  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName(QStringLiteral("CODIGO"))->AsInteger());
-  return out;
-}
-
 TEST_F(BaseFormsTest, TitleClickReordersTheQueryKeepingItsParameters) {
   FormsDatabase fx;
   auto* f = TForm::Create<TF_AmostraConsulta>(nullptr);
@@ -228,11 +222,11 @@ TEST_F(BaseFormsTest, TitleClickReordersTheQueryKeepingItsParameters) {
   f->Show();
   f->DBGrid1->ClickTitle(2);
   EXPECT_EQ(formstest::Lines(*f->Q_Consulta).mid(2), (QStringList{W, O, "ORDER BY \"PESO\""}));
-  EXPECT_EQ(Codes(*f->Q_Consulta), (std::vector<int>{5, 1, 4, 2}));
+  EXPECT_EQ(formstest::Codigos(*f->Q_Consulta), (std::vector<int>{5, 1, 4, 2}));
   EXPECT_EQ(f->DBGrid1->Columns(2)->SortOrder, TSortOrder::soAscending);
   f->DBGrid1->ClickTitle(0);  // the column's own spelling gives way to the field's
   EXPECT_EQ(formstest::Lines(*f->Q_Consulta).mid(2), (QStringList{W, O, "ORDER BY \"CODIGO\""}));
-  EXPECT_EQ(Codes(*f->Q_Consulta), (std::vector<int>{1, 2, 4, 5}));
+  EXPECT_EQ(formstest::Codigos(*f->Q_Consulta), (std::vector<int>{1, 2, 4, 5}));
   EXPECT_DOUBLE_EQ(f->Q_Consulta->ParamByName(QStringLiteral("PESO_MINIMO")).AsFloat(), 1.0);
   EXPECT_EQ(f->DBGrid1->Columns(2)->SortOrder, TSortOrder::soNone);
   formstest::SaveFormPicture(f, QStringLiteral("TF_Consult_Form5"));

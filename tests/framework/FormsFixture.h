@@ -50,4 +50,12 @@ inline void SaveFormPicture(QWidget* widget, const QString& name) {
 // The lines of a query text, for comparing with expected texts.
 inline QStringList Lines(const TQuery& q) { return q.SQL.Lines(); }
 
+// The CODIGO of every row, in order (the dataset is left on its first row).
+inline std::vector<int> Codigos(TDataSet& ds) {
+  std::vector<int> out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(ds.FieldByName(QStringLiteral("CODIGO"))->AsInteger());
+  ds.First();
+  return out;
+}
+
 }  // namespace formstest

@@ -1,6 +1,8 @@
 #include "tests/framework/SampleForms.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/ClausulasSQL.h"
+#include "platform/ui/Dialogs.h"
 
 namespace amostra {
 
@@ -8,10 +10,12 @@ void PreparaQueryProdutos(TQuery& query, TUpdateSQL& update) {
   query.SQL.Clear();
   query.SQL.Add(QStringLiteral("SELECT * FROM ("));
   query.SQL.Add(QStringLiteral("SELECT CODIGO, DESCRICAO, PESO, DATA_CADASTRO, OBSERVACAO"));
-  query.SQL.Add(QStringLiteral("  FROM KESTO.PRODUTO_AMOSTRA)"));
+  query.SQL.Add(QStringLiteral("  FROM KESTO.PRODUTO_AMOSTRA"));
+  query.SQL.Add(QStringLiteral(" WHERE NVL(PESO, 0) >= :PESO_MINIMO)"));
   query.SQL.Add(kClausulaWhere);
   query.SQL.Add(kClausulaOrderBy);
   query.SQL.Add(QStringLiteral("ORDER BY \"CODIGO\""));
+  query.ParamByName(QStringLiteral("PESO_MINIMO")).SetAsFloat(0);
   query.CachedUpdates = true;
   update.InsertSQL.Assign({QStringLiteral("INSERT INTO KESTO.PRODUTO_AMOSTRA (CODIGO, DESCRICAO, PESO, DATA_CADASTRO, "
                                           "OBSERVACAO) VALUES (:CODIGO, :DESCRICAO, :PESO, :DATA_CADASTRO, :OBSERVACAO)")});
@@ -56,6 +60,54 @@ void TF_ProdutoDetalhe::FormCreate(TObject* Sender) {
 void TF_ProdutoDetalhe::FormShow(TObject* Sender) {
   DS_Produto->SetDataSet(MainTable);
   TF_DetailGrid5::FormShow(Sender);
+}
+
+TF_ProdutoLista::TF_ProdutoLista(QObject* owner) : TF_EntryGrid5(owner) {
+  setObjectName(QStringLiteral("F_ProdutoLista"));
+  SetCaption(QStringLiteral("Produtos"));
+  PreparaQueryProdutos(*MainTable, *UPD_MainTable);
+  MainTable->BeforePost = Bind(this, &TF_ProdutoLista::MainTableBeforePost);
+  DBGrid1 = new TDBGrid(this, QStringLiteral("DBGrid1"));
+  DBGrid1->SetAlign(TAlign::alClient);
+  DBGrid1->SetDataSource(DS_MainTable);
+  DBGrid1->ReadOnly = true;
+  DBGrid1->SetOptions(DBGrid1->Options() | dgRowSelect);
+  DBGrid1->AddColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
+  DBGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260);
+  DBGrid1->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 90);
+  DBGrid1->AddColumn(QStringLiteral("DATA_CADASTRO"), QStringLiteral("Cadastro"), 90);
+  DBGrid1->AddColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 220);
+  DBGrid1->OnTitleClick = Bind(static_cast<TF_EntryGrid5*>(this), &TF_EntryGrid5::CliqueTitulo);
+  DBGrid1->OnDblClick = Bind(this, &TF_ProdutoLista::B_AlteraClick);
+  Grid = DBGrid1;
+  F_ProdutoDetalhe = TForm::Create<TF_ProdutoDetalhe>(this);
+}
+
+void TF_ProdutoLista::B_NovoClick(TObject*) { F_ProdutoDetalhe->NovoRegistro(*MainTable); }
+
+void TF_ProdutoLista::B_AlteraClick(TObject* Sender) {
+  TF_EntryGrid5::B_AlteraClick(Sender);
+  F_ProdutoDetalhe->AlteraRegistro(*MainTable);
+}
+
+void TF_ProdutoLista::B_ExcluiClick(TObject* Sender) {
+  TF_EntryGrid5::B_ExcluiClick(Sender);
+  F_ProdutoDetalhe->ExcluiRegistro(*MainTable, true);
+}
+
+void TF_ProdutoLista::B_LocalizaClick(TObject* Sender) {
+  TF_EntryGrid5::B_LocalizaClick(Sender);
+  const Variant codigo = F_PesquisaGlobal5->Open(
+      QStringLiteral("SELECT CODIGO \"Código\", DESCRICAO \"Descrição\" FROM KESTO.PRODUTO_AMOSTRA"), 1, 2, 3,
+      pgWordSearch, QStringLiteral("Descrição"));
+  if (!codigo.IsNull()) MainTable->Locate(QStringLiteral("CODIGO"), codigo);
+}
+
+void TF_ProdutoLista::MainTableBeforePost(TDataSet& DataSet) {
+  if (DataSet.FieldByName(QStringLiteral("DESCRICAO"))->AsString().trimmed().isEmpty()) {
+    MessageDlg(QStringLiteral("O campo Descrição é obrigatório. Verifique!"), TMsgDlgType::mtError, mbOK);
+    Abort();
+  }
 }
 
 }  // namespace amostra

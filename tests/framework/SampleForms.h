@@ -3,6 +3,7 @@
 // way the reception forms build theirs on the framework's bases.
 
 #include "framework/C_DetailGrid5.h"
+#include "framework/C_EntryGrid5.h"
 #include "platform/ui/DBCtrls.h"
 
 namespace amostra {
@@ -34,6 +35,24 @@ class TF_ProdutoDetalhe : public TF_DetailGrid5 {
 
   void FormCreate(TObject* Sender) override;
   void FormShow(TObject* Sender) override;
+};
+
+// The product list: its grid sorts by title, "Novo", "Altera" and "Exclui"
+// open the record-edit form over its query, and a header without a
+// description is refused before it is saved.
+class TF_ProdutoLista : public TF_EntryGrid5 {
+ public:
+  explicit TF_ProdutoLista(QObject* owner);
+
+  TDBGrid* DBGrid1;
+  TF_ProdutoDetalhe* F_ProdutoDetalhe;
+
+  void B_NovoClick(TObject* Sender) override;
+  void B_AlteraClick(TObject* Sender) override;
+  void B_ExcluiClick(TObject* Sender) override;
+  // Finds a product by the search dialog and makes it the current row.
+  void B_LocalizaClick(TObject* Sender) override;
+  void MainTableBeforePost(TDataSet& DataSet);
 };
 
 }  // namespace amostra

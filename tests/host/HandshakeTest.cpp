@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "framework/PesquisaGlobalPlaceholders.h"
+#include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "host/HostBridgeFixture.h"
 #include "platform/i18n/Translations.h"
