@@ -792,7 +792,8 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   if (p.tr.callsRoutines) atomic = BeginAtomic();
   if (query) {
     if (!owned) result.columns = p.columns;
-    const std::vector<bool>& known = owned ? std::vector<bool>(size_t(ncol), false) : p.kindKnown;
+    static const std::vector<bool> none;
+    const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
     int rc;
@@ -825,9 +826,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
           case SQLITE_TEXT: {
             const unsigned char* t = sqlite3_column_text(st, i);
             int n = sqlite3_column_bytes(st, i);
-            if ((c.kind == ColumnKind::DateTime || !decided[size_t(i)]) && ora::LooksIso(t, n)) {
+            if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
               TDateTime dt;
-              if (ora::ParseIso(QString::fromLatin1(reinterpret_cast<const char*>(t), n), dt)) {
+              if (ora::ParseIso(t, n, dt)) {
                 if (!decided[size_t(i)]) {
                   c.kind = ColumnKind::DateTime;
                   decided[size_t(i)] = true;
@@ -841,7 +842,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               decided[size_t(i)] = true;
             }
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && !known.empty() && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
+            if (c.kind == ColumnKind::Text && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
               c.size = int(s.size());
             if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
               // A text in a numeric column (written by another program).

@@ -26,26 +26,29 @@ bool LooksIso(const unsigned char* t, int len) {
   return true;
 }
 
-bool ParseIso(const QString& s, TDateTime& dt) {
-  QByteArray b = s.toLatin1();
-  if (!LooksIso(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()))) return false;
+bool ParseIso(const unsigned char* b, int len, TDateTime& dt) {
+  if (!LooksIso(b, len)) return false;
   auto num = [&](int at, int n) {
     int v = 0;
     for (int i = 0; i < n; ++i) v = v * 10 + (b[at + i] - '0');
     return v;
   };
   int ms = 0;
-  if (b.size() > 20) {
-    QByteArray frac = b.mid(20, 3);
-    while (frac.size() < 3) frac += '0';
-    ms = frac.toInt();
+  if (len > 20) {
+    int digits = 0;
+    for (int i = 20; i < len && digits < 3; ++i, ++digits) ms = ms * 10 + (b[i] - '0');
+    for (; digits < 3; ++digits) ms *= 10;
   }
-  return TryEncodeDate(num(0, 4), num(5, 2), num(8, 2), dt) && [&] {
-    TDateTime t;
-    if (!TryEncodeTime(num(11, 2), num(14, 2), num(17, 2), ms, t)) return false;
-    dt = ComposeDateTime(dt, t);
-    return true;
-  }();
+  TDateTime date, time;
+  if (!TryEncodeDate(num(0, 4), num(5, 2), num(8, 2), date)) return false;
+  if (!TryEncodeTime(num(11, 2), num(14, 2), num(17, 2), ms, time)) return false;
+  dt = ComposeDateTime(date, time);
+  return true;
+}
+
+bool ParseIso(const QString& s, TDateTime& dt) {
+  QByteArray b = s.toLatin1();
+  return ParseIso(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()), dt);
 }
 
 QString Iso(TDateTime dt) {
@@ -678,11 +681,8 @@ Variant FromSqlite(sqlite3_value* v) {
     case SQLITE_TEXT: {
       const unsigned char* t = sqlite3_value_text(v);
       int n = sqlite3_value_bytes(v);
-      if (LooksIso(t, n)) {
-        TDateTime dt;
-        QString s = QString::fromLatin1(reinterpret_cast<const char*>(t), n);
-        if (ParseIso(s, dt)) return Variant::FromDate(dt);
-      }
+      TDateTime dt;
+      if (ParseIso(t, n, dt)) return Variant::FromDate(dt);
       if (n == 0) return Variant::Null();
       return Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n));
     }

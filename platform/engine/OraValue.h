@@ -36,6 +36,7 @@ namespace ora {
 
 bool ParseIso(const QString& text, TDateTime& dt);
 bool LooksIso(const unsigned char* text, int len);
+bool ParseIso(const unsigned char* text, int len, TDateTime& dt);
 QString Iso(TDateTime dt);
 
 QString NumberText(double v, const NlsSettings& nls);

@@ -70,6 +70,26 @@ void TFieldDataLink::UpdateRecord() {
   if (OnUpdateData) OnUpdateData();
 }
 
+// ---------------------------------------------------------------- shared
+
+bool TDBControl::WriteChoice(bool& loading, const std::function<void()>& reload,
+                             const std::function<void()>& choose) {
+  if (!link_.Editing()) {
+    // Starting the edit reloads the control: the choice is made again after it.
+    loading = true;
+    const bool ok = link_.Edit();
+    loading = false;
+    if (!ok) {
+      reload();
+      return false;
+    }
+  }
+  choose();
+  link_.Modified = true;
+  link_.UpdateRecord();
+  return true;
+}
+
 // ---------------------------------------------------------------- TDBEdit
 
 TDBEdit::TDBEdit(QWidget* parent, const QString& name) : TEdit(parent, name), TDBControl(this) {
@@ -332,18 +352,7 @@ TDBComboBox::TDBComboBox(QWidget* parent, const QString& name) : TComboBox(paren
 void TDBComboBox::Write() {
   if (loading_) return;
   const QString chosen = Text();
-  if (!link_.Editing()) {
-    loading_ = true;
-    const bool ok = link_.Edit();
-    loading_ = false;
-    if (!ok) {
-      Load();
-      return;
-    }
-    SetText(chosen);
-  }
-  link_.Modified = true;
-  link_.UpdateRecord();
+  WriteChoice(loading_, [this] { Load(); }, [this, chosen] { SetText(chosen); });
 }
 
 void TDBComboBox::Load() {
@@ -430,17 +439,8 @@ Variant TDBLookupComboBox::KeyValue() const {
 void TDBLookupComboBox::SetKeyValue(const Variant& key) {
   const int index = key.IsClear() ? -1 : IndexOfKey(key.AsString());
   if (!loading_ && link_.Field()) {
-    loading_ = true;
-    const bool ok = link_.Edit();
-    loading_ = false;
-    if (!ok) {
-      Load();
-      return;
-    }
-    SetItemIndex(index);
-    link_.Modified = true;
-    link_.UpdateRecord();
-    if (OnChange) OnChange(this);
+    if (WriteChoice(loading_, [this] { Load(); }, [this, index] { SetItemIndex(index); }) && OnChange)
+      OnChange(this);
     return;
   }
   SetItemIndex(index);

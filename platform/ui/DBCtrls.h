@@ -63,6 +63,9 @@ class TDBControl {
 
  protected:
   explicit TDBControl(QObject* control) : link_(control) {}
+  // A choice of a person: puts the dataset into edit state (reload when it
+  // cannot), makes the choice and writes the field at once.
+  bool WriteChoice(bool& loading, const std::function<void()>& reload, const std::function<void()>& choose);
   TFieldDataLink link_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ui/DBGrids.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -179,6 +181,40 @@ class GridModel : public QAbstractItemModel {
   TDBGrid* grid_;
 };
 
+// A column with a pick list edits its cells with a drop-down of the list.
+class PickListDelegate : public QStyledItemDelegate {
+ public:
+  explicit PickListDelegate(TDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& idx) const override {
+    const QStringList list = PickList(idx);
+    if (list.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, idx);
+    auto* combo = new QComboBox(parent);
+    combo->addItems(list);
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& idx) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(combo->findText(idx.data(Qt::EditRole).toString()));
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, idx);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(idx, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, idx);
+  }
+
+ private:
+  QStringList PickList(const QModelIndex& idx) const {
+    const auto cols = grid_->VisibleColumns();
+    return size_t(idx.column()) < cols.size() ? cols[size_t(idx.column())]->PickList : QStringList();
+  }
+  TDBGrid* grid_;
+};
+
 // ---------------------------------------------------------------- column
 
 TField* TColumn::Field() const {
@@ -273,6 +309,7 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(par
   view_->setObjectName(name + QStringLiteral("_view"));
   model_ = new GridModel(this);
   view_->setModel(model_);
+  view_->setItemDelegate(new PickListDelegate(this));
   view_->setRootIsDecorated(false);
   view_->setUniformRowHeights(true);
   view_->setAllColumnsShowFocus(false);

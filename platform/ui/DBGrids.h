@@ -41,7 +41,7 @@ class TColumn : public TTextProperties {
   TAlignment Alignment = TAlignment::taLeftJustify;
   TColor Color = clDefault;
   TColor FontColor = clDefault;
-  QStringList PickList;
+  QStringList PickList;  // edits the cell with a drop-down of these texts
   // A check box column: on when the field's text is ValueChecked. With no
   // FieldName the marks live in the grid only, one per record.
   bool CheckBox = false;
@@ -240,6 +240,7 @@ class TDBGrid : public TWinControl<QFrame> {
  private:
   friend class TBookmarkList;
   friend class GridModel;
+  friend class PickListDelegate;
   friend class TColumn;
   std::vector<TColumn*> VisibleColumns() const;
   void Rebuild();

@@ -2,6 +2,9 @@
 // in-memory datasets.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+
 #include "ui/DemoForm.h"
 #include "ui/UiTestSupport.h"
 
@@ -175,4 +178,32 @@ TEST(DataGrids, WithoutAddedColumnsShowsTheVisibleFields) {
   f->Free();
 }
 
+}  // namespace
+
+namespace {
+TEST(DataGrids, PickListColumnEditsWithADropDown) {
+  ScriptedUi script;
+  Boxes b;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* grid = new TDBGrid(f, QStringLiteral("DBGrid1"));
+  grid->SetDataSource(&b.src);
+  grid->AddColumn(QStringLiteral("ID"))->ReadOnly = true;
+  grid->AddColumn(QStringLiteral("FORMA"))->PickList = {QStringLiteral("L"), QStringLiteral("B"), QStringLiteral("M")};
+  f->Show();
+  QAbstractItemModel* model = grid->View()->model();
+  EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+  const QModelIndex cell = model->index(2, 1);
+  ASSERT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+  grid->View()->openPersistentEditor(cell);
+  auto* combo = qobject_cast<QComboBox*>(grid->View()->indexWidget(cell));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("M"));
+  combo->setCurrentIndex(1);
+  grid->View()->itemDelegate()->setModelData(combo, model, cell);
+  grid->View()->closePersistentEditor(cell);
+  EXPECT_EQ(b.ds.RecNo(), 3);
+  EXPECT_EQ(b.ds.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(b.ds.FieldByName(QStringLiteral("FORMA"))->AsString(), QStringLiteral("B"));
+  f->Free();
+}
 }  // namespace
