@@ -237,8 +237,9 @@ TEST_F(BrowseFormTest, HiddenButtonKeepsItsState) {
 // A table view's header click orders by the clicked column, ascending, then
 // descending on a second click.
 TEST_F(BrowseFormTest, TableViewHeaderClickTogglesTheDirection) {
-  Abre();
-  TcxGridDBTableView view(f, QStringLiteral("cxGrid1DBTableView1"));
+  f = TForm::Create<TF_ProdutoLista>(nullptr);
+  auto& view = *new TcxGridDBTableView(f, QStringLiteral("cxGrid1DBTableView1"));  // freed with the form
+  f->Show();
   view.SetDataSource(f->DS_MainTable);
   view.AddColumn(QStringLiteral("CODIGO"));
   view.AddColumn(QStringLiteral("PESO"));
