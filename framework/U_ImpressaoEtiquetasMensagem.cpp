@@ -1,8 +1,8 @@
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 
-#include "framework/C_Global_Form5.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_MensagemPadrao.h"
+#include "platform/ui/Application.h"
 
 TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QObject* owner) : TForm(owner) {
   setObjectName(QStringLiteral("F_ImpressaoEtiquetasMensagem"));
@@ -41,7 +41,6 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QObject* owner) : T
   OnShow = Bind(this, &TF_ImpressaoEtiquetasMensagem::FormShow);
 }
 
-TF_ImpressaoEtiquetasMensagem::~TF_ImpressaoEtiquetasMensagem() { LiberaComponentes(this); }
 
 QString TF_ImpressaoEtiquetasMensagem::ScriptText() const {
   const QString principal = Panel1->Caption(), segundo = Label1->Caption();

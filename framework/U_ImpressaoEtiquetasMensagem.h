@@ -19,7 +19,6 @@ class TF_ImpressaoEtiquetasMensagem : public TForm {
   Q_OBJECT
  public:
   explicit TF_ImpressaoEtiquetasMensagem(QObject* owner);
-  ~TF_ImpressaoEtiquetasMensagem() override;
 
   TPanel* Panel1;
   TLabel* Label1;

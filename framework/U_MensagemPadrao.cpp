@@ -1,6 +1,5 @@
 #include "framework/U_MensagemPadrao.h"
 
-#include "framework/C_Global_Form5.h"
 #include "framework/FormularioTemporario.h"
 #include "platform/ui/Application.h"
 
@@ -78,7 +77,6 @@ TF_MensagemPadrao::TF_MensagemPadrao(QObject* owner) : TForm(owner) {
   OnShow = Bind(this, &TF_MensagemPadrao::FormShow);
 }
 
-TF_MensagemPadrao::~TF_MensagemPadrao() { LiberaComponentes(this); }
 
 void TF_MensagemPadrao::SomErro() { TocaSomErro(*PlayerErro); }
 

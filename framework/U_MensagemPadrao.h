@@ -36,7 +36,6 @@ class TF_MensagemPadrao : public TForm {
   Q_OBJECT
  public:
   explicit TF_MensagemPadrao(QObject* owner);
-  ~TF_MensagemPadrao() override;
 
   TPanel* pnlMsg;
   TLabel* lblMsg;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "framework/C_Global_Form5.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -104,7 +104,6 @@ TF_Mensagem_Expedicao::TF_Mensagem_Expedicao(QObject* owner) : TForm(owner) {
   OnKeyDown = Bind(this, &TF_Mensagem_Expedicao::FormKeyDown);
 }
 
-TF_Mensagem_Expedicao::~TF_Mensagem_Expedicao() { LiberaComponentes(this); }
 
 void TF_Mensagem_Expedicao::LocalizaParametros(const QString& coluna_relacionada, double campo_chave) {
   TQuery& q = *Q_ParametoCodigoBarras;

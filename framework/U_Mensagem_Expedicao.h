@@ -20,7 +20,6 @@ class TF_Mensagem_Expedicao : public TForm {
   Q_OBJECT
  public:
   explicit TF_Mensagem_Expedicao(QObject* owner);
-  ~TF_Mensagem_Expedicao() override;
 
   TPanel* PanelMsg;
   TLabel* lblMensagem;
