@@ -83,7 +83,8 @@ void TF_ImpressaoEtiquetasMensagem::FormShow(TObject*) {
 
 int MostrarMensagemEtiqueta(QObject* Owner, const QString& Principal, const QString& Secundario, unsigned Botoes) {
   int resultado = 0;
-  NaThreadPrincipal([&] {
+  // A label job's call runs on the main thread; the job waits for the answer.
+  Synchronize([&] {
     FormularioTemporario<TF_ImpressaoEtiquetasMensagem> f(TForm::Create<TF_ImpressaoEtiquetasMensagem>(Owner));
     f->Panel1->SetCaption(Principal);
     f->Label1->SetCaption(Secundario);

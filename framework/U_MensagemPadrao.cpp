@@ -11,13 +11,6 @@ void TocaSomErro(TMediaPlayer& player) {
   }
 }
 
-void NaThreadPrincipal(const std::function<void()>& routine) {
-  if (Application().IsMainThread())
-    routine();
-  else
-    Synchronize(routine);
-}
-
 QString TrimControles(const QString& texto) {
   qsizetype b = 0, e = texto.size();
   while (b < e && texto[b].unicode() <= 0x20) ++b;
@@ -86,7 +79,8 @@ void TF_MensagemPadrao::FormShow(TObject*) {
 }
 
 void MostrarMensagemPadrao(const QString& Texto, int TamanhoFonte, bool DisparaSomErro) {
-  NaThreadPrincipal([&] {
+  // A label job's call runs on the main thread; the job waits for the answer.
+  Synchronize([&] {
     FormularioTemporario<TF_MensagemPadrao> f(Application().CreateForm<TF_MensagemPadrao>());
     f->lblMsg->Font().SetSize(TamanhoFonte);
     f->lblMsg->SetCaption(TrimControles(Texto));

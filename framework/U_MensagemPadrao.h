@@ -9,7 +9,6 @@
 // waits there until the operator closes the message.
 
 #include <QString>
-#include <functional>
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -21,10 +20,6 @@
 // ignored. The file name is the system's own ("c:\work\Erro.wav") and maps to
 // the workstation's drive folder.
 void TocaSomErro(TMediaPlayer& player);
-
-// Runs `routine` on the main thread, waiting for it when the caller is a
-// worker (a label job); on the main thread it runs at once.
-void NaThreadPrincipal(const std::function<void()>& routine);
 
 // The message forms' text: a label of its own given text (an "&" stays an
 // "&"), centred both ways and word-wrapped in its fixed box.

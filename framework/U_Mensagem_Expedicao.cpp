@@ -215,7 +215,8 @@ void SetarDadosMensagemExpedicao(const QString& CodigoBarras, const QString& For
 }
 
 void MostrarMensagemExpedicao(const QString& Texto, int TamanhoFonte) {
-  NaThreadPrincipal([&] {
+  // A label job's call runs on the main thread; the job waits for the answer.
+  Synchronize([&] {
     FormularioTemporario<TF_Mensagem_Expedicao> f(Application().CreateForm<TF_Mensagem_Expedicao>());
     f->ID = 1;
     f->SetHeight(180);

@@ -4,6 +4,8 @@
 // the query's rows to a workbook at that path, "PDF" writes the report to the
 // path with the extension ".pdf".
 
+#include <QPointer>
+
 #include "framework/C_Consult_Form5.h"
 #include "framework/C_Print_Form5.h"
 
@@ -27,8 +29,9 @@ class TF_RelatorioExportar : public TF_Consult_Form5 {
   TReport* ppRelatorio = nullptr;
   int NumeroTotalColunas = 0;
 
-  // The print form the exports run on, from creation to destruction.
-  TF_Print_Form5* FormImpressao = nullptr;
+  // The print form the exports run on, from creation to destruction (owned
+  // by the application, which may free it first at unload).
+  QPointer<TF_Print_Form5> FormImpressao;
 
   void FormCreate(TObject* Sender) override;
   void FormDestroy(TObject* Sender);
