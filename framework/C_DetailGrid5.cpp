@@ -165,24 +165,19 @@ void TF_DetailGrid5::CancelaPendente() {
   if (Editando(MainTable)) MainTable->Cancel();
 }
 
-void TF_DetailGrid5::NovoRegistro(TQuery& MTable) {
-  MainTable = &MTable;
-  LePermissoesUsuario();
-  RestauraObjetos();
-  SaveObjectsNow = false;
-  Novo();
-  ShowModal();
-  CancelaPendente();
-}
+void TF_DetailGrid5::NovoRegistro(TQuery& MTable) { EditaRegistro(MTable, true); }
 
-void TF_DetailGrid5::AlteraRegistro(TQuery& MTable) {
+void TF_DetailGrid5::AlteraRegistro(TQuery& MTable) { EditaRegistro(MTable, false); }
+
+void TF_DetailGrid5::EditaRegistro(TQuery& MTable, bool novo) {
   MainTable = &MTable;
   LePermissoesUsuario();
   // An earlier read-only mode is undone first, so that it is never taken for
   // the state to keep.
   RestauraObjetos();
-  SaveObjectsNow = NO_Update;
-  Altera();
+  SaveObjectsNow = !novo && NO_Update;
+  if (novo) Novo();
+  else Altera();
   ShowModal();
   CancelaPendente();
 }
@@ -213,37 +208,34 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery& MTable, bool Pergunta, int Retorno) 
   if (Pergunta)
     Retorno = MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_0")), TMsgDlgType::mtConfirmation, mbYesNo);
   if (Retorno != mrYes) return;
+  Transacao(1, [this] { MainTable->Delete(); }, [this] { Cancela(); });
+}
+
+// ---------------------------------------------------------------- saving
+
+void TF_DetailGrid5::Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera) {
   TDatabase& db = BancoDe(*MainTable);
   try {
     if (!db.InTransaction()) db.StartTransaction();
-    MainTable->Delete();
+    passo();
     MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(1);
+    if (OnCommit) OnCommit(tipo);
     if (db.InTransaction()) db.Commit();
   } catch (...) {
     if (db.InTransaction()) db.Rollback();
-    Cancela();
+    recupera();
     throw;
   }
   MainTable->CommitUpdates();
 }
 
-// ---------------------------------------------------------------- saving
-
 void TF_DetailGrid5::Grava() {
-  TDatabase& db = BancoDe(*MainTable);
-  try {
-    if (!db.InTransaction()) db.StartTransaction();
-    if (Editando(MainTable)) MainTable->Post();
-    MainTable->ApplyUpdates();
-    if (OnCommit) OnCommit(0);
-    if (db.InTransaction()) db.Commit();
-  } catch (...) {
-    if (db.InTransaction()) db.Rollback();
-    Altera();
-    throw;
-  }
-  MainTable->CommitUpdates();
+  Transacao(
+      0,
+      [this] {
+        if (Editando(MainTable)) MainTable->Post();
+      },
+      [this] { Altera(); });
 }
 
 void TF_DetailGrid5::Novo() { MainTable->Insert(); }

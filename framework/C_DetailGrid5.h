@@ -118,11 +118,19 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
 
  protected:
   void LePermissoesUsuario();
+  // Inserts (novo) or edits the record and shows the form; a change still
+  // pending afterwards is cancelled.
+  void EditaRegistro(TQuery& MTable, bool novo);
   // Read-only mode: saves and locks every control that can change data (the
   // exit button and Esc excepted), and gives the saved state back.
   void SalvaObjetos();
   void RestauraObjetos();
   void CancelaPendente();
+  // The save (Tipo 0) and delete (1) transaction: starts one when none is
+  // open, runs the step, applies the cached updates, runs OnCommit and
+  // commits; on an error rolls back, recovers and raises the error again.
+  // After a success the applied changes become the records' old values.
+  void Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera);
 
  private:
   void TravaFilhos(QWidget* parent);

@@ -1,15 +1,10 @@
 #include "framework/C_Filter5.h"
 
-TFilter5::TFilter5(QObject* owner) : TForm(owner) {
+TFilter5::TFilter5(QObject* owner) : TForm(owner), TBarraFerramentas(this) {
   SetBorderStyle(TBorderStyle::bsDialog);
   Position = TPosition::poScreenCenter;
   SetClientSize(360, 180);
   KeyPreview = true;
-  const TBarraFerramentas b = CriaBarraFerramentas(this);
-  Panel_ToolBar = b.Panel_ToolBar;
-  Panel_TopToolBar = b.Panel_TopToolBar;
-  ToolBar1 = b.ToolBar1;
-  Bevel_Panel = b.Bevel_Panel;
   SpeedButton2 = CriaBotaoBarra(ToolBar1, QStringLiteral("SpeedButton2"), QStringLiteral("&OK"));
   SpeedButton1 = CriaBotaoBarra(ToolBar1, QStringLiteral("SpeedButton1"), QStringLiteral("&Cancela"));
   SpeedButton2->OnClick = Bind(this, &TFilter5::SpeedButton2Click);

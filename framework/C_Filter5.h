@@ -6,14 +6,10 @@
 
 #include "framework/C_Global_Form5.h"
 
-class TFilter5 : public TForm {
+class TFilter5 : public TForm, public TBarraFerramentas {
  public:
   explicit TFilter5(QObject* owner);
 
-  TPanel* Panel_ToolBar;
-  TPanel* Panel_TopToolBar;
-  TToolBar* ToolBar1;
-  TBevel* Bevel_Panel;
   TToolButton* SpeedButton2;  // "&OK"
   TToolButton* SpeedButton1;  // "&Cancela"
 

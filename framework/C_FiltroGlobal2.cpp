@@ -145,17 +145,12 @@ void CopiaCriterios(TDataSet& origem, TClientDataSet& destino) {
   destino.First();
 }
 
-TF_FiltroGlobal2::TF_FiltroGlobal2(QObject* owner) : TForm(owner) {
+TF_FiltroGlobal2::TF_FiltroGlobal2(QObject* owner) : TForm(owner), TBarraFerramentas(this) {
   setObjectName(QStringLiteral("F_FiltroGlobal2"));
   SetCaption(QStringLiteral("Filtro"));
   SetBorderStyle(TBorderStyle::bsSingle);
   Position = TPosition::poScreenCenter;
   SetClientSize(620, 330);
-  const TBarraFerramentas b = CriaBarraFerramentas(this);
-  Panel_ToolBar = b.Panel_ToolBar;
-  Panel_TopToolBar = b.Panel_TopToolBar;
-  ToolBar1 = b.ToolBar1;
-  Bevel_Panel = b.Bevel_Panel;
   B_OK = CriaBotaoBarra(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
   B_Cancela = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
   B_OK->OnClick = Bind(this, &TF_FiltroGlobal2::B_OK1Click);

@@ -56,14 +56,10 @@ TFiltroMontado MontaFiltro(const std::vector<TCriterio>& criterios, const TDataS
 // Whether a parameter name is one the filter binds.
 bool ParametroDoFiltro(const QString& name);
 
-class TF_FiltroGlobal2 : public TForm {
+class TF_FiltroGlobal2 : public TForm, public TBarraFerramentas {
  public:
   explicit TF_FiltroGlobal2(QObject* owner);
 
-  TPanel* Panel_ToolBar;
-  TPanel* Panel_TopToolBar;
-  TToolBar* ToolBar1;
-  TBevel* Bevel_Panel;
   TToolButton* B_OK;
   TToolButton* B_Cancela;
   TLabel* Label1;  // "Critério de Seleção"

@@ -1,8 +1,8 @@
 #include "framework/C_Global_Form5.h"
 
-TBarraFerramentas CriaBarraFerramentas(QWidget* parent) {
-  TBarraFerramentas b{};
-  b.Panel_ToolBar = new TPanel(parent, QStringLiteral("Panel_ToolBar"));
+TBarraFerramentas::TBarraFerramentas(QWidget* form) {
+  TBarraFerramentas& b = *this;
+  b.Panel_ToolBar = new TPanel(form, QStringLiteral("Panel_ToolBar"));
   b.Panel_ToolBar->SetBevelOuter(TBevelCut::bvNone);
   b.Panel_ToolBar->SetColor(clWhite);
   b.Panel_ToolBar->SetHeight(37);
@@ -23,7 +23,6 @@ TBarraFerramentas CriaBarraFerramentas(QWidget* parent) {
   b.ToolBar1->SetColor(clWhite);
   b.ToolBar1->SetButtonSize(70, 26);
   b.ToolBar1->SetAlign(TAlign::alClient);
-  return b;
 }
 
 TToolButton* CriaBotaoBarra(TToolBar* toolBar, const QString& name, const QString& caption, const QString& hint) {
@@ -43,14 +42,9 @@ TToolButton* CriaDivisorBarra(TToolBar* toolBar, const QString& name) {
   return b;
 }
 
-TF_Global_Form5::TF_Global_Form5(QObject* owner) : TForm(owner) {
+TF_Global_Form5::TF_Global_Form5(QObject* owner) : TForm(owner), TBarraFerramentas(this) {
   SetCaption(QStringLiteral("<Inserir um Título>"));
   SetBorderStyle(TBorderStyle::bsSingle);
   Position = TPosition::poScreenCenter;
   SetClientSize(520, 300);
-  const TBarraFerramentas b = CriaBarraFerramentas(this);
-  Panel_ToolBar = b.Panel_ToolBar;
-  Panel_TopToolBar = b.Panel_TopToolBar;
-  ToolBar1 = b.ToolBar1;
-  Bevel_Panel = b.Bevel_Panel;
 }

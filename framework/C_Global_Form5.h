@@ -13,14 +13,16 @@
 
 // The tool-bar frame: Panel_ToolBar (white, 37 pixels, at the top) with
 // Panel_TopToolBar (a white strip of 5 pixels), ToolBar1 (white, buttons of
-// 70 x 26) and Bevel_Panel (the line under the buttons).
+// 70 x 26) and Bevel_Panel (the line under the buttons). Forms that have one
+// derive from it after their form base, so the frame's parts are their
+// members under these names.
 struct TBarraFerramentas {
+  explicit TBarraFerramentas(QWidget* form);
   TPanel* Panel_ToolBar;
   TPanel* Panel_TopToolBar;
   TToolBar* ToolBar1;
   TBevel* Bevel_Panel;
 };
-TBarraFerramentas CriaBarraFerramentas(QWidget* parent);
 
 // A tool-bar button: flat, bold, navy, glyph above the caption.
 TToolButton* CriaBotaoBarra(TToolBar* toolBar, const QString& name, const QString& caption,
@@ -37,12 +39,7 @@ inline constexpr TEnterAsTabOptions kEnterNavegacao{false, true, false};
 // move that fails is ignored.
 inline constexpr TEnterAsTabOptions kEnterDialogo{false, false, true};
 
-class TF_Global_Form5 : public TForm {
+class TF_Global_Form5 : public TForm, public TBarraFerramentas {
  public:
   explicit TF_Global_Form5(QObject* owner);
-
-  TPanel* Panel_ToolBar;
-  TPanel* Panel_TopToolBar;
-  TToolBar* ToolBar1;
-  TBevel* Bevel_Panel;
 };

@@ -5,16 +5,11 @@
 
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QObject* owner) : TForm(owner) {
+TF_PesquisaGlobal::TF_PesquisaGlobal(QObject* owner) : TForm(owner), TBarraFerramentas(this) {
   setObjectName(QStringLiteral("F_PesquisaGlobal"));
   SetCaption(QStringLiteral("Pesquisa"));
   Position = TPosition::poScreenCenter;
   SetClientSize(560, 380);
-  const TBarraFerramentas b = CriaBarraFerramentas(this);
-  Panel_ToolBar = b.Panel_ToolBar;
-  Panel_TopToolBar = b.Panel_TopToolBar;
-  ToolBar1 = b.ToolBar1;
-  Bevel_Panel = b.Bevel_Panel;
   B_OK = CriaBotaoBarra(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
   B_Cancela = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
   B_Pesquisa = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));

@@ -13,14 +13,10 @@
 #include "platform/data/DBTables.h"
 #include "platform/ui/DBGrids.h"
 
-class TF_PesquisaGlobal : public TForm {
+class TF_PesquisaGlobal : public TForm, public TBarraFerramentas {
  public:
   explicit TF_PesquisaGlobal(QObject* owner);
 
-  TPanel* Panel_ToolBar;
-  TPanel* Panel_TopToolBar;
-  TToolBar* ToolBar1;
-  TBevel* Bevel_Panel;
   TToolButton* B_OK;
   TToolButton* B_Cancela;
   TToolButton* B_Pesquisa;

@@ -34,7 +34,7 @@ TF_PesquisaGlobal5::TPredicado TF_PesquisaGlobal5::Predicado(const QString& oper
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject* owner)
     : TF_PesquisaGlobal5(owner, TVariante{OperadoresPesquisa(), true, true}) {}
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject* owner, const TVariante& variante) : TForm(owner), variante_(variante) {
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject* owner, const TVariante& variante) : TForm(owner), TBarraFerramentas(this), variante_(variante) {
   Constroi();
 }
 
@@ -44,11 +44,6 @@ void TF_PesquisaGlobal5::Constroi() {
   Position = TPosition::poScreenCenter;
   SetBorderIcons(biSystemMenu);
   SetClientSize(620, 400);
-  const TBarraFerramentas b = CriaBarraFerramentas(this);
-  Panel_ToolBar = b.Panel_ToolBar;
-  Panel_TopToolBar = b.Panel_TopToolBar;
-  ToolBar1 = b.ToolBar1;
-  Bevel_Panel = b.Bevel_Panel;
   B_OK = CriaBotaoBarra(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
   B_Cancela = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
   B_Localiza = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),

@@ -17,14 +17,10 @@
 
 enum pgStyle { pgSingle, pgWordSearch };
 
-class TF_PesquisaGlobal5 : public TForm {
+class TF_PesquisaGlobal5 : public TForm, public TBarraFerramentas {
  public:
   explicit TF_PesquisaGlobal5(QObject* owner);
 
-  TPanel* Panel_ToolBar;
-  TPanel* Panel_TopToolBar;
-  TToolBar* ToolBar1;
-  TBevel* Bevel_Panel;
   TToolButton* B_OK;
   TToolButton* B_Cancela;
   TToolButton* B_Localiza;

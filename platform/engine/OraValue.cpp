@@ -380,11 +380,11 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
   auto skipSpaces = [&] {
     while (i < t.size() && t[i].isSpace()) ++i;
   };
-  auto readNum = [&](int maxDigits) -> int {
+  auto readNum = [&](int maxDigits, bool signedYear = false) -> int {
     skipSpaces();
     int start = i;
     bool neg = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+') && maxDigits >= 4) {
+    if (signedYear && i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
       neg = t[i] == u'-';
       ++i;
     }
@@ -434,7 +434,7 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
     }
     const QString& u = e.upper;
     if (u == u"FM" || u == u"FX") continue;
-    if (u == u"YYYY" || u == u"SYYYY") y = readNum(4);
+    if (u == u"YYYY" || u == u"SYYYY") y = readNum(4, u == u"SYYYY");
     else if (u == u"RRRR" || u == u"RR" || u == u"YY") {
       int start = i;
       int v = readNum(u == u"RRRR" ? 4 : u == u"YY" ? 2 : 4);
@@ -500,7 +500,7 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
     if (pm && h < 12) h += 12;
     if (!pm && h == 12) h = 0;
   }
-  if (y < -4712 || y > 9999 || y == 0) throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+  if (y < 1 || y > 9999) throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   if (m < 1 || m > 12) throw OracleError(1843, QStringLiteral("not a valid month"));
   TDateTime date;
   if (d > 31 && m == 1) {  // DDD
@@ -509,23 +509,39 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
   } else if (!TryEncodeDate(y, m, d, date)) {
     throw OracleError(1847, QStringLiteral("day of month must be between 1 and last day of month"));
   }
-  if (h > 23) throw OracleError(1850, QStringLiteral("hour must be between 0 and 23"));
-  if (n > 59) throw OracleError(1851, QStringLiteral("minutes must be between 0 and 59"));
-  if (s > 59) throw OracleError(1852, QStringLiteral("seconds must be between 0 and 59"));
+  if (h < 0 || h > 23) throw OracleError(1850, QStringLiteral("hour must be between 0 and 23"));
+  if (n < 0 || n > 59) throw OracleError(1851, QStringLiteral("minutes must be between 0 and 59"));
+  if (s < 0 || s > 59) throw OracleError(1852, QStringLiteral("seconds must be between 0 and 59"));
   return ComposeDateTime(date, EncodeTime(h, n, s, 0));
 }
 
+namespace {
+// Dates this engine stores: years 1 to 9999.
+TDateTime checkedDate(TDateTime dt) {
+  static const TDateTime lo = EncodeDate(1, 1, 1), hi = EncodeDate(9999, 12, 31) + 1;
+  if (!(dt >= lo && dt < hi))
+    throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+  return dt;
+}
+}  // namespace
+
 TDateTime AddMonths(TDateTime dt, int months) {
+  checkedDate(dt);
+  if (months > 120000 || months < -120000)
+    throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   int y, m, d;
   DecodeDate(dt, y, m, d);
   bool lastDay = d == DaysInAMonth(y, m);
   int total = y * 12 + (m - 1) + months;
+  if (total < 12 || total >= 10000 * 12)
+    throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   int ny = total / 12, nm = total % 12 + 1;
   int nd = lastDay ? DaysInAMonth(ny, nm) : std::min(d, DaysInAMonth(ny, nm));
   return ComposeDateTime(EncodeDate(ny, nm, nd), TimeOf(dt));
 }
 
 TDateTime TruncDate(TDateTime dt, const QString& fmtIn) {
+  checkedDate(dt);
   QString f = fmtIn.toUpper();
   int y, m, d, h, n, s, ms;
   DecodeDateTime(dt, y, m, d, h, n, s, ms);
@@ -542,7 +558,9 @@ TDateTime TruncDate(TDateTime dt, const QString& fmtIn) {
 }
 
 TDateTime RoundDate(TDateTime dt, const QString& fmtIn) {
+  checkedDate(dt);
   QString f = fmtIn.toUpper();
+  if (dt + 1 >= EncodeDate(9999, 12, 31) + 1) return TruncDate(dt, f);
   if (f.isEmpty() || f == u"DD" || f == u"J") return TruncDate(dt + 0.5, QString());
   int y, m, d;
   DecodeDate(dt, y, m, d);
@@ -615,8 +633,8 @@ Variant Add(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
   Variant a = textToNumberOrDate(a0, nls), b = textToNumberOrDate(b0, nls);
   if (a.Type() == VarType::Date && b.Type() == VarType::Date)
     throw OracleError(975, QStringLiteral("date + date not allowed"));
-  if (a.Type() == VarType::Date) return Variant::FromDate(a.AsDateTime() + asNum(b, nls));
-  if (b.Type() == VarType::Date) return Variant::FromDate(b.AsDateTime() + asNum(a, nls));
+  if (a.Type() == VarType::Date) return Variant::FromDate(checkedDate(a.AsDateTime() + asNum(b, nls)));
+  if (b.Type() == VarType::Date) return Variant::FromDate(checkedDate(b.AsDateTime() + asNum(a, nls)));
   if (bothInts(a, b)) {
     long long r;
     if (!__builtin_add_overflow(a.AsInt64(), b.AsInt64(), &r)) return Variant(std::int64_t(r));
@@ -631,7 +649,7 @@ Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
     double days = a.AsDateTime() - b.AsDateTime();
     return numberVariant(RoundDecimal(days, 10));
   }
-  if (a.Type() == VarType::Date) return Variant::FromDate(a.AsDateTime() - asNum(b, nls));
+  if (a.Type() == VarType::Date) return Variant::FromDate(checkedDate(a.AsDateTime() - asNum(b, nls)));
   if (b.Type() == VarType::Date) throw OracleError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
   if (bothInts(a, b)) {
     long long r;
@@ -789,15 +807,28 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       return;
     }
   }
+  auto fail = [&](std::exception_ptr error, const QString& message) {
+    e->host->SetPendingError(std::move(error));
+    QByteArray m = message.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+  };
   try {
     ToSqlite(ctx, e->fn(*e->host, args));
+  } catch (const OracleError& ex) {
+    fail(std::current_exception(), ex.Message());
+  } catch (const EConvertError& ex) {
+    // A runtime conversion below a function: Oracle's value errors.
+    OracleError oe = ex.Message().contains(QLatin1String("date")) || ex.Message().contains(QLatin1String("time"))
+                         ? OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"))
+                         : OracleError(1722, QStringLiteral("invalid number"));
+    fail(std::make_exception_ptr(oe), oe.Message());
+  } catch (const EVariantError&) {
+    OracleError oe(1722, QStringLiteral("invalid number"));
+    fail(std::make_exception_ptr(oe), oe.Message());
   } catch (const Exception& ex) {
-    e->host->SetPendingError(std::current_exception());
-    QByteArray m = ex.Message().toUtf8();
-    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    fail(std::current_exception(), ex.Message());
   } catch (const std::exception& ex) {
-    e->host->SetPendingError(std::current_exception());
-    sqlite3_result_error(ctx, ex.what(), -1);
+    fail(std::current_exception(), QString::fromUtf8(ex.what()));
   }
 }
 

@@ -573,6 +573,7 @@ class Interpreter {
   void block(const PBlock& b);
   void stmts(const PStmts& list);
   void stmt(const PStmt& s);
+  void run(const PStmt& s);
   void sqlStatement(const PStmt& s);
   void openCursor(Cursor& c, const Decl& d, const std::vector<ExprP>& args);
   bool handles(const Handler& h, const std::exception_ptr& e, const PBlock& b);
@@ -983,8 +984,8 @@ Variant Interpreter::eval(const Expr& e) {
         name.kind = EK::Name;
         name.parts = e.parts;
         if (e.args.empty()) return eval(name);
-        Variant code = eval(*e.args[0]);
-        return Variant(QStringLiteral("ORA-%1").arg(-code.AsInteger(), 5, 10, QChar(u'0')));
+        long long code = std::llround(ora::ToNumber(eval(*e.args[0]), s_.NlsRef()).AsDouble());
+        return Variant(QStringLiteral("ORA-%1").arg(-code, 5, 10, QChar(u'0')));
       }
       if (RoutineRegistry::Instance().Resolve(e.parts, s_.CurrentSchema()) >= 0 && e.parts.size() > 1) return callRoutine(e, false);
       return evalSql(e);
@@ -1217,6 +1218,16 @@ void Interpreter::sqlStatement(const PStmt& s) {
 
 void Interpreter::stmt(const PStmt& s) {
   s_.ChargeWork();
+  try {
+    run(s);
+  } catch (const EConvertError& e) {
+    throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: %1").arg(e.Message()));
+  } catch (const EVariantError& e) {
+    throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: %1").arg(e.Message()));
+  }
+}
+
+void Interpreter::run(const PStmt& s) {
   switch (s.kind) {
     case PK::Null:
       return;

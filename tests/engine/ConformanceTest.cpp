@@ -223,6 +223,9 @@ const Case kSql[] = {
      "SELECT DATA + 1 A, DATA - 0.5 B, TO_DATE('10/03/2024','DD/MM/YYYY') - TO_DATE('01/03/2024','DD/MM/YYYY') C, "
      "TRUNC(SYSDATE) - DATA D FROM KESTO.T_A WHERE ID = 1",
      "", "A|B|C|D\n2024-03-16 00:00:00|2024-03-14 12:00:00|9|0"},
+    {"date out of range", "", "SELECT ADD_MONTHS(SYSDATE, 100000) FROM DUAL", "", "ERROR: ORA-01841"},
+    {"date arithmetic out of range", "", "SELECT SYSDATE + 1e7 FROM DUAL", "", "ERROR: ORA-01841"},
+    {"signed seconds", "", "SELECT TO_DATE('-100', 'SSSSS') FROM DUAL", "", "ERROR: ORA-01858"},
     {"date compare", "", "SELECT ID FROM KESTO.T_A WHERE DATA >= TO_DATE('01/03/2024', 'DD/MM/YYYY') AND DATA < SYSDATE", "",
      "ID\n1"},
     // ROWID and ROWNUM

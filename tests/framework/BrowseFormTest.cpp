@@ -68,10 +68,8 @@ TEST_P(CriteriaSql, WritesTheConditionAndFindsTheRows) {
   const CriteriaCase& c = GetParam();
   FormsDatabase fx;
   ScriptedUi script;
-  TUpdateSQL upd;
-  TQuery q;
-  amostra::PreparaQueryProdutos(q, upd);
-  q.Open();
+  amostra::TProdutosAbertos produtos;
+  TQuery& q = produtos.q;
   const QStringList head = formstest::Lines(q).mid(0, UltimaLinhaCom(formstest::Lines(q), W));
   auto* d = TForm::Create<TF_FiltroGlobal2>(nullptr);
   script.ExpectForm<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& dlg) { Aceita(dlg, c.rows); });
@@ -139,10 +137,8 @@ TEST_P(BadCriteria, LeaveTheQueryAsItWas) {
   const BadCase& c = GetParam();
   FormsDatabase fx;
   ScriptedUi script;
-  TUpdateSQL upd;
-  TQuery q;
-  amostra::PreparaQueryProdutos(q, upd);
-  q.Open();
+  amostra::TProdutosAbertos produtos;
+  TQuery& q = produtos.q;
   const QStringList before = formstest::Lines(q);
   auto* d = TForm::Create<TF_FiltroGlobal2>(nullptr);
   script.ExpectForm<TF_FiltroGlobal2>([&](TF_FiltroGlobal2& dlg) { Aceita(dlg, c.rows); });

@@ -19,14 +19,12 @@ class RecordEditTest : public ::testing::Test {
  protected:
   FormsDatabase fx;
   ScriptedUi script;
-  TUpdateSQL upd;
-  TQuery q;
+  amostra::TProdutosAbertos produtos;
+  TQuery& q = produtos.q;
   TF_ProdutoDetalhe* f = nullptr;
   QStringList errors;
 
   void SetUp() override {
-    amostra::PreparaQueryProdutos(q, upd);
-    q.Open();
     f = TForm::Create<TF_ProdutoDetalhe>(nullptr);
     Application().OnException = [this](TObject*, const Exception& e) { errors << e.Message(); };
   }
@@ -287,10 +285,8 @@ class TF_ProdutoDetalheCompleto : public TF_ProdutoDetalhe {
 TEST(ReadOnlyMode, LocksEveryControlThatChangesDataAndGivesItBack) {
   FormsDatabase fx;
   ScriptedUi script;
-  TUpdateSQL upd;
-  TQuery q;
-  amostra::PreparaQueryProdutos(q, upd);
-  q.Open();
+  amostra::TProdutosAbertos produtos;
+  TQuery& q = produtos.q;
   auto* f = TForm::Create<TF_ProdutoDetalheCompleto>(nullptr);
   const std::vector<bool> allLocked(f->Locked().size(), true);
   const std::vector<bool> noneLocked(f->Locked().size(), false);

@@ -11,6 +11,16 @@ namespace amostra {
 // The product list's text and update statements.
 void PreparaQueryProdutos(TQuery& query, TUpdateSQL& update);
 
+// The product list's query with its update object, open (on "Data_Base").
+struct TProdutosAbertos {
+  TProdutosAbertos() {
+    PreparaQueryProdutos(q, upd);
+    q.Open();
+  }
+  TUpdateSQL upd;
+  TQuery q;
+};
+
 // The record-edit form of one product: its controls edit the list's query.
 class TF_ProdutoDetalhe : public TF_DetailGrid5 {
  public:
