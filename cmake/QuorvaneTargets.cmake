@@ -10,6 +10,19 @@ function(qv_plugin_sources)
   target_sources(quorvane_plugin_core PRIVATE ${ARGN})
 endfunction()
 
+# qv_precompile(target): precompiled common headers for a library target.
+function(qv_precompile target)
+  if(QV_PCH)
+    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/qv_pch.h")
+  endif()
+endfunction()
+
+# Test code is compiled without optimisation: it runs in seconds either way, and
+# optimising GoogleTest's expansions costs most of the build's time.
+function(qv_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # qv_test(NAME name SOURCES files... [LIBS libs...] [PLUGIN] [LABELS labels...])
 # One GoogleTest program, run by CTest with Qt offscreen. PLUGIN links the
 # plug-in core as well as the platform.
@@ -17,6 +30,10 @@ function(qv_test)
   cmake_parse_arguments(T "PLUGIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
+  qv_test_compile_options(${T_NAME})
+  if(QV_PCH)
+    target_precompile_headers(${T_NAME} REUSE_FROM qv_test_support)
+  endif()
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
