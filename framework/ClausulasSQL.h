@@ -1,8 +1,8 @@
 #pragma once
-// The parts of a list query that the column-title sorts, the criteria filter
+// The sections of a list query that the column-title sorts, the criteria filter
 // and the search dialog rewrite. A query's text is a list of lines; the line
-// "/* Clausula WHERE */" opens the part where filter conditions go and the line
-// "/* Clausula ORDER BY */" the part that holds the sort order (a line
+// "/* Clausula WHERE */" opens the section where filter conditions go and the line
+// "/* Clausula ORDER BY */" the section that holds the sort order (a line
 // "contains" a marker when the marker is part of it, in exact case). A query
 // that may be rewritten is written so that appending a WHERE part and an ORDER
 // BY part at its end is valid, typically "SELECT * FROM (" around the real one.

@@ -12,7 +12,7 @@
 
 #include "platform/rtl/DateUtils.h"
 
-// The parts of a date and time, in this order.
+// The components of a date and time, in this order.
 struct TDataHora {
   std::uint16_t Ano = 0;
   std::uint16_t Mes = 0;

@@ -388,12 +388,12 @@ ExprP Parser::parsePrimary() {
         Next();
         ExprP e = make(EK::Trim, t);
         e->text = QStringLiteral("BOTH");
-        bool spec = false;
+        bool sideGiven = false;
         if (Peek().Is("LEADING") || Peek().Is("TRAILING") || Peek().Is("BOTH")) {
           e->text = Next().text;
-          spec = true;
+          sideGiven = true;
         }
-        if (spec && Accept("FROM")) {
+        if (sideGiven && Accept("FROM")) {
           e->args = {ParseExpr()};
         } else {
           ExprP first = ParseExpr();

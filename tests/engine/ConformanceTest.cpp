@@ -30,10 +30,10 @@ struct Case {
   const char* checked = "";   // its expected result
 };
 
-Binds parseBinds(const QString& spec) {
+Binds parseBinds(const QString& text) {
   Binds out;
-  if (spec.isEmpty()) return out;
-  for (const QString& item : spec.split(u';')) {
+  if (text.isEmpty()) return out;
+  for (const QString& item : text.split(u';')) {
     QString name = item.section(u'=', 0, 0), v = item.section(u'=', 1);
     Variant value;
     if (v == u"null") value = Variant::Null();
