@@ -96,5 +96,3 @@ int MostrarMensagemEtiqueta(QObject* Owner, const QString& Principal, const QStr
   });
   return resultado;
 }
-
-#include "moc_U_ImpressaoEtiquetasMensagem.cpp"

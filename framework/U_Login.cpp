@@ -120,5 +120,3 @@ void TF_Login::B_CancelClick(TObject*) {
   SetLoginConectou(false);
   Close();
 }
-
-#include "moc_U_Login.cpp"

@@ -140,7 +140,3 @@ void TF_ProcessarContabilizacaoInconsistencia::CriarRelatorio() {
   footer.AddLabel({165, 2, 10, 5}, QStringLiteral("Pag.:"));
   footer.AddSystem({175, 2, 15, 5}, TSysField::PageNumber).AlignRight();
 }
-
-// Compiled here, apart from the other generated meta-object code: the numeric
-// edit and the ui layer each define an alignment type.
-#include "moc_U_ProcessarContabilizacaoInconsistencia.cpp"

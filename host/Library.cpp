@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/NumEdit.h"
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
 #include "host/DataModule.h"
-#include "host/NumEditHook.h"
 #include "platform/engine/Engine.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -54,7 +54,7 @@ void InstallExceptionDialog() {
     else
       Application().ShowException(e);
   };
-  SetNumEditExceptionHandler([](std::exception_ptr error) {
+  TNumEdit::SetExceptionHandler([](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
     } catch (...) {
@@ -65,7 +65,7 @@ void InstallExceptionDialog() {
 
 void RemoveExceptionDialog() {
   Application().OnException = nullptr;
-  SetNumEditExceptionHandler(nullptr);
+  TNumEdit::SetExceptionHandler(nullptr);
 }
 
 // The host's handle as a live session of this process; anything else is
