@@ -9,8 +9,10 @@
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
+#include "framework/U_Preview.h"
 #include "host/DataModule.h"
 #include "platform/engine/Engine.h"
+#include "platform/print/ReportOutput.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -98,6 +100,8 @@ void Load() {
   F_Erro = app.CreateForm<TF_Erro>();
   DataModule_Library = new TDataModule_Library(&app);
   DataModule_Library->DataModuleCreate(DataModule_Library);
+  // Report previews open in the library's own preview form.
+  UsaTF_PreviewNaVisualizacao();
   FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   loaded = true;
 }
@@ -153,6 +157,9 @@ void DBSync(void* databaseHandle) {
 
 void LibExit() {
   RemoveExceptionDialog();
+  // The preview form's code is the library's: the report layer, which outlives
+  // it, goes back to its own preview window.
+  SetPreviewPresenter({});
   FreeShared(F_PesquisaGlobal);
   FreeShared(F_PesquisaGlobal2);
   FreeShared(F_PesquisaGlobal5);
