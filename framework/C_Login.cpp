@@ -56,5 +56,3 @@ TCF_Login::~TCF_Login() {
   // The second connection ends with the dialog.
   Database_Login->Close();
 }
-
-#include "moc_C_Login.cpp"

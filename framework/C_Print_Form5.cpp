@@ -115,5 +115,3 @@ void TF_Print_Form5::exportar_pdf(TReport* ppRelatorio, const QString& caminho) 
   ppRelatorio->ExportPdf(caminho, true);
   MessageDlg(QStringLiteral("Relatório exportado com sucesso"), TMsgDlgType::mtInformation, mbOK);
 }
-
-#include "moc_C_Print_Form5.cpp"

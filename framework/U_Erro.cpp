@@ -144,7 +144,3 @@ void TF_Erro::ProcessarContabilizacao(const QString& mensagem) {
                   QStringLiteral("  DELETE KESTO_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;"));
   if (falha) std::rethrow_exception(falha);
 }
-
-// Compiled here, apart from the other generated meta-object code: the numeric
-// edit and the ui layer each define an alignment type.
-#include "moc_U_Erro.cpp"

@@ -13,6 +13,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QObject* owner) : T
   Panel1 = new TPanel(this, QStringLiteral("Panel1"));
   Panel1->SetAlign(TAlign::alClient);
   Panel1->SetBevelWidth(2);
+  Panel1->SetShowAccelChar(false);  // the message as given, "&" included
   FonteMensagem(Panel1->Font(), QStringLiteral("Times New Roman"), 27, clMaroon);
 
   Label1 = CriaRotuloMensagem(Panel1, QStringLiteral("Label1"));
@@ -96,5 +97,3 @@ int MostrarMensagemEtiqueta(QObject* Owner, const QString& Principal, const QStr
   });
   return resultado;
 }
-
-#include "moc_U_ImpressaoEtiquetasMensagem.cpp"

@@ -1,5 +1,7 @@
 #include "framework/U_Login.h"
 
+#include <QMetaProperty>
+
 #include "framework/U_KESTO.h"
 #include "host/Library.h"
 #include "platform/ui/Dialogs.h"
@@ -37,7 +39,17 @@ TF_Login::TF_Login(QObject* owner) : TCF_Login(owner) {
 TF_Login::~TF_Login() { Edit2->Clear(); }
 
 void TF_Login::SetLoginConectou(bool conectou) {
-  if (F_Recepcao_Produto) F_Recepcao_Produto->setProperty("vLoginConectou", conectou);
+  if (!F_Recepcao_Produto) return;
+  // Writing an undeclared name would only add a dynamic property the form
+  // never reads, and the login would silently not count.
+  const QMetaObject* meta = F_Recepcao_Produto->metaObject();
+  const int index = meta->indexOfProperty("vLoginConectou");
+  const QMetaProperty property = index >= 0 ? meta->property(index) : QMetaProperty();
+  if (index < 0 || property.metaType() != QMetaType::fromType<bool>() ||
+      !property.write(F_Recepcao_Produto, conectou))
+    throw Exception(QStringLiteral("O formulário %1 não declara a propriedade vLoginConectou (bool, gravável): "
+                                   "a confirmação do login não pode ser informada a ele.")
+                        .arg(F_Recepcao_Produto->ClassName()));
 }
 
 void TF_Login::FormShow(TObject*) {
@@ -120,5 +132,3 @@ void TF_Login::B_CancelClick(TObject*) {
   SetLoginConectou(false);
   Close();
 }
-
-#include "moc_U_Login.cpp"

@@ -38,8 +38,20 @@ class TF_Login : public TCF_Login {
   void B_OkClick(TObject* Sender);
   void B_CancelClick(TObject* Sender);
 
-  // The reception list form's flag, when that form exists. The form declares
-  // it as a property (Q_PROPERTY(bool vLoginConectou MEMBER vLoginConectou)).
+  // Writes the outcome into the reception list form's flag when that form
+  // exists (F_Recepcao_Produto, host/Library.h). The form must declare, in its
+  // class:
+  //
+  //   class TF_Recepcao_Produto : public ... {
+  //     Q_OBJECT
+  //     Q_PROPERTY(bool vLoginConectou MEMBER vLoginConectou)
+  //    public:
+  //     bool vLoginConectou = false;
+  //   };
+  //
+  // A form without a writable bool property of that name raises an Exception
+  // naming the form's class (already when the dialog shows), so a missing
+  // declaration can never pass as a login that did not count.
   static void SetLoginConectou(bool conectou);
 
  private:

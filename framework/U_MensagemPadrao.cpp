@@ -95,5 +95,3 @@ void MostrarMensagemPadrao(const QString& Texto, int TamanhoFonte, bool DisparaS
 void ExibirMensagemPadrao(const QString& Texto, int TamanhoFonte, bool SomErro) {
   MostrarMensagemPadrao(Texto, TamanhoFonte, SomErro);
 }
-
-#include "moc_U_MensagemPadrao.cpp"

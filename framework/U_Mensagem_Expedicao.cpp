@@ -233,5 +233,3 @@ void MostrarMensagemExpedicao(const QString& Texto, int TamanhoFonte) {
     f->ShowModal();
   });
 }
-
-#include "moc_U_Mensagem_Expedicao.cpp"

@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "framework/CaixaNumerica.h"
 #include "framework/FormularioTemporario.h"
 #include "platform/print/Report.h"
 
@@ -43,7 +42,9 @@ TF_Preview::TF_Preview(QObject* owner) : TF_Global_Form5(owner) {
                              QStringLiteral("Página anterior"), 38);
   // The page box is a child of the form itself, placed over its group: the
   // form's focus and keys then reach the edit, not the group around it.
-  NumEdit1 = caixa_numerica::Criar(this, QStringLiteral("NumEdit1"), 0);
+  NumEdit1 = new TNumEdit(this);
+  NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+  NumEdit1->SetDecimals(0);
   NumEdit1->resize(80, 22);
   NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
   SpeedButton5 = BotaoPagina(GroupBox_Paginacao, QStringLiteral("SpeedButton5"), QStringLiteral(">"),
@@ -95,8 +96,9 @@ TF_Preview::TF_Preview(QObject* owner) : TF_Global_Form5(owner) {
   Irparapgina1->OnClick = Bind(this, &TF_Preview::Irparapgina1Click);
   Zoom1->OnClick = Bind(this, &TF_Preview::Zoom1Click);
   Sair1->OnClick = Bind(this, &TF_Preview::Sair1Click);
-  caixa_numerica::DefinirEventos(NumEdit1, {[this] { NumEdit1Enter(); }, [this] { NumEdit1Exit(); },
-                                            [this](int& Key, Qt::KeyboardModifiers Shift) { NumEdit1KeyDown(Key, Shift); }});
+  NumEdit1->OnEnter = [this](QObject*) { NumEdit1Enter(); };
+  NumEdit1->OnExit = [this](QObject*) { NumEdit1Exit(); };
+  NumEdit1->OnKeyDown = [this](QObject*, int& Key, Qt::KeyboardModifiers Shift) { NumEdit1KeyDown(Key, Shift); };
   connect(ppViewer1, &TReportViewer::PageChanged, this, [this](int page) { ppViewer1PageChange(page); });
   connect(ppViewer1, &TReportViewer::StatusChanged, this, [this](const QString& s) { ppViewer1StatusChange(s); });
   OnShow = Bind(this, &TF_Preview::FormShow);
@@ -140,7 +142,7 @@ void TF_Preview::NumEdit1Enter() {
   if (!Executed) Executed = true;
 }
 
-void TF_Preview::NumEdit1Exit() { ppViewer1->GotoPage(int(caixa_numerica::Valor(NumEdit1))); }
+void TF_Preview::NumEdit1Exit() { ppViewer1->GotoPage(int(NumEdit1->Value())); }
 
 void TF_Preview::NumEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
@@ -151,7 +153,7 @@ void TF_Preview::NumEdit1KeyDown(int& Key, Qt::KeyboardModifiers Shift) {
   if (ppViewer1->HandleNavigationKey(Key, Shift)) Key = 0;
 }
 
-void TF_Preview::ppViewer1PageChange(int Page) { caixa_numerica::DefinirValor(NumEdit1, Page); }
+void TF_Preview::ppViewer1PageChange(int Page) { NumEdit1->SetValue(Page); }
 
 void TF_Preview::ppViewer1StatusChange(const QString& Status) { L_Status->SetCaption(Status); }
 
@@ -184,5 +186,3 @@ void UsaTF_PreviewNaVisualizacao() {
     f->Execute(std::move(documento));
   });
 }
-
-#include "moc_U_Preview.cpp"

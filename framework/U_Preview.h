@@ -10,10 +10,10 @@
 // UsaTF_PreviewNaVisualizacao makes it the window every report preview opens
 // (TReport::Preview).
 
-#include <QLineEdit>
 #include <memory>
 
 #include "framework/C_Global_Form5.h"
+#include "framework/NumEdit.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/print/ReportViewer.h"
 
@@ -32,7 +32,7 @@ class TF_Preview : public TF_Global_Form5 {
   TSpeedButton* SpeedButton4;     // previous page
   TSpeedButton* SpeedButton5;     // next page
   TSpeedButton* SpeedButton6;     // last page
-  QLineEdit* NumEdit1;            // the page box: a numeric edit, 0 decimals, over the group
+  TNumEdit* NumEdit1;             // the page box: 0 decimals, over the group
   TGroupBox* GroupBox_Zoom;       // "Zoom"
   TComboBox* AdrockComboBox1;
   TPanel* Panel_Visualizador;

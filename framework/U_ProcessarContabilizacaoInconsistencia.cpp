@@ -1,17 +1,12 @@
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "framework/U_KESTO.h"
-#include "platform/ui/Application.h"
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QObject* owner) : TForm(owner) {
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QObject* owner)
+    : TF_Single_Form5(owner) {
   setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
   SetCaption(QStringLiteral("Inconsistências Contábeis"));
-  Position = TPosition::poScreenCenter;
-  SetBorderIcons(biSystemMenu | biMinimize);
   SetClientSize(780, 420);
-  KeyPreview = true;
-  OnKeyPress = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::FormKeyPress);
-  OnCreate = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::FormCreate);
 
   Q_Inconsistencia = new TQuery(this);
   Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
@@ -23,30 +18,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   DS_Inconsistencia = new TDataSource(this);
   DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
 
-  Panel_ToolBar = new TPanel(this, QStringLiteral("Panel_ToolBar"));
-  Panel_ToolBar->SetHeight(37);
-  Panel_ToolBar->SetAlign(TAlign::alTop);
-  Panel_ToolBar->SetBevelOuter(TBevelCut::bvNone);
-  Panel_ToolBar->SetColor(clWhite);
-  ToolBar1 = new TToolBar(Panel_ToolBar, QStringLiteral("ToolBar1"));
-  ToolBar1->SetBounds(0, 5, 300, 28);
-  ToolBar1->SetButtonSize(70, 26);
-  ToolBar1->SetColor(clWhite);
-  B_Sair = new TToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"));
-  B_Sair->SetHint(QStringLiteral("Fechar a tela"));
-  B_Sair->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::B_SairClick);
-  B_Imprime = new TToolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"));
-  B_Imprime->SetHint(QStringLiteral("Imprimir as inconsistências"));
+  B_Imprime = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                             QStringLiteral("Imprimir as inconsistências"));
   B_Imprime->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
-  for (TToolButton* b : {B_Sair, B_Imprime}) {
-    b->Font().SetBold(true);
-    b->Font().SetColor(clNavy);
-  }
-
-  PopupMenu3 = new TPopupMenu(this, QStringLiteral("PopupMenu3"));
-  Sair1 = PopupMenu3->Add(QStringLiteral("Sair1"), QStringLiteral("&Sair"), TextToShortCut(QStringLiteral("Esc")));
-  Sair1->OnClick = Bind(this, &TF_ProcessarContabilizacaoInconsistencia::Sair1Click);
-  PopupMenu = PopupMenu3;
 
   cxGrid1 = new TDBGrid(this, QStringLiteral("cxGrid1"));
   cxGrid1->SetAlign(TAlign::alClient);
@@ -68,21 +42,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
 
-void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject*) {
-  // The caller's screen repaints before the list is built.
-  Application().ProcessMessages();
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject* Sender) {
+  TF_Single_Form5::FormCreate(Sender);
   sEmpresaContabil = RetornaNomeEmpresa(RetornaEmpresaAtual().AsDouble());
   const QString hoje = DateToStr(RetornaDataServidor());
   sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
 }
-
-void TF_ProcessarContabilizacaoInconsistencia::FormKeyPress(TObject*, QChar& Key) {
-  EnterAsTab(Key);
-}
-
-void TF_ProcessarContabilizacaoInconsistencia::B_SairClick(TObject*) { Close(); }
-
-void TF_ProcessarContabilizacaoInconsistencia::Sair1Click(TObject*) { B_Sair->Click(); }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick(TObject*) {
   TPrintOptions options = PrintOptions;
@@ -140,7 +105,3 @@ void TF_ProcessarContabilizacaoInconsistencia::CriarRelatorio() {
   footer.AddLabel({165, 2, 10, 5}, QStringLiteral("Pag.:"));
   footer.AddSystem({175, 2, 15, 5}, TSysField::PageNumber).AlignRight();
 }
-
-// Compiled here, apart from the other generated meta-object code: the numeric
-// edit and the ui layer each define an alignment type.
-#include "moc_U_ProcessarContabilizacaoInconsistencia.cpp"

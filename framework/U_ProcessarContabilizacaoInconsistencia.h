@@ -4,26 +4,20 @@
 // the exception dialog shows after an accounting failure, with its printable
 // report "Relação Inconsistências Contabilização".
 
+#include "framework/C_Form5.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/Report.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/ui/DBGrids.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Menus.h"
 
-class TF_ProcessarContabilizacaoInconsistencia : public TForm {
+// A single form: "&Sair" and Esc close it, Enter moves to the next control.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   Q_OBJECT
  public:
   explicit TF_ProcessarContabilizacaoInconsistencia(QObject* owner);
   ~TF_ProcessarContabilizacaoInconsistencia() override;
 
-  TPanel* Panel_ToolBar;
-  TToolBar* ToolBar1;
-  TToolButton* B_Sair;
   TToolButton* B_Imprime;
-  TPopupMenu* PopupMenu3;
-  TMenuItem* Sair1;
   TDBGrid* cxGrid1;
   TQuery* Q_Inconsistencia;
   TDataSource* DS_Inconsistencia;
@@ -35,10 +29,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TForm {
   // Where "Imprime" prints: by default the printer the user picks in the dialog.
   TPrintOptions PrintOptions;
 
-  void FormCreate(TObject* Sender);
-  void FormKeyPress(TObject* Sender, QChar& Key);
-  void B_SairClick(TObject* Sender);
-  void Sair1Click(TObject* Sender);
+  // The single form's creation, then the report header's texts.
+  void FormCreate(TObject* Sender) override;
   void B_ImprimeClick(TObject* Sender);
   void RelatorioBeforePrint(TReport& Report);
 

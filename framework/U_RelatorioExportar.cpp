@@ -77,5 +77,3 @@ void TF_RelatorioExportar::B_LocalizaClick(TObject* Sender) {
   else if (cxComboFormaExportar->Text() == QStringLiteral("Excel"))
     FormImpressao->exportar_excel2(Q_Registro, destino);
 }
-
-#include "moc_U_RelatorioExportar.cpp"

@@ -88,7 +88,3 @@ void TDataModule_Library::SetEmpresa(double Empresa) {
   q.ParamByName(QStringLiteral("empresa")).SetAsFloat(Empresa);
   q.ExecSQL();
 }
-
-// Compiled here, apart from the other generated meta-object code: the numeric
-// edit and the ui layer each define an alignment type.
-#include "moc_DataModule.cpp"

@@ -5,12 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/NumEdit.h"
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
+#include "framework/U_Preview.h"
 #include "host/DataModule.h"
-#include "host/NumEditHook.h"
 #include "platform/engine/Engine.h"
+#include "platform/print/ReportOutput.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -54,7 +56,7 @@ void InstallExceptionDialog() {
     else
       Application().ShowException(e);
   };
-  SetNumEditExceptionHandler([](std::exception_ptr error) {
+  TNumEdit::SetExceptionHandler([](std::exception_ptr error) {
     try {
       std::rethrow_exception(error);
     } catch (...) {
@@ -65,7 +67,7 @@ void InstallExceptionDialog() {
 
 void RemoveExceptionDialog() {
   Application().OnException = nullptr;
-  SetNumEditExceptionHandler(nullptr);
+  TNumEdit::SetExceptionHandler(nullptr);
 }
 
 // The host's handle as a live session of this process; anything else is
@@ -98,6 +100,8 @@ void Load() {
   F_Erro = app.CreateForm<TF_Erro>();
   DataModule_Library = new TDataModule_Library(&app);
   DataModule_Library->DataModuleCreate(DataModule_Library);
+  // Report previews open in the library's own preview form.
+  UsaTF_PreviewNaVisualizacao();
   FormatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   loaded = true;
 }
@@ -153,6 +157,9 @@ void DBSync(void* databaseHandle) {
 
 void LibExit() {
   RemoveExceptionDialog();
+  // The preview form's code is the library's: the report layer, which outlives
+  // it, goes back to its own preview window.
+  SetPreviewPresenter({});
   FreeShared(F_PesquisaGlobal);
   FreeShared(F_PesquisaGlobal2);
   FreeShared(F_PesquisaGlobal5);

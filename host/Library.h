@@ -15,8 +15,9 @@ class TForm;
 namespace library {
 
 // Load-time work, in order: the units' initialisations, then the shared forms
-// and the data module (search dialogs, exception dialog, data module), then the
-// short date format "dd/mm/yyyy". Does nothing when already loaded.
+// and the data module (search dialogs, exception dialog, data module), then
+// TF_Preview as the window report previews open, then the short date format
+// "dd/mm/yyyy". Does nothing when already loaded.
 void Load();
 bool Loaded();
 
@@ -26,7 +27,8 @@ bool Loaded();
 void DBSync(void* databaseHandle);
 
 // Frees the search dialogs, the exception dialog and the data module, in this
-// order, and takes the exception dialog out of the exception handlers.
+// order, takes the exception dialog out of the exception handlers and gives
+// report previews back to the report layer's own window.
 void LibExit();
 
 // Unload: LibExit when the host did not call it, then every form and component

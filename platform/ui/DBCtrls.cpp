@@ -485,7 +485,9 @@ TDBNavigator::TDBNavigator(QWidget* parent, const QString& name) : TWinControl<Q
     buttons_.emplace_back(nb.button, b);
   }
   resize(240, 25);
-  Arrange();
+  // Shows the buttons explicitly: on a form that is already showing, children
+  // added to the visible navigator would stay hidden.
+  SetVisibleButtons(visible_);
   UpdateButtons();
 }
 

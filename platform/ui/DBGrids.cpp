@@ -304,6 +304,9 @@ void TBookmarkList::Refresh() {
 
 TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(parent), selected_(this) {
   setObjectName(name);
+  // On a form that is already showing the grid is visible from its first
+  // line, so changing the frame resizes it (and lays it out) before its parts
+  // exist: Layout() waits for them.
   setFrameShape(QFrame::StyledPanel);
   view_ = new QTreeView(this);
   view_->setObjectName(name + QStringLiteral("_view"));
@@ -347,7 +350,10 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(par
           });
   connect(view_, &QTreeView::doubleClicked, this, [this] { RunUserEvent(OnDblClick); });
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& idx) { CellClicked(idx); });
+  // Children added to a visible widget stay hidden until shown.
+  view_->show();
   resize(320, 120);
+  Layout();
 }
 
 TDBGrid::~TDBGrid() {
@@ -915,6 +921,7 @@ void TDBGrid::ForEachDataRow(const std::function<void(int)>& visit) const {
 // ---- layout
 
 void TDBGrid::Layout() {
+  if (!view_ || !bandHeader_ || !footer_) return;  // still being built
   const QRect r = contentsRect();
   const int bandH = bands_.empty() ? 0 : 20;
   const int footH = showFooter_ ? 20 : 0;

@@ -49,6 +49,10 @@ void TPanel::SetCaption(const QString& caption) {
   caption_ = caption;
   update();
 }
+void TPanel::SetShowAccelChar(bool on) {
+  showAccelChar_ = on;
+  update();
+}
 void TPanel::SetAlignment(TAlignment a) {
   alignment_ = a;
   update();
@@ -89,7 +93,7 @@ void TPanel::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.setFont(font());
     p.drawText(r.adjusted(2, 0, -2, 0), int(HAlignOf(alignment_) | Qt::AlignVCenter | Qt::TextWordWrap),
-               StripHotkey(caption_));
+               DisplayText());
   }
 }
 

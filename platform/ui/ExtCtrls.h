@@ -26,6 +26,12 @@ class TPanel : public TWinControl<QFrame> {
   explicit TPanel(QWidget* parent, const QString& name = {}, const QString& caption = {});
   QString Caption() const override { return caption_; }
   void SetCaption(const QString& caption) override;
+  // On (the default), "&" marks an accelerator and is not painted, "&&" paints
+  // one "&". Off, the caption is painted exactly as written (message texts).
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool on);
+  // The text the panel paints.
+  QString DisplayText() const { return showAccelChar_ ? StripHotkey(caption_) : caption_; }
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a);
   TBevelCut BevelOuter() const { return outer_; }
@@ -47,6 +53,7 @@ class TPanel : public TWinControl<QFrame> {
  private:
   void UpdateMargins();
   QString caption_;
+  bool showAccelChar_ = true;
   TAlignment alignment_ = TAlignment::taCenter;
   TBevelCut outer_ = TBevelCut::bvRaised;
   TBevelCut inner_ = TBevelCut::bvNone;

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
 #include <QWidget>
 
-#include "NumEditProbe.h"
+#include "framework/NumEdit.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "host/Library.h"
@@ -193,11 +194,12 @@ TEST_F(ErroTest, ARecordingFailureShowsTheAccountingErrorAndThenTheFailure) {
 
 TEST_F(ErroTest, TheNumericEditReportsThroughTheDialog) {
   QWidget window;
-  QWidget* edit = numeditprobe::CreateFailing(&window, "Quantidade inválida para a caixa");
+  auto* edit = new TNumEdit(&window);
+  edit->OnKeyPress = [](QObject*, QChar&) { throw Exception(QStringLiteral("Quantidade inválida para a caixa")); };
   window.show();
   ScriptedUi script;
   script.ExpectForm("TF_Erro", mrOk).Text("Quantidade inválida para a caixa");
-  numeditprobe::TypeDigit(edit);
+  QTest::keyClick(edit, Qt::Key_1);
 }
 
 }  // namespace

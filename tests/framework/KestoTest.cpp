@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "NumEditProbe.h"
+#include "framework/NumEdit.h"
 #include "framework/U_KESTO.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DBTables.h"
@@ -300,7 +300,7 @@ TEST(HabilitaComponentes, LocksDataControlsAndLeavesTheFormsCommands) {
   auto* pages = new TPageControl(form, "PageControl1");
   auto* sheet = new TTabSheet(pages, "TabSheet1", "Dados");
   auto* inPage = new TCheckBox(sheet, "CheckBox2");
-  QWidget* numEdit = numeditprobe::Create(group);
+  auto* numEdit = new TNumEdit(group);
 
   HabilitaComponentes(form, false);
   for (TEdit* e : {edit, static_cast<TEdit*>(dbedit), nested}) {

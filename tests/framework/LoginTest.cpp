@@ -26,6 +26,15 @@ class TF_RecepcaoAmostra : public TForm {
   bool vLoginConectou = false;
 };
 
+// The flag declared with the wrong type.
+class TF_RecepcaoTipoErrado : public TForm {
+  Q_OBJECT
+  Q_PROPERTY(int vLoginConectou MEMBER vLoginConectou)
+ public:
+  using TForm::TForm;
+  int vLoginConectou = 0;
+};
+
 // Everything the process logs while it lives.
 class LogCapture {
  public:
@@ -183,6 +192,38 @@ TEST_F(LoginTest, ClosedOrCancelledCountsAsNoLogin) {
   EXPECT_FALSE(f->Database_Login->Connected());
   EXPECT_FALSE(recepcao->vLoginConectou);
   f->Free();
+}
+
+// A reception form that forgot the flag, or declared it with another type, is
+// refused loudly and gets no stray dynamic property.
+TEST_F(LoginTest, AReceptionFormWithoutTheFlagIsRefusedLoudly) {
+  struct SemFlag : TForm {
+    using TForm::TForm;
+  };
+  auto* semFlag = TForm::Create<SemFlag>(nullptr);
+  auto* outroTipo = TForm::Create<TF_RecepcaoTipoErrado>(nullptr);
+  for (TForm* alvo : {static_cast<TForm*>(semFlag), static_cast<TForm*>(outroTipo)}) {
+    F_Recepcao_Produto = alvo;
+    try {
+      TF_Login::SetLoginConectou(true);
+      ADD_FAILURE() << "no error for " << alvo->ClassName().toStdString();
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("vLoginConectou"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(alvo->ClassName())) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(alvo->dynamicPropertyNames().isEmpty());
+  }
+  EXPECT_EQ(outroTipo->vLoginConectou, 0);
+
+  // Through the dialog: showing it fails, before anything can be typed.
+  F_Recepcao_Produto = semFlag;
+  auto* f = TForm::Create<TF_Login>(nullptr);
+  EXPECT_THROW(f->ShowModal(), Exception);
+  EXPECT_FALSE(f->isVisible());
+  f->Free();
+  F_Recepcao_Produto = recepcao;
+  semFlag->Free();
+  outroTipo->Free();
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ TEST_F(MessageFormsTest, LabelMessageAnswers) {
   EXPECT_EQ(script.Sounds().size(), cases.size());
 }
 
+TEST_F(MessageFormsTest, LabelMessageShowsItsTextsAsGiven) {
+  DriveFolder drive(true);
+  const QString principal = QStringLiteral("Etiqueta P&G && Cia: reimprimir?");
+  const QString segundo = QStringLiteral("Caixa &1 de 40");
+  script.ExpectForm<TF_ImpressaoEtiquetasMensagem>([&](TF_ImpressaoEtiquetasMensagem& f) {
+    EXPECT_EQ(f.Panel1->DisplayText(), principal);
+    EXPECT_EQ(f.Label1->text(), segundo);
+    ui::UserClick(f.SpeedButton1);
+  }).Text(principal + u'\n' + segundo);
+  EXPECT_EQ(MostrarMensagemEtiqueta(nullptr, principal, segundo, bmeOK), mrOk);
+}
+
 // The four texts of a status bar, joined by "|".
 std::string Panels(const TStatusBar* bar) {
   QStringList out;

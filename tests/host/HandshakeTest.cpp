@@ -1,17 +1,23 @@
 // Loading, the handshake, the connect statements and the release, as the host
 // drives them.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
+#include "framework/U_Preview.h"
 #include "host/HostBridgeFixture.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportViewer.h"
 #include "platform/i18n/Translations.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
@@ -62,6 +68,42 @@ TEST_F(HostBridgeTest, LibExitFreesInOrderClearingEachReferenceFirst) {
   EXPECT_TRUE(erp.session->IsOpen());
   EXPECT_THROW(Sync(), Exception);
   library::LibExit();  // twice is harmless
+}
+
+TEST_F(HostBridgeTest, ReportPreviewsOpenInTheLibrarysPreviewUntilLibExit) {
+  TReport report;
+  report.Title = QStringLiteral("Conferência");
+  report.TitleBand(10).AddLabel({0, 0, 120, 6}, QStringLiteral("Relação de cargas conferidas"));
+  {
+    ScriptedUi script;
+    script.ExpectForm<TF_Preview>([](TF_Preview& f) {
+      ASSERT_EQ(f.ppViewer1->PageCount(), 1);
+      EXPECT_TRUE(f.ppViewer1->Document()->PageText(0).contains(QStringLiteral("Relação de cargas conferidas")));
+      EXPECT_EQ(f.Owner(), &Application());
+      ui::PressKey(&f, Qt::Key_Escape);
+    });
+    report.Preview();
+  }
+  for (TForm* f : Screen().Forms()) EXPECT_EQ(dynamic_cast<TF_Preview*>(f), nullptr) << "freed after showing";
+
+  // After LibExit the report layer shows its own window again, not the form
+  // whose code goes with the library.
+  library::LibExit();
+  QString shown;
+  QTimer closer;
+  closer.setInterval(0);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      shown = QString::fromLatin1(w->metaObject()->className());
+      w->close();
+    }
+  });
+  closer.start();
+  {
+    ScriptedUi script;  // a TF_Preview here would be an unexpected form
+    report.Preview();
+  }
+  EXPECT_EQ(shown, QStringLiteral("TReportPreviewDialog"));
 }
 
 struct SyncCase {

@@ -45,6 +45,36 @@ TEST(Colours, BgrValuesMapToRgb) {
   EXPECT_EQ(StripHotkey(QStringLiteral("&Salvar && Sair")), QStringLiteral("Salvar & Sair"));
 }
 
+// A panel treats "&" as a menu caption does unless told to paint its caption
+// as written, as a message text needs.
+TEST(Controls, PanelCaptionShowsAmpersandsAsAskedAndPaintsWhatItShows) {
+  struct Case {
+    const char* caption;
+    bool accel;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"&Dados", true, "Dados"},           {"Peso && Tara", true, "Peso & Tara"},
+      {"Peso & Tara", false, "Peso & Tara"}, {"Peso && Tara", false, "Peso && Tara"},
+      {"Caixa &1", false, "Caixa &1"},     {"", false, ""},
+  };
+  QWidget holder;
+  for (const Case& c : cases) {
+    TPanel panel(&holder, QStringLiteral("Panel1"), QString::fromUtf8(c.caption));
+    panel.SetShowAccelChar(c.accel);
+    EXPECT_EQ(panel.DisplayText(), QString::fromUtf8(c.shown)) << c.caption << " " << c.accel;
+  }
+  // What is painted is that text: the same text reached both ways looks the same.
+  auto paint = [&](const QString& caption, bool accel) {
+    TPanel panel(&holder, QStringLiteral("Panel1"), caption);
+    panel.SetShowAccelChar(accel);
+    panel.resize(200, 40);
+    return panel.grab().toImage();
+  };
+  EXPECT_EQ(paint(QStringLiteral("Peso & Tara"), false), paint(QStringLiteral("Peso && Tara"), true));
+  EXPECT_NE(paint(QStringLiteral("Peso & Tara"), false), paint(QStringLiteral("Peso & Tara"), true));
+}
+
 TEST(Controls, ProgrammaticChangesFireTheirEvents) {
   ScriptedUi script;
   TForm* f = TForm::Create<TForm>(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QComboBox>
 
 #include "ui/DemoForm.h"
@@ -204,6 +205,40 @@ TEST(DataGrids, PickListColumnEditsWithADropDown) {
   EXPECT_EQ(b.ds.RecNo(), 3);
   EXPECT_EQ(b.ds.State(), TDataSetState::dsEdit);
   EXPECT_EQ(b.ds.FieldByName(QStringLiteral("FORMA"))->AsString(), QStringLiteral("B"));
+  f->Free();
+}
+}  // namespace
+
+namespace {
+// A grid (and a navigator) added to a form that is already on screen (a page
+// built on demand) lays itself out and works like one built before the form
+// showed.
+TEST(DataGrids, AGridCreatedOnAShowingFormLaysOutAndShowsItsRows) {
+  ScriptedUi script;
+  Boxes b;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  f->SetClientSize(400, 300);
+  f->Show();
+  ASSERT_TRUE(f->isVisible());
+  auto* grid = new TDBGrid(f, QStringLiteral("DBGrid1"));
+  grid->SetAlign(TAlign::alClient);
+  grid->SetDataSource(&b.src);
+  grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Id"));
+  grid->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"));
+  grid->AddSummary(QStringLiteral("PESO"), TSummaryKind::skSum);
+  grid->AddBand(QStringLiteral("Caixa"));
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->isVisible());
+  EXPECT_TRUE(grid->View()->isVisible());
+  EXPECT_EQ(grid->View()->model()->rowCount(), 4);
+  EXPECT_EQ(grid->SummaryText(0), QStringLiteral("100"));
+  EXPECT_GT(grid->View()->height(), 0);
+  // The navigator's buttons too.
+  auto* nav = new TDBNavigator(f, QStringLiteral("DBNavigator1"));
+  nav->SetDataSource(&b.src);
+  QApplication::processEvents();
+  EXPECT_TRUE(nav->Button(nbFirst)->isVisible());
+  EXPECT_TRUE(nav->Button(nbLast)->isVisible());
   f->Free();
 }
 }  // namespace
