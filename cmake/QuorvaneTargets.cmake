@@ -10,13 +10,6 @@ function(qv_plugin_sources)
   target_sources(quorvane_plugin_core PRIVATE ${ARGN})
 endfunction()
 
-# qv_precompile(target): precompiled common headers for a library target.
-function(qv_precompile target)
-  if(QV_PCH)
-    target_precompile_headers(${target} PRIVATE "${CMAKE_SOURCE_DIR}/cmake/qv_pch.h")
-  endif()
-endfunction()
-
 # Test code is compiled without optimisation: it runs in seconds either way, and
 # optimising GoogleTest's expansions costs most of the build's time.
 function(qv_test_compile_options target)
@@ -31,9 +24,6 @@ function(qv_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
-  if(QV_PCH)
-    target_precompile_headers(${T_NAME} REUSE_FROM qv_test_support)
-  endif()
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
