@@ -247,9 +247,11 @@ sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3_busy_timeout(conn, 5000);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // A 16 MiB page cache per connection (SQLite's default is 2 MiB): a form's
+  // query over a large table is read from memory when it runs again.
   sqlite3_exec(conn,
                "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-               "PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF;",
+               "PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16384;",
                nullptr, nullptr, nullptr);
   return conn;
 }
@@ -796,6 +798,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
+    if (!owned) result.rows.reserve(p.lastRowCount);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       std::vector<Variant> row;
@@ -864,6 +867,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       }
       result.rows.push_back(std::move(row));
     }
+    if (!owned) p.lastRowCount = result.rows.size();
     for (int i = 0; i < ncol; ++i)
       if (!decided[size_t(i)] && result.columns[size_t(i)].kind == ColumnKind::Text && result.columns[size_t(i)].size == 0)
         result.columns[size_t(i)].size = 1;

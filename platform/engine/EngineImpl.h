@@ -30,6 +30,7 @@ struct Prepared {
   bool columnsReady = false;
   std::vector<Column> columns;
   std::vector<bool> kindKnown;
+  size_t lastRowCount = 0;  // rows of the previous run: the next one reserves as many
   ~Prepared();
 };
 
