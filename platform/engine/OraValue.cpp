@@ -608,7 +608,9 @@ Variant ToNumber(const Variant& v, const NlsSettings& nls) {
   return numberVariant(d);
 }
 
-Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now) {
+namespace {
+template <class Now>
+Variant toDateWith(const Variant& v, const NlsSettings& nls, Now now) {
   if (v.IsClear()) return Variant::Null();
   if (v.Type() == VarType::Date) return v;
   if (v.IsNumeric()) throw OracleError(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
@@ -616,7 +618,16 @@ Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now) {
   if (s.isEmpty()) return Variant::Null();
   TDateTime dt;
   if (ParseIso(s, dt)) return Variant::FromDate(dt);
-  return Variant::FromDate(ParseDate(s, nls.dateFormat, nls, now));
+  return Variant::FromDate(ParseDate(s, nls.dateFormat, nls, now()));
+}
+}  // namespace
+
+Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now) {
+  return toDateWith(v, nls, [now] { return now; });
+}
+
+Variant ToDate(const Variant& v, const NlsSettings& nls, FunctionHost& host) {
+  return toDateWith(v, nls, [&host] { return host.StatementTime(); });
 }
 
 namespace {
@@ -837,7 +848,7 @@ double num(FunctionHost& h, const Variant& v) { return ToNumber(v, h.NlsRef()).A
 long long inum(FunctionHost& h, const Variant& v) { return (long long)std::trunc(num(h, v)); }
 Variant textResult(const QString& s) { return s.isEmpty() ? Variant::Null() : Variant(s); }
 TDateTime date(FunctionHost& h, const Variant& v) {
-  return ToDate(v, h.NlsRef(), h.StatementTime()).AsDateTime();
+  return ToDate(v, h.NlsRef(), h).AsDateTime();
 }
 
 Variant fSubstr(FunctionHost& h, Args& a) {
@@ -1113,7 +1124,7 @@ Variant fCast(FunctionHost& h, Args& a) {
       t.startsWith(QLatin1String("CLOB")))
     return textResult(text(h, a[0]));
   if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
-    return ToDate(a[0], h.NlsRef(), h.StatementTime());
+    return ToDate(a[0], h.NlsRef(), h);
   if (t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")))
     return numberVariant(RoundDecimal(num(h, a[0]), 0));
   Variant n = ToNumber(a[0], h.NlsRef());
@@ -1124,7 +1135,7 @@ Variant fCast(FunctionHost& h, Args& a) {
 }
 
 // Values written into typed columns.
-Variant fDateIn(FunctionHost& h, Args& a) { return ToDate(a[0], h.NlsRef(), h.StatementTime()); }
+Variant fDateIn(FunctionHost& h, Args& a) { return ToDate(a[0], h.NlsRef(), h); }
 Variant fNumIn(FunctionHost& h, Args& a) {
   Variant v = ToNumber(a[0], h.NlsRef());
   if (v.IsClear()) return v;

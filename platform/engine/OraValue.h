@@ -59,6 +59,9 @@ QString ToText(const Variant& v, const NlsSettings& nls);
 // Implicit conversions of a value written into a NUMBER or DATE column.
 Variant ToNumber(const Variant& v, const NlsSettings& nls);
 Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now);
+// The same, reading the statement's time from the host only for a text that
+// leaves parts of the date out: a bound date or an ISO text needs no clock.
+Variant ToDate(const Variant& v, const NlsSettings& nls, FunctionHost& host);
 
 // Arithmetic with Oracle's date rules: date + n, date - n, date - date (days).
 Variant Add(const Variant& a, const Variant& b, const NlsSettings& nls);

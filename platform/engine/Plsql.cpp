@@ -707,7 +707,7 @@ Variant Interpreter::convert(const Decl* d, const Variant& v) {
         return n;
       }
       case ColumnKind::DateTime:
-        return ora::ToDate(v, nls, s_.StatementTime());
+        return ora::ToDate(v, nls, s_);
       case ColumnKind::Text:
       case ColumnKind::Memo: {
         QString t = ora::ToText(v, nls);
