@@ -1,6 +1,11 @@
 #include "platform/i18n/Translations.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -77,6 +82,44 @@ QString TLangTable::GetText(const QString& id) const {
 
 void TLangTable::Apply(int language) {
   for (const auto& e : entries_) ApplyEntry(e, language);
+}
+
+bool TLangTable::Has(const QString& component, const QString& property) const {
+  const auto self = [this](const QString& c) { return c.isEmpty() || (form_ && c == form_->objectName()); };
+  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+    return e.property == property && (e.component == component || (self(e.component) && self(component)));
+  });
+}
+
+void RegisterCommonTexts(QObject* form) {
+  if (!form) return;
+  const QList<TLangTable*> own = form->findChildren<TLangTable*>();
+  TLangTable* common = nullptr;
+  QList<QObject*> objects{form};
+  objects += form->findChildren<QObject*>();
+  for (QObject* o : objects) {
+    const QString name = o == form ? QString() : o->objectName();
+    if (o != form && name.isEmpty()) continue;
+    TTextProperties* tp = dynamic_cast<TTextProperties*>(o);
+    if (!tp)
+      if (auto* w = qobject_cast<QWidget*>(o)) tp = TControl::Of(w);
+    if (!tp) continue;
+    // What an editor or a data-aware control shows is data, never a caption.
+    const bool data = qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractSpinBox*>(o) ||
+                      qobject_cast<QComboBox*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
+                      qobject_cast<QTextEdit*>(o) ||
+                      QLatin1String(o->metaObject()->className()).startsWith(QLatin1String("TDB"));
+    for (const QString& property : {QStringLiteral("Caption"), QStringLiteral("Hint")}) {
+      if (data && property == QLatin1String("Caption")) continue;
+      const QString pt = tp->TextProperty(property);
+      if (pt.isEmpty()) continue;
+      const QString es = FrameworkText(pt, langSpanish), en = FrameworkText(pt, langEnglish);
+      if (es == pt && en == pt) continue;
+      if (std::any_of(own.begin(), own.end(), [&](TLangTable* t) { return t->Has(name, property); })) continue;
+      if (!common) common = new TLangTable(form, QStringLiteral("siLang_TextosComuns"));
+      common->Add(name, property, pt, es, en);
+    }
+  }
 }
 
 void TLangTable::ApplyEntry(const Entry& e, int language) {

@@ -74,6 +74,9 @@ class TLangTable : public QObject {
   QString GetText(const QString& id) const;
   // Sets every registered text of the form in the language.
   void Apply(int language);
+  // Whether a text of the component is registered ("" or the form's name: the
+  // form itself).
+  bool Has(const QString& component, const QString& property) const;
 
  private:
   struct Entry {
@@ -90,6 +93,13 @@ class TLangTable : public QObject {
 // texts (tool-bar captions and hints, dialog captions); `pt` itself for
 // Portuguese or an unknown text.
 QString FrameworkText(const QString& pt, int language);
+
+// Gives a form the Spanish and English forms of the common texts it shows: the
+// Caption and Hint of the form and of each named component whose Portuguese
+// text is one of them (see FrameworkText), unless a table of the form has that
+// text already. Every form runs it once, when it is first shown, so a form
+// without a table of its own still follows the language.
+void RegisterCommonTexts(QObject* form);
 
 // A text of the ui layer itself in the active language ("SMsgDlgWarning",
 // "SMsgDlgYes", ... see Translations.cpp for the ids).

@@ -147,6 +147,7 @@ TForm::~TForm() {
 void TForm::DoCreate() {
   if (created_) return;
   created_ = true;
+  RegisterCommonTexts(this);
   if (OnCreate) OnCreate(this);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/C_Filter5.h"
 #include "framework/ClausulasSQL.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/i18n/Translations.h"
 #include "platform/ui/DBCtrls.h"
 #include "tests/framework/FormsFixture.h"
 
@@ -118,6 +119,25 @@ TEST_F(BaseFormsTest, EscClosesTheSingleFormThroughItsExitButton) {
   EXPECT_EQ(f->ShowModal(), mrCancel);
   EXPECT_EQ(f->ExitClicks, 1);
   f->Free();
+}
+
+// The base forms' tool-bar texts follow the language; the forms' own data does not.
+TEST_F(BaseFormsTest, ToolBarTextsFollowTheLanguage) {
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  auto* simples = TForm::Create<TF_AmostraSimples>(nullptr);
+  auto* dialogo = TForm::Create<TF_AmostraDialogo>(nullptr);
+  EXPECT_EQ(simples->B_Sair->Caption(), QStringLiteral("&Exit"));
+  EXPECT_EQ(simples->B_Sair->Hint(), QStringLiteral("Close the screen"));
+  EXPECT_EQ(dialogo->SpeedButton1->Caption(), QStringLiteral("&Cancel"));
+  EXPECT_EQ(dialogo->Edit1->Text(), QString());
+  LangDispatcher().SetActiveLanguage(langSpanish);
+  EXPECT_EQ(simples->B_Sair->Caption(), QStringLiteral("&Salir"));
+  EXPECT_EQ(dialogo->SpeedButton2->Caption(), QStringLiteral("&Aceptar"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  EXPECT_EQ(simples->B_Sair->Caption(), QStringLiteral("&Sair"));
+  EXPECT_EQ(dialogo->SpeedButton1->Caption(), QStringLiteral("&Cancela"));
+  simples->Free();
+  dialogo->Free();
 }
 
 TEST_F(BaseFormsTest, DialogEnterLeavesMemosAndIgnoresNoFocus) {

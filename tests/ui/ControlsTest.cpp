@@ -226,6 +226,57 @@ TEST(Translations, FrameworkTextsHaveSpanishAndEnglishForms) {
   f->Free();
 }
 
+// A form without a table of its own still follows the language in its common
+// texts; what a table of the form registers, and what editors hold, stay its own.
+class CommonTextsForm : public TForm {
+ public:
+  explicit CommonTextsForm(QObject* owner) : TForm(owner) {
+    SetCaption(QStringLiteral("Filtro"));
+    sair = new TSpeedButton(this, QStringLiteral("B_Sair"), QStringLiteral("&Sair"));
+    sair->SetHint(QStringLiteral("Fechar a janela"));
+    usuario = new TLabel(this, QStringLiteral("lblUsuario"), QStringLiteral("Usuário"));
+    proprio = new TSpeedButton(this, QStringLiteral("B_Grava"), QStringLiteral("&Grava"));
+    valor = new TEdit(this, QStringLiteral("edValor"));
+    valor->SetText(QStringLiteral("Valor"));
+    outro = new TLabel(this, QStringLiteral("lblOutro"), QStringLiteral("Recepção"));
+    auto* table = new TLangTable(this);
+    table->Add(QStringLiteral("B_Grava"), QStringLiteral("Caption"), QStringLiteral("&Grava"),
+               QStringLiteral("&Guarda"), QStringLiteral("&Keep"));
+  }
+  TSpeedButton *sair, *proprio;
+  TLabel *usuario, *outro;
+  TEdit* valor;
+};
+
+TEST(Translations, FormsTakeTheCommonTexts) {
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  auto* f = TForm::Create<CommonTextsForm>(nullptr);
+  EXPECT_EQ(f->Caption(), QStringLiteral("Filter"));
+  EXPECT_EQ(f->sair->Caption(), QStringLiteral("&Exit"));
+  EXPECT_EQ(f->sair->Hint(), QStringLiteral("Close the window"));
+  EXPECT_EQ(f->usuario->Caption(), QStringLiteral("User"));
+  EXPECT_EQ(f->proprio->Caption(), QStringLiteral("&Keep"));
+  EXPECT_EQ(f->valor->Text(), QStringLiteral("Valor"));
+  EXPECT_EQ(f->outro->Caption(), QStringLiteral("Recepção"));
+  LangDispatcher().SetActiveLanguage(langSpanish);
+  EXPECT_EQ(f->sair->Caption(), QStringLiteral("&Salir"));
+  EXPECT_EQ(f->proprio->Caption(), QStringLiteral("&Guarda"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  EXPECT_EQ(f->Caption(), QStringLiteral("Filtro"));
+  EXPECT_EQ(f->sair->Caption(), QStringLiteral("&Sair"));
+  EXPECT_EQ(f->usuario->Caption(), QStringLiteral("Usuário"));
+  EXPECT_EQ(f->proprio->Caption(), QStringLiteral("&Grava"));
+  f->Free();
+  // A form made with new is given them when it is first shown.
+  auto* g = new CommonTextsForm(nullptr);
+  LangDispatcher().SetActiveLanguage(langEnglish);
+  EXPECT_EQ(g->sair->Caption(), QStringLiteral("&Sair"));
+  g->Show();
+  EXPECT_EQ(g->sair->Caption(), QStringLiteral("&Exit"));
+  LangDispatcher().SetActiveLanguage(langPortuguese);
+  g->Free();
+}
+
 TEST(Translations, ComponentLocalizerOverridesUiTexts) {
   QTemporaryDir dir;
   const QString ini = dir.path() + QStringLiteral("/traducaodevexpress.ini");
