@@ -90,6 +90,17 @@ bool TDBControl::WriteChoice(bool& loading, const std::function<void()>& reload,
   return true;
 }
 
+bool TDBControl::WriteChange(bool loading, const std::function<void()>& reload) {
+  if (loading) return true;
+  if (!link_.Edit()) {
+    reload();
+    return false;
+  }
+  link_.Modified = true;
+  link_.UpdateRecord();
+  return true;
+}
+
 // ---------------------------------------------------------------- TDBEdit
 
 TDBEdit::TDBEdit(QWidget* parent, const QString& name) : TEdit(parent, name), TDBControl(this) {
@@ -275,15 +286,7 @@ void TDBCheckBox::ClickByUser() {
 }
 
 void TDBCheckBox::Changed() {
-  if (!loading_) {
-    if (!link_.Edit()) {
-      Load();
-      return;
-    }
-    link_.Modified = true;
-    link_.UpdateRecord();
-  }
-  TCheckBox::Changed();
+  if (WriteChange(loading_, [this] { Load(); })) TCheckBox::Changed();
 }
 
 // ---------------------------------------------------------------- TDBRadioGroup
@@ -325,15 +328,7 @@ void TDBRadioGroup::Load() {
 }
 
 void TDBRadioGroup::Changed() {
-  if (!loading_) {
-    if (!link_.Edit()) {
-      Load();
-      return;
-    }
-    link_.Modified = true;
-    link_.UpdateRecord();
-  }
-  TRadioGroup::Changed();
+  if (WriteChange(loading_, [this] { Load(); })) TRadioGroup::Changed();
 }
 
 // ---------------------------------------------------------------- TDBComboBox

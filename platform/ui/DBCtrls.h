@@ -66,6 +66,10 @@ class TDBControl {
   // A choice of a person: puts the dataset into edit state (reload when it
   // cannot), makes the choice and writes the field at once.
   bool WriteChoice(bool& loading, const std::function<void()>& reload, const std::function<void()>& choose);
+  // A change of the control's value: unless the control is loading, puts the
+  // dataset into edit state and writes the field at once. False when the edit
+  // could not start (the control is reloaded then and the change goes no further).
+  bool WriteChange(bool loading, const std::function<void()>& reload);
   TFieldDataLink link_;
 };
 
