@@ -12,6 +12,7 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/DBCtrls.h"
 
 // ---------------------------------------------------------------- dispatcher
 
@@ -104,11 +105,11 @@ void RegisterCommonTexts(QObject* form) {
     if (!tp)
       if (auto* w = qobject_cast<QWidget*>(o)) tp = TControl::Of(w);
     if (!tp) continue;
-    // What an editor or a data-aware control shows is data, never a caption.
+    // What an editor or a field's label shows is data, never a caption (a
+    // data-aware check box or radio group keeps a caption of its own).
     const bool data = qobject_cast<QLineEdit*>(o) || qobject_cast<QAbstractSpinBox*>(o) ||
                       qobject_cast<QComboBox*>(o) || qobject_cast<QPlainTextEdit*>(o) ||
-                      qobject_cast<QTextEdit*>(o) ||
-                      QLatin1String(o->metaObject()->className()).startsWith(QLatin1String("TDB"));
+                      qobject_cast<QTextEdit*>(o) || dynamic_cast<TDBText*>(o);
     for (const QString& property : {QStringLiteral("Caption"), QStringLiteral("Hint")}) {
       if (data && property == QLatin1String("Caption")) continue;
       const QString pt = tp->TextProperty(property);
