@@ -24,10 +24,13 @@ qv_install_packages() {
 }
 
 # qv_build BUILD_DIR [cmake options...]
+# Sources are compiled in unity batches of 8: most of a file's compile time is
+# parsing the Qt headers, which a batch parses once. Options given after these
+# (-DCMAKE_UNITY_BUILD=OFF) win.
 qv_build() {
   local dir="$1"
   shift
-  cmake -S "$QV_ROOT" -B "$dir" -G Ninja "$@"
+  cmake -S "$QV_ROOT" -B "$dir" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 "$@"
   if ! cmake --build "$dir"; then
     # Qt's moc step can keep a stale list of headers in a build folder that
     # predates new classes; one clean pass of the generated moc folders mends it.

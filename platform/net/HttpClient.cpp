@@ -10,7 +10,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -126,7 +126,7 @@ struct THttpClient::Transfer {
   curl_slist* headers = nullptr;
   char error[CURL_ERROR_SIZE] = {};
   bool connected = false;
-  Clock::time_point lastActivity = Clock::now();
+  SteadyClock::time_point lastActivity = SteadyClock::now();
   curl_off_t sent = 0;
   curl_off_t received = 0;
   ~Transfer() { curl_slist_free_all(headers); }
@@ -135,14 +135,14 @@ struct THttpClient::Transfer {
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
-    t->lastActivity = Clock::now();
+    t->lastActivity = SteadyClock::now();
     t->client->responseBody_.append(data, static_cast<qsizetype>(size * count));
     return size * count;
   }
 
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
-    t->lastActivity = Clock::now();
+    t->lastActivity = SteadyClock::now();
     const QString line = QString::fromLatin1(data, static_cast<qsizetype>(size * count)).trimmed();
     THttpClient& c = *t->client;
     if (line.startsWith(QStringLiteral("HTTP/"))) {
@@ -161,7 +161,7 @@ struct THttpClient::Transfer {
   static int OnConnected(void* self, char*, char*, int, int) {
     auto* t = static_cast<Transfer*>(self);
     t->connected = true;
-    t->lastActivity = Clock::now();
+    t->lastActivity = SteadyClock::now();
     return CURL_PREREQFUNC_OK;
   }
 
@@ -170,7 +170,7 @@ struct THttpClient::Transfer {
     if (dlnow != t->received || ulnow != t->sent) {
       t->received = dlnow;
       t->sent = ulnow;
-      t->lastActivity = Clock::now();
+      t->lastActivity = SteadyClock::now();
     }
     return 0;
   }
@@ -282,7 +282,7 @@ QString THttpClient::Perform(const char* method, const QString& url, const std::
     if (done) break;
     int waitMs = 1000;
     if (ReadTimeout > 0 && t.connected) {
-      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.lastActivity).count();
+      const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - t.lastActivity).count();
       if (idle >= ReadTimeout) {
         readTimedOut = true;
         break;

@@ -290,7 +290,6 @@ void TReport::SetRows(TReportRows* rows) {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 // Texts are measured and painted at the layout resolution with unhinted
 // fonts sized in its pixels, so that their sizes hold on every device.
 constexpr double kMeasureDpi = kReportDotsPerInch;

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 
 // Texts whose tops lie this close count as one row of the sheet.
 constexpr double kRowTolerance = 1.2;

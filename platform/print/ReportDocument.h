@@ -22,6 +22,7 @@ enum class TReportDevice { Screen, Printer, PdfFile };
 // from it, so that lines break and columns align the same on the screen, the
 // printer and in PDF files. Page items' fonts are sized in its pixels.
 inline constexpr double kReportDotsPerInch = 1200;
+inline constexpr double kMmPerInch = 25.4;
 
 struct TPageItem {
   enum class Kind { Text, Line, Box, Image };

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr int kGap = 12;  // px around the page
 constexpr int kStep = 20;  // px, one scroll step
 constexpr int kPageStepCount = 10;

@@ -189,8 +189,8 @@ TEST_P(TitleSortText, RewritesTheOrderByPart) {
   EXPECT_EQ(TextoOrdenado(c.before, LinhaOrderBy(c.field), c.rule), c.after);
 }
 
-const QString W = kClausulaWhere;
-const QString O = kClausulaOrderBy;
+using formstest::W;
+using formstest::O;
 const QString S = QStringLiteral("SELECT * FROM (SELECT 1 A FROM DUAL)");
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,8 +16,8 @@ using amostra::TF_ProdutoLista;
 using formstest::Codigos;
 using formstest::FormsDatabase;
 
-const QString W = kClausulaWhere;
-const QString O = kClausulaOrderBy;
+using formstest::W;
+using formstest::O;
 
 // The lines between the last WHERE marker and the ORDER BY marker.
 QStringList ParteWhere(const TQuery& q) {

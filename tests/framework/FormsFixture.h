@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "framework/ClausulasSQL.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Pictures.h"
 #include "support/ErpTestDatabase.h"
@@ -14,6 +15,10 @@
 #include "ui/UiTestSupport.h"
 
 namespace formstest {
+
+// The marker comments as the tests write them into expected SQL.
+inline const QString W = kClausulaWhere;
+inline const QString O = kClausulaOrderBy;
 
 class FormsDatabase {
  public:
