@@ -1,9 +1,9 @@
 #include "framework/U_KESTO.h"
 
-#include <QSysInfo>
 #include <memory>
 
 #include "platform/data/DBTables.h"
+#include "platform/rtl/Workstation.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -162,16 +162,10 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
 }
 
 QString RetornaNomeEstacao(const QString& clientName, const QString& computerName) {
-  const QString trimmed = TrimControls(clientName);
-  const bool unusable = trimmed.isEmpty() || trimmed == u"Console" || trimmed == u"MS Sans Serif" ||
-                        trimmed.size() < 4 || clientName.contains(u'?') || clientName.contains(QChar(0x00FF));
-  return (unusable ? computerName : clientName).toUpper();
+  return WorkstationName(clientName, computerName);
 }
 
-QString RetornaNomeEstacao() {
-  // The workstation's network name has at most 15 characters.
-  return RetornaNomeEstacao(qEnvironmentVariable("ClientName"), QSysInfo::machineHostName().left(15));
-}
+QString RetornaNomeEstacao() { return WorkstationName(); }
 
 void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) {
   auto q = NewQuery({QStringLiteral("BEGIN"),

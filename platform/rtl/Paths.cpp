@@ -1,12 +1,17 @@
 #include "platform/rtl/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/rtl/IniFiles.h"
 
@@ -123,4 +128,67 @@ QString MapWindowsPath(const QString& input) {
   if (out.isEmpty()) out = QStringLiteral("/");
   if (rest.endsWith(u'/') && !out.endsWith(u'/')) out += u'/';
   return out;
+}
+
+namespace {
+// The path with its links resolved when it exists, else as written (cleaned).
+QString CanonicalPortPath(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+}
+}  // namespace
+
+bool IsPortUrl(const QString& mapped) {
+  return mapped.startsWith(QStringLiteral("socket://"), Qt::CaseInsensitive) ||
+         mapped.startsWith(QStringLiteral("cups:"), Qt::CaseInsensitive);
+}
+
+QString MapPortName(const QString& input) {
+  QString name = input.trimmed();
+  if (name.startsWith(QStringLiteral("\\\\.\\"))) name = name.mid(4);
+  if (name.isEmpty()) return {};
+  static const QRegularExpression device(QStringLiteral("^(COM|LPT)([1-9][0-9]*)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  const QString upper = name.toUpper();
+  const auto m = device.match(upper);
+  bool numbered = false;
+  const qulonglong number = m.hasMatch() ? m.captured(2).toULongLong(&numbered) : 0;
+  if (!numbered && upper != u"PRN") return CanonicalPortPath(MapWindowsPath(name));
+
+  QString value = LibrarySettings::Value(QStringLiteral("ports/") + upper);
+  if (value.isEmpty()) {
+    if (upper == u"PRN") return MapPortName(QStringLiteral("LPT1"));
+    value = (m.captured(1) == u"COM" ? QStringLiteral("/dev/ttyS") : QStringLiteral("/dev/usb/lp")) +
+            QString::number(number - 1);
+  }
+  if (IsPortUrl(value)) return value;
+  return CanonicalPortPath(MapWindowsPath(value));
+}
+
+bool SystemTemporaryFolder(QString& folder) {
+  QString dir = QStringLiteral("/tmp");
+  if (qEnvironmentVariableIsSet("TMPDIR")) {
+    dir = qEnvironmentVariable("TMPDIR");
+    if (dir.isEmpty()) return false;
+  }
+  if (!dir.endsWith(u'/')) dir += u'/';
+  if (dir.size() > 259) return false;
+  folder = dir;
+  return true;
+}
+
+bool EnsurePrivateFolder(const QString& folder) {
+  const QString cleaned = QDir::cleanPath(folder);
+  const QByteArray path = QFile::encodeName(cleaned);
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    QDir().mkpath(QFileInfo(cleaned).path());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    if (::lstat(path.constData(), &st) != 0) return false;
+  }
+  // lstat sees a link as a link: a planted link never passes for our folder.
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0) return false;
+  return true;
 }

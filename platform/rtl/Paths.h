@@ -11,12 +11,37 @@
 // program (tests), the environment (QUORVANE_SECTION_KEY, upper case) and the
 // settings file (QUORVANE_SETTINGS, else ~/.config/quorvane/quorvane.ini).
 // Known keys: "database/role_password", "paths/drive_root", "sound/folder",
-// "ports/LPT1".."ports/COM4". Values are never logged.
+// "ports/<NAME>" (MapPortName). Values are never logged.
 
 #include <QString>
 
 // Maps a path as the system writes it to a local path.
 QString MapWindowsPath(const QString& path);
+
+// Maps a device name as the system writes it to what it stands for here.
+// "COMn" (n from 1), "\\.\COMn", "LPTn" and "PRN", in any case, are looked up
+// in the setting "ports/<NAME>" (upper case, without "\\.\"); without one, COMn
+// is /dev/ttyS(n-1), LPTn /dev/usb/lp(n-1), and PRN whatever LPT1 is. A value
+// "socket://host:port" or "cups:QUEUE" comes back as it stands; any other value,
+// and any other name, goes through MapWindowsPath. An existing path comes back
+// canonical (links resolved), so two names of one device give one path, and a
+// lock taken per path holds for both. An empty name gives an empty text.
+QString MapPortName(const QString& name);
+// Whether a MapPortName result names a TCP peer or a print queue, not a path.
+bool IsPortUrl(const QString& mapped);
+
+// The temporary folder as the workstation's system call gives it: TMPDIR (or
+// /tmp when it is not set) with a trailing "/". False when the call would fail
+// there: TMPDIR set but empty, or the folder with its "/" longer than 259
+// characters (the system's path buffer holds 260 with the terminator).
+bool SystemTemporaryFolder(QString& folder);
+
+// Makes a local folder one that only this user can reach: created with its
+// missing parents, the folder itself with mode 0700. An existing folder is
+// accepted only when it is a real folder (not a link) owned by this user, and
+// is then narrowed to 0700. False when the path is a link, not a folder,
+// another user's, or cannot be created: the caller must not write there.
+bool EnsurePrivateFolder(const QString& folder);
 
 namespace LibrarySettings {
 // The value of "section/key", or `def` when no source has it.

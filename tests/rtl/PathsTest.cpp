@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "platform/rtl/Paths.h"
 
@@ -46,6 +49,116 @@ TEST(LibrarySettings, ProgramThenEnvironmentThenFile) {
   EXPECT_EQ(LibrarySettings::Value("sound/folder"), "/from/file");
   EXPECT_EQ(LibrarySettings::Value("ports/LPT9", "none"), "none");
   qunsetenv("QUORVANE_SETTINGS");
+}
+
+}  // namespace
+
+namespace {
+
+// Port names as the plant writes them, with and without settings.
+TEST(MapPortName, DeviceNamesSettingsAndDefaults) {
+  QTemporaryDir dir;
+  const QString device = dir.filePath("device");
+  QFile(device).open(QIODevice::WriteOnly);
+  const QString link = dir.filePath("link-to-device");
+  ASSERT_TRUE(QFile::link(device, link));
+  LibrarySettings::Set("ports/COM3", link);
+  LibrarySettings::Set("ports/COM12", device);
+  LibrarySettings::Set("ports/LPT2", "socket://10.0.0.9:9100");
+  LibrarySettings::Set("ports/COM7", "cups:Zebra_Expedicao");
+  LibrarySettings::Set("paths/drive_root", dir.path());
+  const QString canonical = QFileInfo(device).canonicalFilePath();
+
+  struct Case {
+    const char* name;
+    QString expected;
+  } cases[] = {
+      {"COM3", canonical},  // a link comes back as the device it points to
+      {"com3", canonical},
+      {"\\\\.\\COM3", canonical},
+      {"\\\\.\\com12", canonical},
+      {"COM12", canonical},
+      {"COM1", "/dev/ttyS0"},
+      {"COM20", "/dev/ttyS19"},
+      {"COM256", "/dev/ttyS255"},
+      {"LPT1", "/dev/usb/lp0"},
+      {"lpt3", "/dev/usb/lp2"},
+      {"PRN", "/dev/usb/lp0"},
+      {"LPT2", "socket://10.0.0.9:9100"},
+      {"COM7", "cups:Zebra_Expedicao"},
+      {"", ""},
+      {"COM0", QDir::currentPath() + "/COM0"},  // no such device: a file name
+      {"c:\\work\\label.txt", dir.path() + "/c/work/label.txt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapPortName(c.name), c.expected) << c.name;
+
+  LibrarySettings::Set("ports/LPT1", link);
+  EXPECT_EQ(MapPortName("PRN"), canonical) << "PRN follows LPT1";
+  LibrarySettings::Set("ports/PRN", "cups:Default");
+  EXPECT_EQ(MapPortName("prn"), "cups:Default");
+  EXPECT_TRUE(IsPortUrl("SOCKET://host:1") && IsPortUrl("cups:X") && !IsPortUrl("/dev/ttyS0"));
+  for (const char* k : {"ports/COM3", "ports/COM12", "ports/LPT2", "ports/COM7", "ports/LPT1", "ports/PRN",
+                        "paths/drive_root"})
+    LibrarySettings::Unset(k);
+}
+
+TEST(MapPortName, SettingsFromTheEnvironment) {
+  qputenv("QUORVANE_PORTS_COM4", "/dev/pts/77");
+  EXPECT_EQ(MapPortName("COM4"), "/dev/pts/77");
+  qunsetenv("QUORVANE_PORTS_COM4");
+  EXPECT_EQ(MapPortName("COM4"), "/dev/ttyS3");
+}
+
+TEST(SystemTemporaryFolder, TmpdirAsTheSystemCallGivesIt) {
+  const QByteArray saved = qgetenv("TMPDIR");
+  const bool had = qEnvironmentVariableIsSet("TMPDIR");
+  QString folder = "unchanged";
+  qputenv("TMPDIR", "/var/tmp/qv");
+  EXPECT_TRUE(SystemTemporaryFolder(folder));
+  EXPECT_EQ(folder, "/var/tmp/qv/");
+  qputenv("TMPDIR", "");
+  folder = "unchanged";
+  EXPECT_FALSE(SystemTemporaryFolder(folder));
+  EXPECT_EQ(folder, "unchanged");
+  qputenv("TMPDIR", "/" + QByteArray(257, 'x'));  // 259 with the slash: fits
+  EXPECT_TRUE(SystemTemporaryFolder(folder));
+  qputenv("TMPDIR", "/" + QByteArray(258, 'x'));
+  EXPECT_FALSE(SystemTemporaryFolder(folder));
+  qunsetenv("TMPDIR");
+  EXPECT_TRUE(SystemTemporaryFolder(folder));
+  EXPECT_EQ(folder, "/tmp/");
+  if (had) qputenv("TMPDIR", saved);
+}
+
+TEST(EnsurePrivateFolder, OwnFolderOnlyNeverALink) {
+  QTemporaryDir dir;
+  const QString fresh = dir.filePath("a/b/QUORVANE");
+  ASSERT_TRUE(EnsurePrivateFolder(fresh));
+  EXPECT_EQ(QFileInfo(fresh).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+
+  const QString wide = dir.filePath("wide");
+  QDir().mkpath(wide);
+  QFile::setPermissions(wide, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                  QFile::WriteOther | QFile::ExeOther);
+  EXPECT_TRUE(EnsurePrivateFolder(wide));
+  EXPECT_FALSE(QFileInfo(wide).permissions() & QFile::WriteOther) << "narrowed to the owner";
+
+  const QString elsewhere = dir.filePath("elsewhere");
+  QDir().mkpath(elsewhere);
+  const QString planted = dir.filePath("planted");
+  ASSERT_TRUE(QFile::link(elsewhere, planted));
+  EXPECT_FALSE(EnsurePrivateFolder(planted)) << "a link to a folder is not our folder";
+
+  const QString file = dir.filePath("file");
+  QFile(file).open(QIODevice::WriteOnly);
+  EXPECT_FALSE(EnsurePrivateFolder(file));
+
+  if (::geteuid() == 0) {
+    const QString foreign = dir.filePath("foreign");
+    QDir().mkpath(foreign);
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 4321, 4321), 0);
+    EXPECT_FALSE(EnsurePrivateFolder(foreign)) << "another user's folder";
+  }
 }
 
 }  // namespace
