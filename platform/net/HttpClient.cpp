@@ -1,10 +1,11 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/SocketErrors.h"
+
 #include <curl/curl.h>
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <cerrno>
 #include <chrono>
 #include <mutex>
 
@@ -44,20 +45,15 @@ QByteArray EncodedUrl(const QString& url) {
   const QString text = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-      throw ESocketError(10060, QStringLiteral("Connection timed out."));
+      throw ESocketError(10060);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      throw ESocketError(11001, QStringLiteral("Host not found."));
+      throw ESocketError(11001);
     case CURLE_COULDNT_CONNECT:
-      switch (osErrno) {
-        case ENETUNREACH: throw ESocketError(10051, QStringLiteral("Network is unreachable."));
-        case EHOSTUNREACH: throw ESocketError(10065, QStringLiteral("No route to host."));
-        case ETIMEDOUT: throw ESocketError(10060, QStringLiteral("Connection timed out."));
-        default: throw ESocketError(10061, QStringLiteral("Connection refused."));
-      }
+      throw ESocketError(WinsockCodeFromConnectErrno(int(osErrno)));
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
-      throw ESocketError(10054, QStringLiteral("Connection reset by peer."));
+      throw ESocketError(10054);
     case CURLE_GOT_NOTHING:
       throw EHttpError(QStringLiteral("Connection closed gracefully without a reply."));
     case CURLE_SSL_CONNECT_ERROR:
@@ -91,8 +87,7 @@ QString HeaderLine(const char* name, const QString& value) {
 
 }  // namespace
 
-ESocketError::ESocketError(int lastError, const QString& text)
-    : EHttpError(QStringLiteral("Socket Error # %1\r\n%2").arg(lastError).arg(text)), lastError_(lastError) {}
+ESocketError::ESocketError(int lastError) : EHttpError(SocketErrorMessage(lastError)), lastError_(lastError) {}
 
 EHttpProtocolError::EHttpProtocolError(int errorCode, const QString& statusLine, QString errorMessage)
     : EHttpError(statusLine), errorCode_(errorCode), errorMessage_(std::move(errorMessage)) {}
@@ -296,7 +291,7 @@ QString THttpClient::Perform(const char* method, const QString& url, const std::
   curl_multi_remove_handle(multi, easy);  // an unfinished exchange closes its connection
 
   if (failure != CURLM_OK) throw EHttpError(QStringLiteral("HTTP request failed: %1").arg(curl_multi_strerror(failure)));
-  if (readTimedOut) throw ESocketError(10060, QStringLiteral("Connection timed out."));
+  if (readTimedOut) throw ESocketError(10060);
   if (result != CURLE_OK) RaiseTransferError(result, osErrno, t.error);
 
   long code = 0;

@@ -39,12 +39,13 @@ class EHttpUrlError : public EHttpError {
 };
 
 // A transport failure, reported as the workstation's socket layer did:
-// "Socket Error # <code>" + CRLF + text. The codes: 10061 connection refused,
-// 10060 timed out (connecting or waiting for the reply), 11001 host not found,
-// 10054 connection reset, 10051 network unreachable, 10065 no route to host.
+// "Socket Error # <code>" + CRLF + text (SocketErrors.h). The codes: 10061
+// connection refused, 10060 timed out (connecting or waiting for the reply),
+// 11001 host not found, 10054 connection reset, 10051 network unreachable,
+// 10065 no route to host.
 class ESocketError : public EHttpError {
  public:
-  ESocketError(int lastError, const QString& text);
+  explicit ESocketError(int lastError);
   int LastError() const noexcept { return lastError_; }
   const char* ClassName() const noexcept override { return "ESocketError"; }
 
