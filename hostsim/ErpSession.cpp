@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/rtl/Workstation.h"
+
 namespace hostsim {
 
 namespace {
@@ -25,6 +27,15 @@ void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions&
   engine::Database::Initialize(db);
   auto admin = db->ConnectInternal();
   RunDemoScripts(*admin);
+  // This workstation is the demo's reception station in every company: a
+  // reader that types into the forms, no scale port and no antenna, so the
+  // reception forms open without device messages. The name is the one the
+  // library looks the station up by.
+  admin->Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
+                                "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID) "
+                                "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0 "
+                                "FROM KESTO_FIS.EMPRESA"),
+                 {{QStringLiteral("ESTACAO"), WorkstationName()}});
   db->CreateUser(options.user, options.password, {QStringLiteral("KESTO_USER")});
   admin->Execute(QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, PESO_MANUAL, "
                                 "PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO, IMPRIME_RECEPCAO_PRODUTO) "

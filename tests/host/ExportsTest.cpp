@@ -13,6 +13,7 @@
 
 #include "platform/host/entry_points.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Workstation.h"
 #include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
 
@@ -149,6 +150,16 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
   auto admin = erp->ConnectInternal();
   EXPECT_GE(admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger(), 1);
   EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = 'OPERADOR'").rows[0][0].AsInteger(), 1);
+  // This workstation is a reception station of every company, without devices.
+  const engine::Result stations = admin->Execute(
+      "SELECT COUNT(*), MIN(TIPO_LEITOR), MAX(PORTA), MAX(UTILIZA_RFID) FROM KESTO_PCP.PARAMETRO_BALANCA "
+      "WHERE ESTACAO = :1",
+      {{"1", WorkstationName()}});
+  EXPECT_EQ(stations.rows[0][0].AsInteger(),
+            admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger());
+  EXPECT_EQ(stations.rows[0][1].AsString(), "L");
+  EXPECT_TRUE(stations.rows[0][2].IsNull());
+  EXPECT_EQ(stations.rows[0][3].AsInteger(), 0);
   admin->Close();
   erp.reset();
   for (const QString& file : QDir(dir.path()).entryList({"demo.db*"})) {
