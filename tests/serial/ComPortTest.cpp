@@ -202,6 +202,18 @@ TEST_F(ComPortTest, TextCrossesInCp1252) {
   EXPECT_EQ(text, QString::fromUtf8("Peça"));
 }
 
+// A scale under the request protocol: one frame for each request character.
+TEST_F(ComPortTest, DeviceAnswersEachRequest) {
+  scale.AnswerRequest('P', "\x02" "0001250\r");
+  port.Open();
+  port.WriteStr("P");
+  ASSERT_TRUE(WaitPackets(1));
+  port.WriteStr("xP");
+  ASSERT_TRUE(WaitPackets(2));
+  EXPECT_EQ(log.packets, (QStringList{"0001250", "0001250"}));
+  EXPECT_EQ(scale.Received(), "PxP");
+}
+
 // One holder per device, whatever name or link reaches it.
 TEST_F(ComPortTest, BusyThroughAnotherNameOrALink) {
   QTemporaryDir dir;
