@@ -6,6 +6,12 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+// 10 to the power n in extended precision; a table for the decimals scales use.
+long double PotenciaDez(int n) {
+  static constexpr long double tabela[] = {1e0L, 1e1L, 1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                           1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+  return n >= 0 && n <= 18 ? tabela[n] : powl(10.0L, n);
+}
 bool EhQuebraLinha(char16_t c) { return c == u'\r' || c == u'\n'; }
 bool EhDigito(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
@@ -57,7 +63,7 @@ bool LerCampoPeso(const QString& frame, int inicio, int tamanho, int decimais, l
   if (!algumDigito || brancoInterno || (pontoExtra && decimal != u'.')) return false;
   const long double numero = inteiro + fracao;
   if (double(numero) > DBL_MAX) return false;
-  peso = numero / powl(10.0L, decimais);
+  peso = numero / PotenciaDez(decimais);
   return true;
 }
 

@@ -426,7 +426,10 @@ void TComDataPacket::Split() {
       buffer_.remove(0, at);
       const qsizetype end = buffer_.indexOf(stop.isEmpty() ? start : stop, start.size());
       const qsizetype tail = stop.isEmpty() ? 0 : stop.size();
-      if (end < 0 ? buffer_.size() > MaxBufferSize : end + tail > MaxBufferSize) {
+      // Without its end yet, the packet is at least as long as the text but
+      // for what may begin the next start string.
+      const qsizetype least = stop.isEmpty() ? buffer_.size() - (start.size() - 1) : buffer_.size();
+      if (end < 0 ? least > MaxBufferSize : end + tail > MaxBufferSize) {
         // Too long to be a packet, however it arrived: drop its start and
         // look for the next one.
         Overflowed();
@@ -439,28 +442,21 @@ void TComDataPacket::Split() {
       continue;
     }
     const qsizetype end = buffer_.indexOf(stop);
-    if (end + stop.size() > MaxBufferSize) {
-      Overflowed();
-      if (end >= 0) {
-        buffer_.remove(0, end + stop.size());
-        skippingToStop_ = false;
-        continue;
-      }
-    }
     if (end < 0) {
-      if (buffer_.size() > MaxBufferSize) {
-        // The rest of this packet, up to its stop string, is dropped too.
-        buffer_.remove(0, buffer_.size() - (stop.size() - 1));
+      if (!skippingToStop_ && buffer_.size() > MaxBufferSize) {
+        Overflowed();
         skippingToStop_ = true;
       }
+      // The rest of a dropped packet, up to its stop string, goes too.
+      if (skippingToStop_) buffer_.remove(0, qMax<qsizetype>(0, buffer_.size() - (stop.size() - 1)));
       return;
     }
+    const bool tooLong = end + stop.size() > MaxBufferSize;
+    if (tooLong && !skippingToStop_) Overflowed();
     const QString packet = IncludeStrings ? buffer_.left(end + stop.size()) : buffer_.left(end);
     buffer_.remove(0, end + stop.size());
-    if (skippingToStop_)
-      skippingToStop_ = false;
-    else
-      Take(packet);
+    if (!tooLong && !skippingToStop_) Take(packet);
+    skippingToStop_ = false;
   }
 }
 

@@ -166,6 +166,22 @@ TEST_F(PortasTest, MissingBusyOrOddPortsGiveThePortMessage) {
   LibrarySettings::Unset("ports/COM15");
 }
 
+// An error once the port passed the existence test is no message, but it is logged.
+TEST_F(PortasTest, FailureAfterTheExistenceTestIsLogged) {
+  PtyDevice scale("COM3");
+  static QStringList logged;
+  logged.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+    if (QByteArray(c.category) == "quorvane.devices") logged << m;
+  });
+  balanca.OnAfterOpen = [](TObject*) { throw Exception("sem resposta do indicador"); };
+  EXPECT_FALSE(AbrirPortaBalanca(&balanca, Balanca("COM3")));
+  qInstallMessageHandler(previous);
+  EXPECT_FALSE(balanca.Connected());
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_TRUE(logged[0].contains("COM3") && logged[0].contains("sem resposta do indicador")) << logged[0].toStdString();
+}
+
 TEST_F(PortasTest, StationWithoutSettingsUsesTheSettingsFile) {
   PtyDevice reader("COM5");
   QDir().mkpath(tmp.path() + "/QUORVANE");

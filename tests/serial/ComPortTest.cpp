@@ -102,6 +102,21 @@ TEST(ComDataPacket, BoundedBufferDropsTheUnfinishedPacketOnly) {
   framed.Feed("\x02" + QString(50, u'1') + "\x02" "42\r");
   WaitUntil([&] { return !framedLog.packets.isEmpty(); }, 1000);
   EXPECT_EQ(framedLog.packets, QStringList{"42"});
+
+  // Whether a packet fits does not depend on how its text arrives: one of
+  // exactly the bound, fed a character at a time, whose next start string
+  // comes in two pieces.
+  for (int piece : {1, 3, 100}) {
+    TComDataPacket starts;
+    PacketLog startsLog(starts);
+    starts.MaxBufferSize = 8;
+    starts.StartString = "<>";
+    starts.IncludeStrings = true;
+    const QString text = "<>123456<>9<>";
+    for (qsizetype at = 0; at < text.size(); at += piece) starts.Feed(text.mid(at, piece));
+    WaitUntil([&] { return startsLog.packets.size() == 2; }, 1000);
+    EXPECT_EQ(startsLog.packets, (QStringList{"<>123456", "<>9"})) << piece;
+  }
 }
 
 class ComPortTest : public ::testing::Test {
