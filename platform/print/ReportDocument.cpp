@@ -23,29 +23,40 @@ constexpr double kGridBaseline = 0.8;
 constexpr double kGridSlant = 0.2;
 
 // The raw fonts of one painted page: a grid text is drawn as glyphs at given
-// positions, and the few fonts of a page are resolved once.
+// positions, and the few fonts of a page are resolved once, with the advance
+// of their (monospace) characters.
 class RawFonts {
  public:
-  const QRawFont& Of(const QFont& font) {
-    for (const auto& [f, raw] : fonts_)
-      if (f == font) return raw;
-    fonts_.emplace_back(font, QRawFont::fromFont(font));
+  struct Face {
+    QRawFont raw;
+    double advance = 0;  // pixels
+  };
+  const Face& Of(const QFont& font) {
+    for (const auto& [f, face] : fonts_)
+      if (f == font) return face;
+    Face face{QRawFont::fromFont(font), 0};
+    if (face.raw.isValid()) {
+      const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(
+          face.raw.glyphIndexesForString(QStringLiteral("M")), QRawFont::UseDesignMetrics);
+      if (!advances.isEmpty()) face.advance = advances.first().x();
+    }
+    fonts_.emplace_back(font, face);
     return fonts_.back().second;
   }
 
  private:
-  std::vector<std::pair<QFont, QRawFont>> fonts_;
+  std::vector<std::pair<QFont, Face>> fonts_;
 };
 
 // A text of a character grid: each character in its own cell (see
 // TPageItem::cellWidth), in layout pixels (unit per mm).
 void paintCellText(QPainter& painter, const TPageItem& it, double unit, RawFonts& fonts) {
-  const QRawFont& raw = fonts.Of(it.font);
+  const RawFonts::Face& face = fonts.Of(it.font);
+  const QRawFont& raw = face.raw;
   if (!raw.isValid()) return;
   const double cell = it.cellWidth * unit;
   const QList<quint32> glyphs = raw.glyphIndexesForString(it.text);
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("M")), QRawFont::UseDesignMetrics);
-  const double natural = advances.isEmpty() ? cell : advances.first().x();
+  const double natural = face.advance > 0 ? face.advance : cell;
   const double squeeze = natural > cell ? cell / natural : 1.0;
   const double inset = (cell - natural * squeeze) / 2;
 
