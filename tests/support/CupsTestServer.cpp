@@ -57,6 +57,27 @@ QByteArray readFile(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Runs a CUPS tool to its end and gives its output, in the C locale: its
+// messages are read, and CUPS translates them.
+struct ToolRun {
+  bool ok = false;
+  QString output;
+};
+ToolRun runTool(const QString& program, const QStringList& args, int timeoutMs = 30000) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C");
+  env.insert("LANG", "C");
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(findProgram(program), args);
+  const bool finished = p.waitForFinished(timeoutMs);
+  ToolRun run;
+  run.output = QString::fromLocal8Bit(p.readAll());
+  run.ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return run;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return false;
@@ -191,11 +212,8 @@ bool CupsTestServer::Start() {
       return false;
     }
     if (QFileInfo::exists(socket_)) {
-      QProcess lpstat;
-      lpstat.start(findProgram("lpstat"), {"-r"});
-      if (lpstat.waitForFinished(5000) && lpstat.exitCode() == 0 &&
-          lpstat.readAllStandardOutput().contains("scheduler is running"))
-        return true;
+      const ToolRun lpstat = runTool("lpstat", {"-r"}, 5000);
+      if (lpstat.ok && lpstat.output.contains("scheduler is running")) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -236,12 +254,9 @@ bool CupsTestServer::Run(const QString& program, const QStringList& args) {
     lastError_ = "the CUPS test server is not running: " + startFailure_;
     return false;
   }
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(findProgram(program), args);
-  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-    lastError_ = QStringLiteral("%1 %2 failed: %3\n%4")
-                     .arg(program, args.join(' '), QString::fromLocal8Bit(p.readAll()), ErrorLogTail());
+  const ToolRun run = runTool(program, args);
+  if (!run.ok) {
+    lastError_ = QStringLiteral("%1 %2 failed: %3\n%4").arg(program, args.join(' '), run.output, ErrorLogTail());
     return false;
   }
   lastError_.clear();
@@ -262,10 +277,7 @@ bool CupsTestServer::RemoveQueue(const QString& name) { return Run("lpadmin", {"
 
 QString CupsTestServer::DefaultDestination() {
   if (!Running()) return {};
-  QProcess p;
-  p.start(findProgram("lpstat"), {"-d"});
-  p.waitForFinished(30000);
-  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  const QString out = runTool("lpstat", {"-d"}).output.trimmed();
   const QString marker = "system default destination: ";
   return out.startsWith(marker) ? out.mid(marker.size()).trimmed() : QString();
 }
