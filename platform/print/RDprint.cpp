@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kMaxPosition = 999;
-constexpr double kMmPerInch = 25.4;
 constexpr int kCpi[] = {5, 10, 12, 17, 20};  // by TFonteTamanho
 
 // Glyph size of a pitch: 10 characters per inch is the 12-point face

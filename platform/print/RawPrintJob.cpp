@@ -13,7 +13,7 @@ QString queueLabel(const QString& queue) {
   return queue.isEmpty() ? QStringLiteral("impressora padrão") : QStringLiteral("impressora \"%1\"").arg(queue);
 }
 
-[[noreturn]] void fail(const QString& what, const QString& destination) {
+[[noreturn]] void failRawJob(const QString& what, const QString& destination) {
   const QString cups = lastCupsError();
   throw ERawPrintError(QStringLiteral("%1: %2").arg(what, cups), destination, cups);
 }
@@ -24,7 +24,7 @@ int SendRawPrintJob(const QString& destination, const QByteArray& bytes, const Q
   const QByteArray wanted = destination.toUtf8();
   cups_dest_t* found = cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted.isEmpty() ? nullptr : wanted.constData(), nullptr);
   if (!found) {
-    fail(destination.isEmpty() ? QStringLiteral("Nenhuma impressora padrão definida")
+    failRawJob(destination.isEmpty() ? QStringLiteral("Nenhuma impressora padrão definida")
                                : QStringLiteral("Impressora \"%1\" não encontrada").arg(destination),
          destination);
   }
@@ -34,7 +34,7 @@ int SendRawPrintJob(const QString& destination, const QByteArray& bytes, const Q
   const QByteArray jobTitle = title.toUtf8();
 
   const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue, jobTitle.constData(), 0, nullptr);
-  if (job <= 0) fail(QStringLiteral("A %1 recusou o trabalho").arg(label), destination);
+  if (job <= 0) failRawJob(QStringLiteral("A %1 recusou o trabalho").arg(label), destination);
 
   // From here on a failure cancels the job, so no partial document prints.
   auto abandon = [&](const QString& what, bool documentStarted) {
