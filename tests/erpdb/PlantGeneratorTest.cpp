@@ -175,6 +175,18 @@ TEST_F(Plant, RowsHangTogether) {
             QStringLiteral("A0"));
   EXPECT_EQ(one(QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_PEDIDO_LOTE = 1")).AsString(),
             testsupport::PlantProducedBox(0));
+  // Customers and carriers are entities, under the entity's own code.
+  EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.PEDIDO P, KESTO_FIN.CLIENTE C, KESTO_VEN.V_ENTIDADE E"
+                               " WHERE P.SEQUENCIAL_PEDIDO = 1 AND C.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND E.ID_ENTIDADE = C.ID_ENTIDADE"
+                               "   AND E.CODIGO_ENTIDADE = C.CODIGO_CLIENTE"))
+                .AsInteger(),
+            1);
+  EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.TRANSPORTADORA T, KESTO_VEN.ENTIDADE E,"
+                               "       KESTO_FRO.EQUIPAMENTO Q"
+                               " WHERE R.ID_RECEPCAO_PRODUTO = 1 AND T.SEQUENCIAL_TRANSPORTADORA = R.SEQUENCIAL_TRANSPORTADORA"
+                               "   AND E.ID_ENTIDADE = T.ID_ENTIDADE AND Q.PLACA = R.PLACA_VEICULO"))
+                .AsInteger(),
+            1);
 
   // The print's report query runs on the plant's first shipping list (in a
   // transaction rolled back: the cached file stays as built).
