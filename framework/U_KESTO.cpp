@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/data/DBTables.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
@@ -29,14 +30,6 @@ Variant FirstValue(TQuery& q) {
   Variant v = q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
   q.Close();
   return v;
-}
-
-// The workstation runtime's Trim: characters up to the blank go at both ends.
-QString TrimControls(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20) ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
 }
 
 int HexDigit(QChar c) {
@@ -162,7 +155,7 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
 }
 
 QString RetornaNomeEstacao(const QString& clientName, const QString& computerName) {
-  const QString trimmed = TrimControls(clientName);
+  const QString trimmed = Trim(clientName);
   const bool unusable = trimmed.isEmpty() || trimmed == u"Console" || trimmed == u"MS Sans Serif" ||
                         trimmed.size() < 4 || clientName.contains(u'?') || clientName.contains(QChar(0x00FF));
   return (unusable ? computerName : clientName).toUpper();
@@ -295,8 +288,8 @@ QString JuntaLinhasTexto(const QString& Texto) {
   TStringList lines;
   lines.SetText(Texto);
   QString out;
-  for (const QString& line : lines) out += TrimControls(line) + u' ';
-  return TrimControls(out);
+  for (const QString& line : lines) out += Trim(line) + u' ';
+  return Trim(out);
 }
 
 Variant EscolheValor(const Variant& Condicao, const Variant& SeVerdadeiro, const Variant& SeFalso) {

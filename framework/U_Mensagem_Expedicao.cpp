@@ -150,7 +150,7 @@ void TF_Mensagem_Expedicao::PreencheBarras() {
   const DadosMensagem d = CopiaDados();
   const QString& codigo = d.CodigoBarras;
   const double chave = double(codigo.size());
-  const QString cortado = TrimControles(codigo);
+  const QString cortado = Trim(codigo);
 
   const QString ean = CampoDoCodigo(QStringLiteral("EAN13"), chave, cortado);
   const QString produto = ProdutoDoEan(ean.isEmpty() ? codigo : ean);
