@@ -3,6 +3,7 @@
 #include <QSysInfo>
 #include <memory>
 
+#include "host/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DBCtrls.h"
@@ -12,10 +13,8 @@
 
 namespace {
 
-QString DataBaseName() { return QStringLiteral("Data_Base"); }
-
 // A query of its own on the named database, holding the given lines.
-std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& database = DataBaseName()) {
+std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& database = kDataBaseName) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = database;
   q->SQL.BeginUpdate();
