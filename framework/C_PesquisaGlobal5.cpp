@@ -1,5 +1,6 @@
 #include "framework/C_PesquisaGlobal5.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "framework/ClausulasSQL.h"
@@ -120,10 +121,7 @@ Variant TF_PesquisaGlobal5::Abre(const QString& SQL, int ResultField, int Defaul
   QStringList text{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), kClausulaWhere, kClausulaOrderBy};
   if (!OrderField.trimmed().isEmpty()) text << LinhaOrderBy(OrderField.trimmed());
   Query->SQL = text;
-  struct CloseAtEnd {
-    TQuery* q;
-    ~CloseAtEnd() { q->Close(); }
-  } closeAtEnd{Query};
+  const auto fecha = qScopeGuard([this] { Query->Close(); });
   Query->Open();
 
   const bool wordSearch = Style == pgWordSearch;

@@ -14,7 +14,7 @@
 namespace {
 
 // A query of its own on the named database, holding the given lines.
-std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& database = kDataBaseName) {
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& lines, const QString& database = kDataBaseName) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = database;
   q->SQL.BeginUpdate();
@@ -24,14 +24,14 @@ std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& databa
 }
 
 // The first column of the first row, or Null without rows.
-Variant FirstValue(TQuery& q) {
+Variant PrimeiroValor(TQuery& q) {
   q.Open();
   Variant v = q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
   q.Close();
   return v;
 }
 
-int HexDigit(QChar c) {
+int DigitoHexadecimal(QChar c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
   if (u >= u'a' && u <= u'f') return u - u'a' + 10;
@@ -55,40 +55,40 @@ Variant BuscaValorCampo(const QString& Tabela, const QString& Campo, const QStri
   QStringList lines{QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela + QStringLiteral(" WHERE ") +
                     CampoChave + QStringLiteral(" = :1")};
   if (!Condicao.isEmpty()) lines << QStringLiteral("AND (") + Condicao + QStringLiteral(")");
-  auto q = NewQuery(lines);
+  auto q = NovaConsulta(lines);
   q->ParamByName(QStringLiteral("1")).SetAsString(Valor.AsString());
-  return FirstValue(*q);
+  return PrimeiroValor(*q);
 }
 
 Variant RetornaConfiguracaoSistema(const QString& Coluna) {
-  auto q = NewQuery({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KESTO.CONFIG_KESTO")});
-  return FirstValue(*q);
+  auto q = NovaConsulta({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KESTO.CONFIG_KESTO")});
+  return PrimeiroValor(*q);
 }
 
 Variant RetornaEmpresaAtual() {
-  auto q = NewQuery({QStringLiteral("select KESTO.PKG_KESTO.Get_Empresa EMPRESA from dual")});
+  auto q = NovaConsulta({QStringLiteral("select KESTO.PKG_KESTO.Get_Empresa EMPRESA from dual")});
   q->Open();
   TField* f = q->FieldByName(QStringLiteral("EMPRESA"));
   return f->IsNull() ? Variant::Null() : Variant(f->AsInteger());
 }
 
 QString RetornaUsuarioBanco() {
-  auto q = NewQuery({QStringLiteral("SELECT USER FROM DUAL")});
-  return FirstValue(*q).AsString();
+  auto q = NovaConsulta({QStringLiteral("SELECT USER FROM DUAL")});
+  return PrimeiroValor(*q).AsString();
 }
 
 QString RetornaNomeEmpresa(double CodigoEmpresa) {
   if (CodigoEmpresa <= 0) return QStringLiteral("<Todas>");
-  auto q = NewQuery({QStringLiteral("SELECT RAZAO_SOCIAL FROM KESTO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+  auto q = NovaConsulta({QStringLiteral("SELECT RAZAO_SOCIAL FROM KESTO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
   q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(CodigoEmpresa);
-  return FirstValue(*q).AsString().toUpper();
+  return PrimeiroValor(*q).AsString().toUpper();
 }
 
 QImage RetornaLogotipoEmpresa() {
   try {
-    auto q = NewQuery({QStringLiteral("SELECT LOGOTIPO FROM KESTO_FIS.EMPRESA"),
+    auto q = NovaConsulta({QStringLiteral("SELECT LOGOTIPO FROM KESTO_FIS.EMPRESA"),
                        QStringLiteral("WHERE CODIGO_EMPRESA = KESTO.PKG_KESTO.GET_EMPRESA")});
-    const Variant v = FirstValue(*q);
+    const Variant v = PrimeiroValor(*q);
     if (v.IsClear()) return {};
     return QImage::fromData(v.AsBytes());
   } catch (const Exception&) {
@@ -100,7 +100,7 @@ QImage RetornaLogotipoEmpresa() {
 double ProximoValorSequence(const QString& NomeSequence) {
   const QString name = NomeSequence.trimmed();
   try {
-    auto q = NewQuery({QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+    auto q = NovaConsulta({QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
     q->Open();
     return q->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
   } catch (const Exception&) {
@@ -109,13 +109,13 @@ double ProximoValorSequence(const QString& NomeSequence) {
 }
 
 TDateTime RetornaDataServidor() {
-  auto q = NewQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+  auto q = NovaConsulta({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
   q->Open();
   return q->FieldByName(QStringLiteral("Data"))->AsDateTime();
 }
 
 void LimpaClausulaIn(int Chave) {
-  auto q = NewQuery({QStringLiteral("DELETE FROM KESTO.CLAUSULA_IN WHERE CHAVE = :CHAVE")});
+  auto q = NovaConsulta({QStringLiteral("DELETE FROM KESTO.CLAUSULA_IN WHERE CHAVE = :CHAVE")});
   q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(Chave);
   q->ExecSQL();
 }
@@ -139,7 +139,7 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
   const QString column = coluna == Coluna::Numero ? QStringLiteral("NUMERO")
                          : coluna == Coluna::Data ? QStringLiteral("DATA")
                                                   : QStringLiteral("CARACTER");
-  auto q = NewQuery({QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, ") + column +
+  auto q = NovaConsulta({QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, ") + column +
                      QStringLiteral(") VALUES (:CHAVE, :VALOR)")});
   q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(Chave);
   // The value goes in its own kind, so neither the session's date format nor
@@ -166,7 +166,7 @@ QString RetornaNomeEstacao() {
 }
 
 void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) {
-  auto q = NewQuery({QStringLiteral("BEGIN"),
+  auto q = NovaConsulta({QStringLiteral("BEGIN"),
                      QStringLiteral("  kesto_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp);"),
                      QStringLiteral("END;")},
                     DatabaseName);
@@ -175,15 +175,15 @@ void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) 
 }
 
 int EntidadeAtiva(double IdEntidade) {
-  auto q = NewQuery({QStringLiteral("SELECT ATIVA FROM KESTO_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
+  auto q = NovaConsulta({QStringLiteral("SELECT ATIVA FROM KESTO_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
   q->ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(IdEntidade);
-  const Variant v = FirstValue(*q);
+  const Variant v = PrimeiroValor(*q);
   return v.IsClear() ? 0 : v.AsInteger();
 }
 
 void GravaLogLeituraEtiqueta(const QString& Chave, const QString& CodBar, const QString& Terminal,
                              TLogEtiquetaProcesso Processo) {
-  auto q = NewQuery({
+  auto q = NovaConsulta({
       QStringLiteral("BEGIN"),
       QStringLiteral("  INSERT INTO KESTO.LOG_LEITURA_ETIQUETA"),
       QStringLiteral("    (ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, TERMINAL, CODBAR, CHAVE, PROCESSO)"),
@@ -299,7 +299,7 @@ QString HexParaUnicode(const QString& Hex) {
   QByteArray bytes;
   bytes.reserve(Hex.size() / 2);
   for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
-    const int hi = HexDigit(Hex[i]), lo = HexDigit(Hex[i + 1]);
+    const int hi = DigitoHexadecimal(Hex[i]), lo = DigitoHexadecimal(Hex[i + 1]);
     if (hi < 0 || lo < 0) break;
     bytes.append(char((hi << 4) | lo));
   }
