@@ -79,7 +79,7 @@ void TF_Erro::SpeedButton1Click(TObject*) { SetModalResult(mrOk); }
 QString TF_Erro::InformacoesTecnicas() const {
   return QStringList{QStringLiteral("****** Mensagem Exibida ******"), Memo1->Text(), QString(),
                      QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica}
-      .join(u'\n');
+      .join(QStringLiteral("\r\n"));
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click(TObject*) { Clipboard().SetAsText(InformacoesTecnicas()); }

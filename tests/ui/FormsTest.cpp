@@ -75,7 +75,7 @@ TEST_F(DemoFormTest, EnterMovesAcrossEditsKeepsMemoLinesAndWalksGridColumns) {
   ui::PressKey(form, Qt::Key_Return);
   ui::TypeText(form, QStringLiteral("c"));
   EXPECT_EQ(form->ActiveControl(), form->mmObservacao);
-  EXPECT_EQ(form->mmObservacao->Text(), QStringLiteral("ab\nc"));
+  EXPECT_EQ(form->mmObservacao->Text(), QStringLiteral("ab\r\nc"));
   form->cxDataAbate->SetFocus();
   ui::PressKey(form, Qt::Key_Return);
   ASSERT_EQ(form->ActiveControl(), form->DBGrid1);
