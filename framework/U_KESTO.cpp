@@ -222,8 +222,6 @@ enum class Acao { Nenhuma, SomenteLeitura, Habilitar };
 
 Acao AcaoPara(QWidget* w) {
   if (dynamic_cast<TEdit*>(w)) return Acao::SomenteLeitura;  // plain and data-aware edits
-  // Tool-bar buttons are the form's own commands (Sair among them), not data.
-  if (dynamic_cast<TToolButton*>(w)) return Acao::Nenhuma;
   if (dynamic_cast<TMemo*>(w) || dynamic_cast<TSpinEdit*>(w) || dynamic_cast<TTimeEdit*>(w) ||
       (qobject_cast<QLineEdit*>(w) && !TControl::Of(w)))  // the numeric edit
     return Acao::Habilitar;

@@ -66,8 +66,9 @@ class TEdit : public TWinControl<QLineEdit> {
   void SetCaption(const QString& c) override { SetText(c); }
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
-  bool ReadOnly() const { return isReadOnly(); }
-  void SetReadOnly(bool on) { setReadOnly(on); }
+  // Virtual: a data-aware control keeps read-only in its data link.
+  virtual bool ReadOnly() const { return isReadOnly(); }
+  virtual void SetReadOnly(bool on) { setReadOnly(on); }
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase c);
   QChar PasswordChar() const { return passwordChar_; }
@@ -147,8 +148,9 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   // limit); longer texts and pastes are cut.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
-  bool ReadOnly() const { return isReadOnly(); }
-  void SetReadOnly(bool on) { setReadOnly(on); }
+  // Virtual: a data-aware control keeps read-only in its data link.
+  virtual bool ReadOnly() const { return isReadOnly(); }
+  virtual void SetReadOnly(bool on) { setReadOnly(on); }
   // On by default, as on the workstation.
   bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
   void SetWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
