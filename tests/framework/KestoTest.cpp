@@ -303,6 +303,8 @@ TEST(HabilitaComponentes, LocksDataControlsAndCommandsAlike) {
   auto* sheet = new TTabSheet(pages, "TabSheet1", "Dados");
   auto* inPage = new TCheckBox(sheet, "CheckBox2");
   auto* numEdit = new TNumEdit(group);
+  auto* frame = new TFrame(form, "F_Frame1");
+  auto* inFrame = new TSpeedButton(frame, "btnEncerrarPallet");
 
   HabilitaComponentes(form, false);
   for (TEdit* e : {edit, static_cast<TEdit*>(dbedit), nested}) {
@@ -310,17 +312,17 @@ TEST(HabilitaComponentes, LocksDataControlsAndCommandsAlike) {
     EXPECT_TRUE(e->Enabled()) << e->Name().toStdString();
   }
   for (TControl* c :
-       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage})
+       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage, inFrame})
     EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
   EXPECT_FALSE(numEdit->isEnabled());
-  for (TControl* c : std::initializer_list<TControl*>{combo, label, group, panel, toolbar, pages})
+  for (TControl* c : std::initializer_list<TControl*>{combo, label, group, panel, toolbar, pages, frame})
     EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
 
   HabilitaComponentes(form, true);
   EXPECT_FALSE(edit->ReadOnly());
   EXPECT_FALSE(nested->ReadOnly());
   for (TControl* c :
-       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage})
+       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage, inFrame})
     EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
   EXPECT_TRUE(numEdit->isEnabled());
   form->Free();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/rtl/Paths.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Sounds.h"
 #include "ui/DemoForm.h"
 #include "ui/UiTestSupport.h"
@@ -259,6 +260,44 @@ TEST(Memo, WrapsItsLinesAtItsWidthInCharacters) {
   memo->SetWordWrap(true);
   memo->SetWrapWidth(0);
   EXPECT_EQ(memo->Lines().List(), QStringList{word200});
+  f->Free();
+}
+
+// The label job's progress gauge: the maximum set to the label count, one
+// step after each label, the progress kept within the range.
+TEST(Controls, GaugeKeepsItsProgressWithinItsRangeAndPaintsIt) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* g = new TGauge(f, QStringLiteral("BarraProgressao"));
+  g->SetBounds(0, 0, 200, 20);
+  EXPECT_EQ(g->MaxValue(), 100);
+  g->SetMaxValue(3);
+  g->SetProgress(0);
+  g->AddProgress(1);
+  EXPECT_EQ(g->PercentDone(), 33);
+  g->AddProgress(5);
+  EXPECT_EQ(g->Progress(), 3);
+  EXPECT_EQ(g->PercentDone(), 100);
+  g->SetProgress(-2);
+  EXPECT_EQ(g->Progress(), 0);
+
+  EXPECT_THROW(g->SetMinValue(4), EInvalidOperation);
+  EXPECT_THROW(g->SetMaxValue(-1), EInvalidOperation);
+  EXPECT_EQ(g->MinValue(), 0);
+  EXPECT_EQ(g->MaxValue(), 3);
+  g->SetMinValue(2);
+  EXPECT_EQ(g->Progress(), 2) << "the progress follows a minimum above it";
+  EXPECT_EQ(g->PercentDone(), 0);
+  g->SetMaxValue(2);
+  EXPECT_EQ(g->PercentDone(), 0) << "no range";
+
+  g->SetMinValue(0);
+  g->SetMaxValue(4);
+  g->SetProgress(2);
+  g->ForeColor = clNavy;
+  g->ShowText = false;
+  const QImage picture = GrabPicture(g);
+  EXPECT_EQ(picture.pixelColor(40, 10), ColorToQColor(clNavy));
+  EXPECT_EQ(picture.pixelColor(160, 10), ColorToQColor(clWhite));
   f->Free();
 }
 
