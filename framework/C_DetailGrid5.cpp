@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
@@ -190,16 +191,12 @@ void TF_DetailGrid5::ConsultaRegistro(TQuery& MTable) {
   B_Novo->SetEnabled(false);
   Grava1->Enabled = false;
   Novo1->Enabled = false;
-  struct Restore {
-    TF_DetailGrid5* f;
-    bool grava, novo, grava1, novo1;
-    ~Restore() {
-      f->B_Grava->SetEnabled(grava);
-      f->B_Novo->SetEnabled(novo);
-      f->Grava1->Enabled = grava1;
-      f->Novo1->Enabled = novo1;
-    }
-  } restore{this, grava, novo, grava1, novo1};
+  const auto restaura = qScopeGuard([=, this] {
+    B_Grava->SetEnabled(grava);
+    B_Novo->SetEnabled(novo);
+    Grava1->Enabled = grava1;
+    Novo1->Enabled = novo1;
+  });
   ShowModal();
 }
 
@@ -253,13 +250,9 @@ void TF_DetailGrid5::ExecutaOnExit() {
     edit->OnExit = nullptr;
   }
   // Gives the handler back however the exit ends.
-  struct Reattach {
-    QPointer<TDBEdit> edit;
-    TNotifyEvent& handler;
-    ~Reattach() {
-      if (edit) edit->OnExit = handler;
-    }
-  } reattach{edit, exitHandler};
+  const auto devolve = qScopeGuard([&exitHandler, guardado = QPointer<TDBEdit>(edit)] {
+    if (guardado) guardado->OnExit = exitHandler;
+  });
   SetActiveControl(nullptr);
   if (edit && exitHandler) exitHandler(edit);
   if (focused) {

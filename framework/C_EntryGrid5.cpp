@@ -1,5 +1,7 @@
 #include "framework/C_EntryGrid5.h"
 
+#include <QScopeGuard>
+
 #include "framework/C_DetailGrid5.h"
 #include "framework/ClausulasSQL.h"
 #include "framework/U_Listagem5.h"
@@ -112,13 +114,10 @@ void TF_EntryGrid5::B_LocalizaClick(TObject*) { SetActiveControl(nullptr); }
 
 void TF_EntryGrid5::B_FiltroClick(TObject*) {
   F_FiltroGlobal2 = TForm::Create<TF_FiltroGlobal2>(this);
-  struct Release {
-    TF_EntryGrid5* f;
-    ~Release() {
-      f->F_FiltroGlobal2->Free();
-      f->F_FiltroGlobal2 = nullptr;
-    }
-  } release{this};
+  const auto libera = qScopeGuard([this] {
+    F_FiltroGlobal2->Free();
+    F_FiltroGlobal2 = nullptr;
+  });
   CopiaCriterios(*Q_Criterio_Filtro2, *F_FiltroGlobal2->Q_Criterio);
   F_FiltroGlobal2->Filtro(*MainTable);
   if (F_FiltroGlobal2->OK) CopiaCriterios(*F_FiltroGlobal2->Q_Criterio, *Q_Criterio_Filtro2);

@@ -1,6 +1,7 @@
 #include "framework/C_FiltroGlobal2.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "framework/ClausulasSQL.h"
 #include "platform/rtl/DateUtils.h"
@@ -295,10 +296,7 @@ void TF_FiltroGlobal2::Filtro(TQuery& MTable) {
     principais.CreateParam(p.DataType(), p.Name()).Assign(p);
     ParametersValues.push_back(p.Value());
   }
-  struct Clear {
-    std::vector<Variant>& values;
-    ~Clear() { values.clear(); }
-  } clearAtEnd{ParametersValues};
+  const auto limpa = qScopeGuard([this] { ParametersValues.clear(); });
 
   QStringList trabalho = MTable.SQL.Lines();
   QStringList cauda;

@@ -16,7 +16,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QObject* owner)
 
 Variant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                  pgStyle Style) {
-  return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {});
+  return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {}, {});
 }
 
 void TF_PesquisaGlobal2::FormShow(TObject*) {

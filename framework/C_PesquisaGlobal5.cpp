@@ -1,5 +1,6 @@
 #include "framework/C_PesquisaGlobal5.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "framework/ClausulasSQL.h"
@@ -109,21 +110,26 @@ void TF_PesquisaGlobal5::Constroi() {
 }
 
 Variant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                 pgStyle Style, const QString& OrderField) {
-  return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+                                 pgStyle Style, const QString& OrderField, const TValoresPesquisa& Valores) {
+  return Abre(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField, Valores);
 }
 
 Variant TF_PesquisaGlobal5::Abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                 pgStyle Style, const QString& OrderField) {
+                                 pgStyle Style, const QString& OrderField, const TValoresPesquisa& Valores) {
   style_ = Style;
   Query->Close();
   QStringList text{QStringLiteral("SELECT * FROM ("), SQL, QStringLiteral(")"), kClausulaWhere, kClausulaOrderBy};
   if (!OrderField.trimmed().isEmpty()) text << LinhaOrderBy(OrderField.trimmed());
   Query->SQL = text;
-  struct CloseAtEnd {
-    TQuery* q;
-    ~CloseAtEnd() { q->Close(); }
-  } closeAtEnd{Query};
+  // Fresh parameters: nothing of an earlier call is bound again, so a
+  // parameter this call gives no value stops the query.
+  Query->Params.ParseSQL(Query->SQL.Text());
+  for (const TValorPesquisa& v : Valores) {
+    if (v.Nome.compare(kParametro, Qt::CaseInsensitive) == 0)
+      throw Exception(QStringLiteral("O parâmetro :%1 é da própria pesquisa.").arg(kParametro));
+    Query->ParamByName(v.Nome).SetValue(v.Valor);
+  }
+  const auto fecha = qScopeGuard([this] { Query->Close(); });
   Query->Open();
 
   const bool wordSearch = Style == pgWordSearch;

@@ -9,13 +9,23 @@
 // one "WHERE " line), "/* Clausula ORDER BY */" and at most one "ORDER BY"
 // line. The search text a person types is bound as the parameter :PESQUISA,
 // never written into the text; the column compared is one of the query's own
-// fields.
+// fields. Values of the caller's own (a company, a period, a code a person
+// typed) are bound the same way: the caller names them in its text (":EMPRESA")
+// and hands them to Open, so no value is ever pasted into a query.
 
 #include "framework/C_Global_Form5.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/DBGrids.h"
 
 enum pgStyle { pgSingle, pgWordSearch };
+
+// A value the caller's query reads by its name (":EMPRESA" for "EMPRESA"),
+// bound in the value's own kind.
+struct TValorPesquisa {
+  QString Nome;
+  Variant Valor;
+};
+using TValoresPesquisa = std::vector<TValorPesquisa>;
 
 class TF_PesquisaGlobal5 : public TForm, public TBarraFerramentas {
  public:
@@ -42,14 +52,16 @@ class TF_PesquisaGlobal5 : public TForm, public TBarraFerramentas {
   TPopupMenu* PopupMenu2;
   TMenuItem* Localizar1;
 
-  // SQL: the caller's query, without parameters. ResultField: position (from
-  // 1) of the column returned. DefaultField: position (from 1, counting every
-  // column) of the field chosen first. DefaultOperator: position (from 1) in
-  // the operator list. OrderField: a column the rows are first ordered by.
-  // Null when the user cancels or confirms an empty list. An error of the
-  // query is raised before the dialog shows.
+  // SQL: the caller's query; its parameters are named in Valores, which
+  // holds a value for each of them and nothing else (PESQUISA is the
+  // dialog's own). ResultField: position (from 1) of the column returned.
+  // DefaultField: position (from 1, counting every column) of the field
+  // chosen first. DefaultOperator: position (from 1) in the operator list.
+  // OrderField: a column the rows are first ordered by. Null when the user
+  // cancels or confirms an empty list. An error of the query or of its values
+  // is raised before the dialog shows.
   Variant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-               const QString& OrderField = {});
+               const QString& OrderField = {}, const TValoresPesquisa& Valores = {});
 
   // The predicate written after the column for an operator of the list
   // (its caption), with the value it binds.
@@ -82,7 +94,7 @@ class TF_PesquisaGlobal5 : public TForm, public TBarraFerramentas {
   };
   TF_PesquisaGlobal5(QObject* owner, const TVariante& variante);
   Variant Abre(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-               const QString& OrderField);
+               const QString& OrderField, const TValoresPesquisa& Valores);
   pgStyle style_ = pgWordSearch;
 
  private:

@@ -1,6 +1,7 @@
 #include "framework/C_Print_Form5.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "framework/FormularioTemporario.h"
 #include "framework/U_RelatorioExportar.h"
@@ -56,10 +57,7 @@ void TF_Print_Form5::CliqueProtegido(TObject* Sender, const TNotifyEvent& handle
   SetActiveControl(nullptr);
   if (BotaoClicado) return;
   BotaoClicado = true;
-  struct Libera {
-    bool& flag;
-    ~Libera() { flag = false; }
-  } libera{BotaoClicado};
+  const auto libera = qScopeGuard([this] { BotaoClicado = false; });
   if (handler) handler(Sender);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
+#include "host/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -18,7 +19,7 @@ namespace {
 // Runs one statement of its own on "Data_Base".
 void ExecutarNoBanco(const QString& sql) {
   TQuery q;
-  q.DatabaseName = QStringLiteral("Data_Base");
+  q.DatabaseName = kDataBaseName;
   q.SQL.Add(sql);
   q.ExecSQL();
 }
@@ -78,7 +79,7 @@ void TF_Erro::SpeedButton1Click(TObject*) { SetModalResult(mrOk); }
 QString TF_Erro::InformacoesTecnicas() const {
   return QStringList{QStringLiteral("****** Mensagem Exibida ******"), Memo1->Text(), QString(),
                      QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica}
-      .join(u'\n');
+      .join(QStringLiteral("\r\n"));
 }
 
 void TF_Erro::Copiarinformaestcnicas1Click(TObject*) { Clipboard().SetAsText(InformacoesTecnicas()); }
@@ -101,7 +102,7 @@ void TF_Erro::MostrarMensagem(const QString& mensagem) {
   QString exibida;
   try {
     TQuery q;
-    q.DatabaseName = QStringLiteral("Data_Base");
+    q.DatabaseName = kDataBaseName;
     q.SQL.Add(QStringLiteral("select kesto.pkg_erro.mensagem_erro(:1) mensagem from dual"));
     q.ParamByName(QStringLiteral("1")).SetAsString(mensagem);
     q.Open();

@@ -33,7 +33,8 @@ class TF_Erro : public TForm {
   void SpeedButton1Click(TObject* Sender);
   void Copiarinformaestcnicas1Click(TObject* Sender);
 
-  // The lines the technical copy puts on the clipboard.
+  // The lines the technical copy puts on the clipboard, CR LF between them
+  // as in the memo's text.
   QString InformacoesTecnicas() const;
   QString ScriptText() const override { return Memo1->Text(); }
 

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "host/DataModule.h"
 #include "platform/data/DBTables.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Workstation.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -11,10 +13,8 @@
 
 namespace {
 
-QString DataBaseName() { return QStringLiteral("Data_Base"); }
-
 // A query of its own on the named database, holding the given lines.
-std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& database = DataBaseName()) {
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& lines, const QString& database = kDataBaseName) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = database;
   q->SQL.BeginUpdate();
@@ -24,22 +24,14 @@ std::unique_ptr<TQuery> NewQuery(const QStringList& lines, const QString& databa
 }
 
 // The first column of the first row, or Null without rows.
-Variant FirstValue(TQuery& q) {
+Variant PrimeiroValor(TQuery& q) {
   q.Open();
   Variant v = q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
   q.Close();
   return v;
 }
 
-// The workstation runtime's Trim: characters up to the blank go at both ends.
-QString TrimControls(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 0x20) ++b;
-  while (e > b && s[e - 1].unicode() <= 0x20) --e;
-  return s.mid(b, e - b);
-}
-
-int HexDigit(QChar c) {
+int DigitoHexadecimal(QChar c) {
   const char16_t u = c.unicode();
   if (u >= u'0' && u <= u'9') return u - u'0';
   if (u >= u'a' && u <= u'f') return u - u'a' + 10;
@@ -63,40 +55,40 @@ Variant BuscaValorCampo(const QString& Tabela, const QString& Campo, const QStri
   QStringList lines{QStringLiteral("SELECT ") + Campo + QStringLiteral(" FROM ") + Tabela + QStringLiteral(" WHERE ") +
                     CampoChave + QStringLiteral(" = :1")};
   if (!Condicao.isEmpty()) lines << QStringLiteral("AND (") + Condicao + QStringLiteral(")");
-  auto q = NewQuery(lines);
+  auto q = NovaConsulta(lines);
   q->ParamByName(QStringLiteral("1")).SetAsString(Valor.AsString());
-  return FirstValue(*q);
+  return PrimeiroValor(*q);
 }
 
 Variant RetornaConfiguracaoSistema(const QString& Coluna) {
-  auto q = NewQuery({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KESTO.CONFIG_KESTO")});
-  return FirstValue(*q);
+  auto q = NovaConsulta({QStringLiteral("SELECT ") + Coluna + QStringLiteral(" FROM KESTO.CONFIG_KESTO")});
+  return PrimeiroValor(*q);
 }
 
 Variant RetornaEmpresaAtual() {
-  auto q = NewQuery({QStringLiteral("select KESTO.PKG_KESTO.Get_Empresa EMPRESA from dual")});
+  auto q = NovaConsulta({QStringLiteral("select KESTO.PKG_KESTO.Get_Empresa EMPRESA from dual")});
   q->Open();
   TField* f = q->FieldByName(QStringLiteral("EMPRESA"));
   return f->IsNull() ? Variant::Null() : Variant(f->AsInteger());
 }
 
 QString RetornaUsuarioBanco() {
-  auto q = NewQuery({QStringLiteral("SELECT USER FROM DUAL")});
-  return FirstValue(*q).AsString();
+  auto q = NovaConsulta({QStringLiteral("SELECT USER FROM DUAL")});
+  return PrimeiroValor(*q).AsString();
 }
 
 QString RetornaNomeEmpresa(double CodigoEmpresa) {
   if (CodigoEmpresa <= 0) return QStringLiteral("<Todas>");
-  auto q = NewQuery({QStringLiteral("SELECT RAZAO_SOCIAL FROM KESTO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+  auto q = NovaConsulta({QStringLiteral("SELECT RAZAO_SOCIAL FROM KESTO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
   q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsFloat(CodigoEmpresa);
-  return FirstValue(*q).AsString().toUpper();
+  return PrimeiroValor(*q).AsString().toUpper();
 }
 
 QImage RetornaLogotipoEmpresa() {
   try {
-    auto q = NewQuery({QStringLiteral("SELECT LOGOTIPO FROM KESTO_FIS.EMPRESA"),
+    auto q = NovaConsulta({QStringLiteral("SELECT LOGOTIPO FROM KESTO_FIS.EMPRESA"),
                        QStringLiteral("WHERE CODIGO_EMPRESA = KESTO.PKG_KESTO.GET_EMPRESA")});
-    const Variant v = FirstValue(*q);
+    const Variant v = PrimeiroValor(*q);
     if (v.IsClear()) return {};
     return QImage::fromData(v.AsBytes());
   } catch (const Exception&) {
@@ -108,7 +100,7 @@ QImage RetornaLogotipoEmpresa() {
 double ProximoValorSequence(const QString& NomeSequence) {
   const QString name = NomeSequence.trimmed();
   try {
-    auto q = NewQuery({QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
+    auto q = NovaConsulta({QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
     q->Open();
     return q->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
   } catch (const Exception&) {
@@ -117,13 +109,13 @@ double ProximoValorSequence(const QString& NomeSequence) {
 }
 
 TDateTime RetornaDataServidor() {
-  auto q = NewQuery({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
+  auto q = NovaConsulta({QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")});
   q->Open();
   return q->FieldByName(QStringLiteral("Data"))->AsDateTime();
 }
 
 void LimpaClausulaIn(int Chave) {
-  auto q = NewQuery({QStringLiteral("DELETE FROM KESTO.CLAUSULA_IN WHERE CHAVE = :CHAVE")});
+  auto q = NovaConsulta({QStringLiteral("DELETE FROM KESTO.CLAUSULA_IN WHERE CHAVE = :CHAVE")});
   q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(Chave);
   q->ExecSQL();
 }
@@ -147,7 +139,7 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
   const QString column = coluna == Coluna::Numero ? QStringLiteral("NUMERO")
                          : coluna == Coluna::Data ? QStringLiteral("DATA")
                                                   : QStringLiteral("CARACTER");
-  auto q = NewQuery({QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, ") + column +
+  auto q = NovaConsulta({QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, ") + column +
                      QStringLiteral(") VALUES (:CHAVE, :VALOR)")});
   q->ParamByName(QStringLiteral("CHAVE")).SetAsInteger(Chave);
   // The value goes in its own kind, so neither the session's date format nor
@@ -168,7 +160,7 @@ QString RetornaNomeEstacao(const QString& clientName, const QString& computerNam
 QString RetornaNomeEstacao() { return WorkstationName(); }
 
 void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) {
-  auto q = NewQuery({QStringLiteral("BEGIN"),
+  auto q = NovaConsulta({QStringLiteral("BEGIN"),
                      QStringLiteral("  kesto_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp);"),
                      QStringLiteral("END;")},
                     DatabaseName);
@@ -177,15 +169,15 @@ void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) 
 }
 
 int EntidadeAtiva(double IdEntidade) {
-  auto q = NewQuery({QStringLiteral("SELECT ATIVA FROM KESTO_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
+  auto q = NovaConsulta({QStringLiteral("SELECT ATIVA FROM KESTO_VEN.ENTIDADE WHERE ID_ENTIDADE = :ID_ENTIDADE")});
   q->ParamByName(QStringLiteral("ID_ENTIDADE")).SetAsFloat(IdEntidade);
-  const Variant v = FirstValue(*q);
+  const Variant v = PrimeiroValor(*q);
   return v.IsClear() ? 0 : v.AsInteger();
 }
 
 void GravaLogLeituraEtiqueta(const QString& Chave, const QString& CodBar, const QString& Terminal,
                              TLogEtiquetaProcesso Processo) {
-  auto q = NewQuery({
+  auto q = NovaConsulta({
       QStringLiteral("BEGIN"),
       QStringLiteral("  INSERT INTO KESTO.LOG_LEITURA_ETIQUETA"),
       QStringLiteral("    (ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, TERMINAL, CODBAR, CHAVE, PROCESSO)"),
@@ -224,8 +216,6 @@ enum class Acao { Nenhuma, SomenteLeitura, Habilitar };
 
 Acao AcaoPara(QWidget* w) {
   if (dynamic_cast<TEdit*>(w)) return Acao::SomenteLeitura;  // plain and data-aware edits
-  // Tool-bar buttons are the form's own commands (Sair among them), not data.
-  if (dynamic_cast<TToolButton*>(w)) return Acao::Nenhuma;
   if (dynamic_cast<TMemo*>(w) || dynamic_cast<TSpinEdit*>(w) || dynamic_cast<TTimeEdit*>(w) ||
       (qobject_cast<QLineEdit*>(w) && !TControl::Of(w)))  // the numeric edit
     return Acao::Habilitar;
@@ -289,8 +279,8 @@ QString JuntaLinhasTexto(const QString& Texto) {
   TStringList lines;
   lines.SetText(Texto);
   QString out;
-  for (const QString& line : lines) out += TrimControls(line) + u' ';
-  return TrimControls(out);
+  for (const QString& line : lines) out += Trim(line) + u' ';
+  return Trim(out);
 }
 
 Variant EscolheValor(const Variant& Condicao, const Variant& SeVerdadeiro, const Variant& SeFalso) {
@@ -301,7 +291,7 @@ QString HexParaUnicode(const QString& Hex) {
   QByteArray bytes;
   bytes.reserve(Hex.size() / 2);
   for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
-    const int hi = HexDigit(Hex[i]), lo = HexDigit(Hex[i + 1]);
+    const int hi = DigitoHexadecimal(Hex[i]), lo = DigitoHexadecimal(Hex[i + 1]);
     if (hi < 0 || lo < 0) break;
     bytes.append(char((hi << 4) | lo));
   }

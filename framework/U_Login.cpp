@@ -3,6 +3,7 @@
 #include <QMetaProperty>
 
 #include "framework/U_KESTO.h"
+#include "host/DataModule.h"
 #include "host/Library.h"
 #include "platform/ui/Dialogs.h"
 
@@ -27,7 +28,7 @@ TF_Login::TF_Login(QObject* owner) : TCF_Login(owner) {
 
   Q_ServerName = new TQuery(this);
   Q_ServerName->setObjectName(QStringLiteral("Q_ServerName"));
-  Q_ServerName->DatabaseName = QStringLiteral("Data_Base");
+  Q_ServerName->DatabaseName = kDataBaseName;
   Q_ServerName->SQL.Add(QStringLiteral("select * from dual"));
 
   OnShow = Bind(this, &TF_Login::FormShow);
@@ -81,7 +82,7 @@ bool TF_Login::ConectaSegundaConexao() {
     Q_ServerName->Close();
     Q_ServerName->Open();
     Database_Login->Close();
-    TDatabase* principal = TDatabase::Find(QStringLiteral("Data_Base"));
+    TDatabase* principal = TDatabase::Find(kDataBaseName);
     TStringList& params = Database_Login->Params();
     params.Clear();
     if (principal) params = principal->Params();
@@ -109,7 +110,7 @@ void TF_Login::B_OkClick(TObject*) {
     current_user = Edit1->Text();
     SetLoginConectou(true);
     TQuery q;
-    q.DatabaseName = QStringLiteral("Data_Base");
+    q.DatabaseName = kDataBaseName;
     q.SQL.Add(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :USERNAME"));
     q.ParamByName(QStringLiteral("USERNAME")).SetAsString(current_user);
     q.Open();

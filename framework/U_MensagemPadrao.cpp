@@ -1,6 +1,7 @@
 #include "framework/U_MensagemPadrao.h"
 
 #include "framework/FormularioTemporario.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 
 void TocaSomErro(TMediaPlayer& player) {
@@ -9,13 +10,6 @@ void TocaSomErro(TMediaPlayer& player) {
   } catch (...) {
     // A sound must never stop a message.
   }
-}
-
-QString TrimControles(const QString& texto) {
-  qsizetype b = 0, e = texto.size();
-  while (b < e && texto[b].unicode() <= 0x20) ++b;
-  while (e > b && texto[e - 1].unicode() <= 0x20) --e;
-  return texto.mid(b, e - b);
 }
 
 TLabel* CriaRotuloMensagem(QWidget* parent, const QString& name) {
@@ -83,7 +77,7 @@ void MostrarMensagemPadrao(const QString& Texto, int TamanhoFonte, bool DisparaS
   Synchronize([&] {
     FormularioTemporario<TF_MensagemPadrao> f(Application().CreateForm<TF_MensagemPadrao>());
     f->lblMsg->Font().SetSize(TamanhoFonte);
-    f->lblMsg->SetCaption(TrimControles(Texto));
+    f->lblMsg->SetCaption(Trim(Texto));
     f->DisparaSomErro = DisparaSomErro;
     f->btnSim->Hide();
     f->btnNao->Hide();

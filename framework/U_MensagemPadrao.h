@@ -52,7 +52,3 @@ class TF_MensagemPadrao : public TForm {
 void MostrarMensagemPadrao(const QString& Texto, int TamanhoFonte, bool DisparaSomErro);
 // The same message under the name the label jobs call.
 void ExibirMensagemPadrao(const QString& Texto, int TamanhoFonte, bool SomErro);
-
-// The workstation runtime's Trim: characters up to the blank (line breaks,
-// tabs) go at both ends.
-QString TrimControles(const QString& texto);

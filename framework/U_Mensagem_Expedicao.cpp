@@ -6,6 +6,7 @@
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
+#include "host/DataModule.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 
@@ -85,10 +86,10 @@ TF_Mensagem_Expedicao::TF_Mensagem_Expedicao(QObject* owner) : TForm(owner) {
 
   Q_ParametoCodigoBarras = new TQuery(this);
   Q_ParametoCodigoBarras->setObjectName(QStringLiteral("Q_ParametoCodigoBarras"));
-  Q_ParametoCodigoBarras->DatabaseName = QStringLiteral("Data_Base");
+  Q_ParametoCodigoBarras->DatabaseName = kDataBaseName;
   Q_LocalizaProduto = new TQuery(this);
   Q_LocalizaProduto->setObjectName(QStringLiteral("Q_LocalizaProduto"));
-  Q_LocalizaProduto->DatabaseName = QStringLiteral("Data_Base");
+  Q_LocalizaProduto->DatabaseName = kDataBaseName;
   // Several products may end (or begin) with the code: the oldest product
   // (lowest sequence), then the lowest EAN, is the one shown.
   Q_LocalizaProduto->SQL.Add(QStringLiteral("SELECT P.CODIGO_PRODUTO"));
@@ -150,7 +151,7 @@ void TF_Mensagem_Expedicao::PreencheBarras() {
   const DadosMensagem d = CopiaDados();
   const QString& codigo = d.CodigoBarras;
   const double chave = double(codigo.size());
-  const QString cortado = TrimControles(codigo);
+  const QString cortado = Trim(codigo);
 
   const QString ean = CampoDoCodigo(QStringLiteral("EAN13"), chave, cortado);
   const QString produto = ProdutoDoEan(ean.isEmpty() ? codigo : ean);

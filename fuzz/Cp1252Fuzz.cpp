@@ -1,6 +1,5 @@
 // Fuzzing the cp1252 code page: every byte string survives a round trip, and
-// encoding any text gives one byte per character (one for a pair of
-// surrogates), its own byte or "?".
+// encoding any text gives one byte per UTF-16 unit, its own byte or "?".
 
 #include <QString>
 #include <cstdint>
@@ -16,12 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data), qsizetype(size / 2));
   const QByteArray encoded = EncodeCp1252(text);
   const QString back = DecodeCp1252(encoded);
-  qsizetype j = 0;
-  for (qsizetype i = 0; i < text.size(); ++i, ++j) {
-    if (j >= back.size()) std::abort();
-    if (back[j] != text[i] && back[j] != u'?') std::abort();
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-  }
-  if (j != back.size()) std::abort();
+  if (back.size() != text.size()) std::abort();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (back[i] != text[i] && back[i] != u'?') std::abort();
   return 0;
 }

@@ -46,7 +46,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner) {
   siLangDispatcher_Main->SetActiveLanguage(langPortuguese);
 
   Database1 = new TDatabase(this);
-  Database1->SetDatabaseName(QStringLiteral("Data_Base"));
+  Database1->SetDatabaseName(kDataBaseName);
   Database1->DriverName = QStringLiteral("ORACLE");
   Database1->LoginPrompt = false;
   Database1->SessionName = QStringLiteral("Default");
@@ -83,7 +83,7 @@ void TDataModule_Library::Database1AfterConnect(TDatabase& Database) {
 
 void TDataModule_Library::SetEmpresa(double Empresa) {
   TQuery q;
-  q.DatabaseName = QStringLiteral("Data_Base");
+  q.DatabaseName = kDataBaseName;
   q.SQL.Add(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(:empresa); END;"));
   q.ParamByName(QStringLiteral("empresa")).SetAsFloat(Empresa);
   q.ExecSQL();

@@ -8,11 +8,16 @@
 // set the session up: the role KESTO_USER with the role password of the
 // library's settings, the ERP's NLS parameters, and the default company.
 
+#include <QLatin1StringView>
 #include <QObject>
 #include <QString>
 
 #include "platform/data/DBTables.h"
 #include "platform/i18n/Translations.h"
+
+// The name of the data module's database component: every query of the
+// library runs on it unless it names another database.
+inline constexpr QLatin1StringView kDataBaseName{"Data_Base"};
 
 class TDataModule_Library : public QObject {
   Q_OBJECT

@@ -126,7 +126,7 @@ void DBSync(void* databaseHandle) {
   QStringList lines;
   {
     TQuery q;
-    q.DatabaseName = QStringLiteral("Data_Base");
+    q.DatabaseName = kDataBaseName;
     q.SQL.Add(QStringLiteral("SELECT NAME, C_VALUE FROM KESTO.KESTO_SESSION WHERE NAME LIKE '*BDE*%' ORDER BY N_VALUE"));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -138,7 +138,7 @@ void DBSync(void* databaseHandle) {
   // 6. The rows are consumed, on the host's connection and without a commit of our own.
   {
     TQuery q;
-    q.DatabaseName = QStringLiteral("Data_Base");
+    q.DatabaseName = kDataBaseName;
     q.SQL.Add(QStringLiteral("DELETE FROM KESTO.KESTO_SESSION WHERE NAME LIKE '*BDE*%'"));
     q.ExecSQL();
   }

@@ -4,12 +4,11 @@
 #include <QStringList>
 #include <array>
 
+#include "host/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
-
-const QString kDataBase = QStringLiteral("Data_Base");
 
 constexpr std::array<const char*, 14> kRecursos = {
     "riGRUPO",           "riFAMILIA",    "riPRODUTO",          "riRECEBIMENTOANIMAIS", "riACERTOPECUARISTA",
@@ -41,7 +40,7 @@ QString NomeRecursoIntegracao(TRecursoIntegracaoProtheus recurso) {
 
 bool ExisteIntegracaoProtheus() {
   TQuery q;
-  q.DatabaseName = kDataBase;
+  q.DatabaseName = kDataBaseName;
   q.SQL.SetText(QStringLiteral(
       "SELECT COUNT(*) QTDE FROM KESTO_MAT.INTEGRACAO_API A\n"
       " WHERE INSTR(UPPER(A.NOME), 'PROTHEUS') > 0 AND A.URL IS NOT NULL"));
@@ -65,7 +64,7 @@ bool RecursoIntegracaoHabilitadoEm(const QString& databaseName, const QString& N
 }
 
 bool RecursoIntegracaoHabilitado(const QString& NomeApi, const QString& NomeRecurso) {
-  return RecursoIntegracaoHabilitadoEm(kDataBase, NomeApi, NomeRecurso);
+  return RecursoIntegracaoHabilitadoEm(kDataBaseName, NomeApi, NomeRecurso);
 }
 
 bool NomeRotinaIntegracaoValido(const QString& nome) {
@@ -86,7 +85,7 @@ bool ExecutaIntegracaoProtheus(TRecursoIntegracaoProtheus Recurso, const QString
   const QString recurso = NomeRecursoIntegracao(Recurso);
   try {
     TQuery q;
-    q.DatabaseName = kDataBase;
+    q.DatabaseName = kDataBaseName;
     q.SQL.SetText(QStringLiteral(
         "SELECT R.STORED_PROCEDURE FROM KESTO_MAT.INTEGRACAO_API A, KESTO_MAT.INTEGRACAO_RECURSO R\n"
         " WHERE R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\n"
@@ -113,7 +112,7 @@ bool ExecutaIntegracaoProtheus(TRecursoIntegracaoProtheus Recurso, const QString
     QStringList argumentos{LiteralTextoSql(Chave), LiteralTextoSql(LetraOperacao(Operacao))};
     if (Recurso == riRECLASSIFICACAO) argumentos << LiteralTextoSql(Complemento);
     TQuery bloco;
-    bloco.DatabaseName = kDataBase;
+    bloco.DatabaseName = kDataBaseName;
     bloco.SQL.Add(QStringLiteral("BEGIN"));
     bloco.SQL.Add(procedimento + u'(');
     bloco.SQL.Add(argumentos.join(u',') + QStringLiteral(");"));

@@ -38,7 +38,7 @@ QString TRecebimentoProdutos::Post_RecebimentoProdutos(const QString& AId_Recebi
         "       R.TIPO_DOCUMENTO,\n"
         "       NVL(TO_CHAR(R.NUMERO_NOTA_ENTRADA), R.NUMERO_ROMANEIO) DOCUMENTO,\n"
         "       R.SERIE,\n"
-        "       E.CNPJ_CPF CNPJ,\n"
+        "       E.CPF_CNPJ CNPJ,\n"
         "       R.DATA_RECEPCAO DATA\n"
         "  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E\n"
         " WHERE E.ID_ENTIDADE(+) = R.ID_ENTIDADE\n"

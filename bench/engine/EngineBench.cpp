@@ -11,7 +11,6 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineImpl.h"
-#include "platform/engine/Routines.h"
 
 namespace {
 
@@ -119,22 +118,6 @@ void BM_TranslateGuideQuery(benchmark::State& state) {
   f.open(QIODevice::ReadOnly);
   QString sql = QString::fromUtf8(f.readAll());
   auto& s = static_cast<engine::SessionImpl&>(*fixture().session);
-  // The tables the query reads, so the translation resolves every name.
-  static bool made = false;
-  if (!made) {
-    QFile g(QStringLiteral(QV_SOURCE_DIR "/tests/fixtures/engine/guides.sql"));
-    g.open(QIODevice::ReadOnly);
-    s.ExecuteScript(QString::fromUtf8(g.readAll()).section(QStringLiteral("INSERT"), 0, 0));
-    engine::RoutineDef d;
-    d.name = QStringLiteral("KESTO_FRO.DESCRICAO_EQUIPAMENTO");
-    engine::RoutineParam p;
-    p.name = QStringLiteral("P_CODIGO");
-    d.params = {p};
-    d.function = true;
-    d.body = [](engine::Session&, std::vector<Variant>&) { return Variant(QStringLiteral("x")); };
-    engine::RoutineRegistry::Instance().Register(d);
-    made = true;
-  }
   for (auto _ : state) {
     engine::sql::Parser parser(engine::Tokenize(sql));
     engine::sql::StmtP stmt = parser.ParseStatement();

@@ -4,9 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include "platform/print/ReportOutput.h"
+#include "bench/print/PdfBench.h"
 #include "tests/print/ReportFixture.h"
 
 namespace {
@@ -25,16 +24,7 @@ void BM_GroupedReportToPdf(benchmark::State& state) {
   auto rows = fixture::DivergenceRows(int(state.range(0)), 50, 10);
   TReport report;
   fixture::BuildDivergenceReport(report, rows.get());
-  QTemporaryDir dir;
-  const QString path = dir.filePath("relatorio.pdf");
-  long long pages = 0;
-  for (auto _ : state) {
-    const TReportDocument doc = report.Prepare();
-    SaveReportPdf(doc, path, true);
-    pages += doc.PageCount();
-  }
-  state.counters["pages"] = double(pages) / double(state.iterations());
-  state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+  bench::MeasurePagesToPdf(state, [&report] { return report.Prepare(); });
 }
 BENCHMARK(BM_GroupedReportToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
-// The stored routines of the KESTO, KESTO_VEN and KESTO_FIS schemas that the
-// host bridge and framework call. Each does the least the system relies on.
+// The stored routines of the KESTO, KESTO_VEN, KESTO_FIS and KESTO_FRO schemas
+// that the system calls. Each does the least the system relies on.
 
 #include <QRegularExpression>
 
@@ -97,6 +97,16 @@ engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
     s.Execute(QStringLiteral("DELETE KESTO_FIS.ERRO_CONTABILIZACAO"));
     return Variant::Null();
   }));
+
+  // The description of a vehicle (or any equipment) by its code; Null for an
+  // unknown code, as the server's function answers.
+  r.Register(function("KESTO_FRO.DESCRICAO_EQUIPAMENTO", {in("P_CODIGO_EQUIPAMENTO")}, engine::ColumnKind::Text,
+                      [](Session& s, std::vector<Variant>& a) {
+                        engine::Result q = s.Execute(QStringLiteral("SELECT DESCRICAO FROM KESTO_FRO.EQUIPAMENTO "
+                                                                    "WHERE CODIGO_EQUIPAMENTO = :CODIGO"),
+                                                     {{QStringLiteral("CODIGO"), a[0]}});
+                        return q.rows.empty() ? Variant::Null() : q.rows[0][0];
+                      }));
 });
 
 }  // namespace

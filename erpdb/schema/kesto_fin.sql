@@ -1,1 +1,14 @@
--- KESTO_FIN: finance: customers and receivables. Later issues add their tables here.
+-- KESTO_FIN: finance: customers and receivables.
+
+-- Customers; each is also an entity.
+CREATE TABLE KESTO_FIN.CLIENTE (
+  CODIGO_CLIENTE  NUMBER(10) NOT NULL,
+  ID_ENTIDADE     NUMBER(10),
+  RAZAO_SOCIAL    VARCHAR2(100),
+  ENDERECO        VARCHAR2(100),
+  NUMERO          VARCHAR2(10),
+  CIDADE          VARCHAR2(60),
+  UF              VARCHAR2(2),
+  CONSTRAINT PK_CLIENTE PRIMARY KEY (CODIGO_CLIENTE)
+);
+CREATE INDEX KESTO_FIN.IX_CLIENTE_ENTIDADE ON KESTO_FIN.CLIENTE (ID_ENTIDADE);

@@ -1,10 +1,12 @@
 -- KESTO_FIS: companies and accounting.
 
+-- The companies (plants) of the group: names, tax number (CGC), address,
+-- federal inspection number and the logo the reports print.
 CREATE TABLE KESTO_FIS.EMPRESA (
   CODIGO_EMPRESA          NUMBER(5) NOT NULL,
   RAZAO_SOCIAL            VARCHAR2(100),
   NOME_FANTASIA           VARCHAR2(100),
-  CNPJ                    VARCHAR2(20),
+  CGC                     VARCHAR2(20),
   ENDERECO                VARCHAR2(100),
   NUMERO                  VARCHAR2(10),
   CIDADE                  VARCHAR2(60),

@@ -169,6 +169,8 @@ constexpr UiTextRow kUiTexts[] = {
     {"SMsgDlgClose", "&Fechar", "&Cerrar", "&Close"},
     {"SCannotFocus", "Não é possível dar o foco a uma janela desabilitada ou invisível",
      "No se puede dar el foco a una ventana deshabilitada o invisible", "Cannot focus a disabled or invisible window"},
+    {"SOutOfRange", "O valor deve estar entre %1 e %2", "El valor debe estar entre %1 y %2",
+     "Value must be between %1 and %2"},
     {"SCannotShowModal", "Não é possível tornar modal uma janela visível",
      "No se puede hacer modal una ventana visible", "Cannot make a visible window modal"},
     {"SOpenDialogTitle", "Abrir", "Abrir", "Open"},

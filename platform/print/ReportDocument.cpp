@@ -1,7 +1,9 @@
 #include "platform/print/ReportDocument.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,90 @@ namespace {
 constexpr double kRowTolerance = 1.2;
 
 QString tenths(double mm) { return QString::number(std::lround(mm * 10)); }
+
+// Where a grid row's baseline lies in its cell, from the top: the same for
+// every size, as on a printer's line.
+constexpr double kGridBaseline = 0.8;
+// Slant of italic grid texts (the monospace face has no italic of its own here).
+constexpr double kGridSlant = 0.2;
+
+// The raw fonts of one painted page: a grid text is drawn as glyphs at given
+// positions, and the few fonts of a page are resolved once, with the advance
+// of their (monospace) characters.
+class RawFonts {
+ public:
+  struct Face {
+    QRawFont raw;
+    double advance = 0;  // pixels
+  };
+  const Face& Of(const QFont& font) {
+    for (const auto& [f, face] : fonts_)
+      if (f == font) return face;
+    Face face{QRawFont::fromFont(font), 0};
+    if (face.raw.isValid()) {
+      const QList<QPointF> advances = face.raw.advancesForGlyphIndexes(
+          face.raw.glyphIndexesForString(QStringLiteral("M")), QRawFont::UseDesignMetrics);
+      if (!advances.isEmpty()) face.advance = advances.first().x();
+    }
+    fonts_.emplace_back(font, face);
+    return fonts_.back().second;
+  }
+
+ private:
+  std::vector<std::pair<QFont, Face>> fonts_;
+};
+
+// A text of a character grid: each character in its own cell (see
+// TPageItem::cellWidth), in layout pixels (unit per mm).
+void paintCellText(QPainter& painter, const TPageItem& it, double unit, RawFonts& fonts) {
+  const RawFonts::Face& face = fonts.Of(it.font);
+  const QRawFont& raw = face.raw;
+  if (!raw.isValid()) return;
+  const double cell = it.cellWidth * unit;
+  const QList<quint32> glyphs = raw.glyphIndexesForString(it.text);
+  const double natural = face.advance > 0 ? face.advance : cell;
+  const double squeeze = natural > cell ? cell / natural : 1.0;
+  const double inset = (cell - natural * squeeze) / 2;
+
+  QList<quint32> shown;
+  QList<QPointF> positions;
+  shown.reserve(glyphs.size());
+  positions.reserve(glyphs.size());
+  const QString& text = it.text;
+  qsizetype at = 0;  // UTF-16 unit, which is also the cell
+  for (const quint32 glyph : glyphs) {
+    if (at >= text.size()) break;
+    const bool pair = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    if (!text[at].isSpace()) {
+      shown << glyph;
+      positions << QPointF((double(at) * cell + inset) / squeeze, 0);
+    }
+    at += pair ? 2 : 1;
+  }
+  const double left = it.rect.left() * unit;
+  const double baseline = (it.rect.top() + it.rect.height() * kGridBaseline) * unit;
+  painter.save();
+  painter.translate(left, baseline);
+  if (it.font.underline()) {
+    QPen pen(it.color);
+    pen.setWidthF(std::max(1.0, raw.lineThickness()));
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    const double y = raw.underlinePosition();
+    painter.drawLine(QPointF(0, y), QPointF(double(text.size()) * cell, y));
+  }
+  if (it.font.italic()) painter.shear(-kGridSlant, 0);
+  painter.scale(squeeze, 1);
+  if (!shown.isEmpty()) {
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(shown);
+    run.setPositions(positions);
+    painter.setPen(it.color);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
+  painter.restore();
+}
 
 }  // namespace
 
@@ -81,6 +167,7 @@ void PaintReportPage(QPainter& painter, const TReportPage& page) {
     return pen;
   };
 
+  RawFonts rawFonts;
   painter.save();
   painter.scale(sx, sy);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -89,6 +176,10 @@ void PaintReportPage(QPainter& painter, const TReportPage& page) {
   for (const auto& it : page.items) {
     switch (it.kind) {
       case TPageItem::Kind::Text: {
+        if (it.cellWidth > 0) {
+          paintCellText(painter, it, unit, rawFonts);
+          break;
+        }
         painter.setFont(it.font);
         painter.setPen(it.color);
         const QRectF r = toLayout(it.rect);

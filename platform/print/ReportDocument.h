@@ -16,7 +16,7 @@
 class QPainter;
 
 // Where a produced report went; after-print hooks receive it.
-enum class TReportDevice { Screen, Printer, PdfFile };
+enum class TReportDevice { Screen, Printer, PdfFile, RawPrinter };
 
 // Texts are laid out at this resolution and every device paints them scaled
 // from it, so that lines break and columns align the same on the screen, the
@@ -37,6 +37,11 @@ struct TPageItem {
   QColor fill;  // boxes: invalid = not filled
   double penWidth = 0.2;  // mm; lines and box borders (0 = no border)
   QImage image;
+  // Texts of a character grid: > 0 is the cell width in mm. The n-th
+  // character stands centred in the n-th cell from rect.left(), on a baseline
+  // common to the row, squeezed to the cell when its glyph is wider; the
+  // font's bold, italic and underline apply. 0: an ordinary text.
+  double cellWidth = 0;
 };
 
 struct TReportPage {

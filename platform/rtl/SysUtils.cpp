@@ -506,6 +506,13 @@ std::int64_t StrToInt64Def(const QString& text, std::int64_t def) {
 
 QString IntToStr(std::int64_t value) { return QString::number(value); }
 
+QString Trim(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= 0x20) ++b;
+  while (e > b && text[e - 1].unicode() <= 0x20) --e;
+  return text.mid(b, e - b);
+}
+
 std::int64_t Round(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
 
 std::int64_t Trunc(double value) { return static_cast<std::int64_t>(std::trunc(value)); }

@@ -65,6 +65,12 @@ std::int64_t StrToInt64Def(const QString& text, std::int64_t def);
 bool TryStrToInt64(const QString& text, std::int64_t& value);
 
 QString IntToStr(std::int64_t value);
+
+// The runtime's Trim: every character up to and including the blank (code
+// 0x20 or below: line breaks, tabs, other control characters) goes at both
+// ends. QString::trimmed differs: it keeps control characters and also drops
+// Unicode blanks such as the no-break space.
+QString Trim(const QString& text);
 QString FormatCurr(const QString& format, double value, const TFormatSettings& fs = FormatSettings());
 
 // Banker's rounding to an integer, as the runtime's Round does.

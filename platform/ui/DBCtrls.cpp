@@ -193,11 +193,19 @@ TDBMemo::TDBMemo(QWidget* parent, const QString& name) : TMemo(parent, name), TD
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (loading_) return;
     if (!link_.Editing()) {
-      const QString typed = Text();
+      // Going into edit state reloads the field; what was typed comes back,
+      // with the caret where it was.
+      const QString typed = toPlainText();
+      const int caret = textCursor().position();
       loading_ = true;
       bool ok = false;
       Application().RunEvent(this, [&] { ok = link_.Edit(); });
-      if (ok) setPlainText(typed);
+      if (ok) {
+        setPlainText(typed);
+        QTextCursor c = textCursor();
+        c.setPosition(std::min(caret, int(typed.size())));
+        setTextCursor(c);
+      }
       loading_ = false;
       if (!ok) {
         Load();
@@ -212,7 +220,7 @@ TDBMemo::TDBMemo(QWidget* parent, const QString& name) : TMemo(parent, name), TD
 void TDBMemo::Load() {
   loading_ = true;
   TField* f = link_.Field();
-  setPlainText(f ? f->AsString() : QString());
+  ShowText(f ? f->AsString() : QString());
   if (f && IsTextType(f->DataType()) && f->Size() > 0 && f->DataType() != TFieldType::ftMemo) SetMaxLength(f->Size());
   setReadOnly(!f || !link_.CanModify());
   loading_ = false;

@@ -77,8 +77,8 @@ class TDBEdit : public TEdit, public TDBControl {
   Q_OBJECT
  public:
   explicit TDBEdit(QWidget* parent, const QString& name = {});
-  bool ReadOnly() const { return link_.ReadOnly; }
-  void SetReadOnly(bool on);
+  bool ReadOnly() const override { return link_.ReadOnly; }
+  void SetReadOnly(bool on) override;
   void UpdateRecordOnExit() override { link_.UpdateRecord(); }
   void DoEnter() override;
   void DoExit() override;
@@ -93,8 +93,8 @@ class TDBMemo : public TMemo, public TDBControl {
   Q_OBJECT
  public:
   explicit TDBMemo(QWidget* parent, const QString& name = {});
-  bool ReadOnly() const { return link_.ReadOnly; }
-  void SetReadOnly(bool on);
+  bool ReadOnly() const override { return link_.ReadOnly; }
+  void SetReadOnly(bool on) override;
   void UpdateRecordOnExit() override { link_.UpdateRecord(); }
   void DoExit() override;
 

@@ -6,8 +6,10 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionToolButton>
+#include <climits>
 #include <qdrawutil.h>
 
+#include "platform/i18n/Translations.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
 
@@ -473,6 +475,59 @@ TProgressBar::TProgressBar(QWidget* parent, const QString& name) : TWinControl<Q
   setValue(0);
   setTextVisible(false);
   resize(150, 16);
+}
+
+// ---------------------------------------------------------------- TGauge
+
+TGauge::TGauge(QWidget* parent, const QString& name) : TWinControl<QWidget>(parent) {
+  setObjectName(name);
+  setFocusPolicy(Qt::NoFocus);
+  resize(100, 100);
+}
+
+void TGauge::SetMinValue(int v) {
+  if (v > max_) throw EInvalidOperation(UiText("SOutOfRange").arg(-INT_MAX).arg(max_));
+  min_ = v;
+  progress_ = std::max(progress_, min_);
+  update();
+}
+
+void TGauge::SetMaxValue(int v) {
+  if (v < min_) throw EInvalidOperation(UiText("SOutOfRange").arg(min_).arg(INT_MAX));
+  max_ = v;
+  progress_ = std::min(progress_, max_);
+  update();
+}
+
+void TGauge::SetProgress(int v) {
+  progress_ = std::clamp(v, min_, max_);
+  update();
+}
+
+int TGauge::PercentDone() const {
+  if (max_ == min_) return 0;
+  return int((qint64(progress_) - min_) * 100 / (qint64(max_) - min_));
+}
+
+void TGauge::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect all = rect().adjusted(1, 1, -1, -1);
+  const int span = max_ == min_ ? 0 : int(qint64(all.width()) * (qint64(progress_) - min_) / (qint64(max_) - min_));
+  const QRect done(all.left(), all.top(), span, all.height());
+  p.fillRect(all, ColorToQColor(BackColor));
+  p.fillRect(done, ColorToQColor(ForeColor));
+  p.setPen(Qt::black);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (!ShowText) return;
+  // The text reads in the back colour over the filled part and in the fore
+  // colour over the rest.
+  const QString text = QString::number(PercentDone()) + QLatin1Char('%');
+  p.setClipRect(done);
+  p.setPen(ColorToQColor(BackColor));
+  p.drawText(all, Qt::AlignCenter, text);
+  p.setClipRect(all.adjusted(span, 0, 0, 0));
+  p.setPen(ColorToQColor(ForeColor));
+  p.drawText(all, Qt::AlignCenter, text);
 }
 
 // ---------------------------------------------------------------- TLed

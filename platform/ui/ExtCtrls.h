@@ -261,6 +261,36 @@ class TProgressBar : public TWinControl<QProgressBar> {
   void StepBy(int delta) { SetPosition(Position() + delta); }
 };
 
+// A progress gauge: a horizontal bar filled in ForeColor over BackColor from
+// MinValue to Progress, with the percentage done written across it. Progress
+// stays within MinValue .. MaxValue (a value outside is taken to the nearer
+// end); a MinValue above MaxValue, or a MaxValue below MinValue, is refused
+// with EInvalidOperation.
+class TGauge : public TWinControl<QWidget> {
+  Q_OBJECT
+ public:
+  explicit TGauge(QWidget* parent, const QString& name = {});
+  int MinValue() const { return min_; }
+  void SetMinValue(int v);
+  int MaxValue() const { return max_; }
+  void SetMaxValue(int v);
+  int Progress() const { return progress_; }
+  void SetProgress(int v);
+  void AddProgress(int delta) { SetProgress(progress_ + delta); }
+  // Whole percent of the way from MinValue to MaxValue (0 when they are equal).
+  int PercentDone() const;
+  // Painted from the next repaint on.
+  bool ShowText = true;
+  TColor ForeColor = clBlack;
+  TColor BackColor = clWhite;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  int min_ = 0, max_ = 100, progress_ = 0;
+};
+
 // A round indicator light: on in ColorOn, off in ColorOff.
 class TLed : public TWinControl<QWidget> {
   Q_OBJECT

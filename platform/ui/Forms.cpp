@@ -103,6 +103,21 @@ int QtKeyOfChar(QChar ch) {
   return u < 0x7F ? int(u) : Qt::Key_unknown;
 }
 
+// Frees what a form or frame holds in the order that keeps each part whole
+// while the others go: owned forms (with their destruction handlers), then
+// controls, so that no control hears of its dataset going away; the datasets
+// and data sources go last, with the holder.
+void FreeHeldParts(QObject* holder) {
+  std::vector<QPointer<QObject>> kids;
+  for (QObject* o : holder->children()) kids.emplace_back(o);
+  for (const auto& o : kids) {
+    if (auto* f = qobject_cast<TForm*>(o.data())) f->Free();
+  }
+  for (const auto& o : kids) {
+    if (o && o->isWidgetType()) delete o.data();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -128,18 +143,7 @@ TForm::TForm(QObject* owner) : QWidget(nullptr) {
 
 TForm::~TForm() {
   destroyed_ = true;
-  // Forms this form owns go first, while they are whole, so that their
-  // destruction handlers run.
-  std::vector<QPointer<QObject>> kids;
-  for (QObject* o : children()) kids.emplace_back(o);
-  for (const auto& o : kids) {
-    if (auto* f = qobject_cast<TForm*>(o.data())) f->Free();
-  }
-  // Controls go before the form's datasets and data sources, so that no
-  // control hears of a dataset going away.
-  for (const auto& o : kids) {
-    if (o && o->isWidgetType()) delete o.data();
-  }
+  FreeHeldParts(this);
   EndModalLoop();
   Screen().RemoveForm(this);
 }
@@ -684,3 +688,14 @@ bool TForm::HandleKeyEvent(QWidget* receiver, QKeyEvent* event) {
   });
   return consumed || !ok;
 }
+
+// ---------------------------------------------------------------- TFrame
+
+TFrame::TFrame(QWidget* parent, const QString& name) : TWinControl<QFrame>(parent) {
+  setObjectName(name);
+  setFrameShape(QFrame::NoFrame);
+  resize(320, 240);
+}
+
+TFrame::~TFrame() { FreeHeldParts(this); }
+

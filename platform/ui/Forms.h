@@ -21,6 +21,7 @@
 // control's own KeyDown and KeyPress. Setting the key to 0 (or QChar()) stops it.
 // Tab and Shift+Tab move the focus in tab order (SelectNext).
 
+#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -195,3 +196,23 @@ class TForm : public QWidget, public TTextProperties {
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TColor color_ = clBtnFace;
 };
+
+// A frame: a panel with its own controls, queries and handlers, built by its
+// class as a form is, that a form embeds under a name (F_FramePaletizar1)
+// inside one of its controls. It has no border or caption of its own and
+// takes its parent's colour. Its controls are its members under their own
+// names; what a person does to them runs their handlers inside the
+// application's exception handler, as on any form, and the form's keys (menu
+// short cuts, Enter and Esc, key preview) see them as the form's own.
+// The frame goes with its parent: forms it owns first (their OnDestroy runs),
+// then its controls, then its queries and data sources.
+class TFrame : public TWinControl<QFrame> {
+  Q_OBJECT
+ public:
+  TFrame(QWidget* parent, const QString& name);
+  ~TFrame() override;
+  // The form the frame is embedded in (nullptr while it is in none).
+  TForm* Form() const { return ParentForm(this); }
+  bool IsContainer() const override { return true; }
+};
+

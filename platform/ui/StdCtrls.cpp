@@ -147,43 +147,88 @@ void TEdit::DoEnter() {
 
 // ---------------------------------------------------------------- TMemo
 
-int TMemoLines::Count() const {
-  const QString t = m_->Text();
-  return t.isEmpty() ? 0 : int(t.split(QLatin1Char('\n')).size());
-}
-QString TMemoLines::Strings(int index) const { return List().value(index); }
-QStringList TMemoLines::List() const {
-  const QString t = m_->Text();
-  return t.isEmpty() ? QStringList() : t.split(QLatin1Char('\n'));
-}
-void TMemoLines::Assign(const QStringList& lines) { m_->SetText(lines.join(QLatin1Char('\n'))); }
-void TMemoLines::Add(const QString& line) {
-  QStringList l = List();
-  l << line;
-  Assign(l);
-}
-void TMemoLines::Insert(int index, const QString& line) {
-  QStringList l = List();
-  l.insert(std::clamp(index, 0, int(l.size())), line);
-  Assign(l);
-}
-void TMemoLines::Delete(int index) {
-  QStringList l = List();
-  if (index >= 0 && index < l.size()) l.removeAt(index);
-  Assign(l);
-}
-void TMemoLines::Clear() { m_->SetText(QString()); }
-QString TMemoLines::Text() const {
-  const QStringList l = List();
-  return l.isEmpty() ? QString() : l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
-void TMemoLines::SetText(const QString& text) {
+namespace {
+
+// The control's text keeps LF alone between lines; the memo's own text has CR LF.
+QString PlainText(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
-  m_->SetText(t);
+  return t;
 }
+
+// Length of a text of the control as the memo's text counts it (CR LF for each
+// break; a selection shows its breaks as paragraph separators).
+qsizetype MemoLength(QStringView plain) {
+  qsizetype n = plain.size();
+  for (QChar c : plain)
+    if (c == u'\n' || c == QChar::ParagraphSeparator) ++n;
+  return n;
+}
+
+// The longest start of `plain` whose memo length is at most `limit` (a break
+// that does not fit whole goes).
+qsizetype FittingLength(const QString& plain, int limit) {
+  qsizetype used = 0, i = 0;
+  for (; i < plain.size(); ++i) {
+    used += plain[i] == u'\n' ? 2 : 1;
+    if (used > limit) break;
+  }
+  return i;
+}
+
+}  // namespace
+
+int TMemoLines::Count() const {
+  const std::vector<TMemo::TLinePlace> lines = m_->LinePlaces();
+  return int(lines.size()) - (lines.back().length == 0 ? 1 : 0);
+}
+QString TMemoLines::Strings(int index) const {
+  if (index < 0 || index >= Count()) return {};
+  const TMemo::TLinePlace place = m_->LinePlaces()[size_t(index)];
+  return m_->toPlainText().mid(place.start, place.length);
+}
+QStringList TMemoLines::List() const {
+  const QString plain = m_->toPlainText();
+  const std::vector<TMemo::TLinePlace> lines = m_->LinePlaces();
+  QStringList out;
+  for (const TMemo::TLinePlace& l : lines) out << plain.mid(l.start, l.length);
+  if (lines.back().length == 0) out.removeLast();
+  return out;
+}
+void TMemoLines::Assign(const QStringList& lines) {
+  m_->SetPlain(lines.isEmpty() ? QString() : PlainText(lines.join(QLatin1Char('\n'))) + QLatin1Char('\n'));
+}
+void TMemoLines::Add(const QString& line) { Insert(Count(), line); }
+void TMemoLines::Insert(int index, const QString& line) {
+  const std::vector<TMemo::TLinePlace> lines = m_->LinePlaces();
+  QString plain = m_->toPlainText();
+  if (index < 0) return;
+  if (size_t(index) < lines.size()) {
+    plain.insert(lines[size_t(index)].start, PlainText(line) + QLatin1Char('\n'));
+  } else if (size_t(index) == lines.size() && lines.back().length > 0) {
+    plain += QLatin1Char('\n') + PlainText(line);
+  } else {
+    return;
+  }
+  m_->SetPlain(plain);
+}
+void TMemoLines::Delete(int index) {
+  const std::vector<TMemo::TLinePlace> lines = m_->LinePlaces();
+  if (index < 0 || size_t(index) >= lines.size()) return;
+  const TMemo::TLinePlace& l = lines[size_t(index)];
+  const qsizetype end = size_t(index) + 1 < lines.size() ? lines[size_t(index) + 1].start : l.start + l.length;
+  QString plain = m_->toPlainText();
+  plain.remove(l.start, end - l.start);
+  m_->SetPlain(plain);
+}
+void TMemoLines::Clear() { m_->SetText(QString()); }
+QString TMemoLines::Text() const {
+  QString out;
+  for (const QString& line : List()) out += line + QStringLiteral("\r\n");
+  return out;
+}
+void TMemoLines::SetText(const QString& text) { m_->SetText(text); }
 
 TMemo::TMemo(QWidget* parent, const QString& name) : TWinControl<QPlainTextEdit>(parent) {
   setObjectName(name);
@@ -197,23 +242,61 @@ TMemo::TMemo(QWidget* parent, const QString& name) : TWinControl<QPlainTextEdit>
   });
 }
 
+std::vector<TMemo::TLinePlace> TMemo::LinePlaces() const {
+  const QString plain = toPlainText();
+  const int width = WordWrap() ? wrapWidth_ : 0;
+  std::vector<TLinePlace> out;
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype lf = plain.indexOf(QLatin1Char('\n'), from);
+    const qsizetype end = lf < 0 ? plain.size() : lf;
+    qsizetype at = from;
+    while (width > 0 && end - at > width) {
+      qsizetype cut = at + width;
+      if (plain[cut] == u' ') {
+        while (cut < end && plain[cut] == u' ') ++cut;  // blanks past the width stay on the line
+        if (cut == end) break;
+      } else {
+        const qsizetype blank = plain.lastIndexOf(QLatin1Char(' '), cut - 1);
+        if (blank >= at) cut = blank + 1;  // else the word is broken at the width
+      }
+      out.push_back({at, cut - at});
+      at = cut;
+    }
+    out.push_back({at, end - at});
+    if (lf < 0) return out;
+    from = lf + 1;
+  }
+}
+
+QString TMemo::Text() const {
+  QString t = toPlainText();
+  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return t;
+}
+
 void TMemo::EnforceLimit() {
   if (maxLength_ <= 0) return;
   const QString t = toPlainText();
-  if (t.size() <= maxLength_) return;
+  if (MemoLength(t) <= maxLength_) return;
+  const qsizetype keep = FittingLength(t, maxLength_);
   inChange_ = true;
   QTextCursor c = textCursor();
-  const int pos = std::min(c.position(), maxLength_);
-  setPlainText(t.left(maxLength_));
+  const qsizetype pos = std::min<qsizetype>(c.position(), keep);
+  setPlainText(t.left(keep));
   c = textCursor();
-  c.setPosition(pos);
+  c.setPosition(int(pos));
   setTextCursor(c);
   inChange_ = false;
 }
 
-void TMemo::SetText(const QString& text) {
-  QString t = text;
-  if (maxLength_ > 0 && t.size() > maxLength_) t = t.left(maxLength_);
+void TMemo::ShowText(const QString& text) { setPlainText(PlainText(text)); }
+
+void TMemo::SetText(const QString& text) { SetPlain(PlainText(text)); }
+
+void TMemo::SetPlain(const QString& plain) {
+  QString t = plain;
+  if (maxLength_ > 0 && MemoLength(t) > maxLength_) t = t.left(FittingLength(t, maxLength_));
   if (t == toPlainText()) return;
   inChange_ = true;
   setPlainText(t);
@@ -223,7 +306,7 @@ void TMemo::SetText(const QString& text) {
 
 void TMemo::SetMaxLength(int n) {
   maxLength_ = std::max(0, n);
-  if (maxLength_ > 0 && toPlainText().size() > maxLength_) SetText(toPlainText());
+  if (maxLength_ > 0 && MemoLength(toPlainText()) > maxLength_) SetPlain(toPlainText());
 }
 
 void TMemo::Change() {
@@ -241,8 +324,9 @@ void TMemo::KeyPress(QChar& key) {
   if (key.isNull() || maxLength_ <= 0) return;
   const bool typing = key == QChar(13) || key.unicode() >= 32;
   if (!typing) return;
-  const int selected = int(textCursor().selectedText().size());
-  if (toPlainText().size() - selected >= maxLength_) key = QChar();
+  const qsizetype typed = key == QChar(13) ? 2 : 1;
+  const qsizetype selected = MemoLength(textCursor().selectedText());
+  if (MemoLength(toPlainText()) - selected + typed > maxLength_) key = QChar();
 }
 
 // ---------------------------------------------------------------- TButton

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Controls.h"
@@ -65,8 +66,9 @@ class TEdit : public TWinControl<QLineEdit> {
   void SetCaption(const QString& c) override { SetText(c); }
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
-  bool ReadOnly() const { return isReadOnly(); }
-  void SetReadOnly(bool on) { setReadOnly(on); }
+  // Virtual: a data-aware control keeps read-only in its data link.
+  virtual bool ReadOnly() const { return isReadOnly(); }
+  virtual void SetReadOnly(bool on) { setReadOnly(on); }
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase c);
   QChar PasswordChar() const { return passwordChar_; }
@@ -99,20 +101,31 @@ class TEdit : public TWinControl<QLineEdit> {
 };
 
 class TMemo;
-// The lines of a memo, read and written in place (Memo1->Lines().Add(...)).
+// The lines of a memo, read and written in place (Memo1->Lines().Add(...)),
+// as the workstation's memo gives them: a last line left empty by a closing
+// line break is not counted ("abc" CR LF is one line), Add after such a break
+// keeps one at the end and Add to a text without one adds none, and Text()
+// ends every line with CR LF. With word wrap on and a wrap width set, the lines
+// are the wrapped ones (see TMemo::SetWrapWidth), and Insert and Delete work on
+// them as the control does: inserting at a wrapped line breaks the text there.
 class TMemoLines {
  public:
   explicit TMemoLines(TMemo* memo) : m_(memo) {}
   int Count() const;
+  // "" outside 0 .. Count() - 1.
   QString Strings(int index) const;
   QString operator[](int index) const { return Strings(index); }
   void Add(const QString& line);
+  // Out of range does nothing.
   void Insert(int index, const QString& line);
+  // The line and the break after it; the last line leaves the break before it.
   void Delete(int index);
   void Clear();
   QString Text() const;
+  // The memo's text exactly (CR LF, LF or CR break lines).
   void SetText(const QString& text);
   QStringList List() const;
+  // As Clear and then Add for each line.
   void Assign(const QStringList& lines);
 
  private:
@@ -124,17 +137,31 @@ class TMemo : public TWinControl<QPlainTextEdit> {
  public:
   explicit TMemo(QWidget* parent, const QString& name = {});
   TMemoLines Lines() { return TMemoLines(this); }
-  QString Text() const { return toPlainText(); }
+  // The text with CR LF between lines, as the workstation's memo gives it (a
+  // typed break at the end is kept). Lengths and cuts of the text count them.
+  QString Text() const;
+  // CR LF, LF and CR each break a line.
   void SetText(const QString& text);
   QString Caption() const override { return Text(); }
   void SetCaption(const QString& c) override { SetText(c); }
-  // At most this many characters (0: no limit); longer pastes are cut.
+  // At most this many characters of Text() (a line break counts 2; 0: no
+  // limit); longer texts and pastes are cut.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int n);
-  bool ReadOnly() const { return isReadOnly(); }
-  void SetReadOnly(bool on) { setReadOnly(on); }
+  // Virtual: a data-aware control keeps read-only in its data link.
+  virtual bool ReadOnly() const { return isReadOnly(); }
+  virtual void SetReadOnly(bool on) { setReadOnly(on); }
+  // On by default, as on the workstation.
   bool WordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
   void SetWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+  // The width in characters at which Lines() wraps while word wrap is on (0,
+  // the default: Lines() gives the typed lines). A line longer than the width
+  // breaks after its last blank that fits; blanks reaching past the width stay
+  // at the end of the line they follow; a word longer than the width is broken
+  // at the width. So code that reads the lines gets the same lines on every
+  // workstation, whatever its fonts; the screen wraps at the control's width.
+  int WrapWidth() const { return wrapWidth_; }
+  void SetWrapWidth(int characters) { wrapWidth_ = std::max(0, characters); }
   bool WantReturns = true;
   bool WantTabs() const { return !tabChangesFocus(); }
   void SetWantTabs(bool on) { setTabChangesFocus(!on); }
@@ -149,10 +176,24 @@ class TMemo : public TWinControl<QPlainTextEdit> {
 
  protected:
   QPalette::ColorRole ColorRole() const override { return QPalette::Base; }
+  // Puts a text given with any line breaks into the control as a change of
+  // its text (what a data-aware memo reads from its field).
+  void ShowText(const QString& text);
 
  private:
+  friend class TMemoLines;
+  // A line as Lines() sees it: where it starts in the control's text (lines
+  // broken by LF only) and how long it is.
+  struct TLinePlace {
+    qsizetype start, length;
+  };
+  // Every line the control holds, the empty one after a closing break included.
+  std::vector<TLinePlace> LinePlaces() const;
+  // Replaces the control's text (lines broken by LF) as SetText does.
+  void SetPlain(const QString& plain);
   void EnforceLimit();
   int maxLength_ = 0;
+  int wrapWidth_ = 0;
   bool inChange_ = false;
 };
 

@@ -75,14 +75,6 @@ struct AntennaStation {
 class RfidTest : public ::testing::Test {
  protected:
   RfidTest() {
-    // TEMPORARY: the inbound lots belong to the shared ERP schema, which has not
-    // landed yet; only the two columns read here, until it does.
-    try {
-      d.Value("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA");
-    } catch (const Exception&) {
-      d.erp.session->Execute(
-          "CREATE TABLE KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA NUMBER(12) NOT NULL, NUMERO_CAIXA VARCHAR2(30))");
-    }
     d.Insert("KESTO_PCP.ANTENA_RFID", {"ID_ANTENA_RFID=3", "TIPO_COMUNICACAO='T'", "MODELO_LEITOR=1",
                                        "CODIGO_ANTENA=7", "TEMPO_LEITURA=300", "DELIMITADOR_RFID='#'",
                                        "TAMANHO_TAG=20", "IP='127.0.0.1'",

@@ -2,25 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "support/test_support.h"
 
 namespace {
-struct ConsoleRun {
-  int status;
-  QString out;
-};
-ConsoleRun console(const QStringList& args, const QByteArray& input) {
-  QProcess p;
-  p.start(testsupport::BinDir() + QStringLiteral("/quorvane-sql"), args);
-  p.waitForStarted();
-  p.write(input);
-  p.closeWriteChannel();
-  p.waitForFinished(30000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
-}
+using testsupport::ConsoleRun;
+ConsoleRun console(const QStringList& args, const QByteArray& input) { return testsupport::RunConsole(args, input); }
 }  // namespace
 
 TEST(Console, InitScriptAndQuery) {

@@ -4,23 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/OraValue.h"
-#include "platform/engine/Routines.h"
 #include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
 
 namespace {
-
-void registerEquipmentFunction() {
-  engine::RoutineDef d;
-  d.name = QStringLiteral("KESTO_FRO.DESCRICAO_EQUIPAMENTO");
-  engine::RoutineParam p;
-  p.name = QStringLiteral("P_CODIGO");
-  d.params = {p};
-  d.function = true;
-  d.returns = engine::ColumnKind::Text;
-  d.body = [](engine::Session&, std::vector<Variant>& a) { return Variant(QStringLiteral("CAMINHAO ") + a[0].AsString()); };
-  engine::RoutineRegistry::Instance().Register(d);
-}
 
 QStringList table(const engine::Result& r, const QStringList& columns) {
   QStringList out;
@@ -43,7 +30,6 @@ std::string lines(const QStringList& l) { return l.join(u'\n').toStdString(); }
 }  // namespace
 
 TEST(ReportQueries, GuideByInvoiceAndProduct) {
-  registerEquipmentFunction();
   testsupport::ErpTestDatabase erp;
   erp.RunFixture(QStringLiteral("engine/guides.sql"));
   QString sql = testsupport::ReadTextFile(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/engine/guide_report_query.sql"));
@@ -59,7 +45,6 @@ TEST(ReportQueries, GuideByInvoiceAndProduct) {
 }
 
 TEST(ReportQueries, OneLineGuideQueryWithInvoiceRange) {
-  registerEquipmentFunction();
   testsupport::ErpTestDatabase erp;
   erp.RunFixture(QStringLiteral("engine/guides.sql"));
   QString sql = testsupport::ReadTextFile(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/engine/guide_report_query_oneline.sql"));

@@ -94,7 +94,7 @@ TEST_F(BaseFormsTest, EnterAsTabOnTheSingleForm) {
   ui::TypeText(f, QStringLiteral("a"));
   ui::PressKey(f, Qt::Key_Return);  // a memo keeps its line break
   EXPECT_EQ(f->ActiveControl(), f->Memo1);
-  EXPECT_EQ(f->Memo1->Text(), QStringLiteral("a\n"));
+  EXPECT_EQ(f->Memo1->Text(), QStringLiteral("a\r\n"));
   f->DBGrid1->SetFocus();
   f->DBGrid1->SetSelectedIndex(1);
   ui::PressKey(f, Qt::Key_Return);  // from the last column back to the first

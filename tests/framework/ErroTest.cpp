@@ -74,10 +74,10 @@ TEST_F(ErroTest, AnOrdinaryErrorShowsTheDatabasesWordsAndKeepsTheRawMessage) {
     ASSERT_TRUE(ui::UserClick(dlg.SpeedButton1));
   }).Text("Caixa 00012345 já recebida nesta recepção");
   Raise(kRaw);
-  EXPECT_EQ(copied.split('\n'),
-            (QStringList{"****** Mensagem Exibida ******", "Caixa 00012345 já recebida nesta recepção", "",
-                         "****** Mensagem Técnica ******", "ORA-20001: Caixa 00012345 já recebida nesta recepção",
-                         "ORA-06512: at line 4"}));
+  // CR LF between the parts; the raw message keeps its own line breaks.
+  EXPECT_EQ(copied, QStringLiteral("****** Mensagem Exibida ******\r\nCaixa 00012345 já recebida nesta recepção\r\n\r\n"
+                                   "****** Mensagem Técnica ******\r\n") +
+                        kRaw);
   EXPECT_EQ(script.Shown(ui::ShownKind::Form).value(0).answer, mrOk);
 }
 
@@ -96,7 +96,7 @@ TEST_F(ErroTest, CopyOfATwoLineTranslationHasSixLines) {
   script.ExpectForm("TF_Erro", [&](TForm& f) {
     auto& dlg = static_cast<TF_Erro&>(f);
     dlg.Copiarinformaestcnicas1->Click();
-    copied = Clipboard().AsText().split('\n');
+    copied = Clipboard().AsText().split(QStringLiteral("\r\n"));
     dlg.Fechar1->Click();
   });
   Raise("ORA-20003: PESO_FORA_DA_FAIXA");
@@ -133,7 +133,7 @@ TEST_F(ErroTest, AFailingTranslationStillShowsTheOriginalMessage) {
     Application().OnException = [](TObject* s, const Exception& e) { F_Erro->Translate(s, e); };
     script.ExpectForm("TF_Erro", [&](TForm& f) {
       auto& dlg = static_cast<TF_Erro&>(f);
-      EXPECT_EQ(dlg.Memo1->Text(), kRaw);
+      EXPECT_EQ(dlg.Memo1->Text(), QString(kRaw).replace(u'\n', QStringLiteral("\r\n")));
       EXPECT_EQ(dlg.sMensagemTecnica, kRaw);
       dlg.SetModalResult(mrOk);
     });

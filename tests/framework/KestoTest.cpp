@@ -278,7 +278,9 @@ TEST(DadosAlterados, OnlyARealChangeCounts) {
   ds.Cancel();
 }
 
-TEST(HabilitaComponentes, LocksDataControlsAndLeavesTheFormsCommands) {
+// Locking reaches the tool-bar buttons too (they are speed buttons): a form
+// that must stay closable enables its exit button itself.
+TEST(HabilitaComponentes, LocksDataControlsAndCommandsAlike) {
   auto* form = TForm::Create<TForm>(nullptr);
   auto* panel = new TPanel(form, "Panel1");
   auto* toolbar = new TToolBar(form, "ToolBar1");
@@ -301,22 +303,26 @@ TEST(HabilitaComponentes, LocksDataControlsAndLeavesTheFormsCommands) {
   auto* sheet = new TTabSheet(pages, "TabSheet1", "Dados");
   auto* inPage = new TCheckBox(sheet, "CheckBox2");
   auto* numEdit = new TNumEdit(group);
+  auto* frame = new TFrame(form, "F_Frame1");
+  auto* inFrame = new TSpeedButton(frame, "btnEncerrarPallet");
 
   HabilitaComponentes(form, false);
   for (TEdit* e : {edit, static_cast<TEdit*>(dbedit), nested}) {
     EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
     EXPECT_TRUE(e->Enabled()) << e->Name().toStdString();
   }
-  for (TControl* c : std::initializer_list<TControl*>{memo, button, speed, radio, check, date, lookup, grid, inPage})
+  for (TControl* c :
+       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage, inFrame})
     EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
   EXPECT_FALSE(numEdit->isEnabled());
-  for (TControl* c : std::initializer_list<TControl*>{sair, combo, label, group, panel, toolbar, pages})
+  for (TControl* c : std::initializer_list<TControl*>{combo, label, group, panel, toolbar, pages, frame})
     EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
 
   HabilitaComponentes(form, true);
   EXPECT_FALSE(edit->ReadOnly());
   EXPECT_FALSE(nested->ReadOnly());
-  for (TControl* c : std::initializer_list<TControl*>{memo, button, speed, radio, check, date, lookup, grid, inPage})
+  for (TControl* c :
+       std::initializer_list<TControl*>{sair, memo, button, speed, radio, check, date, lookup, grid, inPage, inFrame})
     EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
   EXPECT_TRUE(numEdit->isEnabled());
   form->Free();

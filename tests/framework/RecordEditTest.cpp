@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 
+#include "framework/U_KESTO.h"
 #include "tests/framework/FormsFixture.h"
 #include "tests/framework/SampleForms.h"
 
@@ -316,6 +317,46 @@ TEST(ReadOnlyMode, LocksEveryControlThatChangesDataAndGivesItBack) {
   f->NovoRegistro(q);
   EXPECT_EQ(q.RecordCount(), 5);
   EXPECT_TRUE(script.Shown(ui::ShownKind::Message).isEmpty());
+  f->Free();
+}
+
+// A view-only record: every speed button (the tool-bar's "&Grava" and "&Novo"
+// among them), edit and grid is locked, labels and panels are left as they
+// are, and the caller keeps the form closable by enabling its exit button.
+TEST(HabilitaComponentes, LocksARecordEditFormButItsLabelsAndPanels) {
+  FormsDatabase fx;
+  ScriptedUi script;
+  amostra::TProdutosAbertos produtos;
+  auto* f = TForm::Create<TF_ProdutoDetalheCompleto>(nullptr);
+  script.ExpectForm<TF_ProdutoDetalheCompleto>([&](TF_ProdutoDetalheCompleto& d) {
+    HabilitaComponentes(&d, false);
+    for (TDBEdit* e : {d.DBEdit_CODIGO, d.DBEdit_DESCRICAO, d.DBEdit_PESO, d.DBEdit_DATA_CADASTRO})
+      EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
+    std::vector<TControl*> locked{d.B_Novo, d.B_Grava, d.B_Sair, d.DBMemo_OBSERVACAO, d.Itens,
+                                  d.cbConfere, d.rgForma, d.btnDetalhes};
+    locked.insert(locked.end(), d.Muitos.begin(), d.Muitos.end());
+    for (TControl* c : locked) EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+    EXPECT_FALSE(d.Peso->isEnabled());
+    for (TControl* c : std::initializer_list<TControl*>{d.lblCodigo, d.lblDescricao, d.lblObservacao, d.Painel,
+                                                        d.Botoes, d.Panel_ToolBar, d.Panel_TopToolBar, d.ToolBar1})
+      EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
+
+    EXPECT_FALSE(ui::UserClick(d.B_Grava));
+    produtos.q.Cancel();  // the data-aware edits reload: the lock stays
+    d.DBEdit_DESCRICAO->SetFocus();
+    ui::TypeText(&d, QStringLiteral("xyz"));
+    EXPECT_EQ(d.DBEdit_DESCRICAO->Text(), QStringLiteral("Picanha maturada"));
+    d.B_Sair->SetEnabled(true);
+    EXPECT_TRUE(ui::UserClick(d.B_Sair));
+  });
+  f->AlteraRegistro(produtos.q);
+  EXPECT_FALSE(f->Visible());
+  EXPECT_EQ(produtos.q.FieldByName(QStringLiteral("DESCRICAO"))->AsString(), QStringLiteral("Picanha maturada"));
+
+  HabilitaComponentes(f, true);
+  EXPECT_FALSE(f->DBEdit_DESCRICAO->ReadOnly());
+  for (TControl* c : std::initializer_list<TControl*>{f->B_Grava, f->Itens, f->Muitos.front(), f->Muitos.back()})
+    EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
   f->Free();
 }
 

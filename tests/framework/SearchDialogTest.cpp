@@ -215,6 +215,61 @@ TEST_F(SearchDialogTest, AQueryTheDatabaseRefusesIsRaisedBeforeShowing) {
   EXPECT_TRUE(script.Shown().isEmpty());
 }
 
+// ---------------------------------------------------------------- bound values
+
+// The caller's values are bound, never pasted: a description holding a quote,
+// "%" and "_" finds exactly its row (the look-alike "dXboi 50X_A" stays out),
+// and stays bound through a word search that rewrites the text.
+TEST_F(SearchDialogTest, BoundValuesFindExactlyTheirRows) {
+  const QString sql = QStringLiteral(
+      "SELECT CODIGO, DESCRICAO FROM KESTO.PRODUTO_AMOSTRA\n"
+      " WHERE DESCRICAO = :DESCRICAO OR CODIGO > :MINIMO");
+  std::vector<int> listed, searched;
+  script.ExpectForm<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& dlg) {
+    listed = Codigos(*dlg.Query);
+    dlg.Word_Search->SetText(QStringLiteral("d'boi"));
+    ui::UserClick(dlg.B_Localiza);  // one row: confirms by itself
+  });
+  const Variant found = d->Open(sql, 1, 2, 3, pgWordSearch, {},
+                                {{QStringLiteral("DESCRICAO"), Variant(QStringLiteral("Fígado d'boi 50%_A"))},
+                                 {QStringLiteral("minimo"), Variant(4)}});
+  EXPECT_EQ(listed, (std::vector<int>{4, 5}));
+  EXPECT_EQ(found.AsInteger(), 4);
+
+  script.ExpectForm<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& dlg) {
+    listed = Codigos(*dlg.Query);
+    ui::UserClick(dlg.B_OK);
+  });
+  EXPECT_TRUE(d->Open(sql, 1, 2, 3, pgSingle, {},
+                      {{QStringLiteral("DESCRICAO"), Variant(QStringLiteral("Fígado d''boi 50%_A"))},
+                       {QStringLiteral("MINIMO"), Variant(5)}})
+                  .IsNull());
+  EXPECT_TRUE(listed.empty()) << "the value is compared as given, quotes and all";
+}
+
+// A value missing, one for no parameter of the text, or one for the dialog's
+// own :PESQUISA stops Open before the dialog shows; an earlier call's value is
+// never bound again.
+TEST_F(SearchDialogTest, ValuesThatDoNotMatchTheTextAreRefusedBeforeShowing) {
+  const QString sql = QStringLiteral("SELECT CODIGO, DESCRICAO FROM KESTO.PRODUTO_AMOSTRA WHERE CODIGO = :CODIGO");
+  script.ExpectForm<TF_PesquisaGlobal5>([](TF_PesquisaGlobal5& dlg) { ui::UserClick(dlg.B_OK); });
+  EXPECT_EQ(d->Open(sql, 2, 2, 1, pgSingle, {}, {{QStringLiteral("CODIGO"), Variant(1)}}).AsString(),
+            QStringLiteral("Picanha maturada"));
+  const struct {
+    const char* name;
+    TValoresPesquisa valores;
+  } refused[] = {
+      {"no value, the earlier call's not reused", {}},
+      {"a name the text does not hold", {{QStringLiteral("CODIGO"), Variant(1)}, {QStringLiteral("EMPRESA"), Variant(1)}}},
+      {"the dialog's own parameter", {{QStringLiteral("CODIGO"), Variant(1)}, {QStringLiteral("Pesquisa"), Variant(1)}}},
+  };
+  for (const auto& r : refused) {
+    EXPECT_THROW(d->Open(sql, 2, 2, 1, pgSingle, {}, r.valores), Exception) << r.name;
+    EXPECT_FALSE(d->Query->Active()) << r.name;
+  }
+  EXPECT_EQ(script.Shown().size(), 1u);
+}
+
 // ---------------------------------------------------------------- older dialogs
 
 TEST_F(SearchDialogTest, OlderDialogsOfTheFamily) {

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -21,26 +20,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "support/test_support.h"
 #include "tests/print/Files.h"
+#include "tests/print/PrintTestTools.h"
 #include "tests/print/ReportFixture.h"
 
 namespace {
 
-QString run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-    return {};
-  }
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& path) {
-  const QString info = run("pdfinfo", {path});
-  for (const QString& line : info.split('\n'))
-    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
-  return -1;
-}
+using fixture::PdfPageCount;
+using fixture::RunTool;
 
 // The fixture report with 40 rows: two invoices of two receptions each.
 class GroupedReport : public ::testing::Test {
@@ -68,8 +54,8 @@ TEST_F(GroupedReport, PdfHoldsTheTextsTotalsAndPages) {
 
   const TReportDocument doc = report.Prepare();
   ASSERT_EQ(doc.PageCount(), 2);
-  EXPECT_EQ(pdfPages(pdf), 2);
-  const QString text = run("pdftotext", {"-layout", pdf, "-"});
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
   EXPECT_TRUE(text.contains("Relatório de Divergências da Recepção Física"));
   EXPECT_TRUE(text.contains("01 - FRIGORÍFICO SÃO JOSÉ LTDA"));
   EXPECT_TRUE(text.contains("Picanha maturada à vácuo"));
@@ -130,8 +116,8 @@ TEST_F(GroupedReport, PrinterPathPrintsTheChosenPagesOrNothingWhenCancelled) {
   };
   EXPECT_TRUE(report.Print(secondPage));
   EXPECT_EQ(devices, std::vector<TReportDevice>{TReportDevice::Printer});
-  EXPECT_EQ(pdfPages(out), 1);
-  EXPECT_TRUE(run("pdftotext", {out, "-"}).contains("Página 2 de 2"));
+  EXPECT_EQ(PdfPageCount(out), 1);
+  EXPECT_TRUE(RunTool("pdftotext", {out, "-"}).contains("Página 2 de 2"));
 
   TPrintOptions unknown;
   unknown.PrinterName = "NAO_EXISTE_1234";
@@ -143,39 +129,11 @@ TEST_F(GroupedReport, PrinterPathPrintsTheChosenPagesOrNothingWhenCancelled) {
 // QV_UPDATE_GOLDEN=1 writes the pictures anew.
 TEST_F(GroupedReport, PagePicturesMatchTheStoredOnes) {
   const TReportDocument doc = report.Prepare();
-  const QString goldenDir = testsupport::SourceDir() + "/tests/golden/print";
-  const bool update = qEnvironmentVariableIntValue("QV_UPDATE_GOLDEN") == 1;
   for (int p = 0; p < doc.PageCount(); ++p) {
     const QString name = QStringLiteral("divergencias_p%1.png").arg(p + 1);
     // A readable copy for people to look at.
     RenderReportPage(doc.Pages[size_t(p)], 110).save(testsupport::ArtifactDir() + "/" + name);
-    const QImage page = RenderReportPage(doc.Pages[size_t(p)], 60).convertToFormat(QImage::Format_Grayscale8);
-    if (update) {
-      QDir().mkpath(goldenDir);
-      ASSERT_TRUE(page.save(goldenDir + "/" + name));
-      continue;
-    }
-    const QImage golden = QImage(goldenDir + "/" + name).convertToFormat(QImage::Format_Grayscale8);
-    ASSERT_FALSE(golden.isNull()) << "missing " << name.toStdString() << " (run with QV_UPDATE_GOLDEN=1)";
-    ASSERT_EQ(page.size(), golden.size());
-    long long off = 0, total = 0;
-    QImage diff(page.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < page.height(); ++y) {
-      const uchar* a = page.constScanLine(y);
-      const uchar* b = golden.constScanLine(y);
-      uchar* d = diff.scanLine(y);
-      for (int x = 0; x < page.width(); ++x) {
-        const int delta = std::abs(int(a[x]) - int(b[x]));
-        d[x] = uchar(255 - delta);
-        total += delta;
-        if (delta > 64) ++off;
-      }
-    }
-    const double pixels = double(page.width()) * page.height();
-    if (off / pixels > 0.004 || total / pixels > 1.5)
-      diff.save(testsupport::ArtifactDir() + "/diff_" + name);
-    EXPECT_LE(off / pixels, 0.004) << name.toStdString();
-    EXPECT_LE(total / pixels, 1.5) << name.toStdString();
+    fixture::ExpectMatchesGoldenPicture(RenderReportPage(doc.Pages[size_t(p)], 60), name);
   }
 }
 

@@ -23,7 +23,7 @@ TEST(Cp1252, CharactersOfTheCodePageAndOthers) {
       {u"€ – “ok” ™", QByteArray("\x80 \x96 \x93ok\x94 \x99")},
       {u"Šœž Ÿ", QByteArray("\x8A\x9C\x9E \x9F")},
       {u"Ω≠", QByteArray("??")},          // outside the code page
-      {u"a😀b", QByteArray("a?b")},        // one character beyond the basic plane, one "?"
+      {u"a😀b", QByteArray("a??b")},       // one byte per UTF-16 unit: columns stay put
       {u"\x0080", QByteArray("?")},        // U+0080 is not a byte of the code page
       {u"", QByteArray()},
   };

@@ -113,6 +113,21 @@ TEST(StrToInt, DecimalHexAndRange) {
   }
 }
 
+TEST(Trim, DropsEverythingUpToTheBlankAtBothEndsOnly) {
+  const struct {
+    QString text, expected;
+  } cases[] = {
+      {QStringLiteral("  abc  "), QStringLiteral("abc")},
+      {QStringLiteral("\r\n\tabc def\r\n"), QStringLiteral("abc def")},
+      {QStringLiteral("\x01\x1f abc\x7f"), QStringLiteral("abc\x7f")},  // 0x7f is above the blank
+      {QString(QChar(0x00A0)) + QStringLiteral("abc "), QString(QChar(0x00A0)) + QStringLiteral("abc")},
+      {QStringLiteral("a \r\n b"), QStringLiteral("a \r\n b")},
+      {QStringLiteral(" \r\n\t "), QString()},
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.expected) << c.text.toStdString();
+}
+
 TEST(Round, HalvesGoToEven) {
   EXPECT_EQ(Round(2.5), 2);
   EXPECT_EQ(Round(3.5), 4);

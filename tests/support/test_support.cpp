@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace testsupport {
 
@@ -27,6 +28,16 @@ QString ReadTextFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(f.readAll());
+}
+
+ConsoleRun RunConsole(const QStringList& args, const QByteArray& input) {
+  QProcess p;
+  p.start(BinDir() + QStringLiteral("/quorvane-sql"), args);
+  p.waitForStarted();
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 }  // namespace testsupport

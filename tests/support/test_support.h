@@ -2,6 +2,7 @@
 // Small helpers shared by the test programs.
 
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 // The source tree (fixtures and golden files live under tests/).
@@ -12,4 +13,12 @@ QString BinDir();
 QString ArtifactDir();
 // Reads a whole file as UTF-8 ("" when missing).
 QString ReadTextFile(const QString& path);
+
+// Runs the console quorvane-sql of the build with the arguments and the given
+// standard input, and waits for it (at most a minute).
+struct ConsoleRun {
+  int status;
+  QString out;
+};
+ConsoleRun RunConsole(const QStringList& args, const QByteArray& input);
 }  // namespace testsupport

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/rtl/Paths.h"
+#include "platform/ui/Pictures.h"
 #include "platform/ui/Sounds.h"
 #include "ui/DemoForm.h"
 #include "ui/UiTestSupport.h"
@@ -147,6 +149,155 @@ TEST(Controls, ProgrammaticChangesFireTheirEvents) {
   EXPECT_EQ(status->PanelText(2), QStringLiteral(" Peso : 12,500"));
   EXPECT_EQ(status->Align(), TAlign::alBottom);
   EXPECT_EQ(status->Top() + status->Height(), f->ClientHeight());
+  f->Free();
+}
+
+// The memo's text and lines as the workstation's memo gives them: CR LF between
+// lines, a closing break that leaves no counted line, Add that keeps a closing
+// break, and a length limit that counts each break as two characters.
+TEST(Memo, TextHasCrLfBetweenLinesAndLinesFollowTheWorkstation) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* memo = new TMemo(f, QStringLiteral("Memo1"));
+  for (const char* given : {"ab\r\nc", "ab\nc", "ab\rc"}) {
+    memo->SetText(QString::fromLatin1(given));
+    EXPECT_EQ(memo->Text(), QStringLiteral("ab\r\nc")) << given;
+  }
+  EXPECT_EQ(memo->Lines().List(), (QStringList{"ab", "c"}));
+  EXPECT_EQ(memo->Lines().Text(), QStringLiteral("ab\r\nc\r\n"));
+
+  f->Show();
+  memo->SetFocus();
+  memo->Clear();
+  ui::TypeText(f, QStringLiteral("abc"));
+  ui::PressKey(f, Qt::Key_Return);
+  EXPECT_EQ(memo->Text(), QStringLiteral("abc\r\n"));
+  EXPECT_EQ(memo->Lines().Count(), 1);
+  EXPECT_EQ(memo->Lines().Text(), QStringLiteral("abc\r\n"));
+  EXPECT_EQ(memo->Lines()[1], QString());
+
+  const struct {
+    const char* before;
+    std::function<void(TMemoLines)> change;
+    const char* after;
+    int count;
+  } edits[] = {
+      {"", [](TMemoLines l) { l.Add("a"); }, "a\r\n", 1},
+      {"a\r\n", [](TMemoLines l) { l.Add("b"); }, "a\r\nb\r\n", 2},
+      {"abc", [](TMemoLines l) { l.Add("def"); }, "abc\r\ndef", 2},
+      {"", [](TMemoLines l) { l.Add(""); }, "\r\n", 1},
+      {"abc\r\ndef", [](TMemoLines l) { l.Insert(1, "x"); }, "abc\r\nx\r\ndef", 3},
+      {"abc\r\ndef", [](TMemoLines l) { l.Insert(0, "x\r\ny"); }, "x\r\ny\r\nabc\r\ndef", 4},
+      {"abc", [](TMemoLines l) { l.Insert(3, "x"); }, "abc", 1},
+      {"abc\r\ndef", [](TMemoLines l) { l.Delete(0); }, "def", 1},
+      {"abc\r\ndef", [](TMemoLines l) { l.Delete(1); }, "abc\r\n", 1},
+      {"abc\r\ndef", [](TMemoLines l) { l.Delete(7); }, "abc\r\ndef", 2},
+      {"x", [](TMemoLines l) { l.Assign({"a", "b"}); }, "a\r\nb\r\n", 2},
+      {"x", [](TMemoLines l) { l.SetText("a\r\n\r\n"); }, "a\r\n\r\n", 2},
+  };
+  for (const auto& e : edits) {
+    memo->SetText(QString::fromLatin1(e.before));
+    e.change(memo->Lines());
+    EXPECT_EQ(memo->Text(), QString::fromLatin1(e.after)) << e.before;
+    EXPECT_EQ(memo->Lines().Count(), e.count) << e.before;
+  }
+
+  memo->SetMaxLength(6);
+  memo->SetText(QStringLiteral("ab\r\ncdef"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("ab\r\ncd"));
+  memo->SetText(QStringLiteral("abcde\r\nf"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcde")) << "a break that does not fit whole goes";
+  memo->Clear();
+  ui::TypeText(f, QStringLiteral("abcd"));
+  ui::PressKey(f, Qt::Key_Return);
+  ui::TypeText(f, QStringLiteral("e"));
+  EXPECT_EQ(memo->Text(), QStringLiteral("abcd\r\n"));
+  f->Free();
+}
+
+// With word wrap on and a width in characters, the lines are the wrapped ones,
+// the same on every workstation; the text keeps only its own breaks.
+TEST(Memo, WrapsItsLinesAtItsWidthInCharacters) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* memo = new TMemo(f, QStringLiteral("Memo1"));
+  memo->SetWrapWidth(74);
+  const QString a69 = QString(69, u'a'), word200 = QString(200, u'p');
+  const QString exactly74 = QStringLiteral("Carne bovina resfriada, desossada, embalada a vacuo, mantida entre 0 e 4 C");
+  ASSERT_EQ(exactly74.size(), 74);
+  const struct {
+    const char* name;
+    QString text;
+    QStringList lines;
+  } cases[] = {
+      {"exactly the width", exactly74, {exactly74}},
+      {"75 with a blank at 70", a69 + QStringLiteral(" bbbbb"), {a69 + u' ', QStringLiteral("bbbbb")}},
+      {"one word of 200", word200, {word200.left(74), word200.mid(74, 74), word200.mid(148)}},
+      {"CR LF inside", QStringLiteral("Obs.:\r\n") + QString(72, u'c') + QStringLiteral(" fim"),
+       {QStringLiteral("Obs.:"), QString(72, u'c') + u' ', QStringLiteral("fim")}},
+      {"blanks past the width stay", QString(74, u'd') + QStringLiteral("   e"), {QString(74, u'd') + QStringLiteral("   "), QStringLiteral("e")}},
+      {"last blank that fits", QStringLiteral("aa bb ") + QString(70, u'c'), {QStringLiteral("aa bb "), QString(70, u'c')}},
+      {"empty lines kept", QStringLiteral("a\r\n\r\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+  };
+  for (const auto& c : cases) {
+    memo->SetText(c.text);
+    EXPECT_EQ(memo->Lines().List(), c.lines) << c.name;
+    EXPECT_EQ(memo->Lines().Count(), c.lines.size()) << c.name;
+    EXPECT_EQ(memo->Text(), c.text) << c.name;
+  }
+
+  // Lines written at a wrapped line break the text there, as on the screen.
+  memo->SetText(a69 + QStringLiteral(" bbbbb"));
+  EXPECT_EQ(memo->Lines().Text(), a69 + QStringLiteral(" \r\nbbbbb\r\n"));
+  memo->Lines().Insert(1, QStringLiteral("x"));
+  EXPECT_EQ(memo->Text(), a69 + QStringLiteral(" x\r\nbbbbb"));
+  memo->SetText(a69 + QStringLiteral(" bbbbb"));
+  memo->Lines().Delete(0);
+  EXPECT_EQ(memo->Text(), QStringLiteral("bbbbb"));
+
+  // Without word wrap, or without a width, the lines are the typed ones.
+  memo->SetText(word200);
+  memo->SetWordWrap(false);
+  EXPECT_EQ(memo->Lines().List(), QStringList{word200});
+  memo->SetWordWrap(true);
+  memo->SetWrapWidth(0);
+  EXPECT_EQ(memo->Lines().List(), QStringList{word200});
+  f->Free();
+}
+
+// The label job's progress gauge: the maximum set to the label count, one
+// step after each label, the progress kept within the range.
+TEST(Controls, GaugeKeepsItsProgressWithinItsRangeAndPaintsIt) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* g = new TGauge(f, QStringLiteral("BarraProgressao"));
+  g->SetBounds(0, 0, 200, 20);
+  EXPECT_EQ(g->MaxValue(), 100);
+  g->SetMaxValue(3);
+  g->SetProgress(0);
+  g->AddProgress(1);
+  EXPECT_EQ(g->PercentDone(), 33);
+  g->AddProgress(5);
+  EXPECT_EQ(g->Progress(), 3);
+  EXPECT_EQ(g->PercentDone(), 100);
+  g->SetProgress(-2);
+  EXPECT_EQ(g->Progress(), 0);
+
+  EXPECT_THROW(g->SetMinValue(4), EInvalidOperation);
+  EXPECT_THROW(g->SetMaxValue(-1), EInvalidOperation);
+  EXPECT_EQ(g->MinValue(), 0);
+  EXPECT_EQ(g->MaxValue(), 3);
+  g->SetMinValue(2);
+  EXPECT_EQ(g->Progress(), 2) << "the progress follows a minimum above it";
+  EXPECT_EQ(g->PercentDone(), 0);
+  g->SetMaxValue(2);
+  EXPECT_EQ(g->PercentDone(), 0) << "no range";
+
+  g->SetMinValue(0);
+  g->SetMaxValue(4);
+  g->SetProgress(2);
+  g->ForeColor = clNavy;
+  g->ShowText = false;
+  const QImage picture = GrabPicture(g);
+  EXPECT_EQ(picture.pixelColor(40, 10), ColorToQColor(clNavy));
+  EXPECT_EQ(picture.pixelColor(160, 10), ColorToQColor(clWhite));
   f->Free();
 }
 

@@ -90,6 +90,42 @@ TEST(DataControls, ChoicesWriteTheirFieldAtOnceAndFollowScrolls) {
   f->Free();
 }
 
+// A data-aware memo reads CR LF from its field as one break, writes its text
+// with CR LF, and its field's size limits the text with each break counted
+// twice, so what it writes always fits the column.
+TEST(DataControls, MemoKeepsCrLfBetweenItsFieldAndItsLines) {
+  ScriptedUi script;
+  TClientDataSet ds;
+  ds.FieldDefs.Add(QStringLiteral("OBSERVACAO"), TFieldType::ftString, 8);
+  ds.CreateDataSet();
+  ds.AppendRecord({QStringLiteral("a\r\nb")});
+  ds.First();
+  TDataSource src;
+  src.SetDataSet(&ds);
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* memo = new TDBMemo(f, QStringLiteral("DBMemo1"));
+  memo->SetDataSource(&src);
+  memo->SetDataField(QStringLiteral("OBSERVACAO"));
+  auto* other = new TEdit(f, QStringLiteral("Edit1"));
+  other->SetTop(100);
+  f->Show();
+  EXPECT_EQ(memo->Lines().List(), (QStringList{"a", "b"}));
+  EXPECT_EQ(memo->Text(), QStringLiteral("a\r\nb"));
+
+  memo->SetFocus();
+  memo->SelectAll();
+  ui::TypeText(f, QStringLiteral("xy"));
+  ui::PressKey(f, Qt::Key_Return);
+  ui::TypeText(f, QStringLiteral("zw"));
+  ui::PressKey(f, Qt::Key_Return);
+  ui::TypeText(f, QStringLiteral("q"));  // 8 characters already
+  other->SetFocus();
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("OBSERVACAO"))->AsString(), QStringLiteral("xy\r\nzw\r\n"));
+  ds.Post();
+  EXPECT_EQ(memo->Lines().Count(), 2);
+  f->Free();
+}
+
 TEST(DataControls, NavigatorMovesEditsAndAsksBeforeDeleting) {
   ScriptedUi script;
   Boxes b;

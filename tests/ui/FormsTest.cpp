@@ -75,7 +75,7 @@ TEST_F(DemoFormTest, EnterMovesAcrossEditsKeepsMemoLinesAndWalksGridColumns) {
   ui::PressKey(form, Qt::Key_Return);
   ui::TypeText(form, QStringLiteral("c"));
   EXPECT_EQ(form->ActiveControl(), form->mmObservacao);
-  EXPECT_EQ(form->mmObservacao->Text(), QStringLiteral("ab\nc"));
+  EXPECT_EQ(form->mmObservacao->Text(), QStringLiteral("ab\r\nc"));
   form->cxDataAbate->SetFocus();
   ui::PressKey(form, Qt::Key_Return);
   ASSERT_EQ(form->ActiveControl(), form->DBGrid1);
@@ -394,6 +394,125 @@ TEST(Forms, OwnersFreeTheFormsTheyOwn) {
   QPointer<TForm> held(TForm::Create<TForm>(holder));
   delete holder;
   EXPECT_TRUE(held.isNull());
+}
+
+// ---------------------------------------------------------------- frames
+
+// A frame built as the palletizing frame is: a group with a grid over the
+// frame's own rows, and a bottom panel whose buttons' handlers may fail.
+class TF_FrameAmostra : public TFrame {
+ public:
+  TF_FrameAmostra(QWidget* parent, const QString& name) : TFrame(parent, name) {
+    Q_Pallet = new TClientDataSet(this);
+    Q_Pallet->setObjectName(QStringLiteral("Q_Pallet"));
+    Q_Pallet->FieldDefs.Add(QStringLiteral("ID_PALLET"), TFieldType::ftInteger);
+    Q_Pallet->FieldDefs.Add(QStringLiteral("SITUACAO"), TFieldType::ftString, 1);
+    Q_Pallet->CreateDataSet();
+    Q_Pallet->AppendRecord({7, QStringLiteral("I")});
+    Q_Pallet->AppendRecord({6, QStringLiteral("C")});
+    Q_Pallet->First();
+    DS_Pallet = new TDataSource(this);
+    DS_Pallet->SetDataSet(Q_Pallet);
+    pnlBottom = new TPanel(this, QStringLiteral("pnlBottom"));
+    pnlBottom->SetHeight(32);
+    pnlBottom->SetAlign(TAlign::alBottom);
+    btnEncerrarPallet = new TButton(pnlBottom, QStringLiteral("btnEncerrarPallet"), QStringLiteral("F3 - Encerrar"));
+    btnEncerrarPallet->OnClick = Bind(this, &TF_FrameAmostra::btnEncerrarPalletClick);
+    btnEtiquetaPallet = new TButton(pnlBottom, QStringLiteral("btnEtiquetaPallet"), QStringLiteral("F8 - Etiqueta"));
+    btnEtiquetaPallet->SetLeft(80);
+    btnEtiquetaPallet->OnClick = Bind(this, &TF_FrameAmostra::btnEtiquetaPalletClick);
+    grbPallet = new TGroupBox(this, QStringLiteral("grbPallet"), QStringLiteral("Paletização"));
+    grbPallet->SetAlign(TAlign::alClient);
+    grdPallet = new TDBGrid(grbPallet, QStringLiteral("grdPallet"));
+    grdPallet->SetAlign(TAlign::alClient);
+    grdPallet->SetDataSource(DS_Pallet);
+  }
+  TClientDataSet* Q_Pallet;
+  TDataSource* DS_Pallet;
+  TGroupBox* grbPallet;
+  TDBGrid* grdPallet;
+  TPanel* pnlBottom;
+  TButton* btnEncerrarPallet;
+  TButton* btnEtiquetaPallet;
+  QStringList Encerrados;
+
+  // Closing a closed pallet fails; an open one is closed.
+  void btnEncerrarPalletClick(TObject*) {
+    TField* situacao = Q_Pallet->FieldByName(QStringLiteral("SITUACAO"));
+    if (situacao->AsString() == u"C") throw Exception(QStringLiteral("Pallet já encerrado"));
+    Encerrados << Q_Pallet->FieldByName(QStringLiteral("ID_PALLET"))->AsString();
+  }
+  // Only closed pallets print: an open one stops silently.
+  void btnEtiquetaPalletClick(TObject*) {
+    if (Q_Pallet->FieldByName(QStringLiteral("SITUACAO"))->AsString() != u"C") Abort();
+  }
+};
+
+// The embedding form: a panel holding the frame, and F3 for the frame's
+// button while it is enabled, as the reception forms do.
+class TF_Embute : public TForm {
+ public:
+  explicit TF_Embute(QObject* owner) : TForm(owner) {
+    KeyPreview = true;
+    edtCaixa = new TEdit(this, QStringLiteral("edtCaixa"));
+    pnlPallet = new TPanel(this, QStringLiteral("pnlPallet"));
+    pnlPallet->SetBounds(0, 40, 400, 250);
+    F_FrameAmostra1 = new TF_FrameAmostra(pnlPallet, QStringLiteral("F_FrameAmostra1"));
+    F_FrameAmostra1->SetAlign(TAlign::alClient);
+    OnKeyDown = [this](TObject*, Word& key, TShiftState) {
+      if (key == VK_F3 && F_FrameAmostra1->btnEncerrarPallet->Enabled()) F_FrameAmostra1->btnEncerrarPallet->Click();
+    };
+  }
+  TEdit* edtCaixa;
+  TPanel* pnlPallet;
+  TF_FrameAmostra* F_FrameAmostra1;
+};
+
+TEST(Frames, EmbeddedByNameTheirHandlersFailIntoTheApplicationsHandler) {
+  ScriptedUi script;
+  auto* form = TForm::Create<TF_Embute>(nullptr);
+  TF_FrameAmostra* frame = form->F_FrameAmostra1;
+  form->Show();
+  EXPECT_EQ(frame->Form(), form);
+  EXPECT_EQ(frame->Parent(), form->pnlPallet);
+  EXPECT_EQ(form->findChild<TFrame*>(QStringLiteral("F_FrameAmostra1")), frame);
+  EXPECT_EQ(frame->findChild<TButton*>(QStringLiteral("btnEtiquetaPallet")), frame->btnEtiquetaPallet);
+  EXPECT_EQ(frame->pnlBottom->Top() + frame->pnlBottom->Height(), frame->Height());  // laid out inside it
+
+  QStringList errors;
+  QList<TObject*> senders;
+  Application().OnException = [&](TObject* s, const Exception& e) {
+    errors << e.Message();
+    senders << s;
+  };
+  // The focus moves from the form's controls into the frame's.
+  form->edtCaixa->SetFocus();
+  form->SelectNext(form->edtCaixa);
+  EXPECT_EQ(form->ActiveControl(), frame->btnEncerrarPallet);
+
+  ui::UserClick(frame->btnEncerrarPallet);  // the open pallet 7
+  ui::PressKey(form, Qt::Key_F3);           // the form's key for the frame's button
+  frame->Q_Pallet->Next();
+  ui::UserClick(frame->btnEncerrarPallet);  // the closed pallet 6
+  ui::UserClick(frame->btnEtiquetaPallet);  // closed: prints
+  frame->Q_Pallet->First();
+  ui::UserClick(frame->btnEtiquetaPallet);  // open: a silent stop
+  EXPECT_EQ(frame->Encerrados, (QStringList{"7", "7"}));
+  EXPECT_EQ(errors, QStringList{"Pallet já encerrado"});
+  EXPECT_EQ(senders, QList<TObject*>{frame->btnEncerrarPallet});
+  EXPECT_TRUE(script.Shown(ui::ShownKind::Message).isEmpty());
+
+  // The frame goes with its form: a form it owns first (its OnDestroy runs),
+  // then its controls, then its rows.
+  auto* owned = TForm::Create<TForm>(frame);
+  bool ownedDestroyed = false;
+  owned->OnDestroy = [&](TObject*) { ownedDestroyed = true; };
+  QPointer<TClientDataSet> rows(frame->Q_Pallet);
+  QPointer<TFrame> guard(frame);
+  form->Free();
+  EXPECT_TRUE(ownedDestroyed);
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_TRUE(rows.isNull());
 }
 
 }  // namespace
