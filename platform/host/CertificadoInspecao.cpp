@@ -108,13 +108,13 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(QObject* owner)
   auto* documento = new TGroupBox(this, QStringLiteral("GB_Documento"), QStringLiteral("Dados do documento"));
   documento->SetBounds(560, 135, 372, 160);
   edSerie = Campo(documento, QStringLiteral("edSerie"), QStringLiteral("Série"), 10, 18, 50);
-  edGrau1 = Campo(documento, QStringLiteral("edGrau1"), QStringLiteral("Temperatura"), 70, 18, 60, QStringLiteral("0"));
-  edGrau2 = Campo(documento, QStringLiteral("edGrau2"), QStringLiteral("Unidade"), 140, 18, 80, QStringLiteral("GRAUS"));
+  edGrau1 = Campo(documento, QStringLiteral("edGrau1"), QStringLiteral("Temperatura"), 70, 18, 80, QStringLiteral("0"));
+  edGrau2 = Campo(documento, QStringLiteral("edGrau2"), QStringLiteral("Unidade"), 160, 18, 80, QStringLiteral("GRAUS"));
   auto* lblVias = new TLabel(documento, QStringLiteral("lbl_edVias"), QStringLiteral("Vias"));
-  lblVias->SetBounds(230, 18, 50, 14);
+  lblVias->SetBounds(250, 18, 50, 14);
   edVias = new TNumEdit(documento);
   edVias->setObjectName(QStringLiteral("edVias"));
-  edVias->setGeometry(230, 33, 50, 21);
+  edVias->setGeometry(250, 33, 50, 21);
   edVias->SetDecimals(0);
   edVias->SetValue(3);
   edit_data_emissao = Rotulado<TDateEdit>(documento, QStringLiteral("edit_data_emissao"), QStringLiteral("Emissão"), 10, 60, 110);
