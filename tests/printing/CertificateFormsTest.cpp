@@ -161,3 +161,49 @@ TEST_F(PrintingTest, PicturesOfBothFormsOnTheDemoData) {
     EXPECT_TRUE(SavePicture(&f, dir + QStringLiteral("/TF_CertificadoInspecaoAvulsa.png")));
   }
 }
+
+// The test form the print routines' tests use: filled as the host fills it, a
+// routine run on its report in memory, and what the routine left behind.
+TEST_F(PrintingTest, TheTestFormRunsOneRoutineAndTellsWhatItLeftBehind) {
+  testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_certificado_sanitario_zelkora"));
+  cf.FromHost(5003, {7004, 7005});
+  testsupport::CertificateRun run = cf.Run([](void* formVariable) {
+    auto& f = dynamic_cast<TF_CertificadoInspecao&>(**static_cast<TForm**>(formVariable));
+    f.RDprint1->ImpF(15, 4, clNone, rdTamanho12cpp, f.Q_Relatorio->FieldByName("DESCRICAO")->AsString());
+    f.RDprint1->NovaPagina();
+    f.RDprint1->ImpF(15, 4, clNone, rdTamanho12cpp, QStringLiteral("PAGINA 2"));
+    f.Q_Relatorio->Last();
+    f.ConsignatarioGuardado = f.Q_Relatorio->FieldByName("CONSIGNATARIO")->AsString();
+    f.TotalPesoGuardado = 12.5;
+    f.VerificaDiversos();
+    f.Memo1->SetText(QStringLiteral("OBS"));
+    TQuery mark;
+    mark.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'G', NUMERO_DOCUMENTO = 5 "
+                                    "WHERE ID_ITEM_PEDIDO_LOTE = 700591"));
+    mark.ExecSQL();
+  });
+  EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+  EXPECT_FALSE(run.aborted);
+  EXPECT_TRUE(run.log.startsWith("geom lines=44 cols=136")) << run.log.toStdString();
+  EXPECT_TRUE(run.log.contains("p1 l15 c4 f64 ok \"CORTES BOVINOS RESFRIADOS\"")) << run.log.toStdString();
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_TRUE(run.pages[1][14].startsWith("   PAGINA 2"));
+  ASSERT_EQ(run.marks.size(), 1u);
+  EXPECT_EQ(run.marks[0].caixa, "0003700591");
+  EXPECT_EQ(run.marks[0].tipo, "G");
+  EXPECT_EQ(run.marks[0].numero.AsInteger(), 5);
+  EXPECT_EQ(run.keyList0, (std::vector<qint64>{7004, 7005}));
+  EXPECT_EQ(run.consignatarioGuardado, "Supermercados Bom Preço Ltda");
+  EXPECT_EQ(run.totalPesoGuardado, 12.5);
+  EXPECT_TRUE(run.imprimeDiversos);
+  EXPECT_TRUE(run.diversosVerificado);
+  EXPECT_EQ(run.memo1, "OBS");
+
+  // A routine that refuses: its message, and the report it left.
+  run = cf.Run([](void*) { throw Exception(QStringLiteral("Não há produtos para imprimir!")); });
+  EXPECT_EQ(run.error, QStringLiteral("Não há produtos para imprimir!"));
+  EXPECT_EQ(run.pages.size(), 1u) << "a new report, nothing kept from the run before";
+  run = cf.Run([](void*) { Abort(); });
+  EXPECT_TRUE(run.aborted);
+  EXPECT_TRUE(run.error.isEmpty());
+}
