@@ -66,7 +66,8 @@ void TF_CertificadoInspecaoHost::Q_RomaneiosAfterScroll(TDataSet&) {
 void TF_CertificadoInspecaoHost::Imprime(TDestinoDocumento destino) {
   ReportButton(*this, imprimindo_, [&] {
     // The issuing company is the shipping list's.
-    const int empresa = Q_Romaneios->Active() ? Q_Romaneios->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger() : 0;
+    const int empresa =
+        Q_Romaneios->Active() ? Q_Romaneios->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger() : 0;
     PrepareDocument(*this, *entry_.session, SelectedOrders(*this), empresa);
     PrintThroughEntry(*this, QLatin1String(entry_.Info().exportName), entry_.call, OutputFor(destino, this));
   });

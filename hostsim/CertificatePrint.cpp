@@ -15,16 +15,16 @@ namespace {
 
 // A column of the current row as text, or as a number; "" and 0 when the
 // report has no such column (a test's report written as data may lack it).
-QString Text(TDataSet& dataSet, const char* column) {
+QString ReportText(TDataSet& dataSet, const char* column) {
   TField* field = dataSet.FindField(QLatin1String(column));
   return field ? field->AsString() : QString();
 }
-double Number(TDataSet& dataSet, const char* column) {
+double ReportNumber(TDataSet& dataSet, const char* column) {
   TField* field = dataSet.FindField(QLatin1String(column));
   return field ? field->AsFloat() : 0;
 }
 
-void Reopen(TQuery& query, const QString& sql) {
+void ReopenWithSql(TQuery& query, const QString& sql) {
   query.Close();
   query.SQL.SetText(sql);
   query.Open();
@@ -42,8 +42,9 @@ void OpenForCompany(TQuery& query, const QString& sql, int company) {
 void CheckRoutinesConnection(engine::Session& session) {
   TDatabase* database = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!database || database->Handle() != &session)
-    throw Exception(QStringLiteral("O banco \"Data_Base\" da biblioteca não está na conexão do host: "
-                                   "a biblioteca não recebeu a conexão (DBSync) ou conectou-se por conta própria."));
+    throw Exception(
+        QStringLiteral("O banco \"Data_Base\" da biblioteca não está na conexão do host: "
+                       "a biblioteca não recebeu a conexão (DBSync) ou conectou-se por conta própria."));
 }
 
 }  // namespace
@@ -59,9 +60,11 @@ bool PrintEntry::StandAlone() const { return QByteArray(Info().exportName).conta
 PrinterSetting PrinterSetting::FromSettings() {
   PrinterSetting s;
   s.queue = LibrarySettings::Value(QStringLiteral("host/print_queue"));
-  const QString mode = LibrarySettings::Value(QStringLiteral("host/print_mode"), QStringLiteral("raw")).trimmed().toLower();
+  const QString mode =
+      LibrarySettings::Value(QStringLiteral("host/print_mode"), QStringLiteral("raw")).trimmed().toLower();
   if (mode != QLatin1String("raw") && mode != QLatin1String("graphic"))
-    throw Exception(QStringLiteral("A configuração host/print_mode deve ser \"raw\" ou \"graphic\", não \"%1\".").arg(mode));
+    throw Exception(
+        QStringLiteral("A configuração host/print_mode deve ser \"raw\" ou \"graphic\", não \"%1\".").arg(mode));
   s.raw = mode == QLatin1String("raw");
   return s;
 }
@@ -82,7 +85,8 @@ void FillOrderKeyList(engine::Session& session, const std::vector<int>& orders) 
   if (own) session.StartTransaction();
   try {
     session.Execute(sql::LimpaListaDePedidos());
-    for (int order : orders) session.Execute(sql::InsereNaListaDePedidos(), {{QStringLiteral("SEQUENCIAL_PEDIDO"), order}});
+    for (int order : orders)
+      session.Execute(sql::InsereNaListaDePedidos(), {{QStringLiteral("SEQUENCIAL_PEDIDO"), order}});
     if (own) session.Commit();
   } catch (...) {
     if (own) session.Rollback();
@@ -93,8 +97,8 @@ void FillOrderKeyList(engine::Session& session, const std::vector<int>& orders) 
 void OpenDocumentQueries(TF_CertificadoInspecao& form, int company) {
   OpenForCompany(*form.Q_Empresa, sql::Empresa(), company);
   OpenForCompany(*form.Q_Verifica_Imprime_Dados, sql::VerificaImprimeDados(), company);
-  Reopen(*form.Q_Relatorio, sql::Relatorio());
-  Reopen(*form.Q_SIF, sql::Sif());
+  ReopenWithSql(*form.Q_Relatorio, sql::Relatorio());
+  ReopenWithSql(*form.Q_SIF, sql::Sif());
 }
 
 void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, int orderCount) {
@@ -104,8 +108,8 @@ void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, i
 
   TQuery& report = *form.Q_Relatorio;
   report.First();
-  form.PrimeiroConsignatario = Text(report, "CONSIGNATARIO");
-  form.PrimeiroDestino = Text(report, "DESTINO");
+  form.PrimeiroConsignatario = ReportText(report, "CONSIGNATARIO");
+  form.PrimeiroDestino = ReportText(report, "DESTINO");
   double quantity = 0, weight = 0;
   {
     report.DisableControls();
@@ -114,8 +118,8 @@ void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, i
       report.EnableControls();
     });
     for (; !report.Eof(); report.Next()) {
-      quantity += Number(report, "QUANTIDADE");
-      weight += Number(report, "PESO");
+      quantity += ReportNumber(report, "QUANTIDADE");
+      weight += ReportNumber(report, "PESO");
     }
   }
   form.TotalQuantidade = quantity;
@@ -132,7 +136,8 @@ void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, i
   form.TotalPesoGuardado = 0;
 }
 
-void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, const std::vector<int>& orders, int company) {
+void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, const std::vector<int>& orders,
+                     int company) {
   if (orders.empty()) throw Exception(QStringLiteral("Selecione ao menos um pedido do romaneio."));
   CheckRoutinesConnection(session);
   FillOrderKeyList(session, orders);

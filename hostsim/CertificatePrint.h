@@ -63,7 +63,8 @@ TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent);
 void FillOrderKeyList(engine::Session& session, const std::vector<int>& orders);
 void OpenDocumentQueries(TF_CertificadoInspecao& form, int company);
 void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, int orderCount);
-void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, const std::vector<int>& orders, int company);
+void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, const std::vector<int>& orders,
+                     int company);
 
 // The stand-alone form's queries: its items and the company.
 void OpenStandAloneQueries(TF_CertificadoInspecaoAvulsa& form, int company);

@@ -31,7 +31,8 @@ const PageProfile& PageProfileFor(const QString& exportName) {
 TRDprint& ReportOf(TForm& form, const PageProfile& profile) {
   auto* report = form.findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly);
   if (!report)
-    throw Exception(QStringLiteral("O formulário %1 não tem o relatório %2.").arg(form.ClassName(), QLatin1String(profile.component)));
+    throw Exception(QStringLiteral("O formulário %1 não tem o relatório %2.")
+                        .arg(form.ClassName(), QLatin1String(profile.component)));
   report->TamanhoQteLinhas = profile.lines;
   report->TamanhoQteColunas = profile.columns;
   report->FonteTamanhoPadrao = profile.size;

@@ -13,13 +13,14 @@ template <class F>
 F& FormularioDoHost(void* formVariable, const char* rotina, const char* classe) {
   const QString nome = QLatin1String(rotina);
   if (!formVariable)
-    throw Exception(QStringLiteral("%1: o endereço do formulário %2 não foi informado.").arg(nome, QLatin1String(classe)));
+    throw Exception(
+        QStringLiteral("%1: o endereço do formulário %2 não foi informado.").arg(nome, QLatin1String(classe)));
   TForm* form = *static_cast<TForm**>(formVariable);
-  if (!form)
-    throw Exception(QStringLiteral("%1: o formulário %2 não está criado.").arg(nome, QLatin1String(classe)));
+  if (!form) throw Exception(QStringLiteral("%1: o formulário %2 não está criado.").arg(nome, QLatin1String(classe)));
   F* certificado = dynamic_cast<F*>(form);
   if (!certificado)
-    throw Exception(QStringLiteral("%1: o formulário recebido (%2) não é um %3.").arg(nome, form->ClassName(), QLatin1String(classe)));
+    throw Exception(QStringLiteral("%1: o formulário recebido (%2) não é um %3.")
+                        .arg(nome, form->ClassName(), QLatin1String(classe)));
   return *certificado;
 }
 
@@ -55,6 +56,7 @@ void TF_CertificadoInspecao::VerificaDiversos() {
   ConsignatarioAtual = Q_Relatorio->FieldByName(QStringLiteral("CONSIGNATARIO"))->AsString();
   DestinoAtual = Q_Relatorio->FieldByName(QStringLiteral("DESTINO"))->AsString();
   if (DiversosVerificado) return;
-  ImprimeDiversos = PrimeiroConsignatario != ConsignatarioAtual && PrimeiroDestino != DestinoAtual && QuantidadeRegistros > 1;
+  ImprimeDiversos =
+      PrimeiroConsignatario != ConsignatarioAtual && PrimeiroDestino != DestinoAtual && QuantidadeRegistros > 1;
   DiversosVerificado = true;
 }

@@ -57,8 +57,8 @@ class TF_CertificadoInspecao : public TForm, public TBarraCertificado {
   TRDprint* RDprint2;  // 50 lines of 92 columns at 10 cpi
 
   // ---- selection and choice ----
-  TPanel* Panel_Pedidos;  // the orders grid; the host puts its shipping-list choice above it
-  TDBGrid* DBGrid2;       // Q_Pedidos, several rows selectable
+  TPanel* Panel_Pedidos;           // the orders grid; the host puts its shipping-list choice above it
+  TDBGrid* DBGrid2;                // Q_Pedidos, several rows selectable
   TRadioGroup* AdrockRadioGroup1;  // 0 transit guide, 1 sanitary certificate, 2 additional certificate
 
   // ---- document parameters ----
@@ -86,7 +86,7 @@ class TF_CertificadoInspecao : public TForm, public TBarraCertificado {
   TMemo* MemoObsComplementar;
 
   // ---- the document's state (host-set unless said otherwise) ----
-  int DeslocamentoColuna = 0;  // column offset of the form's own footers
+  int DeslocamentoColuna = 0;       // column offset of the form's own footers
   bool ImprimeDiversos = false;     // consignee and destination print "DIVERSOS" (VerificaDiversos)
   bool DiversosVerificado = false;  // ImprimeDiversos is decided (VerificaDiversos)
   QString PrimeiroConsignatario;    // of the first printed order

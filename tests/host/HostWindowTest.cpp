@@ -24,7 +24,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   options.password = erp.password;
   hostsim::WriteConnectionParameters(*erp.session, options);
   PluginLoader plugin;
-  ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so"))) << plugin.ErrorText().toStdString();
+  ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
+      << plugin.ErrorText().toStdString();
   plugin.dbSync(nullptr, erp.session.get(), nullptr);
   {
     MainWindow window(plugin, erp.session, 1, QStringLiteral("teste"));

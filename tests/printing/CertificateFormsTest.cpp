@@ -22,10 +22,14 @@ QString Describe(QObject* o) {
   if (auto* r = qobject_cast<TRadioGroup*>(o)) return r->Items().join(u'|');
   if (auto* q = qobject_cast<TQuery*>(o)) return q->DatabaseName;
   if (auto* r = qobject_cast<TRDprint*>(o))
-    return QStringLiteral("%1x%2 size %3").arg(r->TamanhoQteLinhas).arg(r->TamanhoQteColunas).arg(int(r->FonteTamanhoPadrao));
+    return QStringLiteral("%1x%2 size %3")
+        .arg(r->TamanhoQteLinhas)
+        .arg(r->TamanhoQteColunas)
+        .arg(int(r->FonteTamanhoPadrao));
   if (auto* d = qobject_cast<TDateEdit*>(o)) return d->IsEmpty() ? QStringLiteral("none") : QStringLiteral("date");
   if (auto* t = qobject_cast<TTimeEdit*>(o)) return QStringLiteral("%1 %2").arg(t->Time()).arg(t->displayFormat());
-  if (auto* g = qobject_cast<TDBGrid*>(o)) return (g->Options() & dgMultiSelect) ? QStringLiteral("multi") : QStringLiteral("single");
+  if (auto* g = qobject_cast<TDBGrid*>(o))
+    return (g->Options() & dgMultiSelect) ? QStringLiteral("multi") : QStringLiteral("single");
   return {};
 }
 
@@ -178,8 +182,9 @@ TEST_F(PrintingTest, TheTestFormRunsOneRoutineAndTellsWhatItLeftBehind) {
     f.VerificaDiversos();
     f.Memo1->SetText(QStringLiteral("OBS"));
     TQuery mark;
-    mark.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'G', NUMERO_DOCUMENTO = 5 "
-                                    "WHERE ID_ITEM_PEDIDO_LOTE = 700591"));
+    mark.SQL.SetText(
+        QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'G', NUMERO_DOCUMENTO = 5 "
+                       "WHERE ID_ITEM_PEDIDO_LOTE = 700591"));
     mark.ExecSQL();
   });
   EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();

@@ -24,26 +24,29 @@ struct DiversosCase {
   Pessoa atualDepois;
 };
 
+// clang-format off
 const DiversosCase kDiversos[] = {
     {"consignee differs only", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {"B", "X"}}, false, {"A", "X"}, {"B", "X"}},
     {"both differ, one order", "METODO_A", {"A", "X"}, {"A", "X"}, 1, {{"A", "X"}, {"B", "Y"}}, false, {"A", "X"}, {"B", "Y"}},
     {"both differ, two orders", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
     {"decided on the second row, kept after", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
      {{"A", "X"}, {"A", "X"}, {"B", "Y"}}, false, {"A", "X"}, {"B", "Y"}},
-    {"a decided DIVERSOS stays", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {"B", "Y"}, {"A", "X"}}, true,
-     {"A", "X"}, {"A", "X"}},
-    {"case matters", "METODO_A", {"Loja A", "X"}, {"Loja A", "X"}, 2, {{"Loja A", "X"}, {"LOJA A", "Y"}}, true,
-     {"Loja A", "X"}, {"LOJA A", "Y"}},
-    {"METODO_C takes the kept values first", "METODO_C", {"A", "X"}, {"B", "Y"}, 2, {{"A", "X"}, {"B", "Y"}}, false,
-     {"B", "Y"}, {"B", "Y"}},
-    {"another method keeps the host's", "METODO_A", {"A", "X"}, {"B", "Y"}, 2, {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"},
-     {"B", "Y"}},
-    {"a NULL method is not METODO_C", "null", {"A", "X"}, {"B", "Y"}, 2, {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
-    {"no configuration row is not METODO_C", "none", {"A", "X"}, {"B", "Y"}, 2, {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"},
-     {"B", "Y"}},
-    {"NULL columns read as empty texts", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {nullptr, nullptr}}, true,
-     {"A", "X"}, {"", ""}},
+    {"a decided DIVERSOS stays", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
+     {{"A", "X"}, {"B", "Y"}, {"A", "X"}}, true, {"A", "X"}, {"A", "X"}},
+    {"case matters", "METODO_A", {"Loja A", "X"}, {"Loja A", "X"}, 2,
+     {{"Loja A", "X"}, {"LOJA A", "Y"}}, true, {"Loja A", "X"}, {"LOJA A", "Y"}},
+    {"METODO_C takes the kept values first", "METODO_C", {"A", "X"}, {"B", "Y"}, 2,
+     {{"A", "X"}, {"B", "Y"}}, false, {"B", "Y"}, {"B", "Y"}},
+    {"another method keeps the host's", "METODO_A", {"A", "X"}, {"B", "Y"}, 2,
+     {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
+    {"a NULL method is not METODO_C", "null", {"A", "X"}, {"B", "Y"}, 2,
+     {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
+    {"no configuration row is not METODO_C", "none", {"A", "X"}, {"B", "Y"}, 2,
+     {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
+    {"NULL columns read as empty texts", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
+     {{"A", "X"}, {nullptr, nullptr}}, true, {"A", "X"}, {"", ""}},
 };
+// clang-format on
 
 Variant Texto(const char* s) { return s ? Variant(QString::fromUtf8(s)) : Variant::Null(); }
 
@@ -81,8 +84,9 @@ TEST_F(PrintingTest, VerificaDiversosDecidesOnceFromTheFirstOrderAndTheNextRow) 
     EXPECT_EQ(f.PrimeiroDestino, QString::fromUtf8(c.primeiroDepois.destino));
     EXPECT_EQ(f.ConsignatarioAtual, QString::fromUtf8(c.atualDepois.consignatario));
     EXPECT_EQ(f.DestinoAtual, QString::fromUtf8(c.atualDepois.destino));
-    erp.RunScript(QStringLiteral("DELETE FROM KESTO.CONFIG_KESTO;\n"
-                                 "INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, 'METODO_A');"));
+    erp.RunScript(QStringLiteral(
+        "DELETE FROM KESTO.CONFIG_KESTO;\n"
+        "INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, 'METODO_A');"));
   }
 }
 

@@ -25,12 +25,36 @@ TEST_F(PrintingTest, TheReportQueryGivesEveryColumnARowPerOrderAndProductAndTheD
 
   // Each column by its own name, "producao_validade_produto" in lower case.
   const QStringList names = r.FieldNames();
-  const QStringList expected{
-      "DESCRICAO", "PESO", "QUANTIDADE", "NATUREZA_VOLUME", "NUMERO_VOLUMES", "EMBALAGEM", "QTDE_ITEM_NOTA", "NOTAS",
-      "CONSIGNATARIO", "DESTINO", "REMETENTE", "EMBARCADOR", "PONTO_EMBARQUE", "ESTABELECIMENTO_ORIGEM", "SIF",
-      "SIF_EMPRESA", "NOME_FANTASIA", "MARCA", "MEIO_TRANSPORTE", "PLACAS", "PLACA_VEICULO", "NUMERO_LACRE", "HORA_LACRE",
-      "CIDADE", "DATA_EMISSAO", "OBSERVACAO_CERTIFICADO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "CODIGO_EMPRESA",
-      "producao_validade_produto"};
+  const QStringList expected{"DESCRICAO",
+                             "PESO",
+                             "QUANTIDADE",
+                             "NATUREZA_VOLUME",
+                             "NUMERO_VOLUMES",
+                             "EMBALAGEM",
+                             "QTDE_ITEM_NOTA",
+                             "NOTAS",
+                             "CONSIGNATARIO",
+                             "DESTINO",
+                             "REMETENTE",
+                             "EMBARCADOR",
+                             "PONTO_EMBARQUE",
+                             "ESTABELECIMENTO_ORIGEM",
+                             "SIF",
+                             "SIF_EMPRESA",
+                             "NOME_FANTASIA",
+                             "MARCA",
+                             "MEIO_TRANSPORTE",
+                             "PLACAS",
+                             "PLACA_VEICULO",
+                             "NUMERO_LACRE",
+                             "HORA_LACRE",
+                             "CIDADE",
+                             "DATA_EMISSAO",
+                             "OBSERVACAO_CERTIFICADO",
+                             "SEQUENCIAL_PEDIDO",
+                             "SEQUENCIAL_PRODUTO",
+                             "CODIGO_EMPRESA",
+                             "producao_validade_produto"};
   EXPECT_EQ(names, expected);
 
   ASSERT_EQ(r.RecordCount(), 19);

@@ -62,7 +62,8 @@ void ProbeRoutine(void* formVariable) {
     *seen = {report->Aberto(), report->TamanhoQteLinhas, report->TamanhoQteColunas, int(report->FonteTamanhoPadrao)};
   TRDprint* on = f.RDprint2->Aberto() ? f.RDprint2 : f.RDprint1;
   on->ImpF(10, 5, clNone, rdTamanho12cpp, kLinha);
-  if (farthestLine) p.farthestPlaced = on->ImpF(farthestLine, farthestColumn, clNone, rdTamanho12cpp, QStringLiteral("24"));
+  if (farthestLine)
+    p.farthestPlaced = on->ImpF(farthestLine, farthestColumn, clNone, rdTamanho12cpp, QStringLiteral("24"));
   f.DeslocamentoColuna = 7;  // the host sets it again for the next document
   if (p.action) p.action(f);
 }
@@ -76,13 +77,15 @@ class PrintFlowTest : public PrintingTest {
     SetPreviewPresenter([this](std::shared_ptr<const TReportDocument> doc, QWidget*) { previews.push_back(doc); });
   }
   void TearDown() override {
-    for (std::size_t i = 0; i < library::kPrintEntryPointCount; ++i) library::SetPrintRoutine(library::PrintIndex(i), nullptr);
+    for (std::size_t i = 0; i < library::kPrintEntryPointCount; ++i)
+      library::SetPrintRoutine(library::PrintIndex(i), nullptr);
     probe = nullptr;
     PrintingTest::TearDown();
     SetPreviewPresenter({});
   }
   // A form of the entry whose buttons call the routine in the entry's place.
-  std::unique_ptr<testsupport::CertificateForm> FormOf(const QString& exportName, PrintEntryPointProc routine = &ProbeRoutine) {
+  std::unique_ptr<testsupport::CertificateForm> FormOf(const QString& exportName,
+                                                       PrintEntryPointProc routine = &ProbeRoutine) {
     const std::size_t index = hostsim::EntryIndexOf(exportName);
     library::SetPrintRoutine(library::PrintIndex(index), routine);
     auto cf = std::make_unique<testsupport::CertificateForm>(
@@ -96,9 +99,12 @@ class PrintFlowTest : public PrintingTest {
   }
   std::vector<qint64> Marked() const {
     std::vector<qint64> out;
-    for (const auto& row : erp.session->Execute(QStringLiteral(
-                                             "SELECT ID_LOTE_ENTRADA FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL "
-                                             "ORDER BY ID_LOTE_ENTRADA")).rows)
+    for (const auto& row :
+         erp.session
+             ->Execute(
+                 QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_DOCUMENTO IS NOT NULL "
+                                "ORDER BY ID_LOTE_ENTRADA"))
+             .rows)
       out.push_back(row[0].AsInt64());
     return out;
   }
@@ -172,8 +178,9 @@ TEST_F(PrintFlowTest, EachEntryOpensItsReportWithItsPageProfileAndNothingItPlace
 TEST_F(PrintFlowTest, ARoutineThatFailsIsShownItsReportDiscardedAndItsMarksKept) {
   seen.action = [](TF_CertificadoInspecao& f) {
     TQuery mark;
-    mark.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'C', NUMERO_DOCUMENTO = :N "
-                                    "WHERE ID_ITEM_PEDIDO_LOTE = 700411"));
+    mark.SQL.SetText(
+        QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = 'C', NUMERO_DOCUMENTO = :N "
+                       "WHERE ID_ITEM_PEDIDO_LOTE = 700411"));
     mark.ParamByName(QStringLiteral("N")).SetAsInteger(f.NumeroDocumento);
     mark.ExecSQL();
     throw Exception(QStringLiteral("O teste falhou de propósito."));
@@ -228,7 +235,8 @@ TEST_F(PrintFlowTest, WithoutASelectedOrderNothingIsPrintedAndTheKeyListIsLeftAl
   ASSERT_TRUE(Click(*cf));
   EXPECT_EQ(seen.calls, 0);
   EXPECT_TRUE(previews.empty());
-  const engine::Result keys = erp.session->Execute(QStringLiteral("SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0"));
+  const engine::Result keys =
+      erp.session->Execute(QStringLiteral("SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0"));
   ASSERT_EQ(keys.rows.size(), 1u);
   EXPECT_EQ(keys.rows[0][0].AsInteger(), 999);
 }

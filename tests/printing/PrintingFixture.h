@@ -26,7 +26,8 @@ class PrintingTest : public ::testing::Test {
   }
   // The billing method of the configuration row.
   void BillingMethod(const QString& method) const {
-    erp.session->Execute(QStringLiteral("UPDATE KESTO.CONFIG_KESTO SET CALCULO_FATURAMENTO = :1"), {{QStringLiteral("1"), method}});
+    erp.session->Execute(QStringLiteral("UPDATE KESTO.CONFIG_KESTO SET CALCULO_FATURAMENTO = :1"),
+                         {{QStringLiteral("1"), method}});
   }
 
   testsupport::ErpTestDatabase erp;

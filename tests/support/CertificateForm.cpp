@@ -15,7 +15,8 @@ QString RowsSelect(const QStringList& columns, std::size_t rowCount) {
   for (std::size_t r = 0; r < std::max<std::size_t>(rowCount, 1); ++r) {
     QStringList cells;
     for (int c = 0; c < columns.size(); ++c)
-      cells << (rowCount ? QStringLiteral(":R%1C%2 ").arg(r).arg(c) : QStringLiteral("NULL ")) + u'"' + columns[c] + u'"';
+      cells << (rowCount ? QStringLiteral(":R%1C%2 ").arg(r).arg(c) : QStringLiteral("NULL ")) + u'"' + columns[c] +
+                   u'"';
     selects << QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL") +
                    (rowCount ? QString() : QStringLiteral(" WHERE 1 = 0"));
   }
@@ -34,7 +35,8 @@ CertificateForm::CertificateForm(ErpTestDatabase& erp, const QString& exportName
     : erp_(erp) {
   entry_.index = hostsim::EntryIndexOf(exportName);
   entry_.session = erp.session;
-  entry_.call = call ? std::move(call) : [](void*) { throw Exception(QStringLiteral("CertificateForm: no routine given")); };
+  entry_.call =
+      call ? std::move(call) : [](void*) { throw Exception(QStringLiteral("CertificateForm: no routine given")); };
   TDatabase* database = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!database) {
     ownDatabase_ = std::make_unique<TDatabase>();
@@ -96,13 +98,14 @@ void CertificateForm::FromItems(const std::vector<std::vector<Variant>>& items, 
   erp_.session->Execute(QStringLiteral("DELETE FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA"));
   int sequence = 0;
   for (const auto& item : items)
-    erp_.session->Execute(QStringLiteral("INSERT INTO KESTO_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIA, DESCRICAO, PESO, VOLUME, NATUREZA) "
-                                         "VALUES (:1, :2, :3, :4, :5)"),
-                          {{QStringLiteral("1"), ++sequence},
-                           {QStringLiteral("2"), item.at(0)},
-                           {QStringLiteral("3"), item.at(1)},
-                           {QStringLiteral("4"), item.at(2)},
-                           {QStringLiteral("5"), item.at(3)}});
+    erp_.session->Execute(
+        QStringLiteral("INSERT INTO KESTO_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIA, DESCRICAO, PESO, VOLUME, NATUREZA) "
+                       "VALUES (:1, :2, :3, :4, :5)"),
+        {{QStringLiteral("1"), ++sequence},
+         {QStringLiteral("2"), item.at(0)},
+         {QStringLiteral("3"), item.at(1)},
+         {QStringLiteral("4"), item.at(2)},
+         {QStringLiteral("5"), item.at(3)}});
   hostsim::OpenStandAloneQueries(StandAloneForm(), company);
 }
 
@@ -125,7 +128,8 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   const engine::Result marks = erp_.session->Execute(QStringLiteral(
       "SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA "
       "WHERE TIPO_DOCUMENTO IS NOT NULL OR NUMERO_DOCUMENTO IS NOT NULL ORDER BY ID_LOTE_ENTRADA"));
-  for (const auto& row : marks.rows) run.marks.push_back({row[0].AsInt64(), row[1].AsString(), row[2].AsString(), row[3]});
+  for (const auto& row : marks.rows)
+    run.marks.push_back({row[0].AsInt64(), row[1].AsString(), row[2].AsString(), row[3]});
   const engine::Result keys =
       erp_.session->Execute(QStringLiteral("SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY NUMERO"));
   for (const auto& row : keys.rows) run.keyList0.push_back(row[0].AsInt64());
