@@ -8,8 +8,6 @@
 
 namespace hostsim {
 
-namespace {
-
 void RunDemoScripts(engine::Session& admin) {
   QDir dir(QStringLiteral(":/erpdb/demo"));
   for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -22,6 +20,8 @@ void RunDemoScripts(engine::Session& admin) {
     }
   }
 }
+
+namespace {
 
 void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions& options) {
   engine::Database::Initialize(db);

@@ -25,6 +25,10 @@ struct ConnectionOptions {
 // build that fails leaves no file behind. `created` tells which happened.
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created = nullptr);
 
+// Runs the demo data scripts of erpdb/demo, in file-name order, on an
+// administrator session (the first run's build does it).
+void RunDemoScripts(engine::Session& admin);
+
 // Logs the user in and sets the session's NLS parameters and company.
 std::shared_ptr<engine::Session> Login(engine::Database& db, const ConnectionOptions& options);
 

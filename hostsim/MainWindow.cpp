@@ -9,11 +9,15 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <QScopeGuard>
+
+#include "hostsim/CertificateForms.h"
 #include "hostsim/PluginLoader.h"
 #include "platform/rtl/Exceptions.h"
 
-MainWindow::MainWindow(PluginLoader& plugin, const QString& connection, QWidget* parent)
-    : QMainWindow(parent), plugin_(plugin) {
+MainWindow::MainWindow(PluginLoader& plugin, std::shared_ptr<engine::Session> session, int company,
+                       const QString& connection, QWidget* parent)
+    : QMainWindow(parent), plugin_(plugin), session_(std::move(session)), company_(company) {
   setWindowTitle(QStringLiteral("Quorvane ERP"));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -50,13 +54,7 @@ MainWindow::MainWindow(PluginLoader& plugin, const QString& connection, QWidget*
     (isGuide ? guideLayout : certLayout)->addWidget(button, n / 2, n % 2);
     ++n;
     connect(button, &QPushButton::clicked, this, [this, i] {
-      const auto& entry = hostapi::kPrintEntryPoints[i];
-      // The certificate form arrives with the printing harness; until then the
-      // entry point receives the address of an empty form variable.
-      call(QLatin1String(entry.exportName), [this, i] {
-        void* form = nullptr;
-        plugin_.printEntryPoints[i](&form);
-      });
+      call(QLatin1String(hostapi::kPrintEntryPoints[i].exportName), [this, i] { OpenCertificateForm(i); });
     });
   }
   docsLayout->addWidget(certificates);
@@ -70,6 +68,17 @@ MainWindow::MainWindow(PluginLoader& plugin, const QString& connection, QWidget*
   status_ = new QLabel(QStringLiteral("Conectado: %1    Biblioteca: %2").arg(connection, plugin_.Path()), this);
   statusBar()->addWidget(status_);
   resize(760, 620);
+}
+
+void MainWindow::OpenCertificateForm(std::size_t entryIndex) {
+  hostsim::PrintEntry entry;
+  entry.index = entryIndex;
+  entry.call = plugin_.printEntryPoints.at(entryIndex);
+  entry.session = session_;
+  entry.company = company_;
+  TForm* form = hostsim::CreateCertificateForm(entry, nullptr);
+  const auto release = qScopeGuard([form] { form->Free(); });
+  form->ShowModal();
 }
 
 void MainWindow::call(const QString& what, const std::function<void()>& fn) {

@@ -3,6 +3,9 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+
+#include "platform/engine/Engine.h"
 
 class PluginLoader;
 class QLabel;
@@ -10,12 +13,21 @@ class QLabel;
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
+  // session: the connection the host gave DBSync; company: the host's company;
   // connection: what the status bar says the host is connected to.
-  MainWindow(PluginLoader& plugin, const QString& connection, QWidget* parent = nullptr);
+  MainWindow(PluginLoader& plugin, std::shared_ptr<engine::Session> session, int company, const QString& connection,
+             QWidget* parent = nullptr);
+
+  // A print button's work: the certificate form of the entry point (the
+  // stand-alone form for the "avulso" ones), shown modally on the demo data;
+  // its "Visualiza" and "Imprime" call the entry point.
+  void OpenCertificateForm(std::size_t entryIndex);
 
  private:
   // Runs one call into the plug-in and shows what it raised.
   void call(const QString& what, const std::function<void()>& fn);
   PluginLoader& plugin_;
+  std::shared_ptr<engine::Session> session_;
+  int company_;
   QLabel* status_ = nullptr;
 };

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
                   options.language);
     }
   } else {
-    MainWindow window(plugin, QStringLiteral("%1 @ %2, empresa %3").arg(options.user.toUpper(),
+    MainWindow window(plugin, session, options.company, QStringLiteral("%1 @ %2, empresa %3").arg(options.user.toUpper(),
                                                                        QDir::toNativeSeparators(options.databaseFile))
                                   .arg(options.company));
     window.show();

@@ -1,8 +1,11 @@
-// Print routines whose layouts are not in this library yet. Each one refuses
-// with a message that names it, so a host never mistakes a missing layout for a
-// printed document. A routine leaves this list when its own file defines it.
+// Print routines whose layouts are not in this library yet. Each one reads
+// the host's form as every routine does (so a host that passes no form, or the
+// wrong one, learns it here too) and then refuses with a message that names it,
+// so a host never mistakes a missing layout for a printed document. A routine
+// leaves this list when its own file defines it.
 
 #include "platform/rtl/Exceptions.h"
+#include "printing/FormularioCertificado.h"
 #include "printing/PrintRoutines.h"
 
 namespace {
@@ -12,11 +15,16 @@ namespace {
 }
 }  // namespace
 
-#define QV_PENDING(routine) \
-  void routine(void*) { notAvailable(#routine); }
+#define QV_PENDING_READING(routine, readForm) \
+  void routine(void* formVariable) {          \
+    readForm(formVariable, #routine);         \
+    notAvailable(#routine);                   \
+  }
+#define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
+#define QV_PENDING_AVULSO(routine) QV_PENDING_READING(routine, LeFormularioCertificadoAvulsa)
 
-QV_PENDING(ImpressaoCertificadoSanitarioAvulsoKravenholt)
-QV_PENDING(ImpressaoGuiaTransitoAvulsoKravenholt)
+QV_PENDING_AVULSO(ImpressaoCertificadoSanitarioAvulsoKravenholt)
+QV_PENDING_AVULSO(ImpressaoGuiaTransitoAvulsoKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioTuvenlar)
 QV_PENDING(ImpressaoCertificadoSanitarioTuvenlarNorte)
 QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)

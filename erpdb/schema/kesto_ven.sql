@@ -191,6 +191,20 @@ CREATE TABLE KESTO_VEN.PARAMETROS (
   CONSTRAINT PK_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
 );
 
+-- The items of a stand-alone guide or certificate, typed on the host's form
+-- before it prints: private to the session that typed them, kept over commits.
+CREATE GLOBAL TEMPORARY TABLE KESTO_VEN.TEMP_CERTIFICADO_AVULSA (
+  SEQUENCIA  NUMBER(5),
+  DESCRICAO  VARCHAR2(120),
+  PESO       NUMBER(12,3),
+  VOLUME     NUMBER(12,2),
+  NATUREZA   VARCHAR2(30)
+) ON COMMIT PRESERVE ROWS;
+
+-- Numbers of the certificates and guides the host prints; each document's
+-- number is written onto the inbound lots it covers.
+CREATE SEQUENCE KESTO_VEN.SQ_NUMERO_CERTIFICADO START WITH 1 INCREMENT BY 1 NOCACHE;
+
 -- Label layouts (ZPL templates and field layouts).
 CREATE TABLE KESTO_VEN.LAYOUT_EXP (
   ID_LAYOUT_EXP     NUMBER(10) NOT NULL,

@@ -53,7 +53,9 @@ using LibExitProc = void (*)();
 // Opens the reception forms; the second argument is the modal flag (non-zero = modal).
 using ExRecepcaoProdutoProc = void (*)(void* ignored, std::uint8_t modal);
 // Every print entry point takes the address of the host's variable that holds
-// its open certificate form.
+// its open certificate form as a TForm* (platform/host/CertificadoInspecao.h):
+// a TF_CertificadoInspecao, or a TF_CertificadoInspecaoAvulsa for the two
+// stand-alone ("avulso") exports.
 using PrintEntryPointProc = void (*)(void* formVariable);
 
 namespace hostapi {

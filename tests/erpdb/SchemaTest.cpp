@@ -55,6 +55,7 @@ const Columns kObjects[] = {
     {"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO",
      "ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, "
      "SEQUENCIAL_ROMANEIO, SEQUENCIAL_PEDIDO, NUMERO_DOCUMENTO, NUMERO_NOTA_SAIDA, SERIE, ID_PALLET, ID_ITEM_RECEPCAO_PRODUTO"},
+    {"KESTO_VEN.TEMP_CERTIFICADO_AVULSA", "SEQUENCIA, DESCRICAO, PESO, VOLUME, NATUREZA"},
     {"KESTO_MAT.ALMOXARIFADO", "CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME, ATIVO"},
     {"KESTO_MAT.V_ALMOXARIFADO", "CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME"},
     {"KESTO_MAT.FORNECEDOR", "CODIGO_FORNECEDOR, ID_ENTIDADE, SIF"},
@@ -116,6 +117,8 @@ TEST(ErpSchema, ConsoleInitCreatesEveryObjectWithItsColumns) {
     expected += QString::fromLatin1(o.columns).remove(u' ').replace(u',', u'|') + u'\n';
   }
   script += "SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL N FROM DUAL;\n";
+  expected += QStringLiteral("N\n1\n");
+  script += "SELECT KESTO_VEN.SQ_NUMERO_CERTIFICADO.NEXTVAL N FROM DUAL;\n";
   expected += QStringLiteral("N\n1\n");
   testsupport::ConsoleRun run = testsupport::RunConsole({QStringLiteral("--init"), dir.filePath(QStringLiteral("erp.db"))}, script);
   EXPECT_EQ(run.status, 0);
@@ -184,6 +187,6 @@ TEST(ErpSchema, DemoDataPrintsAGuideAndMarksItsLots) {
   ASSERT_EQ(marked.rows.size(), 2u);
   EXPECT_EQ(marked.rows[0][0].AsString(), QStringLiteral("G"));
   EXPECT_EQ(marked.rows[0][2].AsInteger(), 8);  // the eight boxes of the two orders
-  EXPECT_TRUE(marked.rows[1][0].IsNull());      // the transfer's and the purchase's boxes
-  EXPECT_EQ(marked.rows[1][2].AsInteger(), 7);
+  EXPECT_TRUE(marked.rows[1][0].IsNull());      // the transfer's, the purchase's and company 3's boxes
+  EXPECT_EQ(marked.rows[1][2].AsInteger(), 7 + 19);
 }

@@ -11,6 +11,7 @@
 
 #include <QTemporaryDir>
 
+#include "platform/host/CertificadoInspecao.h"
 #include "platform/host/entry_points.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Workstation.h"
@@ -61,6 +62,47 @@ TEST(PluginExports, EveryNameResolvesAndPendingRoutinesRefuse) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(ep.routineName))) << e.Message().toStdString();
     }
   }
+  dlclose(lib);
+}
+
+// What a host may hand a print entry point by mistake: no address, an empty
+// form variable, or the other form class. Each is refused with an Exception
+// that names the routine, before anything is printed; the right form reaches
+// the routine (here still one that is not built).
+TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
+  void* lib = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  // Freed before the plug-in goes: its unloading frees what the application still owns.
+  auto* certificado = TForm::Create<TF_CertificadoInspecao>(nullptr);
+  auto* avulsa = TForm::Create<TF_CertificadoInspecaoAvulsa>(nullptr);
+  for (const auto& ep : hostapi::kPrintEntryPoints) {
+    SCOPED_TRACE(ep.exportName);
+    auto proc = reinterpret_cast<PrintEntryPointProc>(dlsym(lib, ep.exportName));
+    const bool standAlone = QByteArray(ep.exportName).contains("_avulso_");
+    TForm* own = standAlone ? static_cast<TForm*>(avulsa) : certificado;
+    TForm* other = standAlone ? static_cast<TForm*>(certificado) : avulsa;
+    TForm* empty = nullptr;
+    const struct {
+      void* argument;
+      const char* says;
+    } cases[] = {
+        {nullptr, "não foi informado"},
+        {&empty, "não está criado"},
+        {&other, "não é um"},
+        {&own, "ainda não está disponível"},
+    };
+    for (const auto& c : cases) {
+      try {
+        proc(c.argument);
+        ADD_FAILURE() << "returned as if it had printed";
+      } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String(ep.routineName))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().toStdString();
+      }
+    }
+  }
+  certificado->Free();
+  avulsa->Free();
   dlclose(lib);
 }
 

@@ -1,4 +1,4 @@
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -9,7 +9,6 @@
 #include <QtDebug>
 #include <mutex>
 
-#include "framework/Rotinas.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -136,7 +135,7 @@ double TNumEdit::Value() const {
 
 QString TNumEdit::FormattedText(double value, bool separators) const {
   const int decimals = std::min(decimals_, 18);
-  const QString zeros = decimals > 0 ? u'.' + ReplicarCaractere(u'0', decimals) : QString();
+  const QString zeros = decimals > 0 ? u'.' + QString(decimals, u'0') : QString();
   return FormatFloat(QString(separators ? QStringLiteral("#,##0") : QStringLiteral("0")) + zeros, value);
 }
 

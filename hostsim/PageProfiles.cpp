@@ -1,0 +1,43 @@
+#include "hostsim/PageProfiles.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Forms.h"
+
+namespace hostsim {
+
+namespace {
+
+// The pitch of each design is kept, so every column of a layout stands on the
+// paper where the design puts it; a layout that reaches further gets a wider
+// line (a wide-carriage form) rather than a smaller pitch.
+constexpr PageProfile kDesign{nullptr, "RDprint1", 44, 136, S17cpp, 0};
+constexpr PageProfile kProfiles[] = {
+    // Footer down to line 50, the year at column 150 (four digits).
+    {"ex_impressao_certificado_sanitario_brensol", "RDprint1", 50, 156, S17cpp, 0},
+    // On RDprint2: the observation lines run from column 9 to 134.
+    {"ex_impressao_certificado_sanitario_tuvenlar", "RDprint2", 50, 136, S10cpp, 0},
+    // Everything within the design.
+    {"ex_impressao_certificado_sanitario_zelkora", "RDprint1", 44, 136, S17cpp, 0},
+};
+
+}  // namespace
+
+const PageProfile& PageProfileFor(const QString& exportName) {
+  for (const PageProfile& p : kProfiles)
+    if (exportName == QLatin1String(p.exportName)) return p;
+  return kDesign;
+}
+
+TRDprint& ReportOf(TForm& form, const PageProfile& profile) {
+  auto* report = form.findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly);
+  if (!report)
+    throw Exception(QStringLiteral("O formulário %1 não tem o relatório %2.")
+                        .arg(form.ClassName(), QLatin1String(profile.component)));
+  report->TamanhoQteLinhas = profile.lines;
+  report->TamanhoQteColunas = profile.columns;
+  report->FonteTamanhoPadrao = profile.size;
+  report->EspacamentoLinhas = profile.spacing;
+  return *report;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,62 @@
+#include "printing/FormularioCertificado.h"
+
+#include "framework/U_KESTO.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The form in the host's variable, when it is of class F. The cast crosses
+// the libraries: the class's type lives in the platform library that host and
+// plug-in share.
+template <class F>
+F& FormularioDoHost(void* formVariable, const char* rotina, const char* classe) {
+  const QString nome = QLatin1String(rotina);
+  if (!formVariable)
+    throw Exception(
+        QStringLiteral("%1: o endereço do formulário %2 não foi informado.").arg(nome, QLatin1String(classe)));
+  TForm* form = *static_cast<TForm**>(formVariable);
+  if (!form) throw Exception(QStringLiteral("%1: o formulário %2 não está criado.").arg(nome, QLatin1String(classe)));
+  F* certificado = dynamic_cast<F*>(form);
+  if (!certificado)
+    throw Exception(QStringLiteral("%1: o formulário recebido (%2) não é um %3.")
+                        .arg(nome, form->ClassName(), QLatin1String(classe)));
+  return *certificado;
+}
+
+}  // namespace
+
+TF_CertificadoInspecao& LeFormularioCertificado(void* formVariable, const char* rotina) {
+  return FormularioDoHost<TF_CertificadoInspecao>(formVariable, rotina, "TF_CertificadoInspecao");
+}
+
+TF_CertificadoInspecaoAvulsa& LeFormularioCertificadoAvulsa(void* formVariable, const char* rotina) {
+  return FormularioDoHost<TF_CertificadoInspecaoAvulsa>(formVariable, rotina, "TF_CertificadoInspecaoAvulsa");
+}
+
+QString TrocaQuebrasDeLinha(const QString& texto) {
+  QString resultado = texto;
+  const qsizetype n = Trim(texto).size();
+  for (qsizetype i = 0; i < n; ++i)
+    if (resultado[i] == u'\r' || resultado[i] == u'\n') resultado[i] = u' ';
+  return resultado;
+}
+
+QString TF_CertificadoInspecao::RemoveQuebraLinha(const QString& Texto) { return TrocaQuebrasDeLinha(Texto); }
+
+QString TF_CertificadoInspecaoAvulsa::RemoveQuebraLinha(const QString& Texto) { return TrocaQuebrasDeLinha(Texto); }
+
+void TF_CertificadoInspecao::VerificaDiversos() {
+  // A Null billing method (no configuration row) is no "METODO_C".
+  const Variant metodo = RetornaConfiguracaoSistema(QStringLiteral("calculo_faturamento"));
+  if (!metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C")) {
+    PrimeiroConsignatario = ConsignatarioGuardado;
+    PrimeiroDestino = DestinoGuardado;
+  }
+  ConsignatarioAtual = Q_Relatorio->FieldByName(QStringLiteral("CONSIGNATARIO"))->AsString();
+  DestinoAtual = Q_Relatorio->FieldByName(QStringLiteral("DESTINO"))->AsString();
+  if (DiversosVerificado) return;
+  ImprimeDiversos =
+      PrimeiroConsignatario != ConsignatarioAtual && PrimeiroDestino != DestinoAtual && QuantidadeRegistros > 1;
+  DiversosVerificado = true;
+}

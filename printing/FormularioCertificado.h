@@ -1,0 +1,21 @@
+#pragma once
+// How the print routines reach the host's certificate form, and the form's
+// methods that every routine shares (their definitions live here, with the
+// routines; the class is the host's, in platform/host).
+//
+// A routine reads the form once, at its start, from the address the host
+// passed: the address of its variable holding the form as a TForm*. A null
+// address, an empty variable or a form of another class is refused with an
+// Exception naming the routine, before anything is printed or written.
+
+#include <QString>
+
+#include "platform/host/CertificadoInspecao.h"
+
+TF_CertificadoInspecao& LeFormularioCertificado(void* formVariable, const char* rotina);
+TF_CertificadoInspecaoAvulsa& LeFormularioCertificadoAvulsa(void* formVariable, const char* rotina);
+
+// The text with every carriage return and line feed among its first
+// Length(Trim(texto)) characters turned into a blank; its length is kept and
+// a break past that length stays. Both forms' RemoveQuebraLinha are this.
+QString TrocaQuebrasDeLinha(const QString& texto);
