@@ -46,10 +46,28 @@ QString TF_CertificadoInspecao::RemoveQuebraLinha(const QString& Texto) { return
 
 QString TF_CertificadoInspecaoAvulsa::RemoveQuebraLinha(const QString& Texto) { return TrocaQuebrasDeLinha(Texto); }
 
-void TF_CertificadoInspecao::VerificaDiversos() {
-  // A Null billing method (no configuration row) is no "METODO_C".
+namespace {
+
+// A Null billing method (no configuration row) is no "METODO_C".
+bool MetodoFaturamentoC() {
   const Variant metodo = RetornaConfiguracaoSistema(QStringLiteral("calculo_faturamento"));
-  if (!metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C")) {
+  return !metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C");
+}
+
+// The billing method of the print run under way (main thread only).
+const bool* metodoDaExecucao = nullptr;
+
+}  // namespace
+
+MetodoFaturamentoDaExecucao::MetodoFaturamentoDaExecucao()
+    : anterior_(metodoDaExecucao), metodoC_(MetodoFaturamentoC()) {
+  metodoDaExecucao = &metodoC_;
+}
+
+MetodoFaturamentoDaExecucao::~MetodoFaturamentoDaExecucao() { metodoDaExecucao = anterior_; }
+
+void TF_CertificadoInspecao::VerificaDiversos() {
+  if (metodoDaExecucao ? *metodoDaExecucao : MetodoFaturamentoC()) {
     PrimeiroConsignatario = ConsignatarioGuardado;
     PrimeiroDestino = DestinoGuardado;
   }

@@ -19,3 +19,18 @@ TF_CertificadoInspecaoAvulsa& LeFormularioCertificadoAvulsa(void* formVariable, 
 // Length(Trim(texto)) characters turned into a blank; its length is kept and
 // a break past that length stays. Both forms' RemoveQuebraLinha are this.
 QString TrocaQuebrasDeLinha(const QString& texto);
+
+// While one lives, VerificaDiversos takes the billing method ("METODO_C" or
+// not) read when it was made, instead of asking the database at every call:
+// a print run reads it once for its document.
+class MetodoFaturamentoDaExecucao {
+ public:
+  MetodoFaturamentoDaExecucao();
+  ~MetodoFaturamentoDaExecucao();
+  MetodoFaturamentoDaExecucao(const MetodoFaturamentoDaExecucao&) = delete;
+  MetodoFaturamentoDaExecucao& operator=(const MetodoFaturamentoDaExecucao&) = delete;
+
+ private:
+  const bool* anterior_;
+  bool metodoC_;
+};
