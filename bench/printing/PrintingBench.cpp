@@ -1,5 +1,6 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
-// memory report against a loop placing the same texts with ImpF; the whole
+// memory report against a loop placing the same texts with ImpF and against
+// its item lines written by hand; the whole
 // Brensol certificate against its 1,000 marking blocks alone; and the
 // Tuvenlar layout, which runs no statement of its own, in item lines a second.
 
@@ -12,6 +13,9 @@
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
 #include "platform/rtl/Paths.h"
+#include "framework/Rotinas.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/FormularioCertificado.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
@@ -100,6 +104,38 @@ void BM_ZelkoraSoImpF(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_ZelkoraSoImpF)->Unit(benchmark::kMillisecond);
+
+// The item lines written by hand: the same rows read, formatted and placed,
+// with the same call after each, and no engine between.
+void BM_ZelkoraItensAMao(benchmark::State& state) {
+  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
+  TF_CertificadoInspecao& f = cf->Form();
+  TQuery& r = *f.Q_Relatorio;
+  TRDprint& report = *f.RDprint1;
+  const MetodoFaturamentoDaExecucao metodo;
+  for (auto _ : state) {
+    report.Abrir();
+    int linha = 15;
+    for (r.First(); !r.Eof();) {
+      if (linha == 25) {
+        report.NovaPagina();
+        linha = 15;
+      }
+      report.ImpF(linha, 3, clNone, 64, r.FieldByName(QStringLiteral("DESCRICAO"))->AsString());
+      report.ImpF(linha, 71, clNone, 64,
+                  AlinharDireita(FormatFloat(QStringLiteral(",0.000"), r.FieldByName(QStringLiteral("PESO"))->AsFloat()), 15));
+      report.ImpF(linha, 91, clNone, 64,
+                  AlinharDireita(FormatFloat(QStringLiteral(",0.00"), r.FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat()), 9));
+      report.ImpF(linha, 108, clNone, 64, r.FieldByName(QStringLiteral("NATUREZA_VOLUME"))->AsString());
+      r.Next();
+      ++linha;
+      f.VerificaDiversos();
+    }
+    report.Fechar();
+  }
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
 
 void BM_BrensolInteiro(benchmark::State& state) {
   auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_brensol");
