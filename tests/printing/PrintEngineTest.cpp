@@ -29,6 +29,7 @@ const LinhaBloco kBlocoTeste[] = {
     {.campo = Campo::Temperatura, .em = {22, 2}, .condicao = kSeTemperatura},
     {.campo = Campo::Texto, .em = {22, 40}, .condicao = kSoNaQuebra, .texto = "QUEBRA"},
     {.campo = Campo::Ano, .em = {23, 2}, .formato = "yy"},
+    {.campo = Campo::Destino, .em = {23, 20}},
 };
 
 const Layout kTeste{
@@ -90,6 +91,18 @@ TEST_F(PrintEngineTest, TheWindowHoldsNItemsAndTheNextOneBreaksThePage) {
     EXPECT_EQ(At(log, c.pages, 22, 40), QStringLiteral("<none>"));
     EXPECT_FALSE(run.log.endsWith(QStringLiteral("newpage %1").arg(c.pages + 1)));
   }
+}
+
+// A block reads the row the report stands on: at a break the next page's
+// first row, at the end the last.
+TEST_F(PrintEngineTest, TheBlockReadsTheRowThatOpensTheNextPageAndAtTheEndTheLast) {
+  printtest::ReportRows rows;
+  rows.Items(12);
+  for (int r = 0; r < 12; ++r) rows.Set(r, QStringLiteral("DESTINO"), QStringLiteral("DESTINO %1").arg(r + 1));
+  const auto log = Placements(Run(kTeste, rows).log);
+  EXPECT_EQ(At(log, 1, 23, 20), QStringLiteral("DESTINO 6"));
+  EXPECT_EQ(At(log, 2, 23, 20), QStringLiteral("DESTINO 11"));
+  EXPECT_EQ(At(log, 3, 23, 20), QStringLiteral("DESTINO 12"));
 }
 
 TEST_F(PrintEngineTest, WeightsAndQuantitiesAreRightAlignedWithTheWorkstationsSeparators) {
