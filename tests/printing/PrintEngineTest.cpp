@@ -293,3 +293,57 @@ TEST_F(PrintEngineTest, BadInputEndsWithAClearErrorAndKeepsThePagesPrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The family-B reservation with the guides' values: lines of W reserved from
+// the first row's text, the page test counting them, a text of one character
+// taking a line, and what does not fit left out.
+TEST_F(PrintEngineTest, TheGuidesReservationCountsItsLinesInThePageTest) {
+  Layout guia = kTeste;
+  guia.teste = TesteJanela::ContagemReservada;
+  guia.continuacao = {};
+  guia.observacao = {.estilo = EstiloObservacao::Reserva,
+                     .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
+                     .juncao = " ",
+                     .largura = 20,
+                     .preenchimento = 'x',
+                     .coluna = 2,
+                     .faixa = RegraFaixa::Guia};
+  const QString risco(20, u'x');
+  const struct {
+    int items;
+    QString obs;
+    int pages;
+    std::vector<int> lastItems, struck;
+    int obsLine;  // on the last page; 0: none
+  } cases[] = {
+      {4, QStringLiteral("OBS"), 1, Range(10, 13), {}, 14},
+      {5, QStringLiteral("OBS"), 2, {10}, Range(11, 13), 14},
+      {2, QStringLiteral("A"), 1, Range(10, 11), Range(12, 13), 14},
+      {2, QString(), 1, Range(10, 11), Range(12, 14), 0},
+      // More than 8 W: no line reserved; the text follows the items and what does not fit is left out.
+      {2, QString(170, u'o'), 1, Range(10, 11), {}, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items);
+    const auto run = Run(guia, printtest::ReportRows().Items(c.items, 7005, c.obs));
+    const auto log = Placements(run.log);
+    ASSERT_EQ(int(run.pages.size()), c.pages);
+    EXPECT_EQ(LinesOf(log, c.pages, QStringLiteral("ITEM ")), c.lastItems);
+    EXPECT_EQ(LinesOf(log, c.pages, risco), c.struck);
+    EXPECT_EQ(c.obsLine ? At(log, c.pages, c.obsLine, 2) : QString(), c.obs.left(20));
+  }
+}
+
+TEST_F(PrintEngineTest, ALayoutWithoutAWindowTestNeverBreaksAndItsGeometryIsWrittenFirst) {
+  Layout semJanela = kTeste;
+  semJanela.teste = TesteJanela::Nenhum;
+  semJanela.geometria = {.linhas = 48, .colunas = 100, .espacamento = 1, .tamanho = S12cpp};
+  const auto run = Run(semJanela, printtest::ReportRows().Items(7));
+  ASSERT_EQ(run.pages.size(), 1u);
+  EXPECT_TRUE(run.log.startsWith(QStringLiteral("geom lines=48 cols=100 spacing=1 size=2")));
+  EXPECT_EQ(LinesOf(Placements(run.log), 1, QStringLiteral("ITEM ")), Range(10, 16));
+}
+
+}  // namespace

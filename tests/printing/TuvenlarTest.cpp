@@ -92,6 +92,18 @@ TEST_F(TuvenlarTest, AMemoOfThreeHundredCharactersPrintsThreeLinesUnderTheStars)
   EXPECT_EQ(At(log, 1, 17, 9), memo.mid(252));
   EXPECT_EQ(memo.mid(252).size(), 48);
   printtest::ExpectGolden(QStringLiteral("tuvenlar_memo_300"), run);
+
+  // Past 378 characters nothing more; a memo of one character gets its star line only.
+  const auto longo = Placements(Run(printtest::ReportRows().Items(3), [&](TF_CertificadoInspecao& f) {
+                       f.Memo1->SetText(memo + memo);
+                     }).log);
+  EXPECT_EQ(At(longo, 1, 17, 9), (memo + memo).mid(252, 126));
+  EXPECT_EQ(At(longo, 1, 18, 9), QStringLiteral("<none>"));
+  const auto curto = Placements(Run(printtest::ReportRows().Items(3), [](TF_CertificadoInspecao& f) {
+                       f.Memo1->SetText(QStringLiteral("A"));
+                     }).log);
+  EXPECT_EQ(LinesOf(curto, 1, kEstrelas), std::vector<int>{14});
+  EXPECT_EQ(At(curto, 1, 15, 9), QStringLiteral("<none>"));
 }
 
 }  // namespace
