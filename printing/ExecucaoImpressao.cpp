@@ -74,7 +74,7 @@ void CapturaDocumento(Execucao& x) {
 
 void Executa(void* formVariable, const Layout& layout) {
   Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
-  const MetodoFaturamentoDaExecucao metodo;
+  const auto metodo = FixaMetodoFaturamento();
   EscreveGeometria(x);
   EscolheVariante(x);
   CapturaDocumento(x);

@@ -59,12 +59,16 @@ const bool* metodoDaExecucao = nullptr;
 
 }  // namespace
 
-MetodoFaturamentoDaExecucao::MetodoFaturamentoDaExecucao()
-    : anterior_(metodoDaExecucao), metodoC_(MetodoFaturamentoC()) {
-  metodoDaExecucao = &metodoC_;
+std::shared_ptr<void> FixaMetodoFaturamento() {
+  // The guard holds the method and, to put back when it goes, the one before it.
+  struct Guarda {
+    const bool* anterior = metodoDaExecucao;
+    bool metodoC = MetodoFaturamentoC();
+  };
+  auto guarda = std::make_shared<Guarda>();
+  metodoDaExecucao = &guarda->metodoC;
+  return std::shared_ptr<void>(guarda.get(), [guarda](void*) { metodoDaExecucao = guarda->anterior; });
 }
-
-MetodoFaturamentoDaExecucao::~MetodoFaturamentoDaExecucao() { metodoDaExecucao = anterior_; }
 
 void TF_CertificadoInspecao::VerificaDiversos() {
   if (metodoDaExecucao ? *metodoDaExecucao : MetodoFaturamentoC()) {

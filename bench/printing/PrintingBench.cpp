@@ -69,12 +69,22 @@ void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)
   report.Fechar();
 }
 
-void BM_ZelkoraInteiro(benchmark::State& state) {
-  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
-  for (auto _ : state) Imprime(cf->Form(), *cf->Form().RDprint1, &ImpressaoCertificadoSanitarioZelkora);
+// A whole routine on the 1,000 rows of its entry's form.
+void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+  auto cf = Compartilhada().Formulario(exportName);
+  TF_CertificadoInspecao& f = cf->Form();
+  TRDprint& report = routine == &ImpressaoCertificadoSanitarioTuvenlar ? *f.RDprint2 : *f.RDprint1;
+  for (auto _ : state) Imprime(f, report, routine);
   state.SetItemsProcessed(state.iterations() * kItens);
 }
-BENCHMARK(BM_ZelkoraInteiro)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
+    ->Unit(benchmark::kMillisecond);
+// A layout that runs no statement of its own: item lines a second.
+BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
+                  &ImpressaoCertificadoSanitarioTuvenlar)
+    ->Unit(benchmark::kMillisecond);
 
 // The same texts at the same places, straight into ImpF.
 void BM_ZelkoraSoImpF(benchmark::State& state) {
@@ -112,7 +122,7 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
   TF_CertificadoInspecao& f = cf->Form();
   TQuery& r = *f.Q_Relatorio;
   TRDprint& report = *f.RDprint1;
-  const MetodoFaturamentoDaExecucao metodo;
+  const auto metodo = FixaMetodoFaturamento();
   for (auto _ : state) {
     report.Abrir();
     int linha = 15;
@@ -137,13 +147,6 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
 }
 BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
 
-void BM_BrensolInteiro(benchmark::State& state) {
-  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_brensol");
-  for (auto _ : state) Imprime(cf->Form(), *cf->Form().RDprint1, &ImpressaoCertificadoSanitarioBrensol);
-  state.SetItemsProcessed(state.iterations() * kItens);
-}
-BENCHMARK(BM_BrensolInteiro)->Unit(benchmark::kMillisecond);
-
 void BM_BrensolSoMarcacao(benchmark::State& state) {
   Compartilhada();
   for (auto _ : state)
@@ -152,14 +155,6 @@ void BM_BrensolSoMarcacao(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_BrensolSoMarcacao)->Unit(benchmark::kMillisecond);
-
-// A layout that runs no statement of its own: item lines a second.
-void BM_LayoutTuvenlar(benchmark::State& state) {
-  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_tuvenlar");
-  for (auto _ : state) Imprime(cf->Form(), *cf->Form().RDprint2, &ImpressaoCertificadoSanitarioTuvenlar);
-  state.SetItemsProcessed(state.iterations() * kItens);
-}
-BENCHMARK(BM_LayoutTuvenlar)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

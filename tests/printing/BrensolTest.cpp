@@ -23,21 +23,12 @@ QString Observacao(int length) {
 }
 const QString kRisco = QString(120, u'x');
 
-class BrensolTest : public PrintingTest {
+class BrensolTest : public printtest::RoutineTest {
  protected:
-  void SetUp() override {
-    PrintingTest::SetUp();
-    Clock::Set(EncodeDateTime(2024, 3, 18, 8, 0, 0, 0));
-  }
   testsupport::CertificateRun Run(const printtest::ReportRows& rows,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {},
                                   const QString& exportName = QStringLiteral("ex_impressao_certificado_sanitario_brensol")) {
-    testsupport::CertificateForm cf(erp, exportName);
-    std::vector<int> orders;
-    for (const auto& r : rows.rows) orders.push_back(r.at(20).AsInteger());
-    cf.FromRows(rows.columns, rows.rows, orders, 3);
-    if (prepare) prepare(cf.Form());
-    return cf.Run(&ImpressaoCertificadoSanitarioBrensol);
+    return RunRoutine(exportName, &ImpressaoCertificadoSanitarioBrensol, rows, OrdersOf(rows), prepare);
   }
 };
 

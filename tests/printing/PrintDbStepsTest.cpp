@@ -59,19 +59,16 @@ QString Marcacao(const char* cursor, std::initializer_list<const char*> selecao)
                        " END LOOP;", "END;"});
 }
 
-class PrintDbStepsTest : public PrintingTest {
+class PrintDbStepsTest : public printtest::RoutineTest {
  protected:
   testsupport::CertificateRun Run(const char* exportName, void (*routine)(void*), const printtest::ReportRows& rows,
                                   const std::vector<int>& orders, int numero = 700) {
-    testsupport::CertificateForm cf(erp, QString::fromLatin1(exportName));
-    cf.FromRows(rows.columns, rows.rows, orders, 3);
-    cf.Form().NumeroDocumento = numero;
-    return cf.Run(routine);
+    return RunRoutine(QString::fromLatin1(exportName), routine, rows, orders,
+                      [numero](TF_CertificadoInspecao& f) { f.NumeroDocumento = numero; });
   }
   testsupport::CertificateRun Brensol(const printtest::ReportRows& rows, int numero = 700) {
-    std::vector<int> orders;
-    for (const auto& r : rows.rows) orders.push_back(r.at(20).AsInteger());
-    return Run("ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol, rows, orders, numero);
+    return Run("ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol, rows, OrdersOf(rows),
+               numero);
   }
   testsupport::CertificateRun Zelkora(const printtest::ReportRows& rows, const std::vector<int>& orders, int numero = 700) {
     return Run("ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora, rows, orders, numero);

@@ -21,14 +21,14 @@ using printtest::Range;
 
 // Five item lines from line 10; a block under them; "CONTINUA..." where the block leaves L.
 const LinhaBloco kBlocoTeste[] = {
+    {.campo = Campo::Texto, .em = {22, 40}, .condicao = kSoNaQuebra, .texto = "QUEBRA"},
     {.campo = Campo::Notas, .em = {20, 2}},
+    {.campo = Campo::Ano, .em = {23, 2}, .formato = "yy"},
     {.campo = Campo::TotalPeso, .em = {20, 30}, .largura = 15},
+    {.campo = Campo::Temperatura, .em = {22, 2}, .condicao = kSeTemperatura},
     {.campo = Campo::TotalQuantidade, .em = {20, 50}, .largura = 9},
     {.campo = Campo::Vias, .em = {21, 2}},
     {.campo = Campo::Consignatario, .em = {21, 20}},
-    {.campo = Campo::Temperatura, .em = {22, 2}, .condicao = kSeTemperatura},
-    {.campo = Campo::Texto, .em = {22, 40}, .condicao = kSoNaQuebra, .texto = "QUEBRA"},
-    {.campo = Campo::Ano, .em = {23, 2}, .formato = "yy"},
     {.campo = Campo::Destino, .em = {23, 20}},
 };
 
@@ -48,21 +48,17 @@ const Layout kTeste{
 
 const QString kRisco = QString(20, u'*');
 
-class PrintEngineTest : public PrintingTest {
+class PrintEngineTest : public printtest::RoutineTest {
  protected:
   void SetUp() override {
-    PrintingTest::SetUp();
+    RoutineTest::SetUp();
     Clock::Set(EncodeDateTime(2026, 5, 4, 9, 0, 0, 0));
   }
   // Runs the layout on the rows (orders 7004 and 7005 in key list 0), after `prepare`.
   testsupport::CertificateRun Run(const Layout& layout, const printtest::ReportRows& rows,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
-    testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_certificado_sanitario_zelkora"));
-    cf.FromRows(rows.columns, rows.rows, {7004, 7005}, 3);
-    if (prepare) prepare(cf.Form());
-    static const Layout* current = nullptr;
-    current = &layout;
-    return cf.Run([](void* v) { Executa(v, *current); });
+    return RunRoutine(QStringLiteral("ex_impressao_certificado_sanitario_zelkora"),
+                      [&layout](void* v) { Executa(v, layout); }, rows, {7004, 7005}, prepare);
   }
 };
 

@@ -197,3 +197,35 @@ inline void ExpectGolden(const QString& name, const testsupport::CertificateRun&
 }
 
 }  // namespace printtest
+
+#include "printing/PrintingFixture.h"
+
+namespace printtest {
+
+// A print routine run on report rows written as data, the workstation's day
+// fixed at 18/03/2024.
+class RoutineTest : public PrintingTest {
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    Clock::Set(EncodeDateTime(2024, 3, 18, 8, 0, 0, 0));
+  }
+  // The form of the entry point on the rows (key list 0 := orders; company 3),
+  // `prepare` run on it, then the routine.
+  testsupport::CertificateRun RunRoutine(const QString& exportName, const std::function<void(void*)>& routine,
+                                         const ReportRows& rows, const std::vector<int>& orders,
+                                         const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
+    testsupport::CertificateForm cf(erp, exportName);
+    cf.FromRows(rows.columns, rows.rows, orders, 3);
+    if (prepare) prepare(cf.Form());
+    return cf.Run(routine);
+  }
+  // The orders of the rows, in order.
+  static std::vector<int> OrdersOf(const ReportRows& rows) {
+    std::vector<int> orders;
+    for (const auto& r : rows.rows) orders.push_back(r.at(std::size_t(rows.columns.indexOf(QStringLiteral("SEQUENCIAL_PEDIDO")))).AsInteger());
+    return orders;
+  }
+};
+
+}  // namespace printtest

@@ -17,18 +17,12 @@ using printtest::Range;
 
 const QString kEstrelas = QString(73, u'*');
 
-class TuvenlarTest : public PrintingTest {
+class TuvenlarTest : public printtest::RoutineTest {
  protected:
-  void SetUp() override {
-    PrintingTest::SetUp();
-    Clock::Set(EncodeDateTime(2024, 3, 18, 8, 0, 0, 0));
-  }
   testsupport::CertificateRun Run(const printtest::ReportRows& rows,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
-    testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_certificado_sanitario_tuvenlar"));
-    cf.FromRows(rows.columns, rows.rows, {7005}, 3);
-    if (prepare) prepare(cf.Form());
-    return cf.Run(&ImpressaoCertificadoSanitarioTuvenlar);
+    return RunRoutine(QStringLiteral("ex_impressao_certificado_sanitario_tuvenlar"),
+                      &ImpressaoCertificadoSanitarioTuvenlar, rows, {7005}, prepare);
   }
 };
 

@@ -19,22 +19,18 @@ using printtest::Range;
 // Columns as printed: the layout's offset of -1 is added to each.
 const QString kEstrelas = QString(132, u'*');
 
-class ZelkoraTest : public PrintingTest {
+class ZelkoraTest : public printtest::RoutineTest {
  protected:
   void SetUp() override {
-    PrintingTest::SetUp();
-    Clock::Set(EncodeDateTime(2024, 3, 18, 8, 0, 0, 0));
+    RoutineTest::SetUp();
     printtest::MakeOrder(*erp.session, 9101, {105});
   }
   // Edible: the rows of order 7005; non-edible: of order 9101 (tallow only).
   testsupport::CertificateRun Run(bool edible, int items,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
-    testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_certificado_sanitario_zelkora"));
     const int order = edible ? 7005 : 9101;
-    const printtest::ReportRows rows = printtest::ReportRows().Items(items, order);
-    cf.FromRows(rows.columns, rows.rows, {order}, 3);
-    if (prepare) prepare(cf.Form());
-    return cf.Run(&ImpressaoCertificadoSanitarioZelkora);
+    return RunRoutine(QStringLiteral("ex_impressao_certificado_sanitario_zelkora"), &ImpressaoCertificadoSanitarioZelkora,
+                      printtest::ReportRows().Items(items, order), {order}, prepare);
   }
 };
 
