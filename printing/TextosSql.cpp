@@ -17,15 +17,15 @@ QStringList TextoSql::Linhas() const {
 namespace {
 
 // ---- edible check ----
-constexpr LinhasSql kSelectComestivel = R"(SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL |)";
-constexpr LinhasSql kProdutosDoPedido = R"(  FROM KESTO_MAT.NOTA_SAIDA NOTA |
+constexpr LinhasSql kSqlSelectComestivel = R"(SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL |)";
+constexpr LinhasSql kSqlProdutosDoPedido = R"(  FROM KESTO_MAT.NOTA_SAIDA NOTA |
      , KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM |
      , KESTO_VEN.PRODUTO PROD|
  WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA|
    AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO |
    AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO|)";
-constexpr LinhasSql kSelectComestivelZelkora = R"(SELECT /*PRG#8641*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
-constexpr LinhasSql kProdutosDaLista = R"(  FROM KESTO_MAT.NOTA_SAIDA         NOTA,|
+constexpr LinhasSql kSqlSelectComestivelZelkora = R"(SELECT /*PRG#8641*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
+constexpr LinhasSql kSqlProdutosDaLista = R"(  FROM KESTO_MAT.NOTA_SAIDA         NOTA,|
        KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM,|
        KESTO_VEN.PRODUTO            PROD|
  WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA|
@@ -33,10 +33,10 @@ constexpr LinhasSql kProdutosDaLista = R"(  FROM KESTO_MAT.NOTA_SAIDA         NO
    AND NOTA.SEQUENCIAL_PEDIDO in (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE=0)|)";
 
 // ---- marking ----
-constexpr LinhasSql kInicio = R"(BEGIN|)";
-constexpr LinhasSql kCursorLotes = R"(FOR REG IN (SELECT LE.ID_LOTE_ENTRADA|)";
-constexpr LinhasSql kCursorLotesBrensol = R"(FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA|)";
-constexpr LinhasSql kLotesDaEmpresa = R"(              FROM KESTO_FIS.EMPRESA E,|
+constexpr LinhasSql kSqlInicio = R"(BEGIN|)";
+constexpr LinhasSql kSqlCursorLotes = R"(FOR REG IN (SELECT LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlCursorLotesBrensol = R"(FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlLotesDaEmpresa = R"(              FROM KESTO_FIS.EMPRESA E,|
                    KESTO_VEN.PEDIDO P,|
                    KESTO_VEN.ITEM_PEDIDO IP,|
                    KESTO_VEN.ITEM_PEDIDO_LOTE IPL,|
@@ -46,32 +46,32 @@ constexpr LinhasSql kLotesDaEmpresa = R"(              FROM KESTO_FIS.EMPRESA E,
                AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO|
                AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE|
                AND TO_CHAR(E.SIF) = LE.CODIGO_SIF|)";
-constexpr LinhasSql kDaLinha = R"(               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO|
+constexpr LinhasSql kSqlDaLinha = R"(               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO|
                AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)|)";
-constexpr LinhasSql kDaLista =
+constexpr LinhasSql kSqlDaLista =
     R"(               AND IP.SEQUENCIAL_PEDIDO IN (select numero from kesto.clausula_in where chave = 0))|)";
-constexpr LinhasSql kLaco = R"( LOOP|
+constexpr LinhasSql kSqlLaco = R"( LOOP|
    UPDATE KESTO_PCP.LOTE_ENTRADA|)";
-constexpr LinhasSql kMarca = R"(      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,|
+constexpr LinhasSql kSqlMarca = R"(      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,|
           NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO|
     WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;|
  END LOOP;|
 END;|)";
 
 // ---- single values ----
-constexpr LinhasSql kRazaoSocial3 = R"(Select Razao_Social|
+constexpr LinhasSql kSqlRazaoSocial3 = R"(Select Razao_Social|
   from kesto_fis.empresa|
  where codigo_empresa = 3|)";
-constexpr LinhasSql kFaturamento =
+constexpr LinhasSql kSqlFaturamento =
     R"(SELECT Kesto_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento   FROM dual |)";
 
-constexpr LinhasSql kPartesComestivelPorPedido[] = {kSelectComestivel, kProdutosDoPedido};
-constexpr LinhasSql kPartesComestivelListaZelkora[] = {kSelectComestivelZelkora, kProdutosDaLista};
-constexpr LinhasSql kPartesMarcacaoPorLinhaBrensol[] = {kInicio, kCursorLotesBrensol, kLotesDaEmpresa,
-                                                        kDaLinha, kLaco,              kMarca};
-constexpr LinhasSql kPartesMarcacaoPorDocumento[] = {kInicio, kCursorLotes, kLotesDaEmpresa, kDaLista, kLaco, kMarca};
-constexpr LinhasSql kPartesRazaoSocial3[] = {kRazaoSocial3};
-constexpr LinhasSql kPartesFaturamento[] = {kFaturamento};
+constexpr LinhasSql kPartesComestivelPorPedido[] = {kSqlSelectComestivel, kSqlProdutosDoPedido};
+constexpr LinhasSql kPartesComestivelListaZelkora[] = {kSqlSelectComestivelZelkora, kSqlProdutosDaLista};
+constexpr LinhasSql kPartesMarcacaoPorLinhaBrensol[] = {kSqlInicio, kSqlCursorLotesBrensol, kSqlLotesDaEmpresa,
+                                                        kSqlDaLinha, kSqlLaco,              kSqlMarca};
+constexpr LinhasSql kPartesMarcacaoPorDocumento[] = {kSqlInicio, kSqlCursorLotes, kSqlLotesDaEmpresa, kSqlDaLista, kSqlLaco, kSqlMarca};
+constexpr LinhasSql kPartesRazaoSocial3[] = {kSqlRazaoSocial3};
+constexpr LinhasSql kPartesFaturamento[] = {kSqlFaturamento};
 
 }  // namespace
 

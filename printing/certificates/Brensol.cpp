@@ -6,9 +6,8 @@
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
 
+namespace impressao {
 namespace {
-
-using namespace impressao;
 
 // Edible layout first, inedible second.
 const LinhaBloco kBlocoBrensol[] = {
@@ -56,5 +55,6 @@ const Layout kBrensol{
 };
 
 }  // namespace
+}  // namespace impressao
 
-void ImpressaoCertificadoSanitarioBrensol(void* formVariable) { Executa(formVariable, kBrensol); }
+void ImpressaoCertificadoSanitarioBrensol(void* formVariable) { impressao::Executa(formVariable, impressao::kBrensol); }

@@ -7,9 +7,8 @@
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 
+namespace impressao {
 namespace {
-
-using namespace impressao;
 
 const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Notas, .em = {24, 22}, .variacao = kSemSubstituto},
@@ -46,5 +45,6 @@ const Layout kTuvenlar{
 };
 
 }  // namespace
+}  // namespace impressao
 
-void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { Executa(formVariable, kTuvenlar); }
+void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kTuvenlar); }

@@ -7,9 +7,8 @@
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
 
+namespace impressao {
 namespace {
-
-using namespace impressao;
 
 // The driver's nested footer, below the current line (one line further down
 // in the non-edible window): edible columns first.
@@ -55,5 +54,6 @@ const Layout kZelkora{
 };
 
 }  // namespace
+}  // namespace impressao
 
-void ImpressaoCertificadoSanitarioZelkora(void* formVariable) { Executa(formVariable, kZelkora); }
+void ImpressaoCertificadoSanitarioZelkora(void* formVariable) { impressao::Executa(formVariable, impressao::kZelkora); }

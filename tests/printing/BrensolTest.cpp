@@ -16,12 +16,12 @@ using printtest::Placements;
 using printtest::Range;
 
 // A text whose every tenth character tells its position: "000000000x" ...
-QString Observacao(int length) {
+QString ObservacaoNumerada(int length) {
   QString t;
   for (int i = 1; t.size() < length; ++i) t += QStringLiteral("%1").arg(i % 100, 9, 10, QLatin1Char('0')) + u'x';
   return t.left(length);
 }
-const QString kRisco = QString(120, u'x');
+const QString kRiscoBrensol = QString(120, u'x');
 
 class BrensolTest : public printtest::RoutineTest {
  protected:
@@ -33,24 +33,24 @@ class BrensolTest : public printtest::RoutineTest {
 };
 
 TEST_F(BrensolTest, SeventeenItemsAndAHundredCharactersFillOnePage) {
-  const auto run = Run(printtest::ReportRows().Items(17, 7005, Observacao(100)));
+  const auto run = Run(printtest::ReportRows().Items(17, 7005, ObservacaoNumerada(100)));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 1u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(16, 32));
-  EXPECT_EQ(At(log, 1, 33, 8), Observacao(100));
-  EXPECT_TRUE(LinesOf(log, 1, kRisco).empty());
+  EXPECT_EQ(At(log, 1, 33, 8), ObservacaoNumerada(100));
+  EXPECT_TRUE(LinesOf(log, 1, kRiscoBrensol).empty());
   EXPECT_EQ(At(log, 1, 35, 80), QStringLiteral("      1.530,000"));  // 10 + 20 + ... + 170
   printtest::ExpectGolden(QStringLiteral("brensol_17_itens_100"), run);
 }
 
 TEST_F(BrensolTest, TwentyItemsPutTheObservationAfterTheSeventeenthAndAgainOnTheLastPage) {
-  const auto run = Run(printtest::ReportRows().Items(20, 7005, Observacao(100)));
+  const auto run = Run(printtest::ReportRows().Items(20, 7005, ObservacaoNumerada(100)));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 2u);
-  EXPECT_EQ(At(log, 1, 33, 8), Observacao(100));
+  EXPECT_EQ(At(log, 1, 33, 8), ObservacaoNumerada(100));
   EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), Range(16, 18));
-  EXPECT_EQ(LinesOf(log, 2, kRisco), Range(19, 32));
-  EXPECT_EQ(At(log, 2, 33, 8), Observacao(100));
+  EXPECT_EQ(LinesOf(log, 2, kRiscoBrensol), Range(19, 32));
+  EXPECT_EQ(At(log, 2, 33, 8), ObservacaoNumerada(100));
   // Each footer shows its own page's totals: items 1-17, then 18 to 20.
   EXPECT_EQ(At(log, 1, 35, 80), QStringLiteral("      1.530,000"));
   EXPECT_EQ(At(log, 2, 35, 80), QStringLiteral("        570,000"));
@@ -59,29 +59,29 @@ TEST_F(BrensolTest, TwentyItemsPutTheObservationAfterTheSeventeenthAndAgainOnThe
 }
 
 TEST_F(BrensolTest, ThirtyThreeItemsAndTwoHundredCharactersRunOntoAThirdPage) {
-  const auto run = Run(printtest::ReportRows().Items(33, 7005, Observacao(200)));
+  const auto run = Run(printtest::ReportRows().Items(33, 7005, ObservacaoNumerada(200)));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 3u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(16, 31));
-  EXPECT_EQ(At(log, 1, 32, 8), Observacao(120));
-  EXPECT_EQ(At(log, 1, 33, 8), Observacao(200).mid(120));
+  EXPECT_EQ(At(log, 1, 32, 8), ObservacaoNumerada(120));
+  EXPECT_EQ(At(log, 1, 33, 8), ObservacaoNumerada(200).mid(120));
   EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), Range(16, 32));
-  EXPECT_EQ(At(log, 2, 33, 8), Observacao(120));
-  EXPECT_EQ(LinesOf(log, 3, kRisco), Range(16, 31));
-  EXPECT_EQ(At(log, 3, 32, 8), Observacao(200).mid(120));
+  EXPECT_EQ(At(log, 2, 33, 8), ObservacaoNumerada(120));
+  EXPECT_EQ(LinesOf(log, 3, kRiscoBrensol), Range(16, 31));
+  EXPECT_EQ(At(log, 3, 32, 8), ObservacaoNumerada(200).mid(120));
   printtest::ExpectGolden(QStringLiteral("brensol_33_itens_200"), run);
 }
 
 TEST_F(BrensolTest, AnObservationOverNineHundredSixtyCharactersFollowsTheItemsAndStrikesOneLineOnEachNewPage) {
-  const auto run = Run(printtest::ReportRows().Items(15, 7005, Observacao(1000)));
+  const auto run = Run(printtest::ReportRows().Items(15, 7005, ObservacaoNumerada(1000)));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 2u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(16, 30));
-  EXPECT_EQ(At(log, 1, 31, 8), Observacao(120));
-  EXPECT_EQ(At(log, 1, 33, 8), Observacao(360).mid(240));
-  EXPECT_EQ(LinesOf(log, 2, kRisco), std::vector<int>{16});
-  EXPECT_EQ(At(log, 2, 17, 8), Observacao(480).mid(360));
-  EXPECT_EQ(At(log, 2, 22, 8), Observacao(1000).mid(960));
+  EXPECT_EQ(At(log, 1, 31, 8), ObservacaoNumerada(120));
+  EXPECT_EQ(At(log, 1, 33, 8), ObservacaoNumerada(360).mid(240));
+  EXPECT_EQ(LinesOf(log, 2, kRiscoBrensol), std::vector<int>{16});
+  EXPECT_EQ(At(log, 2, 17, 8), ObservacaoNumerada(480).mid(360));
+  EXPECT_EQ(At(log, 2, 22, 8), ObservacaoNumerada(1000).mid(960));
   printtest::ExpectGolden(QStringLiteral("brensol_15_itens_1000"), run);
 }
 
@@ -89,14 +89,14 @@ TEST_F(BrensolTest, AnObservationOverNineHundredSixtyCharactersFollowsTheItemsAn
 // used to strike every line of every new page for ever. A page without a
 // reserved line now strikes one line and prints the text under it.
 TEST_F(BrensolTest, AFirstOrderWithoutObservationAndALastOneWithOneEndOnTheNextPage) {
-  const auto run = Run(printtest::ReportRows().Items(10, 7005).Items(10, 7004, Observacao(100), 102));
+  const auto run = Run(printtest::ReportRows().Items(10, 7005).Items(10, 7004, ObservacaoNumerada(100), 102));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 3u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(16, 33));
   EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), Range(16, 17));
-  EXPECT_EQ(LinesOf(log, 2, kRisco), Range(18, 33));
-  EXPECT_EQ(LinesOf(log, 3, kRisco), std::vector<int>{16});
-  EXPECT_EQ(At(log, 3, 17, 8), Observacao(100));
+  EXPECT_EQ(LinesOf(log, 2, kRiscoBrensol), Range(18, 33));
+  EXPECT_EQ(LinesOf(log, 3, kRiscoBrensol), std::vector<int>{16});
+  EXPECT_EQ(At(log, 3, 17, 8), ObservacaoNumerada(100));
   printtest::ExpectGolden(QStringLiteral("brensol_primeiro_pedido_sem_observacao"), run);
 }
 
@@ -143,7 +143,7 @@ TEST_F(BrensolTest, InedibleOrNullProductsTakeTheInedibleLayout) {
     EXPECT_EQ(At(log, 1, 19, 78), QStringLiteral("         10,000"));
     EXPECT_EQ(At(log, 1, 34, 78), QStringLiteral("      1.050,000"));
     EXPECT_EQ(At(log, 2, 49, 150), QStringLiteral("2024"));
-    EXPECT_EQ(LinesOf(log, 2, kRisco), Range(20, 32));
+    EXPECT_EQ(LinesOf(log, 2, kRiscoBrensol), Range(20, 32));
     if (order == 9101) printtest::ExpectGolden(QStringLiteral("brensol_nao_comestivel"), run);
   }
 }

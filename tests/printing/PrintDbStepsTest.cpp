@@ -18,13 +18,13 @@ namespace {
 using printtest::BindList;
 using printtest::StatementLog;
 
-QString Lines(std::initializer_list<const char*> lines) {
+QString LinhasEsperadas(std::initializer_list<const char*> lines) {
   QString text;
   for (const char* l : lines) text += QString::fromUtf8(l) + u'\n';
   return text;
 }
 
-const QString kComestivelBrensol = Lines({
+const QString kEsperadoComestivelBrensol = LinhasEsperadas({
     "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
     "  FROM KESTO_MAT.NOTA_SAIDA NOTA ",
     "     , KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM ",
@@ -33,7 +33,7 @@ const QString kComestivelBrensol = Lines({
     "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
     "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO",
 });
-const QString kComestivelZelkora = Lines({
+const QString kEsperadoComestivelZelkora = LinhasEsperadas({
     "SELECT /*PRG#8641*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL ",
     "  FROM KESTO_MAT.NOTA_SAIDA         NOTA,",
     "       KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM,",
@@ -43,9 +43,9 @@ const QString kComestivelZelkora = Lines({
     "   AND NOTA.SEQUENCIAL_PEDIDO in (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE=0)",
 });
 // The marking block: the cursor line and the selection of the orders differ.
-QString Marcacao(const char* cursor, std::initializer_list<const char*> selecao) {
-  QString text = Lines({"BEGIN"}) + Lines({cursor}) +
-                 Lines({"              FROM KESTO_FIS.EMPRESA E,", "                   KESTO_VEN.PEDIDO P,",
+QString MarcacaoEsperada(const char* cursor, std::initializer_list<const char*> selecao) {
+  QString text = LinhasEsperadas({"BEGIN"}) + LinhasEsperadas({cursor}) +
+                 LinhasEsperadas({"              FROM KESTO_FIS.EMPRESA E,", "                   KESTO_VEN.PEDIDO P,",
                         "                   KESTO_VEN.ITEM_PEDIDO IP,", "                   KESTO_VEN.ITEM_PEDIDO_LOTE IPL,",
                         "                   KESTO_PCP.LOTE_ENTRADA LE",
                         "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
@@ -53,8 +53,8 @@ QString Marcacao(const char* cursor, std::initializer_list<const char*> selecao)
                         "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
                         "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
                         "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF"});
-  text += Lines(selecao);
-  return text + Lines({" LOOP", "   UPDATE KESTO_PCP.LOTE_ENTRADA", "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+  text += LinhasEsperadas(selecao);
+  return text + LinhasEsperadas({" LOOP", "   UPDATE KESTO_PCP.LOTE_ENTRADA", "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
                        "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO", "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
                        " END LOOP;", "END;"});
 }
@@ -83,11 +83,11 @@ TEST_F(PrintDbStepsTest, EachStatementIsSentWithItsTextAndItsBindsInOrder) {
     Brensol(rows);
     const auto check = sent.Containing(QStringLiteral("COMESTIVEL"));
     ASSERT_EQ(check.size(), 1u);
-    EXPECT_EQ(check[0].sql, kComestivelBrensol);
+    EXPECT_EQ(check[0].sql, kEsperadoComestivelBrensol);
     EXPECT_EQ(BindList(check[0].binds), QStringList{QStringLiteral("SEQUENCIAL_PEDIDO=7005")});
     const auto marks = sent.Containing(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA"));
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].sql, Marcacao("FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
+    EXPECT_EQ(marks[0].sql, MarcacaoEsperada("FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
                                      {"               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
                                       "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)"}));
     EXPECT_EQ(BindList(marks[0].binds), (QStringList{"SEQUENCIAL_PEDIDO=7005", "SEQUENCIAL_PRODUTO=103",
@@ -98,12 +98,12 @@ TEST_F(PrintDbStepsTest, EachStatementIsSentWithItsTextAndItsBindsInOrder) {
     Zelkora(printtest::ReportRows().Items(1), {7005});
     const auto check = sent.Containing(QStringLiteral("COMESTIVEL"));
     ASSERT_EQ(check.size(), 1u);
-    EXPECT_EQ(check[0].sql, kComestivelZelkora);
+    EXPECT_EQ(check[0].sql, kEsperadoComestivelZelkora);
     EXPECT_TRUE(check[0].binds.empty());
     const auto marks = sent.Containing(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA"));
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].sql,
-              Marcacao("FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
+              MarcacaoEsperada("FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
                        {"               AND IP.SEQUENCIAL_PEDIDO IN (select numero from kesto.clausula_in where chave = 0))"}));
     EXPECT_EQ(BindList(marks[0].binds), (QStringList{"TIPO_DOCUMENTO=C", "NUMERO_DOCUMENTO=700"}));
   }
@@ -114,7 +114,7 @@ TEST_F(PrintDbStepsTest, EachStatementIsSentWithItsTextAndItsBindsInOrder) {
     Run("ex_impressao_certificado_sanitario_tuvenlar", &ImpressaoCertificadoSanitarioTuvenlar, rows, {7005});
     const auto sender = sent.Containing(QStringLiteral("Razao_Social"));
     ASSERT_EQ(sender.size(), 1u);
-    EXPECT_EQ(sender[0].sql, Lines({"Select Razao_Social", "  from kesto_fis.empresa", " where codigo_empresa = 3"}));
+    EXPECT_EQ(sender[0].sql, LinhasEsperadas({"Select Razao_Social", "  from kesto_fis.empresa", " where codigo_empresa = 3"}));
     EXPECT_TRUE(sent.Containing(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA")).empty());
   }
 }
@@ -194,7 +194,7 @@ TEST_F(PrintDbStepsTest, TheBillingDateFallsBackToTodayAndSaysSoOnlyInTheLog) {
     StatementLog sent(*erp.session);
     EXPECT_EQ(impressao::DataFaturamento(3), EncodeDate(2026, 1, 6));
     ASSERT_EQ(sent.all.size(), 1u);
-    EXPECT_EQ(sent.all[0].sql, Lines({"SELECT Kesto_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento   FROM dual "}));
+    EXPECT_EQ(sent.all[0].sql, LinhasEsperadas({"SELECT Kesto_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento   FROM dual "}));
     EXPECT_EQ(BindList(sent.all[0].binds), QStringList{QStringLiteral("CODIGO_EMPRESA=3")});
   }
   erp.session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET DATA_FATURAMENTO = TO_DATE('04/01/2026', 'DD/MM/YYYY') WHERE CODIGO_EMPRESA = 3"));

@@ -11,7 +11,7 @@
 #include "printing/TextosSql.h"
 #include "ui/UiTestSupport.h"
 
-namespace {
+namespace printenginetest {
 
 using namespace impressao;
 using printtest::At;
@@ -46,7 +46,7 @@ const Layout kTeste{
     .bloco = {kBlocoTeste},
 };
 
-const QString kRisco = QString(20, u'*');
+const QString kRiscoTeste = QString(20, u'*');
 
 class PrintEngineTest : public printtest::RoutineTest {
  protected:
@@ -83,7 +83,7 @@ TEST_F(PrintEngineTest, TheWindowHoldsNItemsAndTheNextOneBreaksThePage) {
       EXPECT_EQ(At(log, 1, 22, 40), QStringLiteral("QUEBRA"));
     }
     // The last page: its struck lines, then the final block without the break's text.
-    EXPECT_EQ(LinesOf(log, c.pages, kRisco), Range(10 + int(c.lastPageItems.size()), 14));
+    EXPECT_EQ(LinesOf(log, c.pages, kRiscoTeste), Range(10 + int(c.lastPageItems.size()), 14));
     EXPECT_EQ(At(log, c.pages, 22, 40), QStringLiteral("<none>"));
     EXPECT_FALSE(run.log.endsWith(QStringLiteral("newpage %1").arg(c.pages + 1)));
   }
@@ -128,7 +128,7 @@ TEST_F(PrintEngineTest, AnObservationOfWCharactersIsOneChunkAndOneMoreCharacterT
     QStringList printed;
     for (int line = 12; line < 12 + c.chunks.size(); ++line) printed << At(log, 1, line, 2);
     EXPECT_EQ(printed, c.chunks);
-    EXPECT_EQ(LinesOf(log, 1, kRisco), Range(12 + int(c.chunks.size()), 14));
+    EXPECT_EQ(LinesOf(log, 1, kRiscoTeste), Range(12 + int(c.chunks.size()), 14));
   }
 }
 
@@ -206,7 +206,7 @@ TEST_F(PrintEngineTest, AnEmptyReportMarksNothingAndPrintsAStruckWindowAndZeroTo
   const auto log = Placements(run.log);
   EXPECT_TRUE(run.marks.empty());
   ASSERT_EQ(run.pages.size(), 1u);
-  EXPECT_EQ(LinesOf(log, 1, kRisco), Range(10, 14));
+  EXPECT_EQ(LinesOf(log, 1, kRiscoTeste), Range(10, 14));
   EXPECT_EQ(At(log, 1, 20, 30), QStringLiteral("          0,000"));
   EXPECT_EQ(At(log, 1, 20, 50), QStringLiteral("     0,00"));
 }
@@ -288,9 +288,6 @@ TEST_F(PrintEngineTest, BadInputEndsWithAClearErrorAndKeepsThePagesPrinted) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 // The family-B reservation with the guides' values: lines of W reserved from
 // the first row's text, the page test counting them, a text of one character
@@ -342,4 +339,4 @@ TEST_F(PrintEngineTest, ALayoutWithoutAWindowTestNeverBreaksAndItsGeometryIsWrit
   EXPECT_EQ(LinesOf(Placements(run.log), 1, QStringLiteral("ITEM ")), Range(10, 16));
 }
 
-}  // namespace
+}  // namespace printenginetest

@@ -15,7 +15,7 @@ using printtest::LinesOf;
 using printtest::Placements;
 using printtest::Range;
 
-const QString kEstrelas = QString(73, u'*');
+const QString kEstrelasTuvenlar = QString(73, u'*');
 
 class TuvenlarTest : public printtest::RoutineTest {
  protected:
@@ -31,7 +31,7 @@ TEST_F(TuvenlarTest, TwelveItemsAndNoMemoFillOnePageWithoutStarsOrContinuation) 
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 1u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(11, 22));
-  EXPECT_TRUE(LinesOf(log, 1, kEstrelas).empty());
+  EXPECT_TRUE(LinesOf(log, 1, kEstrelasTuvenlar).empty());
   EXPECT_TRUE(printtest::Starting(log, QStringLiteral("CONTINUA")).empty());
   EXPECT_EQ(At(log, 1, 24, 76), QStringLiteral("        780,000"));
   EXPECT_EQ(At(log, 1, 30, 30), QStringLiteral("00:00:00"));  // printed even when zero
@@ -44,8 +44,8 @@ TEST_F(TuvenlarTest, ThirteenItemsContinueBesideTheTwelfthAndStarTheSecondPage) 
   ASSERT_EQ(run.pages.size(), 2u);
   EXPECT_EQ(At(log, 1, 22, 124), QStringLiteral("CONTINUA..."));
   EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), std::vector<int>{11});
-  EXPECT_EQ(LinesOf(log, 2, kEstrelas), std::vector<int>{12});
-  EXPECT_EQ(printtest::Starting(log, kEstrelas).at(0).font, 16);
+  EXPECT_EQ(LinesOf(log, 2, kEstrelasTuvenlar), std::vector<int>{12});
+  EXPECT_EQ(printtest::Starting(log, kEstrelasTuvenlar).at(0).font, 16);
   EXPECT_EQ(At(log, 2, 24, 76), QStringLiteral("        130,000"));
   printtest::ExpectGolden(QStringLiteral("tuvenlar_13_itens"), run);
 }
@@ -80,7 +80,7 @@ TEST_F(TuvenlarTest, AMemoOfThreeHundredCharactersPrintsThreeLinesUnderTheStars)
   const auto run = Run(printtest::ReportRows().Items(3), [&](TF_CertificadoInspecao& f) { f.Memo1->SetText(memo); });
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 1u);
-  EXPECT_EQ(LinesOf(log, 1, kEstrelas), std::vector<int>{14});
+  EXPECT_EQ(LinesOf(log, 1, kEstrelasTuvenlar), std::vector<int>{14});
   EXPECT_EQ(At(log, 1, 15, 9), memo.left(126));
   EXPECT_EQ(At(log, 1, 16, 9), memo.mid(126, 126));
   EXPECT_EQ(At(log, 1, 17, 9), memo.mid(252));
@@ -96,7 +96,7 @@ TEST_F(TuvenlarTest, AMemoOfThreeHundredCharactersPrintsThreeLinesUnderTheStars)
   const auto curto = Placements(Run(printtest::ReportRows().Items(3), [](TF_CertificadoInspecao& f) {
                        f.Memo1->SetText(QStringLiteral("A"));
                      }).log);
-  EXPECT_EQ(LinesOf(curto, 1, kEstrelas), std::vector<int>{14});
+  EXPECT_EQ(LinesOf(curto, 1, kEstrelasTuvenlar), std::vector<int>{14});
   EXPECT_EQ(At(curto, 1, 15, 9), QStringLiteral("<none>"));
 }
 

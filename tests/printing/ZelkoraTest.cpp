@@ -17,7 +17,7 @@ using printtest::Placements;
 using printtest::Range;
 
 // Columns as printed: the layout's offset of -1 is added to each.
-const QString kEstrelas = QString(132, u'*');
+const QString kEstrelasZelkora = QString(132, u'*');
 
 class ZelkoraTest : public printtest::RoutineTest {
  protected:
@@ -40,7 +40,7 @@ TEST_F(ZelkoraTest, TenEdibleItemsFillTheWindowAndTheFooterStartsUnderIt) {
   ASSERT_EQ(run.pages.size(), 1u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(15, 24));
   EXPECT_EQ(At(log, 1, 15, 71), QStringLiteral("         10,000"));
-  EXPECT_TRUE(LinesOf(log, 1, kEstrelas).empty());
+  EXPECT_TRUE(LinesOf(log, 1, kEstrelasZelkora).empty());
   EXPECT_EQ(At(log, 1, 25, 21), QStringLiteral("13002"));
   EXPECT_EQ(At(log, 1, 25, 91), QStringLiteral("   55,000"));  // three decimals in the footer
   EXPECT_EQ(At(log, 1, 35, 129), QStringLiteral("24"));
@@ -52,7 +52,7 @@ TEST_F(ZelkoraTest, ThreeNonEdibleItemsAreStruckToTheWindowsEndAndTheFooterMoves
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 1u);
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(12, 14));
-  EXPECT_EQ(LinesOf(log, 1, kEstrelas), Range(15, 23));
+  EXPECT_EQ(LinesOf(log, 1, kEstrelasZelkora), Range(15, 23));
   EXPECT_EQ(At(log, 1, 25, 75), QStringLiteral("         60,000"));
   EXPECT_EQ(At(log, 1, 35, 120), QStringLiteral("24"));
   EXPECT_EQ(At(log, 1, 27, 32), QStringLiteral("<none>"));  // no boarding point outside the edible window
@@ -65,7 +65,7 @@ TEST_F(ZelkoraTest, ThirteenNonEdibleItemsContinueOnTheFootersFirstLine) {
   ASSERT_EQ(run.pages.size(), 2u);
   EXPECT_EQ(At(log, 1, 25, 123), QStringLiteral("CONTINUA..."));
   EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), std::vector<int>{12});
-  EXPECT_EQ(LinesOf(log, 2, kEstrelas), Range(13, 23));
+  EXPECT_EQ(LinesOf(log, 2, kEstrelasZelkora), Range(13, 23));
   EXPECT_EQ(At(log, 2, 25, 75), QStringLiteral("        130,000"));
   printtest::ExpectGolden(QStringLiteral("zelkora_nao_comestivel_13"), run);
 }
@@ -82,7 +82,7 @@ TEST_F(ZelkoraTest, AnObservationOfOneHundredFortyCharactersTakesTwoLines) {
   ASSERT_EQ(text.size(), 140);
   EXPECT_EQ(At(log, 1, 17, 3), text.left(132));
   EXPECT_EQ(At(log, 1, 18, 3), text.mid(132) + QString(124, u'*'));
-  EXPECT_EQ(LinesOf(log, 1, kEstrelas), Range(19, 24));
+  EXPECT_EQ(LinesOf(log, 1, kEstrelasZelkora), Range(19, 24));
   printtest::ExpectGolden(QStringLiteral("zelkora_observacao_140"), run);
 }
 
