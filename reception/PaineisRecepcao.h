@@ -11,10 +11,10 @@
 class TForm;
 
 struct TPaineisRecepcao {
-  TPanel* pnlCabecalho = nullptr;    // header panel
-  TPanel* pnlTopoCodBar = nullptr;   // barcode strip
+  TPanel* pnlCabecalho = nullptr;   // header panel
+  TPanel* pnlTopoCodBar = nullptr;  // barcode strip
   TGroupBox* GroupBoxPesagem = nullptr;
-  TPanel* pnlBotoes = nullptr;       // "&Detalhes" and "&Estornar"
+  TPanel* pnlBotoes = nullptr;  // "&Detalhes" and "&Estornar"
   TButton* b_Detalhe = nullptr;
   TButton* btnEstornar = nullptr;
 };

@@ -22,8 +22,9 @@ struct TTipoOferecido {
   const char* descricao;
 };
 constexpr TTipoOferecido kTiposOferecidos[] = {
-    {"E", "Transferência Produto"}, {"N", "Retorno Estoque (NFe Cancelada)"}, {"X", "Transferência Triangular"},
-    {"C", "Compra de Produtos"},    {"R", "Produto Rastreado"},               {"A", "Retorno de Armazenagem"},
+    {"E", "Transferência Produto"},    {"N", "Retorno Estoque (NFe Cancelada)"},
+    {"X", "Transferência Triangular"}, {"C", "Compra de Produtos"},
+    {"R", "Produto Rastreado"},        {"A", "Retorno de Armazenagem"},
 };
 
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
@@ -32,8 +33,21 @@ const QString kInformacao = QStringLiteral(".:: Informação ::.");
 // The headers of one company and type, in the states ticked and the period;
 // every lookup the reception forms read of a header is a column of it.
 const QStringList kSqlLista = {
-    QStringLiteral("SELECT * FROM ("),
-    QStringLiteral("SELECT /*PRG #315*/ R.ID_RECEPCAO_PRODUTO,"),
+    // The texts a form writes into a header are computed here, at the top of
+    // the query, where their columns are known to be texts of full length.
+    QStringLiteral("SELECT /*PRG #315*/ L.*,"),
+    QStringLiteral("       DECODE(L.\"Tipo Recepção\", 'E', 'Transferência Produto', 'N', 'Retorno Estoque (NFe Cancelada)',"),
+    QStringLiteral("              'X', 'Transferência Triangular', 'C', 'Compra de Produtos', 'R', 'Produto Rastreado',"),
+    QStringLiteral(
+        "              'A', 'Retorno de Armazenagem', 'D', 'Devolução', 'M', 'Entrada Material') \"Descrição Tipo Recepção\","),
+    QStringLiteral("       DECODE(L.\"Forma Entrada\", 'L', 'Leitor', 'B', 'Balança', 'M', 'Manual', 'P', 'Peso Padrão',"),
+    QStringLiteral("              'A', 'Arquivo') \"Descrição Forma Entrada\","),
+    QStringLiteral("       DECODE(L.ORIGEM, 'A', 'Automático', 'M', 'Manual') \"Descrição Origem\","),
+    QStringLiteral("       NVL2(L.\"Número Ordem Compra\", L.\"Ano Ordem Compra\" || '-' || L.\"Número Ordem Compra\", NULL) "
+                   "\"Ordem Compra\","),
+    QStringLiteral("       NVL(TO_CHAR(L.\"Número Nota Entrada\"), L.NUMERO_ROMANEIO) DOCUMENTO"),
+    QStringLiteral("  FROM ("),
+    QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO,"),
     QStringLiteral("       R.CODIGO_EMPRESA \"Código Empresa\","),
     QStringLiteral("       R.ID_ENTIDADE,"),
     QStringLiteral("       E.CODIGO_ENTIDADE \"Código Entidade\","),
@@ -41,24 +55,16 @@ const QStringList kSqlLista = {
     QStringLiteral("       R.SERIE \"Série\","),
     QStringLiteral("       R.DATA_RECEPCAO \"Data Recepção\","),
     QStringLiteral("       R.TIPO_RECEPCAO \"Tipo Recepção\","),
-    QStringLiteral("       DECODE(R.TIPO_RECEPCAO, 'E', 'Transferência Produto', 'N', 'Retorno Estoque (NFe Cancelada)',"),
-    QStringLiteral("              'X', 'Transferência Triangular', 'C', 'Compra de Produtos', 'R', 'Produto Rastreado',"),
-    QStringLiteral("              'A', 'Retorno de Armazenagem', 'D', 'Devolução', 'M', 'Entrada Material') \"Descrição Tipo Recepção\","),
     QStringLiteral("       R.FORMA_ENTRADA \"Forma Entrada\","),
-    QStringLiteral("       DECODE(R.FORMA_ENTRADA, 'L', 'Leitor', 'B', 'Balança', 'M', 'Manual', 'P', 'Peso Padrão',"),
-    QStringLiteral("              'A', 'Arquivo') \"Descrição Forma Entrada\","),
     QStringLiteral("       R.ORIGEM,"),
-    QStringLiteral("       DECODE(R.ORIGEM, 'A', 'Automático', 'M', 'Manual') \"Descrição Origem\","),
     QStringLiteral("       R.CODIGO_MOTIVO_DEVOLUCAO_VENDA,"),
     QStringLiteral("       MD.DESCRICAO DESCRICAO_MOTIVO_DEVOLUCAO,"),
     QStringLiteral("       R.SEQUENCIAL_PEDIDO,"),
     QStringLiteral("       P.NUMERO_PEDIDO \"Número Pedido\","),
     QStringLiteral("       R.ANO_ORDEM_COMPRA \"Ano Ordem Compra\","),
     QStringLiteral("       R.NUMERO_ORDEM_COMPRA \"Número Ordem Compra\","),
-    QStringLiteral("       DECODE(R.NUMERO_ORDEM_COMPRA, NULL, NULL, R.ANO_ORDEM_COMPRA || '-' || R.NUMERO_ORDEM_COMPRA) \"Ordem Compra\","),
     QStringLiteral("       R.NUMERO_NOTA_ENTRADA \"Número Nota Entrada\","),
     QStringLiteral("       R.SEQUENCIAL_NOTA_ENTRADA,"),
-    QStringLiteral("       NVL(TO_CHAR(R.NUMERO_NOTA_ENTRADA), R.NUMERO_ROMANEIO) DOCUMENTO,"),
     QStringLiteral("       R.TIPO_DOCUMENTO,"),
     QStringLiteral("       R.NUMERO_ROMANEIO,"),
     QStringLiteral("       R.SEQUENCIAL_NOTA_SAIDA,"),
@@ -121,7 +127,8 @@ const QStringList kSqlLista = {
     QStringLiteral("   AND ((:ABERTOS = 1 AND R.DATA_ENCERRAMENTO IS NULL)"),
     QStringLiteral("     OR (:ENCERRADOS = 1 AND R.DATA_ENCERRAMENTO IS NOT NULL AND R.DATA_FIM_PROCESSO IS NULL)"),
     QStringLiteral("     OR (:FINALIZADOS = 1 AND R.DATA_ENCERRAMENTO IS NOT NULL AND R.DATA_FIM_PROCESSO IS NOT NULL))"),
-    QStringLiteral("   AND (:PERIODO = 0 OR TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL)))"),
+    QStringLiteral("   AND (:PERIODO = 0 OR TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL))"),
+    QStringLiteral(") L"),
     kClausulaWhere,
     kClausulaOrderBy,
     QStringLiteral("ORDER BY \"ID_RECEPCAO_PRODUTO\" DESC"),
@@ -132,7 +139,8 @@ const QStringList kSqlLista = {
 // a person types.
 const QStringList kColunasGravadas = {
     QStringLiteral("CODIGO_EMPRESA = :\"Código Empresa\""),
-    QStringLiteral("ID_ENTIDADE = (SELECT MIN(ID_ENTIDADE) FROM KESTO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :\"Código Entidade\")"),
+    QStringLiteral(
+        "ID_ENTIDADE = (SELECT MIN(ID_ENTIDADE) FROM KESTO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :\"Código Entidade\")"),
     QStringLiteral("SERIE = :\"Série\""),
     QStringLiteral("DATA_RECEPCAO = :\"Data Recepção\""),
     QStringLiteral("TIPO_RECEPCAO = :\"Tipo Recepção\""),
@@ -178,8 +186,9 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   }
   colunas << QStringLiteral("HORA_INICIO") << QStringLiteral("USUARIO_INICIO") << QStringLiteral("ORIGEM");
   valores << QStringLiteral("SYSDATE") << QStringLiteral(":USUARIO_INICIO") << QStringLiteral(":ORIGEM");
-  upd.InsertSQL.Assign({QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO"), QStringLiteral("  (") + colunas.join(QStringLiteral(", ")) + u')',
-                        QStringLiteral("VALUES"), QStringLiteral("  (") + valores.join(QStringLiteral(", ")) + u')'});
+  upd.InsertSQL.Assign({QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO"),
+                        QStringLiteral("  (") + colunas.join(QStringLiteral(", ")) + u')', QStringLiteral("VALUES"),
+                        QStringLiteral("  (") + valores.join(QStringLiteral(", ")) + u')'});
   // Modify: the printed mark too, which only a modification writes. A header
   // whose closing stamp changed since it was read (another station closed or
   // reopened it) is not overwritten: no row matches and the save fails.
@@ -187,7 +196,8 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   QStringList sets = kColunasGravadas;
   sets << QStringLiteral("IMPRESSO = :IMPRESSO");
   for (int i = 0; i < sets.size(); ++i)
-    modifica << (i == 0 ? QStringLiteral("   SET ") : QStringLiteral("       ")) + sets[i] + (i + 1 < sets.size() ? QStringLiteral(",") : QString());
+    modifica << (i == 0 ? QStringLiteral("   SET ") : QStringLiteral("       ")) + sets[i] +
+                    (i + 1 < sets.size() ? QStringLiteral(",") : QString());
   modifica << QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :OLD_ID_RECEPCAO_PRODUTO")
            << QStringLiteral("   AND (DATA_ENCERRAMENTO = :\"OLD_Data Encerramento\"")
            << QStringLiteral("        OR (DATA_ENCERRAMENTO IS NULL AND :\"OLD_Data Encerramento\" IS NULL))");
@@ -254,6 +264,9 @@ double NumeroDoTexto(const QString& texto) {
 }
 
 bool Definido(const TField* f) { return !f->IsNull() && f->AsFloat() != 0; }
+
+// A box of a detail form takes the focus only while its form shows.
+bool PodeFocar(TControl* controle, const TForm* formulario) { return formulario->Visible() && controle->CanFocus(); }
 
 void Habilita(std::initializer_list<QWidget*> controles, bool on) {
   for (QWidget* w : controles)
@@ -358,10 +371,10 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
   // Tool bar: the report takes the place of the listing.
   B_Print->Hide();
   B_Print->SetEnabled(false);
-  B_Imprime = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                             QStringLiteral("Imprime a recepção"));
-  B_Encerra = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Encerra"), QStringLiteral("En&cerrar"),
-                             QStringLiteral("Encerra a recepção"));
+  B_Imprime =
+      CriaBotaoBarra(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprime a recepção"));
+  B_Encerra =
+      CriaBotaoBarra(ToolBar1, QStringLiteral("B_Encerra"), QStringLiteral("En&cerrar"), QStringLiteral("Encerra a recepção"));
   B_Encerra->SetWidth(110);
   B_RelDivergencias = CriaBotaoBarra(ToolBar1, QStringLiteral("B_RelDivergencias"), QStringLiteral("&Relatório Divergência"),
                                      QStringLiteral("Relatório de divergências da recepção física"));
@@ -380,30 +393,36 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
   RelatorioDivergencia1->OnClick = [this](TObject*) { B_RelDivergencias->Click(); };
 
   // Queries.
-  Q_Empresa = ConsultaDoFormulario(this, "Q_Empresa", {
-      QStringLiteral("SELECT CODIGO_EMPRESA,"),
-      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-      QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"),
-  });
-  Q_Parametros = ConsultaDoFormulario(this, "Q_Parametros", {
-      QStringLiteral("SELECT SOLICITA_PLACA_RECEPCAO, PALLETIZA_AUTOMATICO_RECEPCAO, ID_PALLET_RECEPCAO_PRODUTO,"),
-      QStringLiteral("       ID_LAYOUT_TESTEIRA_RECEPCAO, ID_LAYOUT_TENDAL_RECEPCAO, UTILIZA_DATA_ABATE_RECEPCAO,"),
-      QStringLiteral("       UTILIZA_DATA_VALIDADE_RECEPCAO, UTILIZA_NUMERO_LOTE_RECEPCAO, OBRIGA_DATA_VALIDADE_RECEPCAO,"),
-      QStringLiteral("       OBRIGA_NUMERO_LOTE_RECEPCAO, OBRIGA_SIF_COMPRA_PRODUTOS, SOLICITA_SIF_COMPRA_PRODUTOS,"),
-      QStringLiteral("       UTILIZA_LEITURA_ETQ_FORNECEDOR, TARA_RECEPCAO, ARREDONDA_PESO_GANCHEIRA,"),
-      QStringLiteral("       CONFIRMAR_PESO_TRANSFERENCIA, OBRIG_INF_TRANSP_RECEPCAO, UTILIZA_ALMOX_PADRAO_RECEPCAO,"),
-      QStringLiteral("       ALMOXARIFADO_PADRAO_RECEPCAO, VALIDA_DOC_REC_TRANSF_PRODUTO, UTILIZA_TRANSF_PROD_RASTREADO,"),
-      QStringLiteral("       ATIVA_CONTROLE_LOG_ETIQUETA, EXIGE_RECEPCAO_CANCELAMENTO"),
-      QStringLiteral("  FROM KESTO_VEN.PARAMETROS"),
-      QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-  });
-  Q_MascaraNota = ConsultaDoFormulario(this, "Q_MascaraNota", {
-      QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
-      QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-  });
+  Q_Empresa =
+      ConsultaDoFormulario(this, "Q_Empresa",
+                           {
+                               QStringLiteral("SELECT CODIGO_EMPRESA,"),
+                               QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
+                               QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
+                               QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
+                               QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+                               QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"),
+                           });
+  Q_Parametros = ConsultaDoFormulario(
+      this, "Q_Parametros",
+      {
+          QStringLiteral("SELECT SOLICITA_PLACA_RECEPCAO, PALLETIZA_AUTOMATICO_RECEPCAO, ID_PALLET_RECEPCAO_PRODUTO,"),
+          QStringLiteral("       ID_LAYOUT_TESTEIRA_RECEPCAO, ID_LAYOUT_TENDAL_RECEPCAO, UTILIZA_DATA_ABATE_RECEPCAO,"),
+          QStringLiteral("       UTILIZA_DATA_VALIDADE_RECEPCAO, UTILIZA_NUMERO_LOTE_RECEPCAO, OBRIGA_DATA_VALIDADE_RECEPCAO,"),
+          QStringLiteral("       OBRIGA_NUMERO_LOTE_RECEPCAO, OBRIGA_SIF_COMPRA_PRODUTOS, SOLICITA_SIF_COMPRA_PRODUTOS,"),
+          QStringLiteral("       UTILIZA_LEITURA_ETQ_FORNECEDOR, TARA_RECEPCAO, ARREDONDA_PESO_GANCHEIRA,"),
+          QStringLiteral("       CONFIRMAR_PESO_TRANSFERENCIA, OBRIG_INF_TRANSP_RECEPCAO, UTILIZA_ALMOX_PADRAO_RECEPCAO,"),
+          QStringLiteral("       ALMOXARIFADO_PADRAO_RECEPCAO, VALIDA_DOC_REC_TRANSF_PRODUTO, UTILIZA_TRANSF_PROD_RASTREADO,"),
+          QStringLiteral("       ATIVA_CONTROLE_LOG_ETIQUETA, EXIGE_RECEPCAO_CANCELAMENTO"),
+          QStringLiteral("  FROM KESTO_VEN.PARAMETROS"),
+          QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+      });
+  Q_MascaraNota =
+      ConsultaDoFormulario(this, "Q_MascaraNota",
+                           {
+                               QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
+                               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                           });
 
   Q_RelatorioCabecalho = ConsultaDoFormulario(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
   Q_RelatorioItens = ConsultaDoFormulario(this, "Q_RelatorioItens", SqlRelatorioItens());
@@ -481,9 +500,9 @@ void TF_Recepcao_Produto::FormShow(TObject* Sender) {
   Q_MascaraNota->Open();
   const Variant versao = RetornaConfiguracaoSistema(QStringLiteral("VERSAO_CONTROLE_ESTOQUE"));
   VERSAO_CONTROLE_ESTOQUE = versao.IsClear() ? 0 : versao.AsInteger();
-  const Variant direito = ValorConsulta({QStringLiteral("SELECT IMPRIME_RECEPCAO_PRODUTO FROM KESTO_RH.FUNCIONARIO"),
-                                         QStringLiteral(" WHERE USERNAME = USER")},
-                                        {});
+  const Variant direito = ValorConsulta(
+      {QStringLiteral("SELECT IMPRIME_RECEPCAO_PRODUTO FROM KESTO_RH.FUNCIONARIO"), QStringLiteral(" WHERE USERNAME = USER")},
+      {});
   V_IMPRIME_RECEPCAO_PRODUTO = direito.IsClear() ? 0 : direito.AsDouble();
   Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(EmpresaSelecionada());
   Q_Parametros->Open();
@@ -555,7 +574,8 @@ void TF_Recepcao_Produto::MainTableBeforeOpen(TDataSet&) {
 
 void TF_Recepcao_Produto::MainTableAfterOpen(TDataSet& DataSet) {
   TCF_Recepcao_Produto::MainTableAfterOpen(DataSet);
-  if (!codigoPaisEmpresa.IsClear() && codigoPaisEmpresa.AsDouble() == 5860 && Q_MascaraNota->Active() && !Q_MascaraNota->IsEmpty()) {
+  if (!codigoPaisEmpresa.IsClear() && codigoPaisEmpresa.AsDouble() == 5860 && Q_MascaraNota->Active() &&
+      !Q_MascaraNota->IsEmpty()) {
     const QString mascara = Q_MascaraNota->FieldByName(QStringLiteral("MASCARA_NUMERO_DOCUMENTO"))->AsString();
     TField* nota = MainTable->FieldByName(QStringLiteral("Número Nota Entrada"));
     nota->DisplayFormat = mascara;
@@ -605,9 +625,12 @@ void TF_Recepcao_Produto::DBGrid1DrawColumnCell(TObject*, int Row, TColumn&, con
   const bool encerrada = !DBGrid1->RowValue(Row, QStringLiteral("Data Encerramento")).IsClear();
   const bool finalizado = !DBGrid1->RowValue(Row, QStringLiteral("DATA_FIM_PROCESSO")).IsClear();
   const Variant impresso = DBGrid1->RowValue(Row, QStringLiteral("IMPRESSO"));
-  if (!encerrada) Style.FontColor = clBlue;
-  else if (finalizado || (!impresso.IsClear() && impresso.AsDouble() == 1)) Style.FontColor = clGreen;
-  else Style.FontColor = clBlack;
+  if (!encerrada)
+    Style.FontColor = clBlue;
+  else if (finalizado || (!impresso.IsClear() && impresso.AsDouble() == 1))
+    Style.FontColor = clGreen;
+  else
+    Style.FontColor = clBlack;
 }
 
 // ---------------------------------------------------------------- new, edit, delete
@@ -636,12 +659,14 @@ void TF_Recepcao_Produto::B_AlteraClick(TObject* Sender) {
   if (!MainTable->Active() || MainTable->IsEmpty()) return;
   // Whether the header is closed is read afresh: another station may have
   // closed it since the list was read.
-  Encerrou = !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                             QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
-                            {{QStringLiteral("ID_RECEPCAO_PRODUTO"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}})
-                  .IsClear();
-  const QString somenteVisualizar =
-      QStringLiteral("Recepção Encerrada !!!") + QStringLiteral("\r\n") + QStringLiteral("Será possível somente visualizar os dados.");
+  Encerrou =
+      !ValorConsulta(
+           {QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+            QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+           {{QStringLiteral("ID_RECEPCAO_PRODUTO"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}})
+           .IsClear();
+  const QString somenteVisualizar = QStringLiteral("Recepção Encerrada !!!") + QStringLiteral("\r\n") +
+                                    QStringLiteral("Será possível somente visualizar os dados.");
   const QString semPermissao = QStringLiteral("Usuário sem permissão para esta Operação! ");
 
   if (TipoRecepcaoSelecionado() == QLatin1String("N")) {
@@ -724,7 +749,8 @@ void TF_Recepcao_Produto::MainTableAfterEdit(TDataSet&) { F_Recepcao_Produto_Det
 
 std::vector<std::pair<QString, Variant>> TF_Recepcao_Produto::ValoresDocumento(const QString& numero) const {
   auto campo = [this](const char* nome) { return CampoCabecalho(nome)->Value(); };
-  return {{numero, campo("Número Nota Entrada")}, {QStringLiteral("SERIE"), campo("Série")},
+  return {{numero, campo("Número Nota Entrada")},
+          {QStringLiteral("SERIE"), campo("Série")},
           {QStringLiteral("CODIGO_ENTIDADE"), campo("Código Entidade")}};
 }
 
@@ -749,9 +775,9 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
 
   // 1. The category by its code.
   if (!campo("CODIGO_CATEGORIA")->IsNull()) {
-    const Variant id = BuscaValorCampo(QStringLiteral("kesto_ven.categoria_recepcao_produto"),
-                                       QStringLiteral("id_categoria_recepcao_produto"), QStringLiteral("codigo_categoria"), QString(),
-                                       campo("CODIGO_CATEGORIA")->Value());
+    const Variant id =
+        BuscaValorCampo(QStringLiteral("kesto_ven.categoria_recepcao_produto"), QStringLiteral("id_categoria_recepcao_produto"),
+                        QStringLiteral("codigo_categoria"), QString(), campo("CODIGO_CATEGORIA")->Value());
     if (!id.IsClear()) campo("ID_CATEGORIA_RECEPCAO_PRODUTO")->SetValue(id);
   }
 
@@ -770,7 +796,8 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
 
   // 3. Returns go through the return bulletin when it is in use.
   if (tipo == QLatin1String("D") && vDevolucaoSaidaBoletim)
-    RecusaAviso(QStringLiteral("Não é possível efetuar a Devolução por este programa. Utilize o Boletim de Ocorrência de Devoluções!"));
+    RecusaAviso(
+        QStringLiteral("Não é possível efetuar a Devolução por este programa. Utilize o Boletim de Ocorrência de Devoluções!"));
 
   // 4. Traced receptions are made elsewhere; an existing one may stay.
   if (tipo == QLatin1String("R") && campo("Tipo Recepção")->OldValue().AsString() != QLatin1String("R"))
@@ -808,14 +835,15 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   // document needs no further check.
   bool verificaDocumento = true;
   if (tipo == QLatin1String("X") && tipoDocumento != QLatin1String("N")) {
-    const Variant pedido = ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM KESTO_VEN.PEDIDO"),
-                                          QStringLiteral(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")},
-                                         {{QStringLiteral("SEQUENCIAL_PEDIDO"), campo("SEQUENCIAL_PEDIDO_EXPORT_LOCAL")->Value()}});
+    const Variant pedido =
+        ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM KESTO_VEN.PEDIDO"),
+                       QStringLiteral(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")},
+                      {{QStringLiteral("SEQUENCIAL_PEDIDO"), campo("SEQUENCIAL_PEDIDO_EXPORT_LOCAL")->Value()}});
     if (pedido.IsClear()) {
       CaixaAdvertencia(QStringLiteral("Pedido Exportação Local informado não encontrado!"));
       // The save may come from the list, with the detail form hidden.
       TDBEdit* pedLocal = F_Recepcao_Produto_Detalhe->dbPedLocal;
-      if (pedLocal->CanFocus()) pedLocal->SetFocus();
+      if (PodeFocar(pedLocal, F_Recepcao_Produto_Detalhe)) pedLocal->SetFocus();
       Abort();
     }
     verificaDocumento = false;
@@ -838,28 +866,34 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   // 13. A stock return waits for the lots of its invoice to be released.
   if (tipo == QLatin1String("N")) {
     TQuery q;
-    AbreConsulta(q, {
-        QStringLiteral("SELECT L.ID_TABELA_PCP, RE.NUMERO_NOTA_ENTRADA"),
-        QStringLiteral("  FROM KESTO_MAT.NOTA_SAIDA NS, KESTO_FIN.CLIENTE CL, KESTO_VEN.ENTIDADE EN, KESTO_VEN.ITEM_PEDIDO IP,"),
-        QStringLiteral("       KESTO_VEN.ITEM_PEDIDO_LOTE IPL, KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR,"),
-        QStringLiteral("       KESTO_VEN.RECEPCAO_PRODUTO RE"),
-        QStringLiteral(" WHERE NS.NOTA_SAIDA = :NOTA_SAIDA"),
-        QStringLiteral("   AND NS.SERIE = :SERIE"),
-        QStringLiteral("   AND CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE"),
-        QStringLiteral("   AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
-        QStringLiteral("   AND EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-        QStringLiteral("   AND IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-        QStringLiteral("   AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-        QStringLiteral("   AND L.NUMERO_CAIXA = IPL.NUMERO_CAIXA"),
-        QStringLiteral("   AND NVL(L.LIBERADO, 0) = 0"),
-        QStringLiteral("   AND IR.ID_ITEM_RECEPCAO_PRODUTO(+) = L.ID_ITEM_RECEPCAO_PRODUTO"),
-        QStringLiteral("   AND RE.ID_RECEPCAO_PRODUTO(+) = IR.ID_RECEPCAO_PRODUTO"),
-    }, ValoresDocumento(QStringLiteral("NOTA_SAIDA")));
+    AbreConsulta(
+        q,
+        {
+            QStringLiteral("SELECT L.ID_TABELA_PCP, RE.NUMERO_NOTA_ENTRADA"),
+            QStringLiteral(
+                "  FROM KESTO_MAT.NOTA_SAIDA NS, KESTO_FIN.CLIENTE CL, KESTO_VEN.ENTIDADE EN, KESTO_VEN.ITEM_PEDIDO IP,"),
+            QStringLiteral(
+                "       KESTO_VEN.ITEM_PEDIDO_LOTE IPL, KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR,"),
+            QStringLiteral("       KESTO_VEN.RECEPCAO_PRODUTO RE"),
+            QStringLiteral(" WHERE NS.NOTA_SAIDA = :NOTA_SAIDA"),
+            QStringLiteral("   AND NS.SERIE = :SERIE"),
+            QStringLiteral("   AND CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE"),
+            QStringLiteral("   AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
+            QStringLiteral("   AND EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+            QStringLiteral("   AND IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
+            QStringLiteral("   AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
+            QStringLiteral("   AND L.NUMERO_CAIXA = IPL.NUMERO_CAIXA"),
+            QStringLiteral("   AND NVL(L.LIBERADO, 0) = 0"),
+            QStringLiteral("   AND IR.ID_ITEM_RECEPCAO_PRODUTO(+) = L.ID_ITEM_RECEPCAO_PRODUTO"),
+            QStringLiteral("   AND RE.ID_RECEPCAO_PRODUTO(+) = IR.ID_RECEPCAO_PRODUTO"),
+        },
+        ValoresDocumento(QStringLiteral("NOTA_SAIDA")));
     if (!q.IsEmpty()) {
       TField* tabela = q.FieldByName(QStringLiteral("ID_TABELA_PCP"));
       if (tabela->IsNull())
         RecusaAdvertencia(QStringLiteral("Operação não permitida! É necessário primeiro encerrar a Nota de Entrada ") +
-                          q.FieldByName(QStringLiteral("NUMERO_NOTA_ENTRADA"))->AsString() + QStringLiteral(" Por favor, verifique!"));
+                          q.FieldByName(QStringLiteral("NUMERO_NOTA_ENTRADA"))->AsString() +
+                          QStringLiteral(" Por favor, verifique!"));
       RecusaAdvertencia(QStringLiteral("Operação não permitida! É necessário primeiro encerrar a OP ") + tabela->AsString() +
                         QStringLiteral(" Por favor, verifique!"));
     }
@@ -871,16 +905,16 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     TField* pesagem = campo("ID_PESAGEM");
     if (pesagem->IsNull() || pesagem->AsFloat() <= 0) {
       campo("PLACA_VEICULO")->Clear();
-      RecusaAviso(QStringLiteral("ATENÇÃO! É necessário informar a Pesagem Balanção, pois o Parâmetro \"Solicita Placa do Caminhão\" "
-                                 "está marcado. Por favor verifique."));
+      RecusaAviso(
+          QStringLiteral("ATENÇÃO! É necessário informar a Pesagem Balanção, pois o Parâmetro \"Solicita Placa do Caminhão\" "
+                         "está marcado. Por favor verifique."));
     }
     // The weighing's day is compared: one made today, after midnight, counts.
-    const Variant placa = ValorConsulta({QStringLiteral("SELECT PLACA FROM KESTO_PEC.PESAGEM"),
-                                         QStringLiteral(" WHERE ID_PESAGEM = :ID_PESAGEM"),
-                                         QStringLiteral("   AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                                         QStringLiteral("   AND TRUNC(DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)")},
-                                        {{QStringLiteral("ID_PESAGEM"), pesagem->Value()},
-                                         {QStringLiteral("CODIGO_EMPRESA"), campo("Código Empresa")->Value()}});
+    const Variant placa = ValorConsulta(
+        {QStringLiteral("SELECT PLACA FROM KESTO_PEC.PESAGEM"), QStringLiteral(" WHERE ID_PESAGEM = :ID_PESAGEM"),
+         QStringLiteral("   AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+         QStringLiteral("   AND TRUNC(DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)")},
+        {{QStringLiteral("ID_PESAGEM"), pesagem->Value()}, {QStringLiteral("CODIGO_EMPRESA"), campo("Código Empresa")->Value()}});
     if (placa.IsNull()) RecusaErro(QStringLiteral("ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique."));
     campo("PLACA_VEICULO")->SetValue(placa);
   }
@@ -903,8 +937,9 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     if (!consistencia(NumeroDoTexto(campo("NUMERO_ROMANEIO")->AsString()), campo("Número Nota Entrada")->AsFloat(),
                       campo("Código Empresa")->AsFloat(), campo("Código Entidade")->AsFloat(), campo("Série")->AsString(),
                       tipoDocumento))
-      RecusaAviso(QStringLiteral("ATENÇÃO! Não foi encontrado Consistência Entrada na Trasnferência de Produtos para o Documento "
-                                 "informado. Por favor Verifique."));
+      RecusaAviso(
+          QStringLiteral("ATENÇÃO! Não foi encontrado Consistência Entrada na Trasnferência de Produtos para o Documento "
+                         "informado. Por favor Verifique."));
   }
 
   // 17. Entity, carrier and farmer are registered and active.
@@ -912,7 +947,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
 
   // 18. The warehouse, asked for where the detail form shows it.
   TDBEdit* almoxarifado = F_Recepcao_Produto_Detalhe->dbAlmoxarifado;
-  if (almoxarifado->CanFocus() && campo("Código Almoxarifado")->IsNull()) {
+  if (PodeFocar(almoxarifado, F_Recepcao_Produto_Detalhe) && campo("Código Almoxarifado")->IsNull()) {
     MostrarMensagemExpedicao(QStringLiteral("Atenção! Informe o Almoxarifado!"), 22);
     almoxarifado->SetFocus();
     Abort();
@@ -922,35 +957,42 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   if (tipo == QLatin1String("E") && campo("Código Entidade")->AsFloat() > 0 && campo("Número Nota Entrada")->AsFloat() > 0 &&
       forma.toUpper() != QLatin1String("B") && VERSAO_CONTROLE_ESTOQUE == 2 && (CabecalhoNovo() || DocumentoAlterado()) &&
       !DocumentoNaConsistenciaEntrada())
-    RecusaAviso(QStringLiteral("Documento Inválido! Nota de Entrada não localizada na Consistência de Entrada para a Entidade "
-                               "Informada. Por favor verifique."));
+    RecusaAviso(
+        QStringLiteral("Documento Inválido! Nota de Entrada não localizada na Consistência de Entrada para a Entidade "
+                       "Informada. Por favor verifique."));
 }
 
 void TF_Recepcao_Produto::validarNotaEntrada() {
   auto campo = [this](const char* nome) { return CampoCabecalho(nome); };
   if (campo("Tipo Recepção")->AsString() == QLatin1String("N")) return;
   TQuery q;
-  AbreConsulta(q, {
-      QStringLiteral("SELECT NE.NOTA_ENTRADA, NE.SITUACAO, NE.DATA_ENTRADA"),
-      QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA NE, KESTO_MAT.NOTA_ENTRADA_PARAMETROS NP, KESTO_MAT.CATEGORIA_NOTA_ENTRADA CN"),
-      QStringLiteral(" WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA"),
-      QStringLiteral("   AND NE.SERIE = :SERIE"),
-      QStringLiteral("   AND NVL(NE.CODIGO_FORNECEDOR, NE.CODIGO_CLIENTE) = :CODIGO_ENTIDADE"),
-      QStringLiteral("   AND NP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA"),
-      QStringLiteral("   AND NP.RECEPCAO_FISICA = 'O'"),
-      QStringLiteral("   AND CN.ID_CATEGORIA_NOTA_ENTRADA = NE.ID_CATEGORIA_NOTA_ENTRADA"),
-      QStringLiteral("   AND CN.POSSUI_RECEPCAO_FISICA = 1"),
-      QStringLiteral(" ORDER BY NE.SITUACAO"),
-  }, ValoresDocumento(QStringLiteral("NOTA_ENTRADA")));
+  AbreConsulta(
+      q,
+      {
+          QStringLiteral("SELECT NE.NOTA_ENTRADA, NE.SITUACAO, NE.DATA_ENTRADA"),
+          QStringLiteral(
+              "  FROM KESTO_MAT.NOTA_ENTRADA NE, KESTO_MAT.NOTA_ENTRADA_PARAMETROS NP, KESTO_MAT.CATEGORIA_NOTA_ENTRADA CN"),
+          QStringLiteral(" WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA"),
+          QStringLiteral("   AND NE.SERIE = :SERIE"),
+          QStringLiteral("   AND NVL(NE.CODIGO_FORNECEDOR, NE.CODIGO_CLIENTE) = :CODIGO_ENTIDADE"),
+          QStringLiteral("   AND NP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA"),
+          QStringLiteral("   AND NP.RECEPCAO_FISICA = 'O'"),
+          QStringLiteral("   AND CN.ID_CATEGORIA_NOTA_ENTRADA = NE.ID_CATEGORIA_NOTA_ENTRADA"),
+          QStringLiteral("   AND CN.POSSUI_RECEPCAO_FISICA = 1"),
+          QStringLiteral(" ORDER BY NE.SITUACAO"),
+      },
+      ValoresDocumento(QStringLiteral("NOTA_ENTRADA")));
   if (q.IsEmpty()) return;
   if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F"))
     RecusaAviso(QStringLiteral("Documento Inválido! Nota Entrada informada já está Fechada! Verifique!"));
   TField* entrada = q.FieldByName(QStringLiteral("DATA_ENTRADA"));
   if (entrada->IsNull() || std::trunc(entrada->AsDateTime()) != std::trunc(campo("Data Recepção")->AsDateTime()))
-    RecusaErro(QStringLiteral("Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada no. ") +
-               q.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString() + QStringLiteral(" com data de entrada: ") +
-               FormatDateTime(QStringLiteral("dd/mm/yyyy"), entrada->AsDateTime()) +
-               QStringLiteral("! A data de entrada da nota e a data da recepção física precisam ser as mesmas!"));
+    RecusaErro(
+        QStringLiteral(
+            "Atenção! A Data Entrada da Nota está diferente da Data da Recepção Física das mercadorias! Nota Entrada no. ") +
+        q.FieldByName(QStringLiteral("NOTA_ENTRADA"))->AsString() + QStringLiteral(" com data de entrada: ") +
+        FormatDateTime(QStringLiteral("dd/mm/yyyy"), entrada->AsDateTime()) +
+        QStringLiteral("! A data de entrada da nota e a data da recepção física precisam ser as mesmas!"));
 }
 
 bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_numero_nota_saida, double p_codigo_empresa,
@@ -961,38 +1003,39 @@ bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_nu
                            QStringLiteral("   AND ID_ITEM_RECEPCAO_PRODUTO IS NULL"), QStringLiteral("   AND ROWNUM = 1")},
                           {{QStringLiteral("SEQUENCIAL_ROMANEIO"), p_sequencial_romaneio}})
                 .IsClear();
-  return !ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
-                         QStringLiteral(" WHERE CI.NUMERO_NOTA_SAIDA = :NUMERO_NOTA_SAIDA"), QStringLiteral("   AND CI.SERIE = :SERIE"),
-                         QStringLiteral("   AND CI.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA"),
-                         QStringLiteral("   AND CI.CODIGO_EMPRESA = (SELECT MIN(EM.CODIGO_EMPRESA)"),
-                         QStringLiteral("                              FROM KESTO_FIS.EMPRESA EM, KESTO_VEN.ENTIDADE EN"),
-                         QStringLiteral("                             WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-                         QStringLiteral("                               AND EM.CGC = EN.CPF_CNPJ)"),
-                         QStringLiteral("   AND ROWNUM = 1")},
-                        {{QStringLiteral("NUMERO_NOTA_SAIDA"), p_numero_nota_saida},
-                         {QStringLiteral("SERIE"), p_serie},
-                         {QStringLiteral("CODIGO_EMPRESA"), p_codigo_empresa},
-                         {QStringLiteral("CODIGO_ENTIDADE"), p_entidade}})
+  return !ValorConsulta(
+              {QStringLiteral("SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
+               QStringLiteral(" WHERE CI.NUMERO_NOTA_SAIDA = :NUMERO_NOTA_SAIDA"), QStringLiteral("   AND CI.SERIE = :SERIE"),
+               QStringLiteral("   AND CI.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA"),
+               QStringLiteral("   AND CI.CODIGO_EMPRESA = (SELECT MIN(EM.CODIGO_EMPRESA)"),
+               QStringLiteral("                              FROM KESTO_FIS.EMPRESA EM, KESTO_VEN.ENTIDADE EN"),
+               QStringLiteral("                             WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+               QStringLiteral("                               AND EM.CGC = EN.CPF_CNPJ)"), QStringLiteral("   AND ROWNUM = 1")},
+              {{QStringLiteral("NUMERO_NOTA_SAIDA"), p_numero_nota_saida},
+               {QStringLiteral("SERIE"), p_serie},
+               {QStringLiteral("CODIGO_EMPRESA"), p_codigo_empresa},
+               {QStringLiteral("CODIGO_ENTIDADE"), p_entidade}})
               .IsClear();
 }
 
 bool TF_Recepcao_Produto::DocumentoNaConsistenciaEntrada() {
   auto campo = [this](const char* nome) { return CampoCabecalho(nome); };
-  return !ValorConsulta({QStringLiteral("SELECT 1 FROM DUAL"),
-                         QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
-                         QStringLiteral("                WHERE CI.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
-                         QStringLiteral("                  AND CI.SERIE = :SERIE"),
-                         QStringLiteral("                  AND CI.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
-                         QStringLiteral("                  AND EXISTS (SELECT 1 FROM KESTO_FIS.EMPRESA EM, KESTO_FIN.CLIENTE CL,"),
-                         QStringLiteral("                                     KESTO_VEN.ENTIDADE EN"),
-                         QStringLiteral("                               WHERE EM.CODIGO_EMPRESA = CI.CODIGO_EMPRESA"),
-                         QStringLiteral("                                 AND CL.CODIGO_CLIENTE = :CODIGO_ENTIDADE"),
-                         QStringLiteral("                                 AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
-                         QStringLiteral("                                 AND EN.CPF_CNPJ = EM.CGC))"),
-                         QStringLiteral("    OR EXISTS (SELECT 1 FROM KESTO_VEN.IMPORTACAO_PRODUTO_ITEM II"),
-                         QStringLiteral("                WHERE II.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
-                         QStringLiteral("                  AND II.SERIE = :SERIE)")},
-                        ValoresDocumento(QStringLiteral("NUMERO_DOCUMENTO")))
+  return !ValorConsulta(
+              {QStringLiteral("SELECT 1 FROM DUAL"),
+               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
+               QStringLiteral("                WHERE CI.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
+               QStringLiteral("                  AND CI.SERIE = :SERIE"),
+               QStringLiteral("                  AND CI.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
+               QStringLiteral("                  AND EXISTS (SELECT 1 FROM KESTO_FIS.EMPRESA EM, KESTO_FIN.CLIENTE CL,"),
+               QStringLiteral("                                     KESTO_VEN.ENTIDADE EN"),
+               QStringLiteral("                               WHERE EM.CODIGO_EMPRESA = CI.CODIGO_EMPRESA"),
+               QStringLiteral("                                 AND CL.CODIGO_CLIENTE = :CODIGO_ENTIDADE"),
+               QStringLiteral("                                 AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
+               QStringLiteral("                                 AND EN.CPF_CNPJ = EM.CGC))"),
+               QStringLiteral("    OR EXISTS (SELECT 1 FROM KESTO_VEN.IMPORTACAO_PRODUTO_ITEM II"),
+               QStringLiteral("                WHERE II.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
+               QStringLiteral("                  AND II.SERIE = :SERIE)")},
+              ValoresDocumento(QStringLiteral("NUMERO_DOCUMENTO")))
               .IsClear();
 }
 
@@ -1009,7 +1052,8 @@ void TF_Recepcao_Produto::ValidaEntidadesAtivas() {
       {"Código Entidade", "KESTO_VEN.ENTIDADE", "CODIGO_ENTIDADE", "Atenção! Entidade %1 não cadastrada no Sistema. ",
        "Atenção! Essa Entidade encontra-se inativada no Sistema. "},
       {"SEQUENCIAL_TRANSPORTADORA", "KESTO_VEN.TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA",
-       "Atenção! Transportadora %1 não cadastrada no Sistema. ", "Atenção! Essa Transportadora encontra-se inativada no Sistema. "},
+       "Atenção! Transportadora %1 não cadastrada no Sistema. ",
+       "Atenção! Essa Transportadora encontra-se inativada no Sistema. "},
       {"CODIGO_PECUARISTA", "KESTO_VEN.ENTIDADE", "CODIGO_ENTIDADE", "Atenção! Pecuarista %1 não cadastrado no Sistema. ",
        "Atenção! Esse Pecuarista encontra-se inativado no Sistema. "},
   };
@@ -1017,7 +1061,8 @@ void TF_Recepcao_Produto::ValidaEntidadesAtivas() {
   for (const Cadastro& c : cadastros) {
     TField* f = MainTable->FieldByName(QString::fromUtf8(c.campo));
     if (!Definido(f)) continue;
-    const Variant id = BuscaValorCampo(QLatin1String(c.tabela), QStringLiteral("ID_ENTIDADE"), QLatin1String(c.chave), QString(), f->Value());
+    const Variant id =
+        BuscaValorCampo(QLatin1String(c.tabela), QStringLiteral("ID_ENTIDADE"), QLatin1String(c.chave), QString(), f->Value());
     if (id.IsClear()) RecusaErro(QString::fromUtf8(c.naoCadastrado).arg(f->AsString()) + verificar);
     if (EntidadeAtiva(id.AsDouble()) == 0) RecusaErro(QString::fromUtf8(c.inativo) + verificar);
   }

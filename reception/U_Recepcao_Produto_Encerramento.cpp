@@ -6,8 +6,8 @@
 #include "reception/U_Recepcao_Produto.h"
 
 void TF_Recepcao_Produto::B_EncerraClick(TObject*) {
-  MessageDlg(QStringLiteral("O encerramento da recepção ainda não faz parte desta versão da biblioteca."), TMsgDlgType::mtInformation,
-             mbOK);
+  MessageDlg(QStringLiteral("O encerramento da recepção ainda não faz parte desta versão da biblioteca."),
+             TMsgDlgType::mtInformation, mbOK);
 }
 
 void TF_Recepcao_Produto::B_RelDivergenciasClick(TObject*) {

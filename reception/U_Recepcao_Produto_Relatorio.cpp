@@ -18,22 +18,27 @@ const QString kFormatoPeso = QStringLiteral("#,0.000");
 
 const QStringList kSqlCabecalho = {
     QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       DECODE(R.TIPO_RECEPCAO, 'E', 'Entrada Produtos', 'D', 'Devolução', 'M', 'Entrada Materiais') TIPO_RECEPCAO,"),
+    QStringLiteral(
+        "       DECODE(R.TIPO_RECEPCAO, 'E', 'Entrada Produtos', 'D', 'Devolução', 'M', 'Entrada Materiais') TIPO_RECEPCAO,"),
     QStringLiteral("       DECODE(E.CODIGO_ENTIDADE, NULL, NULL, E.CODIGO_ENTIDADE || ' - ' || E.NOME) ENTIDADE,"),
     QStringLiteral("       P.NUMERO_PEDIDO PEDIDO,"),
     QStringLiteral("       R.NUMERO_NOTA_ENTRADA DOCUMENTO_ENTRADA,"),
-    QStringLiteral("       DECODE(R.NUMERO_ORDEM_COMPRA, NULL, NULL, R.ANO_ORDEM_COMPRA || '-' || R.NUMERO_ORDEM_COMPRA) ORDEM_COMPRA,"),
+    QStringLiteral(
+        "       DECODE(R.NUMERO_ORDEM_COMPRA, NULL, NULL, R.ANO_ORDEM_COMPRA || '-' || R.NUMERO_ORDEM_COMPRA) ORDEM_COMPRA,"),
     QStringLiteral("       R.DATA_RECEPCAO,"),
     QStringLiteral("       DECODE(R.CODIGO_MOTIVO_DEVOLUCAO_VENDA, NULL, NULL,"),
     QStringLiteral("              R.CODIGO_MOTIVO_DEVOLUCAO_VENDA || ' - ' || MD.DESCRICAO) MOTIVO_DEVOLUCAO,"),
     QStringLiteral("       DECODE(R.CODIGO_ALMOXARIFADO, NULL, NULL,"),
-    QStringLiteral("              R.CODIGO_ALMOXARIFADO || ' - ' || SUBSTR(KESTO_MAT.DESCRICAO_ALMOXARIFADO(R.CODIGO_ALMOXARIFADO), 1, 40)) ALMOXARIFADO,"),
-    QStringLiteral("       DECODE(R.SEQUENCIAL_TRANSPORTADORA, NULL, NULL, R.SEQUENCIAL_TRANSPORTADORA || ' - ' || T.RAZAO_SOCIAL) TRANSPORTADORA,"),
+    QStringLiteral("              R.CODIGO_ALMOXARIFADO || ' - ' || "
+                   "SUBSTR(KESTO_MAT.DESCRICAO_ALMOXARIFADO(R.CODIGO_ALMOXARIFADO), 1, 40)) ALMOXARIFADO,"),
+    QStringLiteral("       DECODE(R.SEQUENCIAL_TRANSPORTADORA, NULL, NULL, R.SEQUENCIAL_TRANSPORTADORA || ' - ' || "
+                   "T.RAZAO_SOCIAL) TRANSPORTADORA,"),
     QStringLiteral("       KESTO.RETIRA_ENTER_FINAL(SUBSTR(R.OBSERVACAO, 1, 500)) OBSERVACAO,"),
     QStringLiteral("       R.PLACA_VEICULO,"),
     QStringLiteral("       R.SERIE,"),
     QStringLiteral("       '(' || R.CODIGO_EMPRESA || ') ' || EM.RAZAO_SOCIAL EMPRESA"),
-    QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E, KESTO_VEN.PEDIDO P, KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA MD,"),
+    QStringLiteral(
+        "  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E, KESTO_VEN.PEDIDO P, KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA MD,"),
     QStringLiteral("       KESTO_VEN.TRANSPORTADORA T, KESTO_FIS.EMPRESA EM"),
     QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
     QStringLiteral("   AND E.ID_ENTIDADE(+) = R.ID_ENTIDADE"),
@@ -55,10 +60,12 @@ const QStringList kSqlItens = {
     QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
     QStringLiteral("   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
     QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT NVL(P.CODIGO_PRODUTO, M.CODIGO_MATERIAL), NVL(P.DESCRICAO, M.CODIGO_MATERIAL), NVL(P.PESO_LIQUIDO, 0),"),
+    QStringLiteral(
+        "SELECT NVL(P.CODIGO_PRODUTO, M.CODIGO_MATERIAL), NVL(P.DESCRICAO, M.CODIGO_MATERIAL), NVL(P.PESO_LIQUIDO, 0),"),
     QStringLiteral("       'Material', NVL(M.QUANTIDADE, 0), NVL(M.PESO, 0), 1, M.ID_ITEM_RECEPCAO_MATERIAL"),
     QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL M"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = (SELECT MIN(X.SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO X"),
+    QStringLiteral(
+        "  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = (SELECT MIN(X.SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO X"),
     QStringLiteral("                                                          WHERE X.CODIGO_MATERIAL = M.CODIGO_MATERIAL)"),
     QStringLiteral(" WHERE M.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)"),
     QStringLiteral(" ORDER BY CODIGO_PRODUTO, MATERIAL, ORDEM"),
@@ -92,16 +99,19 @@ void TF_Recepcao_Produto::MontaRelatorio() {
   r.AfterPrint = [this](TReport& report, TReportDevice device) { ppReportAfterPrint(report, device); };
   TQuery* cab = Q_RelatorioCabecalho;
   auto valor = [cab](const char* campo) {
-    return [cab, campo](const TReportContext&) { return cab->Active() ? cab->FieldByName(QLatin1String(campo))->DisplayText() : QString(); };
+    return [cab, campo](const TReportContext&) {
+      return cab->Active() ? cab->FieldByName(QLatin1String(campo))->DisplayText() : QString();
+    };
   };
 
   // Header.
   TReportBand& topo = r.PageHeader(66);
   TRImage& logo = topo.AddImage({0, 0, 34, 16});
-  topo.AddExpr({38, 2, 150, 8}, [cab](const TReportContext&) {
-        return QStringLiteral("Recepção de Produtos - ") +
-               (cab->Active() ? cab->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() : QString());
-      })
+  topo.AddExpr({38, 2, 150, 8},
+               [cab](const TReportContext&) {
+                 return QStringLiteral("Recepção de Produtos - ") +
+                        (cab->Active() ? cab->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() : QString());
+               })
       .SetBold()
       .SetPointSize(12);
   struct Linha {
@@ -111,22 +121,28 @@ void TF_Recepcao_Produto::MontaRelatorio() {
     double largura;
   };
   const Linha linhas[] = {
-      {0, 18, "Tipo Recepção :", "TIPO_RECEPCAO", 95},          {130, 18, "Código :", "ID_RECEPCAO_PRODUTO", 37},
-      {0, 23, "Entidade :", "ENTIDADE", 95},                    {130, 23, "Série :", "SERIE", 37},
-      {0, 28, "Pedido :", "PEDIDO", 95},                        {130, 28, "Empresa :", "EMPRESA", 37},
-      {0, 33, "Documento Entrada :", "DOCUMENTO_ENTRADA", 95},  {130, 33, "Data Recepção :", "DATA_RECEPCAO", 37},
-      {0, 38, "Ordem Compra :", "ORDEM_COMPRA", 95},            {0, 43, "Motivo Devolução :", "MOTIVO_DEVOLUCAO", 95},
-      {0, 48, "Almoxarifado :", "ALMOXARIFADO", 95},            {0, 53, "Transportadora :", "TRANSPORTADORA", 95},
+      {0, 18, "Tipo Recepção :", "TIPO_RECEPCAO", 118},
+      {120, 18, "Código :", "ID_RECEPCAO_PRODUTO", 77},
+      {0, 23, "Entidade :", "ENTIDADE", 118},
+      {120, 23, "Série :", "SERIE", 77},
+      {0, 28, "Pedido :", "PEDIDO", 118},
+      {120, 28, "Empresa :", "EMPRESA", 77},
+      {0, 33, "Documento Entrada :", "DOCUMENTO_ENTRADA", 118},
+      {120, 33, "Data Recepção :", "DATA_RECEPCAO", 77},
+      {0, 38, "Ordem Compra :", "ORDEM_COMPRA", 118},
+      {0, 43, "Motivo Devolução :", "MOTIVO_DEVOLUCAO", 197},
+      {0, 48, "Almoxarifado :", "ALMOXARIFADO", 197},
+      {0, 53, "Transportadora :", "TRANSPORTADORA", 197},
   };
   for (const Linha& l : linhas) {
-    topo.AddLabel({l.x, l.y, 32, 5}, QString::fromUtf8(l.rotulo)).SetBold();
-    topo.AddExpr({l.x + 33, l.y, l.largura - 3, 5}, valor(l.campo));
+    topo.AddLabel({l.x, l.y, 34, 5}, QString::fromUtf8(l.rotulo)).SetBold();
+    topo.AddExpr({l.x + 35, l.y, std::min(l.largura, 197 - l.x) - 35, 5}, valor(l.campo));
   }
-  TRLabel& rotuloPlaca = topo.AddLabel({130, 38, 32, 5}, QStringLiteral("Placa Veículo :"));
+  TRLabel& rotuloPlaca = topo.AddLabel({120, 38, 34, 5}, QStringLiteral("Placa Veículo :"));
   rotuloPlaca.SetBold();
-  TRExpr& placa = topo.AddExpr({163, 38, 34, 5}, valor("PLACA_VEICULO"));
-  topo.AddLabel({0, 58, 32, 5}, QStringLiteral("Observações :")).SetBold();
-  topo.AddExpr({33, 58, 164, 5}, valor("OBSERVACAO")).SetStretch();
+  TRExpr& placa = topo.AddExpr({155, 38, 42, 5}, valor("PLACA_VEICULO"));
+  topo.AddLabel({0, 58, 34, 5}, QStringLiteral("Observações :")).SetBold();
+  topo.AddExpr({35, 58, 162, 5}, valor("OBSERVACAO")).SetStretch();
   topo.BeforePrint = [this, cab, &logo, &rotuloPlaca, &placa](TReportBand&, const TReportContext&) {
     logo.Picture = logotipo_;
     const bool temPlaca = cab->Active() && !Trim(cab->FieldByName(QStringLiteral("PLACA_VEICULO"))->AsString()).isEmpty();
@@ -144,9 +160,13 @@ void TF_Recepcao_Produto::MontaRelatorio() {
   TReportGroup& produto = r.AddGroup(QStringLiteral("CODIGO_PRODUTO"));
   TReportBand& cabecalhoProduto = produto.Header(7);
   cabecalhoProduto.AddLabel({0, 1, 20, 5}, QStringLiteral("Produto :")).SetBold();
-  cabecalhoProduto.AddExpr({20, 1, 170, 5}, [](const TReportContext& ctx) {
-    return ctx.Text(QStringLiteral("CODIGO_PRODUTO")) + QStringLiteral(" - ") + ctx.Text(QStringLiteral("DESCRICAO_PRODUTO"));
-  }).SetBold();
+  cabecalhoProduto
+      .AddExpr({20, 1, 170, 5},
+               [](const TReportContext& ctx) {
+                 return ctx.Text(QStringLiteral("CODIGO_PRODUTO")) + QStringLiteral(" - ") +
+                        ctx.Text(QStringLiteral("DESCRICAO_PRODUTO"));
+               })
+      .SetBold();
 
   TReportBand& caixa = r.Detail(4.5);
   caixa.AddField({8, 0, 50, 4.5}, QStringLiteral("NUMERO_CAIXA"));
@@ -223,7 +243,9 @@ void TF_Recepcao_Produto::B_ImprimeClick(TObject*) {
 
 void TF_Recepcao_Produto::ppReportAfterPrint(TReport&, TReportDevice) {
   TQuery q;
-  q.SQL.Add(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET IMPRESSO = 1 WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"));
-  q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetValue(Q_RelatorioCabecalho->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
+  q.SQL.Add(
+      QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET IMPRESSO = 1 WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"));
+  q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))
+      .SetValue(Q_RelatorioCabecalho->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
   q.ExecSQL();
 }

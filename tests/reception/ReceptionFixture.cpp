@@ -21,14 +21,15 @@ void ReceptionTest::SetUp() {
   erp.session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
   erp.session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
   const std::pair<QString, QString> linhas[] = {
-      {QStringLiteral("SERVER NAME"), erp.FileName()}, {QStringLiteral("USER NAME"), erp.user},
-      {QStringLiteral("PASSWORD"), erp.password},      {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")},
+      {QStringLiteral("SERVER NAME"), erp.FileName()},   {QStringLiteral("USER NAME"), erp.user},
+      {QStringLiteral("PASSWORD"), erp.password},        {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")},
       {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
   };
   int ordem = 0;
   for (const auto& [nome, valor] : linhas)
-    erp.session->Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)"),
-                         {{QStringLiteral("1"), QStringLiteral("*BDE*") + nome}, {QStringLiteral("2"), valor}, {QStringLiteral("3"), ++ordem}});
+    erp.session->Execute(
+        QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)"),
+        {{QStringLiteral("1"), QStringLiteral("*BDE*") + nome}, {QStringLiteral("2"), valor}, {QStringLiteral("3"), ++ordem}});
   library::Load();
   library::DBSync(erp.session.get());
   script = std::make_unique<ScriptedUi>();

@@ -21,15 +21,14 @@ std::vector<int> Listados(TDataSet& ds) {
   return ids;
 }
 
-const QString kSomenteVisualizar =
-    QStringLiteral("Recepção Encerrada !!!\r\nSerá possível somente visualizar os dados.");
+const QString kSomenteVisualizar = QStringLiteral("Recepção Encerrada !!!\r\nSerá possível somente visualizar os dados.");
 const QString kSemPermissao = QStringLiteral("Usuário sem permissão para esta Operação! ");
 
 TEST_F(ReceptionTest, ListsTheTickedStatesOfTheChosenCompanyAndTypeInThePeriod) {
   TF_Recepcao_Produto* f = AbreLista();
   ASSERT_TRUE(f);
-  EXPECT_EQ(f->cbEmpresa->Items(), (QStringList{QStringLiteral("(01) Frigorífico Teste Ltda"),
-                                                QStringLiteral("(02) Frigorífico Teste Ltda - Filial")}))
+  EXPECT_EQ(f->cbEmpresa->Items(),
+            (QStringList{QStringLiteral("(01) Frigorífico Teste Ltda"), QStringLiteral("(02) Frigorífico Teste Ltda - Filial")}))
       << "only the companies granted to the user, by name";
   EXPECT_EQ(f->cbEmpresa->ItemIndex(), 0) << "the session's company";
   EXPECT_EQ(f->rgTipoRecepcao->Values(), (QStringList{"E", "N", "X", "C", "R", "A"}));
@@ -177,9 +176,11 @@ TEST_F(ReceptionTest, ANewHeaderTakesItsDefaultsAndSavesWhatTheFormsWrite) {
   ASSERT_TRUE(ui::UserClick(f->B_Novo));
   EXPECT_FALSE(f->Encerrou);
   engine::Result r = erp.session->Execute(QStringLiteral(
-      "SELECT CODIGO_EMPRESA, ID_ENTIDADE, SEQUENCIAL_PEDIDO, TIPO_RECEPCAO, FORMA_ENTRADA, TIPO_DOCUMENTO, NUMERO_ROMANEIO, IMPRESSO, "
+      "SELECT CODIGO_EMPRESA, ID_ENTIDADE, SEQUENCIAL_PEDIDO, TIPO_RECEPCAO, FORMA_ENTRADA, TIPO_DOCUMENTO, NUMERO_ROMANEIO, "
+      "IMPRESSO, "
       "ORIGEM, USUARIO_INICIO, TO_CHAR(HORA_INICIO, 'DD/MM/YYYY HH24:MI'), TO_CHAR(DATA_RECEPCAO, 'DD/MM/YYYY HH24:MI'), "
-      "ID_CATEGORIA_RECEPCAO_PRODUTO, OBSERVACAO, CODIGO_ALMOXARIFADO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 1"));
+      "ID_CATEGORIA_RECEPCAO_PRODUTO, OBSERVACAO, CODIGO_ALMOXARIFADO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO "
+      "= 1"));
   ASSERT_EQ(r.rows.size(), 1u);
   QStringList got;
   for (const Variant& v : r.rows[0]) got << v.AsString();
@@ -216,7 +217,11 @@ TEST_F(ReceptionTest, OpeningAHeaderChoosesItsFormAndMode) {
     TF_Recepcao_Produto* f = AbreLista(c.tipo);
     f->cbRecepcaoEncerrada->SetChecked(true);
     VaiPara(c.id);
-    if (c.consulta) script->ExpectMessage(mrOk).Text(kSomenteVisualizar).Title(QStringLiteral(".:: Informação ::.")).Icon(ui::MsgIcon::Information);
+    if (c.consulta)
+      script->ExpectMessage(mrOk)
+          .Text(kSomenteVisualizar)
+          .Title(QStringLiteral(".:: Informação ::."))
+          .Icon(ui::MsgIcon::Information);
     if (c.login != SemLogin)
       script->ExpectForm<TF_Login>([&](TF_Login& l) {
         EXPECT_FALSE(l.Edit1->Enabled()) << "only the connected user may confirm";
@@ -243,7 +248,8 @@ TEST_F(ReceptionTest, OpeningAHeaderChoosesItsFormAndMode) {
       auto* d = f->F_Recepcao_Produto_Detalhe;
       p = {d->pnlCabecalho, d->pnlTopoCodBar, d->GroupBoxPesagem, nullptr, d->b_Detalhe, d->btnEstornar};
     }
-    for (QWidget* w : {static_cast<QWidget*>(p.pnlCabecalho), static_cast<QWidget*>(p.GroupBoxPesagem), static_cast<QWidget*>(p.b_Detalhe)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(p.pnlCabecalho), static_cast<QWidget*>(p.GroupBoxPesagem), static_cast<QWidget*>(p.b_Detalhe)})
       TControl::Of(w)->SetEnabled(false);
     if (c.abre)
       script->ExpectForm(esperado->ClassName(), [&](TForm&) {
@@ -281,12 +287,14 @@ TEST_F(ReceptionTest, WhetherAHeaderIsClosedIsReadFromTheDatabase) {
 }
 
 TEST_F(ReceptionTest, DeletesOnlyOpenHeadersWithoutItems) {
-  Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) "
-                      "VALUES (2, 101, '90010', 3)"));
+  Exec(QStringLiteral(
+      "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO) "
+      "VALUES (2, 101, '90010', 3)"));
   TF_Recepcao_Produto* f = AbreLista();
   f->cbRecepcaoEncerrada->SetChecked(true);
   auto existe = [&](int id) {
-    return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(id)).AsInteger() == 1;
+    return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(id))
+               .AsInteger() == 1;
   };
   const struct {
     int id;
@@ -306,7 +314,9 @@ TEST_F(ReceptionTest, DeletesOnlyOpenHeadersWithoutItems) {
     EXPECT_EQ(existe(c.id), c.refusal != nullptr);
     EXPECT_FALSE(f->F_Recepcao_Produto_Detalhe->ativo);
   }
-  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 112")).AsInteger(), 1);
+  EXPECT_EQ(
+      Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 112")).AsInteger(),
+      1);
   const std::vector<int> restantes = Listados(*f->MainTable);
   EXPECT_EQ(std::count(restantes.begin(), restantes.end(), 105), 0);
   EXPECT_EQ(std::count(restantes.begin(), restantes.end(), 102), 1) << "a refused delete puts the header back";
@@ -318,8 +328,9 @@ TEST_F(ReceptionTest, AStaleSaveFailsAndLeavesTheClosingStampAlone) {
   TF_Recepcao_Produto* f = AbreLista();
   VaiPara(101);
   std::shared_ptr<engine::Session> outra = erp.Connect();
-  outra->Execute(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = TO_DATE('15/03/2024 09:55:00', "
-                                "'DD/MM/YYYY HH24:MI:SS'), USUARIO_ENCERRAMENTO = 'OUTRA' WHERE ID_RECEPCAO_PRODUTO = 101"));
+  outra->Execute(
+      QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = TO_DATE('15/03/2024 09:55:00', "
+                     "'DD/MM/YYYY HH24:MI:SS'), USUARIO_ENCERRAMENTO = 'OUTRA' WHERE ID_RECEPCAO_PRODUTO = 101"));
   outra->Close();
   f->MainTable->Edit();
   Campo("OBSERVACAO")->SetAsString(QStringLiteral("alterado depois"));
@@ -330,10 +341,11 @@ TEST_F(ReceptionTest, AStaleSaveFailsAndLeavesTheClosingStampAlone) {
     EXPECT_EQ(e.Message(), QStringLiteral("Update failed"));
   }
   EXPECT_EQ(f->MainTable->State(), TDataSetState::dsEdit) << "the header stays as edited";
-  EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') || ' ' || USUARIO_ENCERRAMENTO || ' ' || "
-                                 "NVL(OBSERVACAO, '-') FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"))
-                .AsString(),
-            QStringLiteral("15/03/2024 09:55:00 OUTRA -"));
+  EXPECT_EQ(
+      Valor(QStringLiteral("SELECT TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') || ' ' || USUARIO_ENCERRAMENTO || ' ' || "
+                           "NVL(OBSERVACAO, '-') FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"))
+          .AsString(),
+      QStringLiteral("15/03/2024 09:55:00 OUTRA -"));
 
   // Read afresh, the same change saves.
   f->MainTable->Cancel();
