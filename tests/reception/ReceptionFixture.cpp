@@ -11,11 +11,9 @@ TDateTime Agora() { return EncodeDateTime(2024, 3, 15, 10, 0, 0, 0); }
 
 void ReceptionTest::SetUp() {
   LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);
-  QDir fixtures(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/reception"));
-  for (const QString& file : fixtures.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
-    erp.RunFixture(QStringLiteral("reception/") + file);
   erp.db->SetNow(Agora());
   Clock::Set(Agora());
+  CarregaDados();
 
   // The host's session as the host sets it up, and the parameter rows it writes.
   erp.session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
@@ -33,6 +31,12 @@ void ReceptionTest::SetUp() {
   library::Load();
   library::DBSync(erp.session.get());
   script = std::make_unique<ScriptedUi>();
+}
+
+void ReceptionTest::CarregaDados() {
+  QDir fixtures(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/reception"));
+  for (const QString& file : fixtures.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    erp.RunFixture(QStringLiteral("reception/") + file);
 }
 
 void ReceptionTest::TearDown() {

@@ -38,6 +38,9 @@ class ReceptionTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Fills the new database (the clocks already stand at Agora()): by default
+  // with tests/fixtures/reception/*.sql.
+  virtual void CarregaDados();
 
   // Runs SQL on the host's session (fixture changes, checks).
   void Exec(const QString& sql) const;
