@@ -277,12 +277,6 @@ void Habilita(std::initializer_list<QWidget*> controles, bool on) {
 
 using namespace recepcao_produto;
 
-namespace {
-TF_Recepcao_Produto* g_formularioRecepcao = nullptr;
-}
-
-TF_Recepcao_Produto* FormularioRecepcaoProduto() { return g_formularioRecepcao; }
-
 void InicializaU_Recepcao_Produto() {
   library::SetReceptionFormFactory([](QObject* owner) -> TForm* { return TForm::Create<TF_Recepcao_Produto>(owner); });
 }
@@ -293,7 +287,6 @@ void FinalizaU_Recepcao_Produto() { library::SetReceptionFormFactory(nullptr); }
 
 TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto"));
-  g_formularioRecepcao = this;
 
   // Criteria.
   lblEmpresa = new TLabel(pnlFiltro, QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"));
@@ -452,7 +445,6 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 }
 
 TF_Recepcao_Produto::~TF_Recepcao_Produto() {
-  if (g_formularioRecepcao == this) g_formularioRecepcao = nullptr;
   MainTable->BeforeOpen = MainTable->AfterInsert = MainTable->AfterEdit = nullptr;
   MainTable->BeforePost = MainTable->BeforeDelete = MainTable->AfterScroll = nullptr;
 }

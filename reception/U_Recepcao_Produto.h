@@ -135,9 +135,6 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
 QStringList SqlRelatorioCabecalho();
 QStringList SqlRelatorioItens();
 
-// The list form while it exists (the reception entry point's form).
-TF_Recepcao_Produto* FormularioRecepcaoProduto();
-
 // Installs the list form as the reception entry point's form (and takes it out).
 void InicializaU_Recepcao_Produto();
 void FinalizaU_Recepcao_Produto();

@@ -129,6 +129,20 @@ TEST_F(ReceptionTest, RowButtonsCaptionsAndColoursFollowTheHeadersState) {
   ASSERT_TRUE(ui::UserClick(f->B_RelDivergencias));
 }
 
+TEST_F(ReceptionTest, InCountry5860InvoiceNumbersShowTheCompanysMask) {
+  for (const int pais : {1058, 5860}) {
+    SCOPED_TRACE(pais);
+    Exec(QStringLiteral("UPDATE KESTO.CONFIG_KESTO SET CODIGO_PAIS_EMPRESA = %1").arg(pais));
+    TF_Recepcao_Produto* f = AbreLista(3);
+    f->cbRecepcaoEncerrada->SetChecked(true);
+    VaiPara(110);
+    const QString esperado = pais == 5860 ? QStringLiteral("000003003") : QStringLiteral("3003");
+    EXPECT_EQ(Campo("Número Nota Entrada")->DisplayText(), esperado);
+    EXPECT_EQ(Campo("Número Nota Entrada")->EditMask, pais == 5860 ? QStringLiteral("000000000") : QString());
+    f->Free();
+  }
+}
+
 TEST_F(ReceptionTest, WithoutThePrintRightThePrintButtonStaysOffEvenOnClosedHeaders) {
   for (const char* sql : {"UPDATE KESTO_RH.FUNCIONARIO SET IMPRIME_RECEPCAO_PRODUTO = 0", "DELETE FROM KESTO_RH.FUNCIONARIO"}) {
     SCOPED_TRACE(sql);
