@@ -224,7 +224,14 @@ void ExRecepcaoProduto(bool modal) {
   const TDateTime local = Now();
 
   if (!modal) {
-    form->Show();
+    // A form that fails while it is shown (its lists cannot be read) is not
+    // left behind hidden.
+    try {
+      form->Show();
+    } catch (...) {
+      freeForm();
+      throw;
+    }
     return;
   }
   try {

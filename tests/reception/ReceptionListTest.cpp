@@ -372,6 +372,23 @@ TEST_F(ReceptionTest, AStaleSaveFailsAndLeavesTheClosingStampAlone) {
   EXPECT_THROW(Grava(), EAbort) << "a closed header is refused by the validation";
 }
 
+TEST_F(ReceptionTest, AFailingCompanyGrantEndsTheEntryPointWithItsErrorAndLeavesNoList) {
+  erp.db->SetRoutineFailure(QStringLiteral("KESTO.PERMISSAO_EMPRESA"), QStringLiteral("ORA-20001: Permissões indisponíveis"));
+  for (bool modal : {false, true}) {
+    SCOPED_TRACE(modal);
+    try {
+      library::ExRecepcaoProduto(modal);
+      ADD_FAILURE() << "the list opened as if it had read its companies";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("Permissões indisponíveis"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(F_Recepcao_Produto, nullptr);
+  }
+  erp.db->SetRoutineFailure(QStringLiteral("KESTO.PERMISSAO_EMPRESA"), QString());
+  ASSERT_TRUE(AbreLista());
+  EXPECT_EQ(lista->cbEmpresa->Items().size(), 2);
+}
+
 TEST_F(ReceptionTest, TheEntryPointOpensTheListModalAndNotModal) {
   script->ExpectForm(QStringLiteral("TF_Recepcao_Produto"), [&](TForm& form) {
     auto* f = dynamic_cast<TF_Recepcao_Produto*>(&form);
