@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -17,10 +19,20 @@
 #include "platform/rtl/Workstation.h"
 #include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
+#include "ui/UiTestSupport.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
 QString pluginPath() { return testsupport::BinDir() + "/libquorvane_plugin.so"; }
+
+// The reception lists the loaded plug-in has open.
+QList<TForm*> receptionForms() {
+  QList<TForm*> forms;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm*>(w); f && f->objectName() == QLatin1String("F_Recepcao_Produto")) forms << f;
+  return forms;
+}
 
 QSet<QString> expectedNames() {
   QSet<QString> names{hostapi::kDBSync, hostapi::kLibExit, hostapi::kExRecepcaoProduto};
@@ -141,15 +153,28 @@ TEST(PluginExports, HandshakeAndReceptionThroughTheLoadedPlugin) {
   auto libExit = reinterpret_cast<LibExitProc>(dlsym(lib, hostapi::kLibExit));
   dbSync(nullptr, erp.session.get(), nullptr);
   EXPECT_EQ(erp.session->Execute("SELECT COUNT(*) FROM KESTO.KESTO_SESSION").rows[0][0].AsInteger(), 0);
+  {
+    // The reception list opens modally (and is freed), then without waiting,
+    // and goes when it is closed.
+    ScriptedUi script;
+    script.ExpectForm("TF_Recepcao_Produto", [](TForm& f) {
+      EXPECT_EQ(f.Caption(), QStringLiteral("Recepção de Produtos"));
+      f.SetModalResult(mrCancel);
+    });
+    reception(nullptr, 1);
+    EXPECT_TRUE(receptionForms().isEmpty()) << "the modal list is freed";
+    reception(nullptr, 0);
+    const QList<TForm*> shown = receptionForms();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    QPointer<TForm> list = shown.front();
+    list->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+  }
   // A failure crosses back to the host as the platform's exception.
   int notASession = 0;
   EXPECT_THROW(dbSync(nullptr, &notASession, nullptr), EDatabaseError);
-  try {
-    reception(nullptr, 1);
-    ADD_FAILURE() << "the reception entry point pretended to open the reception";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains("TF_Recepcao_Produto")) << e.Message().toStdString();
-  }
   libExit();
   EXPECT_THROW(dbSync(nullptr, erp.session.get(), nullptr), Exception);
   EXPECT_TRUE(erp.session->IsOpen());
