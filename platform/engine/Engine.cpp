@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine/EngineImpl.h"
 #include "platform/engine/Routines.h"
@@ -164,6 +166,11 @@ std::shared_ptr<Session> SessionFromHandle(const void* handle) {
 
 // ---------------------------------------------------------------- prepared
 
+namespace {
+// Integers up to 2^53 convert to double and back unchanged.
+constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
+}  // namespace
+
 Prepared::~Prepared() {
   if (stmt) sqlite3_finalize(stmt);
 }
@@ -200,7 +207,7 @@ QString DatabaseImpl::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
-bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
+bool DatabaseImpl::LastHandedOut(const QString& seq, std::int64_t& value) const {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = seqFloor_.find(seq);
   if (it == seqFloor_.end()) return false;
@@ -208,7 +215,7 @@ bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
   return true;
 }
 
-void DatabaseImpl::RecordHandedOut(const QString& seq, double value) {
+void DatabaseImpl::RecordHandedOut(const QString& seq, std::int64_t value) {
   std::lock_guard<std::mutex> lock(mu_);
   seqFloor_[seq] = value;
 }
@@ -613,9 +620,22 @@ void SessionImpl::RollbackWork() {
 
 // ---------------------------------------------------------------- functions' host
 
+namespace {
+// A sequence's number as stored: integers, or (files built before sequences
+// counted in integers) reals such as the 1E28 of a default MAXVALUE, which
+// come to the ends of the 64-bit range.
+std::int64_t storedInteger(sqlite3_stmt* st, int col) {
+  if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return sqlite3_column_int64(st, col);
+  double d = sqlite3_column_double(st, col);
+  if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return std::int64_t(std::llround(d));
+}
+}  // namespace
+
 Variant SessionImpl::NextVal(const QString& seq) {
   sqlite3_stmt* st = nullptr;
-  double last = 0, inc = 1, minv = 1, maxv = 1e28;
+  std::int64_t last = 0, inc = 1, minv = 1, maxv = std::numeric_limits<std::int64_t>::max();
   bool cycle = false, found = false;
   if (sqlite3_prepare_v2(conn_,
                          "SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM \"SYS.SEQUENCES\" WHERE NAME = ?1",
@@ -624,29 +644,32 @@ Variant SessionImpl::NextVal(const QString& seq) {
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       found = true;
-      last = sqlite3_column_double(st, 0);
-      inc = sqlite3_column_double(st, 1);
-      minv = sqlite3_column_double(st, 2);
-      maxv = sqlite3_column_double(st, 3);
+      last = storedInteger(st, 0);
+      inc = storedInteger(st, 1);
+      minv = storedInteger(st, 2);
+      maxv = storedInteger(st, 3);
       const unsigned char* c = sqlite3_column_text(st, 4);
       cycle = c && c[0] == 'Y';
     }
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
-  double handed;
+  std::int64_t handed;
   if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
-  double next = last + inc;
-  if (next > maxv || next < minv) {
+  // Exact integers: a value past the 64-bit range counts as past MAXVALUE (or
+  // MINVALUE), never as a rounded repeat of the last one.
+  std::int64_t next;
+  bool beyond = __builtin_add_overflow(last, inc, &next) || next > maxv || next < minv;
+  if (beyond) {
     if (!cycle)
       throw OracleError(8004, QStringLiteral("sequence %1.NEXTVAL %2 and cannot be instantiated")
-                                  .arg(seq, next > maxv ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
+                                  .arg(seq, inc > 0 ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
     next = inc > 0 ? minv : maxv;
   }
   st = nullptr;
   int rc = sqlite3_prepare_v2(conn_, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_bind_double(st, 1, next);
+    sqlite3_bind_int64(st, 1, next);
     QByteArray n = seq.toUtf8();
     sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(st);
@@ -654,7 +677,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
   db_->RecordHandedOut(seq, next);
-  Variant v = next == std::floor(next) && std::fabs(next) < 9e15 ? Variant(std::int64_t(next)) : Variant(next);
+  Variant v{next};
   currval_[seq] = v;
   return v;
 }
@@ -815,7 +838,10 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               c.kind = ColumnKind::Float;
               decided[size_t(i)] = true;
             }
-            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) row.push_back(Variant(double(v)));
+            // Numbers come as doubles, as the dataset layer's float fields
+            // hold them, unless a double would not hold the integer exactly.
+            if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
+              row.push_back(Variant(double(v)));
             else row.push_back(Variant(v));
             break;
           }

@@ -158,8 +158,8 @@ class DatabaseImpl final : public Database {
   QString RoutineFailure(const QString& routine) const;
   // Highest value each sequence handed out in this process: a rolled-back
   // NEXTVAL is never given again, as on Oracle.
-  bool LastHandedOut(const QString& seq, double& value) const;
-  void RecordHandedOut(const QString& seq, double value);
+  bool LastHandedOut(const QString& seq, std::int64_t& value) const;
+  void RecordHandedOut(const QString& seq, std::int64_t value);
   sqlite3* OpenConnection();
   void Bootstrap();
 
@@ -173,7 +173,7 @@ class DatabaseImpl final : public Database {
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
-  std::map<QString, double> seqFloor_;
+  std::map<QString, std::int64_t> seqFloor_;
   Catalog catalog_;
 };
 

@@ -49,7 +49,10 @@ std::vector<Token> Tokenize(const QString& s) {
     }
     if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
       int end = s.indexOf(QLatin1String("*/"), i + 2);
-      int stop = end < 0 ? n : end + 2;
+      // Left open, a comment would swallow the rest of the text: the statements
+      // after it, or the conditions of the one it sits in.
+      if (end < 0) throw OracleError(1742, QStringLiteral("comment not properly terminated"));
+      int stop = end + 2;
       newlinesIn(i, stop);
       i = stop;
       continue;
@@ -97,6 +100,7 @@ std::vector<Token> Tokenize(const QString& s) {
       if (end < 0) throw OracleError(1740, QStringLiteral("missing double quote in identifier"));
       QString text = s.mid(i + 1, end - i - 1);
       if (text.isEmpty()) throw OracleError(1741, QStringLiteral("illegal zero-length identifier"));
+      if (text.contains(QChar(0))) throw OracleError(911, QStringLiteral("invalid character"));
       if (text.size() > 128) throw OracleError(972, QStringLiteral("identifier is too long"));
       push(Tok::QIdent, text, start);
       i = end + 1;

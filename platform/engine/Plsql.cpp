@@ -699,10 +699,12 @@ Variant Interpreter::convert(const Decl* d, const Variant& v) {
         Variant n = ora::ToNumber(v, nls);
         if (d->type == u"INTEGER" && !n.IsOrdinal() && !n.IsClear()) n = Variant(std::int64_t(std::llround(n.AsDouble())));
         if (d->precision > 0 && !n.IsClear()) {
-          double x = ora::RoundDecimal(n.AsDouble(), d->scale);
-          if (std::fabs(x) >= std::pow(10.0, d->precision - d->scale))
+          try {
+            n = ora::FitNumber(n, d->precision, d->scale);
+          } catch (const OracleError& e) {
+            if (e.Code() != 1438) throw;
             throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: number precision too large"));
-          n = x == std::floor(x) && std::fabs(x) < 9e15 ? Variant(std::int64_t(x)) : Variant(x);
+          }
         }
         return n;
       }
@@ -949,10 +951,7 @@ Variant Interpreter::eval(const Expr& e) {
       if (op == u"-") return ora::Sub(a, b, nls);
       if (op == u"*") return ora::Mul(a, b, nls);
       if (op == u"/") return ora::Div(a, b, nls);
-      if (op == u"**") {
-        if (a.IsClear() || b.IsClear()) return Variant::Null();
-        return Variant(std::pow(ora::ToNumber(a, nls).AsDouble(), ora::ToNumber(b, nls).AsDouble()));
-      }
+      if (op == u"**") return ora::Power(a, b, nls);
       if (a.IsClear() || b.IsClear()) return Variant::Null();
       if (a.Type() == VarType::Boolean || b.Type() == VarType::Boolean) {
         bool x = a.Type() == VarType::Boolean ? a.AsBoolean() : a.AsDouble() != 0;
