@@ -91,9 +91,17 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
     q.text(1, key);
     return q.row();
   };
-  if (!sqlite3_get_autocommit(conn_) && savepoints_ == 0) Exec(QStringLiteral("COMMIT"));
+  if (!sqlite3_get_autocommit(conn_)) {
+    // The commit DDL makes cannot end the work of a statement or block that is
+    // still running.
+    if (savepoints_ > 0)
+      throw OracleError(3001, QStringLiteral("unimplemented feature: DDL after a write in the same block or statement"));
+    Exec(QStringLiteral("COMMIT"));
+  }
   explicit_ = false;
-  pendingBegin_ = false;
+  // DDL in a block: the block's work after it is again one transaction.
+  pendingBegin_ = implicitBlock_;
+  materialized_ = 0;
   Exec(QStringLiteral("BEGIN"));
   try {
     switch (s.kind) {

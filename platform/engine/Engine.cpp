@@ -263,10 +263,33 @@ sqlite3* DatabaseImpl::OpenConnection() {
   return conn;
 }
 
+namespace {
+// The dictionary every database file holds once it has been opened.
+bool hasDictionary(sqlite3* conn) {
+  sqlite3_stmt* st = nullptr;
+  bool complete = false;
+  if (sqlite3_prepare_v2(conn,
+                         "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN ('SYS.DUAL', 'SYS.SEQUENCES', 'SYS.USERS', "
+                         "'SYS.ROLES', 'SYS.ROLE_GRANTS', 'SYS.TEMP_TABLES', 'SYS.COMMENTS', 'SYS.CONSTRAINTS', 'SYS.ALL_USERS')) = 9 "
+                         "AND EXISTS (SELECT 1 FROM \"SYS.DUAL\")",
+                         -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    complete = sqlite3_column_int(st, 0) == 1;
+  sqlite3_finalize(st);
+  return complete;
+}
+}  // namespace
+
 void DatabaseImpl::Bootstrap() {
   sqlite3* conn = OpenConnection();
+  // Opening a file another program is writing must not write: the dictionary
+  // is made once, under the write lock (waiting for it as any writer does).
+  if (hasDictionary(conn)) {
+    sqlite3_close_v2(conn);
+    return;
+  }
   const char* ddl = R"SQL(
-    BEGIN;
+    BEGIN IMMEDIATE;
     CREATE TABLE IF NOT EXISTS "SYS.DUAL" ("DUMMY" VARCHAR2(1));
     INSERT INTO "SYS.DUAL" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM "SYS.DUAL");
     CREATE TABLE IF NOT EXISTS "SYS.SEQUENCES" ("NAME" VARCHAR2(128) PRIMARY KEY, "LAST_VALUE" NUMBER,
@@ -560,8 +583,14 @@ void SessionImpl::StartTransaction() {
 
 void SessionImpl::EnsureBegun() {
   if (!pendingBegin_) return;
-  pendingBegin_ = false;
+  // BEGIN IMMEDIATE takes the write lock before anything is read, so it waits
+  // for another writer (the busy timeout) instead of failing at once as a
+  // transaction that has read would when it comes to write.
   if (sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  pendingBegin_ = false;
+  // The implicit rollback points opened while nothing was written yet.
+  for (int id = materialized_ + 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  materialized_ = savepoints_;
 }
 
 void SessionImpl::Commit() {
@@ -588,12 +617,19 @@ bool SessionImpl::InTransaction() const {
 
 int SessionImpl::BeginAtomic() {
   int id = ++savepoints_;
-  Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  // Before the transaction's first write there is nothing to undo: the
+  // savepoint is made when the write lock is taken.
+  if (!pendingBegin_) {
+    Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+    materialized_ = id;
+  }
   return id;
 }
 
 void SessionImpl::EndAtomic(int id, bool ok) {
   --savepoints_;
+  if (id > materialized_) return;  // never made: nothing was written inside
+  materialized_ = id - 1;
   if (ok) {
     Exec(QStringLiteral("RELEASE qv_atomic_%1").arg(id));
   } else {
@@ -602,20 +638,56 @@ void SessionImpl::EndAtomic(int id, bool ok) {
   }
 }
 
+void SessionImpl::BeginImplicitTransaction() {
+  implicitBlock_ = true;
+  pendingBegin_ = true;
+}
+
+bool SessionImpl::Idle() const {
+  return !explicit_ && !implicitBlock_ && savepoints_ == 0 && sqlite3_get_autocommit(conn_);
+}
+
+void SessionImpl::EndImplicitTransaction(bool ok) {
+  implicitBlock_ = false;
+  pendingBegin_ = false;
+  materialized_ = 0;
+  if (sqlite3_get_autocommit(conn_)) return;
+  if (!ok) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  try {
+    Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SessionImpl::restartAfterCommit() {
+  // The work after a COMMIT inside a block or statement is a new transaction:
+  // within a transaction of the caller or a block's own, it takes the write
+  // lock again at its first write; inside a lone statement its implicit
+  // rollback points begin again here.
+  if (explicit_ || implicitBlock_) {
+    pendingBegin_ = true;
+    materialized_ = 0;
+    return;
+  }
+  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  materialized_ = savepoints_;
+}
+
 void SessionImpl::CommitWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
-  // The work after a COMMIT inside a block or statement is a new transaction:
-  // its implicit rollback points begin again here.
-  if (explicit_) Exec(QStringLiteral("BEGIN"));
-  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  restartAfterCommit();
 }
 
 void SessionImpl::RollbackWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
-  if (explicit_) Exec(QStringLiteral("BEGIN"));
-  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  restartAfterCommit();
 }
 
 // ---------------------------------------------------------------- functions' host
@@ -654,6 +726,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
+  EnsureBegun();
   std::int64_t handed;
   if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
   // Exact integers: a value past the 64-bit range counts as past MAXVALUE (or
@@ -812,7 +885,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.columns = cols;
     }
   }
-  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines)) EnsureBegun();
+  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun();
   int atomic = 0;
   if (p.tr.callsRoutines) atomic = BeginAtomic();
   if (query) {

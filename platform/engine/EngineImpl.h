@@ -94,6 +94,12 @@ class SessionImpl final : public Session, public FunctionHost {
   // that until then each statement reads what others committed (Oracle's read
   // committed) and other connections may write.
   void EnsureBegun();
+  // A block run with no transaction open is a transaction of its own, begun
+  // the same way: at its first write (or SELECT ... FOR UPDATE), committed when
+  // the block ends, rolled back when it fails.
+  bool Idle() const;
+  void BeginImplicitTransaction();
+  void EndImplicitTransaction(bool ok);
   [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
@@ -112,6 +118,7 @@ class SessionImpl final : public Session, public FunctionHost {
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
   void checkOpen() const;
+  void restartAfterCommit();
   QString qualify(const QStringList& name) const;
 
   std::shared_ptr<DatabaseImpl> db_;
@@ -132,7 +139,8 @@ class SessionImpl final : public Session, public FunctionHost {
   int savepoints_ = 0;
   bool explicit_ = false;
   bool pendingBegin_ = false;
-  bool atomicCommitted_ = false;
+  bool implicitBlock_ = false;
+  int materialized_ = 0;  // implicit savepoints 1..n that exist in SQLite
   TDateTime stmtTime_ = 0;
   bool stmtTimeSet_ = false;
   long long workBudget_ = 0;

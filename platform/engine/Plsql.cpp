@@ -1386,6 +1386,7 @@ void Interpreter::run(const PStmt& s) {
       else s_.RollbackWork();
       return;
     case PK::Savepoint:
+      s_.EnsureBegun();
       s_.Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
       return;
     case PK::Open: {
@@ -1494,15 +1495,18 @@ void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Res
     cache.insert(text, prog);
   }
   Interpreter in(session, *prog, binds, result);
-  session.EnsureBegun();
+  const bool own = session.Idle();
+  if (own) session.BeginImplicitTransaction();
   int atomic = session.BeginAtomic();
   try {
     in.Run(*prog->root);
   } catch (...) {
     session.EndAtomic(atomic, false);
+    if (own) session.EndImplicitTransaction(false);
     throw;
   }
   session.EndAtomic(atomic, true);
+  if (own) session.EndImplicitTransaction(true);
 }
 
 }  // namespace engine

@@ -1039,6 +1039,7 @@ Translation Translator::Statement(const Stmt& s) {
   switch (s.kind) {
     case SK::Select: {
       out_.query = true;
+      out_.forUpdate = s.select->forUpdate;
       out_.sql = select(*s.select, nullptr, nullptr);
       break;
     }

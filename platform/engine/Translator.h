@@ -23,6 +23,7 @@ struct Translation {
   bool query = false;
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
+  bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
   QString target;                 // DML target table (for error messages)
 };
 
