@@ -9,6 +9,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 
@@ -32,82 +39,91 @@ OracleError OracleError::FromMessage(const QString& message) {
 
 // ---------------------------------------------------------------- scripts
 
-std::vector<ScriptStatement> SplitScript(const QString& script) {
+void ScriptSplitter::flush(bool stripSemicolon, std::vector<ScriptStatement>& out) {
+  QString text = buffer_.trimmed();
+  if (stripSemicolon && text.endsWith(u';')) text.chop(1);
+  text = text.trimmed();
+  if (!text.isEmpty()) out.push_back({text, startLine_});
+  buffer_.clear();
+  block_ = false;
+}
+
+std::vector<ScriptStatement> ScriptSplitter::AddLine(const QString& lineIn) {
   std::vector<ScriptStatement> out;
-  QStringList lines = script.split(u'\n');
-  QString buffer;
-  int startLine = 0;
-  bool block = false;
-  bool inQuote = false, inComment = false;
-  auto flush = [&](bool stripSemicolon) {
-    QString text = buffer.trimmed();
-    if (stripSemicolon && text.endsWith(u';')) text.chop(1);
-    text = text.trimmed();
-    if (!text.isEmpty()) out.push_back({text, startLine});
-    buffer.clear();
-    block = false;
-  };
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith(u'\r')) line.chop(1);
-    QString trimmed = line.trimmed();
-    if (trimmed == u"/" && !inQuote && !inComment) {
-      flush(!block);
-      continue;
-    }
-    if (buffer.trimmed().isEmpty()) {
-      if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment)) continue;
-      buffer.clear();
-      startLine = i + 1;
-      static const QRegularExpression blockStart(
-          QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
-          QRegularExpression::CaseInsensitiveOption);
-      block = blockStart.match(trimmed).hasMatch();
-    }
-    buffer += line + u'\n';
-    // Track quotes and comments so that a ";" inside them ends nothing.
-    for (int k = 0; k < line.size(); ++k) {
-      QChar c = line[k];
-      if (inComment) {
-        if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
-          inComment = false;
-          ++k;
-        }
-      } else if (inQuote) {
-        if (c == u'\'') inQuote = false;
-      } else if (c == u'\'') {
-        inQuote = true;
-      } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
-        break;
-      } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
-        inComment = true;
+  const int lineNo = ++lines_;
+  QString line = lineIn;
+  if (line.endsWith(u'\r')) line.chop(1);
+  QString trimmed = line.trimmed();
+  if (trimmed == u"/" && !inQuote_ && !inComment_) {
+    flush(!block_, out);
+    return out;
+  }
+  if (buffer_.trimmed().isEmpty()) {
+    if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment_)) return out;
+    buffer_.clear();
+    startLine_ = lineNo;
+    static const QRegularExpression blockStart(
+        QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    block_ = blockStart.match(trimmed).hasMatch();
+  }
+  buffer_ += line + u'\n';
+  // Track quotes and comments so that a ";" inside them ends nothing.
+  for (int k = 0; k < line.size(); ++k) {
+    QChar c = line[k];
+    if (inComment_) {
+      if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
+        inComment_ = false;
         ++k;
       }
-    }
-    if (!block && !inQuote && !inComment) {
-      QString code = line;
-      int dash = -1;
-      bool q = false;
-      for (int k = 0; k < code.size(); ++k) {
-        if (code[k] == u'\'') q = !q;
-        if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
-          dash = k;
-          break;
-        }
-      }
-      if (dash >= 0) code = code.left(dash);
-      if (code.trimmed().endsWith(u';')) {
-        buffer = buffer.trimmed();
-        if (dash >= 0) {
-          // drop the trailing comment so the ";" is last
-          int lastNl = int(buffer.lastIndexOf(u'\n'));
-          buffer = buffer.left(lastNl + 1) + code;
-        }
-        flush(true);
-      }
+    } else if (inQuote_) {
+      if (c == u'\'') inQuote_ = false;
+    } else if (c == u'\'') {
+      inQuote_ = true;
+    } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
+      break;
+    } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
+      inComment_ = true;
+      ++k;
     }
   }
-  flush(!block);
+  if (!block_ && !inQuote_ && !inComment_) {
+    QString code = line;
+    int dash = -1;
+    bool q = false;
+    for (int k = 0; k < code.size(); ++k) {
+      if (code[k] == u'\'') q = !q;
+      if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
+        dash = k;
+        break;
+      }
+    }
+    if (dash >= 0) code = code.left(dash);
+    if (code.trimmed().endsWith(u';')) {
+      buffer_ = buffer_.trimmed();
+      if (dash >= 0) {
+        // drop the trailing comment so the ";" is last
+        int lastNl = int(buffer_.lastIndexOf(u'\n'));
+        buffer_ = buffer_.left(lastNl + 1) + code;
+      }
+      flush(true, out);
+    }
+  }
+  return out;
+}
+
+std::vector<ScriptStatement> ScriptSplitter::Finish() {
+  std::vector<ScriptStatement> out;
+  flush(!block_, out);
+  return out;
+}
+
+std::vector<ScriptStatement> SplitScript(const QString& script) {
+  ScriptSplitter splitter;
+  std::vector<ScriptStatement> out;
+  for (const QString& line : script.split(u'\n'))
+    for (auto& st : splitter.AddLine(line)) out.push_back(std::move(st));
+  for (auto& st : splitter.Finish()) out.push_back(std::move(st));
   return out;
 }
 
@@ -177,7 +193,7 @@ Prepared::~Prepared() {
 
 // ---------------------------------------------------------------- database
 
-DatabaseImpl::DatabaseImpl(QString file) : file_(std::move(file)) {}
+DatabaseImpl::DatabaseImpl(QString file, bool readOnly) : file_(std::move(file)), readOnly_(readOnly) {}
 DatabaseImpl::~DatabaseImpl() = default;
 
 void DatabaseImpl::SetClock(std::function<TDateTime()> source) {
@@ -244,7 +260,17 @@ bool DatabaseImpl::VerifyPassword(const QString& password, const QString& salt, 
 sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3* conn = nullptr;
   QByteArray path = QFile::encodeName(file_);
-  int rc = sqlite3_open_v2(path.constData(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.constData(), &conn,
+                           (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (readOnly_ && (rc != SQLITE_OK || sqlite3_exec(conn, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+    // A write-ahead log needs its shared-memory file beside the database; in
+    // a folder this program may not write that cannot be made, and the file is
+    // read as it stands.
+    sqlite3_close_v2(conn);
+    conn = nullptr;
+    QByteArray uri = QUrl::fromLocalFile(file_).toEncoded() + "?immutable=1";
+    rc = sqlite3_open_v2(uri.constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+  }
   if (rc != SQLITE_OK) {
     QString msg = conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QStringLiteral("out of memory");
     if (conn) sqlite3_close_v2(conn);
@@ -254,12 +280,14 @@ sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3_busy_timeout(conn, 5000);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // A 16 MiB page cache per connection (SQLite's default is 2 MiB): a form's
-  // query over a large table is read from memory when it runs again.
-  sqlite3_exec(conn,
-               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-               "PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16384;",
-               nullptr, nullptr, nullptr);
+  // Each setting on its own, so that one a read-only file refuses (the
+  // journal mode) leaves the others in force. A 16 MiB page cache per
+  // connection (SQLite's default is 2 MiB): a form's query over a large table
+  // is read from memory when it runs again.
+  if (!readOnly_) sqlite3_exec(conn, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON", "PRAGMA temp_store=MEMORY",
+                             "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-16384"})
+    sqlite3_exec(conn, pragma, nullptr, nullptr, nullptr);
   return conn;
 }
 
@@ -287,6 +315,10 @@ void DatabaseImpl::Bootstrap() {
   if (hasDictionary(conn)) {
     sqlite3_close_v2(conn);
     return;
+  }
+  if (readOnly_) {
+    sqlite3_close_v2(conn);
+    throw OracleError(1034, QStringLiteral("ORACLE not available (%1 is read-only and holds no ERP database)").arg(file_));
   }
   const char* ddl = R"SQL(
     BEGIN IMMEDIATE;
@@ -361,9 +393,23 @@ std::shared_ptr<Session> DatabaseImpl::Connect(const QString& userIn, const QStr
 
 std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
   QFileInfo fi(file);
-  if (!fi.exists()) {
-    if (!create) throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(file));
+  // An empty file is no database, as a missing one is not: only a build
+  // (create) makes one in it.
+  const bool empty = fi.exists() && fi.isFile() && fi.size() == 0;
+  if (!fi.exists() || empty) {
+    if (!create)
+      throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1%2)")
+                                   .arg(file, empty ? QStringLiteral(" is empty") : QString()));
     if (!fi.absoluteDir().exists()) QDir().mkpath(fi.absolutePath());
+    // The file holds the users' password hashes: its owner alone may read
+    // it, and SQLite gives its log and shared-memory files the same mode.
+    QByteArray path = QFile::encodeName(file);
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+      if (fd >= 0) ::close(fd);
+      throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1: %2)").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
     sqlite3* conn = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &conn,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -373,7 +419,10 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
     }
     if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1)").arg(file));
   }
-  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath());
+  // A file this program may not write is opened for reading; writes are then
+  // refused (ORA-16000).
+  fi.refresh();
+  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath(), !fi.isWritable());
   db->Bootstrap();
   return db;
 }

@@ -151,7 +151,7 @@ class SessionImpl final : public Session, public FunctionHost {
 
 class DatabaseImpl final : public Database {
  public:
-  DatabaseImpl(QString file);
+  DatabaseImpl(QString file, bool readOnly);
   ~DatabaseImpl() override;
   std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
   std::shared_ptr<Session> ConnectInternal() override;
@@ -178,6 +178,7 @@ class DatabaseImpl final : public Database {
  private:
   std::shared_ptr<Session> makeSession(const QString& user, bool internal);
   QString file_;
+  bool readOnly_ = false;
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
