@@ -185,7 +185,10 @@ std::shared_ptr<Session> SessionFromHandle(const void* handle) {
 namespace {
 // Integers up to 2^53 convert to double and back unchanged.
 constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
+std::atomic<CompileObserver> compileObserver{nullptr};
 }  // namespace
+
+void SetCompileObserver(CompileObserver observer) { compileObserver = observer; }
 
 Prepared::~Prepared() {
   if (stmt) sqlite3_finalize(stmt);
@@ -598,6 +601,35 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
     throw OracleError(933, QStringLiteral("SQL command not properly ended (%1)").arg(msg));
   if (msg.contains(QLatin1String("SELECTs to the left and right")))
     throw OracleError(1789, QStringLiteral("query block has incorrect number of result columns"));
+  // SQLite's refusals of a statement, as Oracle names them.
+  static const struct {
+    const char* says;
+    int code;
+    const char* text;
+  } refusals[] = {
+      {"integer overflow", 1426, "numeric overflow"},
+      {"ORDER BY term out of range", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+      {"ORDER BY term does not match any column", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+      {"wrong number of arguments to function", 909, "invalid number of arguments"},
+      {"DISTINCT aggregates must have exactly one argument", 909, "invalid number of arguments"},
+      {"no such function", 904, "invalid identifier"},
+      {"sub-select returns", 913, "too many values"},
+      {"row value misused", 920, "invalid relational operator"},
+      {"too many columns", 1792, "maximum number of columns in a table or view is 1000"},
+      {"Expression tree is too large", 3001, "unimplemented feature: expressions this deep"},
+      {"parser stack overflow", 3001, "unimplemented feature: expressions this deep"},
+      {"too many terms in compound SELECT", 3001, "unimplemented feature: this many set operators"},
+      {"circular reference", 32031, "illegal reference of a query name in WITH clause"},
+      {"not allowed in the GROUP BY clause", 934, "group function is not allowed here"},
+      {"HAVING clause on a non-aggregate query", 979, "not a GROUP BY expression"},
+  };
+  static const QRegularExpression valuesFor(QStringLiteral("^(\\d+) values for (\\d+) columns"));
+  if (auto m = valuesFor.match(msg); m.hasMatch())
+    throw m.captured(1).toInt() < m.captured(2).toInt() ? OracleError(947, QStringLiteral("not enough values"))
+                                                          : OracleError(913, QStringLiteral("too many values"));
+  for (const auto& r : refusals)
+    if (msg.contains(QLatin1String(r.says))) throw OracleError(r.code, QStringLiteral("%1 (%2)").arg(QLatin1String(r.text), msg));
+  if (code == SQLITE_TOOBIG) throw OracleError(1489, QStringLiteral("result of string concatenation is too long"));
   if (code == SQLITE_INTERRUPT) throw OracleError(1013, QStringLiteral("user requested cancel of current operation"));
   if (code == SQLITE_FULL) throw OracleError(1653, QStringLiteral("unable to extend table (disk full)"));
   if (code == SQLITE_READONLY) throw OracleError(16000, QStringLiteral("database open for read-only access"));
@@ -877,6 +909,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   if (!p.inUse && p.stmt) {
     st = p.stmt;
   } else {
+    if (CompileObserver observe = compileObserver) observe(p.tr.sql);
     QByteArray sqlText = p.tr.sql.toUtf8();
     int rc = sqlite3_prepare_v3(conn_, sqlText.constData(), int(sqlText.size()), p.inUse ? 0 : SQLITE_PREPARE_PERSISTENT, &st,
                                 nullptr);

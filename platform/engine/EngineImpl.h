@@ -186,6 +186,11 @@ class DatabaseImpl final : public Database {
   Catalog catalog_;
 };
 
+// Sees every SQLite text the engine is about to compile; the fuzz target checks
+// translations with it. None is set in normal use.
+using CompileObserver = void (*)(const QString& sqliteSql);
+void SetCompileObserver(CompileObserver observer);
+
 // PL/SQL: runs an anonymous block on the session (Plsql.cpp).
 void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
 

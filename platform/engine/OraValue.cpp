@@ -71,9 +71,14 @@ QString IntText(long long v) { return QString::number(v); }
 QString NumberText(double v, const NlsSettings& nls) {
   if (std::isnan(v)) return QStringLiteral("Nan");
   if (std::isinf(v)) return v > 0 ? QStringLiteral("~") : QStringLiteral("-~");
-  // A whole number a double holds exactly (below 2^53) prints in full.
-  if (v == std::floor(v) && std::fabs(v) <= 9007199254740992.0) return QString::number((long long)v);
+  // A whole number a double holds exactly (to 2^53) prints in full; any other
+  // number to 15 significant digits, and in full when they make such a whole
+  // number, so that every text reads back as itself.
+  constexpr double exact = 9007199254740992.0;
+  if (v == std::floor(v) && std::fabs(v) <= exact) return QString::number((long long)v);
   QString s = QString::number(v, 'g', 15);
+  const double shown = s.toDouble();
+  if (shown == std::floor(shown) && std::fabs(shown) <= exact) return QString::number((long long)shown);
   if (s.contains(u'e')) {
     // Oracle's scientific form: 1.5E+20
     int e = s.indexOf(u'e');
@@ -121,7 +126,7 @@ Variant Number(double d) {
   // out of range; magnitudes from 1E126 on, infinities included, are beyond
   // Oracle's NUMBER.
   if (std::isnan(d)) throw OracleError(1428, QStringLiteral("argument is out of range"));
-  if (!(std::fabs(d) < 1e126)) overflow();
+  if (!(std::fabs(d) < kNumberLimit)) overflow();
   if (isIntegral(d) && std::fabs(d) < 1e15) return Variant(std::int64_t(d));
   return Variant(d);
 }
@@ -144,10 +149,10 @@ bool parsePlainNumber(QString s, const NlsSettings& nls, double& out) {
   out = s.toDouble(&ok);
   if (!ok) {
     // A number in the right form whose exponent is out of reach: too small is 0.
-    if (std::isinf(out) || !(std::fabs(out) < 1e126)) overflow();
+    if (std::isinf(out) || !(std::fabs(out) < kNumberLimit)) overflow();
     out = 0;
   }
-  if (!(std::fabs(out) < 1e126)) overflow();
+  if (!(std::fabs(out) < kNumberLimit)) overflow();
   return true;
 }
 
@@ -667,6 +672,10 @@ Variant ToNumber(const Variant& v, const NlsSettings& nls) {
   if (v.IsBytes()) throw OracleError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got BLOB"));
   QString s = v.AsString();
   if (s.trimmed().isEmpty()) return Variant::Null();
+  // A whole number in the 64-bit range reads exactly, as it prints.
+  bool whole = false;
+  std::int64_t i = s.trimmed().toLongLong(&whole);
+  if (whole) return Variant(i);
   double d;
   if (!parsePlainNumber(s, nls, d)) invalidNumber();
   return numberVariant(d);
@@ -1272,7 +1281,7 @@ Variant FitNumber(const Variant& v, long long precision, long long scale) {
   if (r.IsOrdinal()) {
     // Compared as integers: near 10^16 a double cannot tell 10^16 - 1 from 10^16.
     std::int64_t x = r.AsInt64(), limit = 1;
-    for (long long i = 0; i < digits && i < 19; ++i) limit *= 10;
+    for (long long i = 0; i < digits && i < 18; ++i) limit *= 10;
     fits = digits >= 19 || (digits <= 0 ? x == 0 : x < limit && x > -limit);
   } else {
     fits = std::fabs(r.AsDouble()) < std::pow(10.0, double(digits));

@@ -40,8 +40,11 @@ bool ParseIso(const unsigned char* text, int len, TDateTime& dt);
 QString Iso(TDateTime dt);
 
 QString NumberText(double v, const NlsSettings& nls);
+// Oracle's NUMBER holds magnitudes below 1E126; the engine takes those that
+// still print below it at 15 significant digits, so that each reads back.
+inline constexpr double kNumberLimit = 9.999999999999995e125;
 // A computed number as the engine holds it: whole numbers below 1E15 as
-// integers. NaN raises ORA-01428, a magnitude from 1E126 on ORA-01426.
+// integers. NaN raises ORA-01428, a magnitude from kNumberLimit on ORA-01426.
 Variant Number(double d);
 QString IntText(long long v);
 // TO_CHAR of a date with a format model.

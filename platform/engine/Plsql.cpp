@@ -1263,8 +1263,13 @@ void Interpreter::run(const PStmt& s) {
       } else if (s.kind == PK::ForRange) {
         Variant lo = eval(*s.value), hi = eval(*s.value2);
         if (lo.IsClear() || hi.IsClear()) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
-        long long a = std::llround(ora::ToNumber(lo, s_.NlsRef()).AsDouble());
-        long long b = std::llround(ora::ToNumber(hi, s_.NlsRef()).AsDouble());
+        // The bounds are PLS_INTEGERs: rounded to whole numbers, 32 bits wide.
+        auto bound = [&](const Variant& v) -> long long {
+          double d = std::round(ora::ToNumber(v, s_.NlsRef()).AsDouble());
+          if (!(d >= -2147483648.0 && d <= 2147483647.0)) throw OracleError(1426, QStringLiteral("numeric overflow"));
+          return (long long)d;
+        };
+        long long a = bound(lo), b = bound(hi);
         Frame f;
         f.names[s.loopVar->name] = s.loopVar.get();
         frames_.push_back(f);

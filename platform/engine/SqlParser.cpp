@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/OraValue.h"
 #include "platform/engine/SqlAst.h"
 
 namespace engine::sql {
@@ -1353,9 +1354,8 @@ StmtP Parser::ParseStatement() {
 }
 
 void CheckNumberLiteral(const QString& text) {
-  // Oracle's NUMBER holds magnitudes below 1E126; a literal beyond is refused
-  // rather than carried as an infinity.
-  if (!(std::fabs(text.toDouble()) < 1e126)) throw OracleError(1426, QStringLiteral("numeric overflow"));
+  // A literal past NUMBER's range is refused rather than carried as an infinity.
+  ora::Number(text.toDouble());
 }
 
 StmtP ParseSql(const QString& text) {

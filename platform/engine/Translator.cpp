@@ -12,6 +12,9 @@ using namespace sql;
 QString Quote(const QString& ident) {
   QString q = ident;
   q.replace(u'"', QLatin1String("\"\""));
+  // SQLite reads its text only up to a NUL: a name derived from a literal
+  // holding one shows U+FFFD in its place.
+  q.replace(QChar(0), QChar(QChar::ReplacementCharacter));
   return u'"' + q + u'"';
 }
 
@@ -543,8 +546,8 @@ QString Translator::expr(const Expr& e, Scope& scope) {
     case EK::Name:
       return name(e, scope);
     case EK::Star:
-      if (!e.parts.isEmpty()) return Quote(e.parts.back()) + QStringLiteral(".*");
-      return QStringLiteral("*");
+      // "*" stands only for a select list's columns (COUNT(*) is its own form).
+      throw OracleError(936, QStringLiteral("missing expression (at line %1, column %2: \"*\")").arg(e.line).arg(e.col));
     case EK::Unary:
       if (e.text == u"NOT") return QStringLiteral("(NOT %1)").arg(expr(*e.args[0], scope));
       // A minus written before its operand would make "--" of "- -1": SQLite's
@@ -924,7 +927,7 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
       continue;
     }
     if (it.expr->kind == EK::Star) {
-      items << expr(*it.expr, scope);
+      items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
       if (outNames) {
         bool expanded = false;
         for (const auto& src : scope.sources) {
@@ -959,7 +962,10 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
   if (w) out += QStringLiteral(" WHERE ") + expr(*w, scope);
   if (!s.groupBy.empty()) {
     QStringList g;
-    for (const auto& x : s.groupBy) g << expr(*x, scope);
+    // In Oracle "GROUP BY 1" groups by the constant; SQLite would read a bare
+    // integer as a column's position.
+    for (const auto& x : s.groupBy)
+      g << (x->kind == EK::Number ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(x->text) : expr(*x, scope));
     out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
   }
   if (s.having) out += QStringLiteral(" HAVING ") + expr(*s.having, scope);

@@ -378,6 +378,21 @@ const Case kSql[] = {
      "SELECT COUNT(*) N FROM KESTO_VEN.T_B WHERE A_ID = 1", "N\n1"},
     {"update where rownum", "", "UPDATE KESTO.T_A SET NOME = 'x' WHERE ROWNUM <= 2", "", "rows=2",
      "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME = 'x'", "N\n2"},
+    // what the fuzzer found: SQLite's refusals come as Oracle's, numbers print back as themselves
+    {"sum overflow", "", "SELECT SUM(9223372036854775807) FROM KESTO.T_A", "", "ERROR: ORA-01426"},
+    {"integer text reads exactly", "", "SELECT TO_NUMBER('-9223372036854775808') A, '9007199254740993' + 0 B FROM DUAL", "",
+     "A|B\n-9223372036854775808|9007199254740993"},
+    {"digits that make a whole number", "", "SELECT 1892967078189300.3 A, 9007199254740992 B FROM DUAL", "",
+     "A|B\n1892967078189300|9007199254740992"},
+    {"group by a constant", "", "SELECT COUNT(*) N FROM KESTO.T_A GROUP BY 1", "", "N\n3"},
+    {"order by position 0", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 0", "", "ERROR: ORA-01785"},
+    {"order by a bind in a compound query", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY :1", "1=1",
+     "ERROR: ORA-01785"},
+    {"function with too few arguments", "", "SELECT MOD(5) FROM DUAL", "", "ERROR: ORA-00909"},
+    {"insert select of too few columns", "", "INSERT INTO KESTO.T_A SELECT 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00947"},
+    {"having without grouping", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B HAVING COUNT(*) > 0", "", "ERROR: ORA-00979"},
+    {"nul in a derived name", "", "SELECT REPLACE('a{NUL}b', CHR(0), '#') FROM DUAL", "",
+     "REPLACE('A\xEF\xBF\xBD" "B',CHR(0),'#')\na#b"},
 };
 
 TEST_F(Conformance, Sql) {
@@ -492,6 +507,9 @@ const Case kBlocks[] = {
      "TERMINAL='EST01';CODBAR='789';CHAVE='1';PROCESSO='RECEPCAO'", "rows=0",
      "SELECT ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, PROCESSO FROM KESTO.LOG_LEITURA_ETIQUETA",
      "ID_LOG_LEITURA_ETIQUETA|USUARIO|DATA|PROCESSO\n1|QUORVANE|2024-03-15 10:20:30|RECEPCAO"},
+    {"star as a value", "", "BEGIN :m := * ** 2; END;", "", "ERROR: ORA-00936"},
+    {"for loop past 32 bits", "", "BEGIN FOR i IN 9223372036854775806..9223372036854775807 LOOP :i := i; END LOOP; END;", "",
+     "ERROR: ORA-01426"},
     {"execute immediate", "", "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM KESTO.T_A WHERE ID > :1' INTO n USING 1; :n := n; END;",
      "", ":N=2"},
 };
