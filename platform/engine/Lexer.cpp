@@ -10,6 +10,8 @@ bool Token::IsOp(const char* op) const { return type == Tok::Op && text == QLati
 namespace {
 bool IdentStart(QChar c) { return c.isLetter(); }
 bool IdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+// Numbers are written in ASCII digits; other scripts' digits are no number.
+bool Digit(QChar c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
 std::vector<Token> Tokenize(const QString& s) {
@@ -106,20 +108,20 @@ std::vector<Token> Tokenize(const QString& s) {
       i = end + 1;
       continue;
     }
-    if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+    if (Digit(c) || (c == u'.' && i + 1 < n && Digit(s[i + 1]))) {
       int k = i;
-      while (k < n && s[k].isDigit()) ++k;
+      while (k < n && Digit(s[k])) ++k;
       // "1..5" is a range, not a number followed by ".5".
       if (k < n && s[k] == u'.' && !(k + 1 < n && s[k + 1] == u'.')) {
         ++k;
-        while (k < n && s[k].isDigit()) ++k;
+        while (k < n && Digit(s[k])) ++k;
       }
       if (k < n && (s[k] == u'e' || s[k] == u'E')) {
         int e = k + 1;
         if (e < n && (s[e] == u'+' || s[e] == u'-')) ++e;
-        if (e < n && s[e].isDigit()) {
+        if (e < n && Digit(s[e])) {
           k = e;
-          while (k < n && s[k].isDigit()) ++k;
+          while (k < n && Digit(s[k])) ++k;
         }
       }
       push(Tok::Number, s.mid(i, k - i), start);

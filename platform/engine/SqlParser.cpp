@@ -514,7 +514,7 @@ QString Parser::parseFrame() {
     } else {
       const Token& n = Peek();
       bool digits = n.type == Tok::Number && !n.text.isEmpty();
-      for (QChar c : n.text) digits = digits && c.isDigit();
+      for (QChar c : n.text) digits = digits && c >= u'0' && c <= u'9';
       if (!digits) Fail(936, QStringLiteral("missing expression (a window frame bound is a whole number of rows)"));
       Next();
       if (!Peek().Is("PRECEDING") && !Peek().Is("FOLLOWING")) Fail(905, QStringLiteral("missing keyword PRECEDING or FOLLOWING"));

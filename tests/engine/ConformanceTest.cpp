@@ -306,6 +306,7 @@ const Case kSql[] = {
     {"nul in a literal", "", "SELECT LENGTH('a{NUL}b') A, REPLACE('a{NUL}b', CHR(0), '#') B FROM DUAL", "", "A|B\n3|a#b"},
     {"nul in a quoted name", "", "SELECT 1 \"A{NUL}\" FROM DUAL", "", "ERROR: ORA-00911"},
     {"select without from", "", "SELECT 1;", "", "ERROR: ORA-00923"},
+    {"digits of another script", "", "SELECT \xD9\xA1 FROM DUAL", "", "ERROR: ORA-00911"},
     {"window frame", "",
      "SELECT ID, SUM(QTD) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) S FROM KESTO_VEN.T_B ORDER BY ID", "",
      "ID|S\n10|5\n11|12\n12|8"},
