@@ -164,8 +164,11 @@ class Database : public std::enable_shared_from_this<Database> {
  public:
   virtual ~Database() = default;
 
-  // Opens (or, with `create`, creates) a database file; `init` loads the schema
-  // and the stored routines into a new file.
+  // Opens a database file; with `create`, makes one where there is no file or
+  // an empty one (mode 0600: it holds password hashes), which without it is
+  // refused as missing (ORA-12154). A file this program may not write opens
+  // read-only and refuses writes (ORA-16000). `Initialize` loads the schema and
+  // the stored routines into a new file.
   static std::shared_ptr<Database> Open(const QString& file, bool create = false);
   static void Initialize(const std::shared_ptr<Database>& db);
 
