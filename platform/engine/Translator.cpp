@@ -14,7 +14,7 @@ QString Quote(const QString& ident) {
   q.replace(u'"', QLatin1String("\"\""));
   // SQLite reads its text only up to a NUL: a name derived from a literal
   // holding one shows U+FFFD in its place.
-  q.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+  if (q.contains(QChar(0))) q.replace(QChar(0), QChar(QChar::ReplacementCharacter));
   return u'"' + q + u'"';
 }
 

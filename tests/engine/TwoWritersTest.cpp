@@ -60,32 +60,30 @@ std::string counter(const QString& db) { return runConsole(db, "SELECT V FROM KE
 
 constexpr int kTimes = 1500;
 
-}  // namespace
-
-// A block that reads before it writes waits for the other writer, as a plain
-// statement does, instead of failing with ORA-00054.
-TEST(TwoWriters, BlocksWaitForTheOtherWriter) {
+// Both processes run every block without a failure, and every block counted.
+void expectEveryBlockCounted(const char* block) {
   QTemporaryDir dir;
   QString db = counterDatabase(dir);
-  auto [a, b] = bothAtOnce(dir, db,
-                           "DECLARE n NUMBER;\nBEGIN\n  SELECT COUNT(*) INTO n FROM KESTO.CONTADOR;\n"
-                           "  UPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\nEND;\n/\n",
-                           kTimes);
+  auto [a, b] = bothAtOnce(dir, db, block, kTimes);
   EXPECT_EQ(a.status, 0) << a.out.left(400).toStdString();
   EXPECT_EQ(b.status, 0) << b.out.left(400).toStdString();
   EXPECT_EQ(counter(db), "V\n" + std::to_string(2 * kTimes) + "\n");
 }
 
+}  // namespace
+
+// A block that reads before it writes waits for the other writer, as a plain
+// statement does, instead of failing with ORA-00054.
+TEST(TwoWriters, BlocksWaitForTheOtherWriter) {
+  expectEveryBlockCounted(
+      "DECLARE n NUMBER;\nBEGIN\n  SELECT COUNT(*) INTO n FROM KESTO.CONTADOR;\n"
+      "  UPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\nEND;\n/\n");
+}
+
 // "SELECT ... FOR UPDATE, UPDATE, COMMIT" loops serialise: no update is lost
 // and none fails.
 TEST(TwoWriters, SelectForUpdateSerialisesReadModifyWrite) {
-  QTemporaryDir dir;
-  QString db = counterDatabase(dir);
-  auto [a, b] = bothAtOnce(dir, db,
-                           "DECLARE atual NUMBER;\nBEGIN\n  SELECT V INTO atual FROM KESTO.CONTADOR WHERE ID = 1 FOR UPDATE;\n"
-                           "  UPDATE KESTO.CONTADOR SET V = atual + 1 WHERE ID = 1;\n  COMMIT;\nEND;\n/\n",
-                           kTimes);
-  EXPECT_EQ(a.status, 0) << a.out.left(400).toStdString();
-  EXPECT_EQ(b.status, 0) << b.out.left(400).toStdString();
-  EXPECT_EQ(counter(db), "V\n" + std::to_string(2 * kTimes) + "\n");
+  expectEveryBlockCounted(
+      "DECLARE atual NUMBER;\nBEGIN\n  SELECT V INTO atual FROM KESTO.CONTADOR WHERE ID = 1 FOR UPDATE;\n"
+      "  UPDATE KESTO.CONTADOR SET V = atual + 1 WHERE ID = 1;\n  COMMIT;\nEND;\n/\n");
 }

@@ -151,7 +151,7 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
   QTemporaryDir dir;
   const QString settings =
       writeSettings(dir, "[database]\nrole_password=role-pw-4471\n\n[host]\nuser=OPERADOR\npassword=host-pw-9203\n");
-  const HostProgramRun run{settings};
+  const HostProgramRun run{settings, true, QString()};
   const QString db = dir.filePath("demo.db");
   QByteArray out, err;
   ASSERT_EQ(run({"--smoke", "--database", db, "--company", "2", "--language", "3"}, &out, &err), 0) << err.toStdString();
