@@ -1,15 +1,26 @@
 // Fuzzing the ERP database engine: any text goes through the Oracle SQL and
 // PL/SQL parsers and translator, and queries, DML and blocks run on a fixture
-// database inside a transaction that is rolled back. Nothing may crash or hang;
-// what the engine does not accept must fail with an Oracle error.
+// database inside a transaction that is rolled back. Nothing may crash, hang or
+// behave undefined (AddressSanitizer, UndefinedBehaviorSanitizer), and three
+// oracles need no reference:
+// - a statement either runs or fails with an Oracle error "ORA-nnnnn: ...",
+//   never an internal one (ORA-00600) or another kind of failure;
+// - every SQLite text the engine compiles is one statement without comments:
+//   the Oracle lexer drops comments, so none may appear in a translation, and
+//   no ";" may start a second statement;
+// - every number the engine returns prints, reads back and prints the same.
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/NumberOracle.h"
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/OraValue.h"
 #include "platform/engine/SqlAst.h"
 
 namespace {
@@ -34,11 +45,39 @@ engine::SessionImpl* session() {
 }
 
 void mustBeOracleError(const Exception& e) {
-  if (!e.Message().startsWith(QLatin1String("ORA-")) && !e.Message().contains(QLatin1String("already active"))) {
-    std::fprintf(stderr, "non-Oracle error: %s\n", e.Message().toUtf8().constData());
-    std::abort();
+  static const QRegularExpression oracle(QStringLiteral("^ORA-(\\d{5}): "));
+  auto m = oracle.match(e.Message());
+  if (!m.hasMatch()) fuzzing::Finding("non-Oracle error", e.Message());
+  if (m.captured(1) == u"00600") fuzzing::Finding("internal error", e.Message());
+}
+
+// SQLite's own reading of a text: outside its quotes ('...', "...", [...],
+// `...`), "--" and "/*" open comments and ";" ends the statement.
+void mustBeOneStatementWithoutComments(const QString& sql) {
+  for (int i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+      const QChar close = c == u'[' ? QChar(u']') : c;
+      int k = i + 1;
+      for (;; ++k) {
+        if (k >= sql.size()) fuzzing::Finding("translation leaves a quote open", sql);
+        if (sql[k] == close) {
+          if (close != u']' && k + 1 < sql.size() && sql[k + 1] == close) {
+            ++k;
+            continue;
+          }
+          break;
+        }
+      }
+      i = k;
+      continue;
+    }
+    const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+    if ((c == u'-' && next == u'-') || (c == u'/' && next == u'*')) fuzzing::Finding("comment in a translation", sql);
+    if (c == u';') fuzzing::Finding("statement break in a translation", sql);
   }
 }
+
 
 }  // namespace
 
@@ -46,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
   engine::SessionImpl* s = session();
+  engine::SetCompileObserver(mustBeOneStatementWithoutComments);
   std::vector<engine::Token> tokens;
   try {
     tokens = engine::Tokenize(text);
@@ -69,9 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
+  s->StartTransaction();
   try {
-    s->StartTransaction();
-    s->Execute(text, {{QStringLiteral("1"), 1}, {QStringLiteral("ID"), 2}, {QStringLiteral("X"), QStringLiteral("a")}});
+    engine::Result r =
+        s->Execute(text, {{QStringLiteral("1"), 1}, {QStringLiteral("ID"), 2}, {QStringLiteral("X"), QStringLiteral("a")}});
+    const engine::NlsSettings nls = s->Nls();
+    for (const auto& row : r.rows)
+      for (const auto& v : row) fuzzing::MustPrintTheSameTwice(v, nls);
+    for (const auto& b : r.outputs) fuzzing::MustPrintTheSameTwice(b.value, nls);
   } catch (const Exception& e) {
     mustBeOracleError(e);
   }

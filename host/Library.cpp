@@ -16,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/U_Recepcao_Produto.h"
 
 TForm* F_Recepcao_Produto = nullptr;
 
@@ -28,7 +29,9 @@ bool loaded = false;
 // The units with work at load time, in the order of their dependencies.
 // Finalisations run in the reverse order when the library is unloaded.
 const std::vector<UnitInitialization>& Units() {
-  static const std::vector<UnitInitialization> units = {};
+  static const std::vector<UnitInitialization> units = {
+      {"U_Recepcao_Produto", &InicializaU_Recepcao_Produto, &FinalizaU_Recepcao_Produto},
+  };
   return units;
 }
 
@@ -221,7 +224,14 @@ void ExRecepcaoProduto(bool modal) {
   const TDateTime local = Now();
 
   if (!modal) {
-    form->Show();
+    // A form that fails while it is shown (its lists cannot be read) is not
+    // left behind hidden.
+    try {
+      form->Show();
+    } catch (...) {
+      freeForm();
+      throw;
+    }
     return;
   }
   try {

@@ -47,7 +47,9 @@ void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions&
 }  // namespace
 
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
-  const bool exists = QFileInfo::exists(options.databaseFile);
+  // An empty file is no database yet: it is built, as a missing one is.
+  const QFileInfo file(options.databaseFile);
+  const bool exists = file.exists() && !(file.isFile() && file.size() == 0);
   if (created) *created = !exists;
   if (exists) return engine::Database::Open(options.databaseFile, false);
   if (options.user.trimmed().isEmpty() || options.password.isEmpty())

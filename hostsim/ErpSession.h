@@ -19,7 +19,7 @@ struct ConnectionOptions {
   int language = 1;
 };
 
-// Opens the database file; when it does not exist, builds it: the schema and
+// Opens the database file; when it does not exist (or is empty), builds it: the schema and
 // stored routines, the role KESTO_USER with the role password of the settings,
 // the demo data and the user (with the given password) as a demo operator. A
 // build that fails leaves no file behind. `created` tells which happened.

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
 #include "hostsim/ErpSession.h"
 #include "hostsim/MainWindow.h"
@@ -32,9 +34,34 @@ bool toNumber(const QString& text, int& out) {
   return ok;
 }
 
+bool hasArgument(int argc, char** argv, std::initializer_list<const char*> names) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* n : names)
+      if (std::strcmp(argv[i], n) == 0) return true;
+  return false;
+}
+
+// Without a display Qt cannot start a window system and aborts: the host then
+// runs offscreen, as scripts/run starts it.
+void offscreenWithoutDisplay(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+      !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!hasArgument(argc, argv, {"--help", "-h", "--help-all", "--version", "-v", "--check", "--smoke"}))
+    std::fprintf(stderr, "quorvane-host: no display found, running offscreen (set DISPLAY to see the window)\n");
+}
+
+bool companyExists(engine::Session& session, int company) {
+  engine::Result r = session.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA"),
+                                     {{QStringLiteral("EMPRESA"), company}});
+  return !r.rows.empty() && r.rows[0][0].AsInteger() > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  offscreenWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quorvane-host"));
 
@@ -75,8 +102,11 @@ int main(int argc, char** argv) {
   options.databaseFile = QFileInfo(parser.value(databaseOpt)).absoluteFilePath();
   options.user = parser.isSet(userOpt) ? parser.value(userOpt)
                                        : LibrarySettings::Value(QStringLiteral("host/user"), QStringLiteral("QUORVANE"));
-  if (!toNumber(parser.value(companyOpt), options.company)) return fail(1, QStringLiteral("--company wants a number"));
-  if (!toNumber(parser.value(languageOpt), options.language)) return fail(1, QStringLiteral("--language wants a number"));
+  if (!toNumber(parser.value(companyOpt), options.company) || options.company < 1)
+    return fail(1, QStringLiteral("--company wants a company code (a whole number from 1), not \"%1\"").arg(parser.value(companyOpt)));
+  if (!toNumber(parser.value(languageOpt), options.language) || options.language < 1 || options.language > 3)
+    return fail(1, QStringLiteral("--language wants 1 (Portuguese), 2 (Spanish) or 3 (English), not \"%1\"")
+                       .arg(parser.value(languageOpt)));
   options.password = LibrarySettings::Value(QStringLiteral("host/password"));
   if (options.password.isEmpty()) {
     if (smoke) return fail(3, QStringLiteral("no password for the database user: set host/password in the settings"));
@@ -93,7 +123,19 @@ int main(int argc, char** argv) {
   try {
     db = hostsim::OpenOrCreateDatabase(options, &created);
     session = hostsim::Login(*db, options);
+    if (!companyExists(*session, options.company))
+      return fail(1, QStringLiteral("--company %1: the database %2 has no company %1").arg(options.company).arg(options.databaseFile));
     hostsim::WriteConnectionParameters(*session, options);
+  } catch (const engine::OracleError& e) {
+    QString text = QStringLiteral("%1: %2").arg(options.databaseFile, e.Message());
+    if (e.Code() == 1017 && !created)
+      // Typically the settings the demo database was built with are gone
+      // while the database stayed.
+      text += QStringLiteral("\nThe password of %1 (setting host/password in %2) does not open this database: restore the "
+                             "settings it was built with, or delete the database (with scripts/run: the folder var/) to "
+                             "build a new demo database.")
+                  .arg(options.user.toUpper(), LibrarySettings::SettingsFile());
+    return fail(3, text);
   } catch (const Exception& e) {
     return fail(3, QStringLiteral("%1: %2").arg(options.databaseFile, e.Message()));
   }

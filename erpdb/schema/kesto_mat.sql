@@ -26,6 +26,24 @@ CREATE TABLE KESTO_MAT.FORNECEDOR (
 );
 CREATE INDEX KESTO_MAT.IX_FORNECEDOR_ENTIDADE ON KESTO_MAT.FORNECEDOR (ID_ENTIDADE);
 
+-- Entry-invoice settings of a company: whether its invoices wait for the
+-- physical reception of the goods ("O") and the display mask of their numbers.
+CREATE TABLE KESTO_MAT.NOTA_ENTRADA_PARAMETROS (
+  CODIGO_EMPRESA            NUMBER(5) NOT NULL,
+  RECEPCAO_FISICA           VARCHAR2(1),
+  MASCARA_NUMERO_DOCUMENTO  VARCHAR2(30),
+  CONSTRAINT PK_NOTA_ENTRADA_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
+);
+
+-- Entry-invoice categories; POSSUI_RECEPCAO_FISICA 1 when the goods of such an
+-- invoice are received physically.
+CREATE TABLE KESTO_MAT.CATEGORIA_NOTA_ENTRADA (
+  ID_CATEGORIA_NOTA_ENTRADA  NUMBER(10) NOT NULL,
+  DESCRICAO                  VARCHAR2(100),
+  POSSUI_RECEPCAO_FISICA     NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_CATEGORIA_NOTA_ENTRADA PRIMARY KEY (ID_CATEGORIA_NOTA_ENTRADA)
+);
+
 -- Entry invoices ("F" closed) from a supplier, or from a customer returning
 -- goods, and their items.
 CREATE TABLE KESTO_MAT.NOTA_ENTRADA (

@@ -25,6 +25,10 @@ struct Step {
     sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  Step& integer(int i, long long v) {
+    sqlite3_bind_int64(st, i, v);
+    return *this;
+  }
   Step& num(int i, double v) {
     sqlite3_bind_double(st, i, v);
     return *this;
@@ -87,9 +91,17 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
     q.text(1, key);
     return q.row();
   };
-  if (!sqlite3_get_autocommit(conn_) && savepoints_ == 0) Exec(QStringLiteral("COMMIT"));
+  if (!sqlite3_get_autocommit(conn_)) {
+    // The commit DDL makes cannot end the work of a statement or block that is
+    // still running.
+    if (savepoints_ > 0)
+      throw OracleError(3001, QStringLiteral("unimplemented feature: DDL after a write in the same block or statement"));
+    Exec(QStringLiteral("COMMIT"));
+  }
   explicit_ = false;
-  pendingBegin_ = false;
+  // DDL in a block: the block's work after it is again one transaction.
+  pendingBegin_ = implicitBlock_;
+  materialized_ = 0;
   Exec(QStringLiteral("BEGIN"));
   try {
     switch (s.kind) {
@@ -166,15 +178,18 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
       case SK::CreateSequence: {
         QString key = qualify(s.table);
         if (objectExists(key)) throw OracleError(955, QStringLiteral("name is already used by an existing object"));
-        double maxv = s.seqMax, minv = s.seqMin;
-        if (s.seqIncrement < 0 && maxv == 1e28) maxv = -1;
-        if (s.seqIncrement < 0 && minv == 1) minv = -1e27;
+        // LAST_VALUE is the value before the first one handed out.
+        long long before;
+        if (__builtin_sub_overflow(s.seqStart, s.seqIncrement, &before)) {
+          if (s.seqIncrement > 0) throw OracleError(4006, QStringLiteral("START WITH cannot be less than MINVALUE"));
+          throw OracleError(4008, QStringLiteral("START WITH cannot be more than MAXVALUE"));
+        }
         Step(conn_, "INSERT INTO \"SYS.SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .text(1, key)
-            .num(2, s.seqStart - s.seqIncrement)
-            .num(3, s.seqIncrement)
-            .num(4, minv)
-            .num(5, maxv)
+            .integer(2, before)
+            .integer(3, s.seqIncrement)
+            .integer(4, s.seqMin)
+            .integer(5, s.seqMax)
             .text(6, s.seqCycle ? QStringLiteral("Y") : QStringLiteral("N"))
             .run();
         break;
@@ -230,9 +245,13 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           if (!sqlite3_changes(conn_)) throw OracleError(2289, QStringLiteral("sequence does not exist"));
           break;
         }
-        Step q(conn_, "SELECT type FROM sqlite_master WHERE name = ?1");
-        q.text(1, key);
-        QString type = q.row() ? q.col(0) : QString();
+        QString type;
+        {
+          // Finished before the DROP: a statement still reading the schema locks it.
+          Step q(conn_, "SELECT type FROM sqlite_master WHERE name = ?1");
+          q.text(1, key);
+          if (q.row()) type = q.col(0);
+        }
         bool temp = false;
         if (type.isEmpty()) {
           Step tq(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");

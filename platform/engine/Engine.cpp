@@ -9,6 +9,15 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cmath>
+#include <limits>
 
 #include "platform/engine/EngineImpl.h"
 #include "platform/engine/Routines.h"
@@ -30,82 +39,91 @@ OracleError OracleError::FromMessage(const QString& message) {
 
 // ---------------------------------------------------------------- scripts
 
-std::vector<ScriptStatement> SplitScript(const QString& script) {
+void ScriptSplitter::flush(bool stripSemicolon, std::vector<ScriptStatement>& out) {
+  QString text = buffer_.trimmed();
+  if (stripSemicolon && text.endsWith(u';')) text.chop(1);
+  text = text.trimmed();
+  if (!text.isEmpty()) out.push_back({text, startLine_});
+  buffer_.clear();
+  block_ = false;
+}
+
+std::vector<ScriptStatement> ScriptSplitter::AddLine(const QString& lineIn) {
   std::vector<ScriptStatement> out;
-  QStringList lines = script.split(u'\n');
-  QString buffer;
-  int startLine = 0;
-  bool block = false;
-  bool inQuote = false, inComment = false;
-  auto flush = [&](bool stripSemicolon) {
-    QString text = buffer.trimmed();
-    if (stripSemicolon && text.endsWith(u';')) text.chop(1);
-    text = text.trimmed();
-    if (!text.isEmpty()) out.push_back({text, startLine});
-    buffer.clear();
-    block = false;
-  };
-  for (int i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith(u'\r')) line.chop(1);
-    QString trimmed = line.trimmed();
-    if (trimmed == u"/" && !inQuote && !inComment) {
-      flush(!block);
-      continue;
-    }
-    if (buffer.trimmed().isEmpty()) {
-      if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment)) continue;
-      buffer.clear();
-      startLine = i + 1;
-      static const QRegularExpression blockStart(
-          QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
-          QRegularExpression::CaseInsensitiveOption);
-      block = blockStart.match(trimmed).hasMatch();
-    }
-    buffer += line + u'\n';
-    // Track quotes and comments so that a ";" inside them ends nothing.
-    for (int k = 0; k < line.size(); ++k) {
-      QChar c = line[k];
-      if (inComment) {
-        if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
-          inComment = false;
-          ++k;
-        }
-      } else if (inQuote) {
-        if (c == u'\'') inQuote = false;
-      } else if (c == u'\'') {
-        inQuote = true;
-      } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
-        break;
-      } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
-        inComment = true;
+  const int lineNo = ++lines_;
+  QString line = lineIn;
+  if (line.endsWith(u'\r')) line.chop(1);
+  QString trimmed = line.trimmed();
+  if (trimmed == u"/" && !inQuote_ && !inComment_) {
+    flush(!block_, out);
+    return out;
+  }
+  if (buffer_.trimmed().isEmpty()) {
+    if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment_)) return out;
+    buffer_.clear();
+    startLine_ = lineNo;
+    static const QRegularExpression blockStart(
+        QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    block_ = blockStart.match(trimmed).hasMatch();
+  }
+  buffer_ += line + u'\n';
+  // Track quotes and comments so that a ";" inside them ends nothing.
+  for (int k = 0; k < line.size(); ++k) {
+    QChar c = line[k];
+    if (inComment_) {
+      if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
+        inComment_ = false;
         ++k;
       }
-    }
-    if (!block && !inQuote && !inComment) {
-      QString code = line;
-      int dash = -1;
-      bool q = false;
-      for (int k = 0; k < code.size(); ++k) {
-        if (code[k] == u'\'') q = !q;
-        if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
-          dash = k;
-          break;
-        }
-      }
-      if (dash >= 0) code = code.left(dash);
-      if (code.trimmed().endsWith(u';')) {
-        buffer = buffer.trimmed();
-        if (dash >= 0) {
-          // drop the trailing comment so the ";" is last
-          int lastNl = int(buffer.lastIndexOf(u'\n'));
-          buffer = buffer.left(lastNl + 1) + code;
-        }
-        flush(true);
-      }
+    } else if (inQuote_) {
+      if (c == u'\'') inQuote_ = false;
+    } else if (c == u'\'') {
+      inQuote_ = true;
+    } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
+      break;
+    } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
+      inComment_ = true;
+      ++k;
     }
   }
-  flush(!block);
+  if (!block_ && !inQuote_ && !inComment_) {
+    QString code = line;
+    int dash = -1;
+    bool q = false;
+    for (int k = 0; k < code.size(); ++k) {
+      if (code[k] == u'\'') q = !q;
+      if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
+        dash = k;
+        break;
+      }
+    }
+    if (dash >= 0) code = code.left(dash);
+    if (code.trimmed().endsWith(u';')) {
+      buffer_ = buffer_.trimmed();
+      if (dash >= 0) {
+        // drop the trailing comment so the ";" is last
+        int lastNl = int(buffer_.lastIndexOf(u'\n'));
+        buffer_ = buffer_.left(lastNl + 1) + code;
+      }
+      flush(true, out);
+    }
+  }
+  return out;
+}
+
+std::vector<ScriptStatement> ScriptSplitter::Finish() {
+  std::vector<ScriptStatement> out;
+  flush(!block_, out);
+  return out;
+}
+
+std::vector<ScriptStatement> SplitScript(const QString& script) {
+  ScriptSplitter splitter;
+  std::vector<ScriptStatement> out;
+  for (const QString& line : script.split(u'\n'))
+    for (auto& st : splitter.AddLine(line)) out.push_back(std::move(st));
+  for (auto& st : splitter.Finish()) out.push_back(std::move(st));
   return out;
 }
 
@@ -164,13 +182,21 @@ std::shared_ptr<Session> SessionFromHandle(const void* handle) {
 
 // ---------------------------------------------------------------- prepared
 
+namespace {
+// Integers up to 2^53 convert to double and back unchanged.
+constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
+std::atomic<CompileObserver> compileObserver{nullptr};
+}  // namespace
+
+void SetCompileObserver(CompileObserver observer) { compileObserver = observer; }
+
 Prepared::~Prepared() {
   if (stmt) sqlite3_finalize(stmt);
 }
 
 // ---------------------------------------------------------------- database
 
-DatabaseImpl::DatabaseImpl(QString file) : file_(std::move(file)) {}
+DatabaseImpl::DatabaseImpl(QString file, bool readOnly) : file_(std::move(file)), readOnly_(readOnly) {}
 DatabaseImpl::~DatabaseImpl() = default;
 
 void DatabaseImpl::SetClock(std::function<TDateTime()> source) {
@@ -200,7 +226,7 @@ QString DatabaseImpl::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
-bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
+bool DatabaseImpl::LastHandedOut(const QString& seq, std::int64_t& value) const {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = seqFloor_.find(seq);
   if (it == seqFloor_.end()) return false;
@@ -208,7 +234,7 @@ bool DatabaseImpl::LastHandedOut(const QString& seq, double& value) const {
   return true;
 }
 
-void DatabaseImpl::RecordHandedOut(const QString& seq, double value) {
+void DatabaseImpl::RecordHandedOut(const QString& seq, std::int64_t value) {
   std::lock_guard<std::mutex> lock(mu_);
   seqFloor_[seq] = value;
 }
@@ -237,7 +263,17 @@ bool DatabaseImpl::VerifyPassword(const QString& password, const QString& salt, 
 sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3* conn = nullptr;
   QByteArray path = QFile::encodeName(file_);
-  int rc = sqlite3_open_v2(path.constData(), &conn, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.constData(), &conn,
+                           (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (readOnly_ && (rc != SQLITE_OK || sqlite3_exec(conn, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+    // A write-ahead log needs its shared-memory file beside the database; in
+    // a folder this program may not write that cannot be made, and the file is
+    // read as it stands.
+    sqlite3_close_v2(conn);
+    conn = nullptr;
+    QByteArray uri = QUrl::fromLocalFile(file_).toEncoded() + "?immutable=1";
+    rc = sqlite3_open_v2(uri.constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+  }
   if (rc != SQLITE_OK) {
     QString msg = conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QStringLiteral("out of memory");
     if (conn) sqlite3_close_v2(conn);
@@ -247,19 +283,48 @@ sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3_busy_timeout(conn, 5000);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  // A 16 MiB page cache per connection (SQLite's default is 2 MiB): a form's
-  // query over a large table is read from memory when it runs again.
-  sqlite3_exec(conn,
-               "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-               "PRAGMA temp_store=MEMORY; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16384;",
-               nullptr, nullptr, nullptr);
+  // Each setting on its own, so that one a read-only file refuses (the
+  // journal mode) leaves the others in force. A 16 MiB page cache per
+  // connection (SQLite's default is 2 MiB): a form's query over a large table
+  // is read from memory when it runs again.
+  if (!readOnly_) sqlite3_exec(conn, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON", "PRAGMA temp_store=MEMORY",
+                             "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-16384"})
+    sqlite3_exec(conn, pragma, nullptr, nullptr, nullptr);
   return conn;
 }
 
+namespace {
+// The dictionary every database file holds once it has been opened.
+bool hasDictionary(sqlite3* conn) {
+  sqlite3_stmt* st = nullptr;
+  bool complete = false;
+  if (sqlite3_prepare_v2(conn,
+                         "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE name IN ('SYS.DUAL', 'SYS.SEQUENCES', 'SYS.USERS', "
+                         "'SYS.ROLES', 'SYS.ROLE_GRANTS', 'SYS.TEMP_TABLES', 'SYS.COMMENTS', 'SYS.CONSTRAINTS', 'SYS.ALL_USERS')) = 9 "
+                         "AND EXISTS (SELECT 1 FROM \"SYS.DUAL\")",
+                         -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    complete = sqlite3_column_int(st, 0) == 1;
+  sqlite3_finalize(st);
+  return complete;
+}
+}  // namespace
+
 void DatabaseImpl::Bootstrap() {
   sqlite3* conn = OpenConnection();
+  // Opening a file another program is writing must not write: the dictionary
+  // is made once, under the write lock (waiting for it as any writer does).
+  if (hasDictionary(conn)) {
+    sqlite3_close_v2(conn);
+    return;
+  }
+  if (readOnly_) {
+    sqlite3_close_v2(conn);
+    throw OracleError(1034, QStringLiteral("ORACLE not available (%1 is read-only and holds no ERP database)").arg(file_));
+  }
   const char* ddl = R"SQL(
-    BEGIN;
+    BEGIN IMMEDIATE;
     CREATE TABLE IF NOT EXISTS "SYS.DUAL" ("DUMMY" VARCHAR2(1));
     INSERT INTO "SYS.DUAL" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM "SYS.DUAL");
     CREATE TABLE IF NOT EXISTS "SYS.SEQUENCES" ("NAME" VARCHAR2(128) PRIMARY KEY, "LAST_VALUE" NUMBER,
@@ -331,9 +396,23 @@ std::shared_ptr<Session> DatabaseImpl::Connect(const QString& userIn, const QStr
 
 std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
   QFileInfo fi(file);
-  if (!fi.exists()) {
-    if (!create) throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(file));
+  // An empty file is no database, as a missing one is not: only a build
+  // (create) makes one in it.
+  const bool empty = fi.exists() && fi.isFile() && fi.size() == 0;
+  if (!fi.exists() || empty) {
+    if (!create)
+      throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1%2)")
+                                   .arg(file, empty ? QStringLiteral(" is empty") : QString()));
     if (!fi.absoluteDir().exists()) QDir().mkpath(fi.absolutePath());
+    // The file holds the users' password hashes: its owner alone may read
+    // it, and SQLite gives its log and shared-memory files the same mode.
+    QByteArray path = QFile::encodeName(file);
+    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+      if (fd >= 0) ::close(fd);
+      throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1: %2)").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
     sqlite3* conn = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &conn,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -343,7 +422,10 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
     }
     if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1)").arg(file));
   }
-  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath());
+  // A file this program may not write is opened for reading; writes are then
+  // refused (ORA-16000).
+  fi.refresh();
+  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath(), !fi.isWritable());
   db->Bootstrap();
   return db;
 }
@@ -519,6 +601,35 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
     throw OracleError(933, QStringLiteral("SQL command not properly ended (%1)").arg(msg));
   if (msg.contains(QLatin1String("SELECTs to the left and right")))
     throw OracleError(1789, QStringLiteral("query block has incorrect number of result columns"));
+  // SQLite's refusals of a statement, as Oracle names them.
+  static const struct {
+    const char* says;
+    int code;
+    const char* text;
+  } refusals[] = {
+      {"integer overflow", 1426, "numeric overflow"},
+      {"ORDER BY term out of range", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+      {"ORDER BY term does not match any column", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
+      {"wrong number of arguments to function", 909, "invalid number of arguments"},
+      {"DISTINCT aggregates must have exactly one argument", 909, "invalid number of arguments"},
+      {"no such function", 904, "invalid identifier"},
+      {"sub-select returns", 913, "too many values"},
+      {"row value misused", 920, "invalid relational operator"},
+      {"too many columns", 1792, "maximum number of columns in a table or view is 1000"},
+      {"Expression tree is too large", 3001, "unimplemented feature: expressions this deep"},
+      {"parser stack overflow", 3001, "unimplemented feature: expressions this deep"},
+      {"too many terms in compound SELECT", 3001, "unimplemented feature: this many set operators"},
+      {"circular reference", 32031, "illegal reference of a query name in WITH clause"},
+      {"not allowed in the GROUP BY clause", 934, "group function is not allowed here"},
+      {"HAVING clause on a non-aggregate query", 979, "not a GROUP BY expression"},
+  };
+  static const QRegularExpression valuesFor(QStringLiteral("^(\\d+) values for (\\d+) columns"));
+  if (auto m = valuesFor.match(msg); m.hasMatch())
+    throw m.captured(1).toInt() < m.captured(2).toInt() ? OracleError(947, QStringLiteral("not enough values"))
+                                                          : OracleError(913, QStringLiteral("too many values"));
+  for (const auto& r : refusals)
+    if (msg.contains(QLatin1String(r.says))) throw OracleError(r.code, QStringLiteral("%1 (%2)").arg(QLatin1String(r.text), msg));
+  if (code == SQLITE_TOOBIG) throw OracleError(1489, QStringLiteral("result of string concatenation is too long"));
   if (code == SQLITE_INTERRUPT) throw OracleError(1013, QStringLiteral("user requested cancel of current operation"));
   if (code == SQLITE_FULL) throw OracleError(1653, QStringLiteral("unable to extend table (disk full)"));
   if (code == SQLITE_READONLY) throw OracleError(16000, QStringLiteral("database open for read-only access"));
@@ -553,8 +664,14 @@ void SessionImpl::StartTransaction() {
 
 void SessionImpl::EnsureBegun() {
   if (!pendingBegin_) return;
-  pendingBegin_ = false;
+  // BEGIN IMMEDIATE takes the write lock before anything is read, so it waits
+  // for another writer (the busy timeout) instead of failing at once as a
+  // transaction that has read would when it comes to write.
   if (sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  pendingBegin_ = false;
+  // The implicit rollback points opened while nothing was written yet.
+  for (int id = materialized_ + 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  materialized_ = savepoints_;
 }
 
 void SessionImpl::Commit() {
@@ -581,12 +698,19 @@ bool SessionImpl::InTransaction() const {
 
 int SessionImpl::BeginAtomic() {
   int id = ++savepoints_;
-  Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  // Before the transaction's first write there is nothing to undo: the
+  // savepoint is made when the write lock is taken.
+  if (!pendingBegin_) {
+    Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+    materialized_ = id;
+  }
   return id;
 }
 
 void SessionImpl::EndAtomic(int id, bool ok) {
   --savepoints_;
+  if (id > materialized_) return;  // never made: nothing was written inside
+  materialized_ = id - 1;
   if (ok) {
     Exec(QStringLiteral("RELEASE qv_atomic_%1").arg(id));
   } else {
@@ -595,27 +719,76 @@ void SessionImpl::EndAtomic(int id, bool ok) {
   }
 }
 
+void SessionImpl::BeginImplicitTransaction() {
+  implicitBlock_ = true;
+  pendingBegin_ = true;
+}
+
+bool SessionImpl::Idle() const {
+  return !explicit_ && !implicitBlock_ && savepoints_ == 0 && sqlite3_get_autocommit(conn_);
+}
+
+void SessionImpl::EndImplicitTransaction(bool ok) {
+  implicitBlock_ = false;
+  pendingBegin_ = false;
+  materialized_ = 0;
+  if (sqlite3_get_autocommit(conn_)) return;
+  if (!ok) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  try {
+    Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SessionImpl::restartAfterCommit() {
+  // The work after a COMMIT inside a block or statement is a new transaction:
+  // within a transaction of the caller or a block's own, it takes the write
+  // lock again at its first write; inside a lone statement its implicit
+  // rollback points begin again here.
+  if (explicit_ || implicitBlock_) {
+    pendingBegin_ = true;
+    materialized_ = 0;
+    return;
+  }
+  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  materialized_ = savepoints_;
+}
+
 void SessionImpl::CommitWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
-  // The work after a COMMIT inside a block or statement is a new transaction:
-  // its implicit rollback points begin again here.
-  if (explicit_) Exec(QStringLiteral("BEGIN"));
-  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  restartAfterCommit();
 }
 
 void SessionImpl::RollbackWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
-  if (explicit_) Exec(QStringLiteral("BEGIN"));
-  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  restartAfterCommit();
 }
 
 // ---------------------------------------------------------------- functions' host
 
+namespace {
+// A sequence's number as stored: integers, or (files built before sequences
+// counted in integers) reals such as the 1E28 of a default MAXVALUE, which
+// come to the ends of the 64-bit range.
+std::int64_t storedInteger(sqlite3_stmt* st, int col) {
+  if (sqlite3_column_type(st, col) == SQLITE_INTEGER) return sqlite3_column_int64(st, col);
+  double d = sqlite3_column_double(st, col);
+  if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+  if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+  return std::int64_t(std::llround(d));
+}
+}  // namespace
+
 Variant SessionImpl::NextVal(const QString& seq) {
   sqlite3_stmt* st = nullptr;
-  double last = 0, inc = 1, minv = 1, maxv = 1e28;
+  std::int64_t last = 0, inc = 1, minv = 1, maxv = std::numeric_limits<std::int64_t>::max();
   bool cycle = false, found = false;
   if (sqlite3_prepare_v2(conn_,
                          "SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM \"SYS.SEQUENCES\" WHERE NAME = ?1",
@@ -624,29 +797,33 @@ Variant SessionImpl::NextVal(const QString& seq) {
     sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       found = true;
-      last = sqlite3_column_double(st, 0);
-      inc = sqlite3_column_double(st, 1);
-      minv = sqlite3_column_double(st, 2);
-      maxv = sqlite3_column_double(st, 3);
+      last = storedInteger(st, 0);
+      inc = storedInteger(st, 1);
+      minv = storedInteger(st, 2);
+      maxv = storedInteger(st, 3);
       const unsigned char* c = sqlite3_column_text(st, 4);
       cycle = c && c[0] == 'Y';
     }
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
-  double handed;
+  EnsureBegun();
+  std::int64_t handed;
   if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
-  double next = last + inc;
-  if (next > maxv || next < minv) {
+  // Exact integers: a value past the 64-bit range counts as past MAXVALUE (or
+  // MINVALUE), never as a rounded repeat of the last one.
+  std::int64_t next;
+  bool beyond = __builtin_add_overflow(last, inc, &next) || next > maxv || next < minv;
+  if (beyond) {
     if (!cycle)
       throw OracleError(8004, QStringLiteral("sequence %1.NEXTVAL %2 and cannot be instantiated")
-                                  .arg(seq, next > maxv ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
+                                  .arg(seq, inc > 0 ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
     next = inc > 0 ? minv : maxv;
   }
   st = nullptr;
   int rc = sqlite3_prepare_v2(conn_, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_bind_double(st, 1, next);
+    sqlite3_bind_int64(st, 1, next);
     QByteArray n = seq.toUtf8();
     sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
     rc = sqlite3_step(st);
@@ -654,7 +831,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
   db_->RecordHandedOut(seq, next);
-  Variant v = next == std::floor(next) && std::fabs(next) < 9e15 ? Variant(std::int64_t(next)) : Variant(next);
+  Variant v{next};
   currval_[seq] = v;
   return v;
 }
@@ -732,6 +909,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   if (!p.inUse && p.stmt) {
     st = p.stmt;
   } else {
+    if (CompileObserver observe = compileObserver) observe(p.tr.sql);
     QByteArray sqlText = p.tr.sql.toUtf8();
     int rc = sqlite3_prepare_v3(conn_, sqlText.constData(), int(sqlText.size()), p.inUse ? 0 : SQLITE_PREPARE_PERSISTENT, &st,
                                 nullptr);
@@ -789,7 +967,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.columns = cols;
     }
   }
-  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines)) EnsureBegun();
+  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun();
   int atomic = 0;
   if (p.tr.callsRoutines) atomic = BeginAtomic();
   if (query) {
@@ -815,7 +993,10 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               c.kind = ColumnKind::Float;
               decided[size_t(i)] = true;
             }
-            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) row.push_back(Variant(double(v)));
+            // Numbers come as doubles, as the dataset layer's float fields
+            // hold them, unless a double would not hold the integer exactly.
+            if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
+              row.push_back(Variant(double(v)));
             else row.push_back(Variant(v));
             break;
           }

@@ -142,6 +142,25 @@ struct ScriptStatement {
 // holding only "/". The ";" of a statement is dropped, a block keeps its own.
 std::vector<ScriptStatement> SplitScript(const QString& script);
 
+// The same split as lines come in: each statement is handed out as soon as
+// the line that ends it is read, so a console can run it at once.
+class ScriptSplitter {
+ public:
+  // One line, without its line break; the statements it completes.
+  std::vector<ScriptStatement> AddLine(const QString& line);
+  // The end of the script: what is left of it, as one statement.
+  std::vector<ScriptStatement> Finish();
+
+ private:
+  void flush(bool stripSemicolon, std::vector<ScriptStatement>& out);
+  QString buffer_;
+  int lines_ = 0;
+  int startLine_ = 0;
+  bool block_ = false;
+  bool inQuote_ = false;
+  bool inComment_ = false;
+};
+
 // The live session behind a raw handle the host passed through the C ABI, or
 // null when the pointer is no open session of this process.
 std::shared_ptr<Session> SessionFromHandle(const void* handle);
@@ -150,8 +169,11 @@ class Database : public std::enable_shared_from_this<Database> {
  public:
   virtual ~Database() = default;
 
-  // Opens (or, with `create`, creates) a database file; `init` loads the schema
-  // and the stored routines into a new file.
+  // Opens a database file; with `create`, makes one where there is no file or
+  // an empty one (mode 0600: it holds password hashes), which without it is
+  // refused as missing (ORA-12154). A file this program may not write opens
+  // read-only and refuses writes (ORA-16000). `Initialize` loads the schema and
+  // the stored routines into a new file.
   static std::shared_ptr<Database> Open(const QString& file, bool create = false);
   static void Initialize(const std::shared_ptr<Database>& db);
 

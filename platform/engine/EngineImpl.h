@@ -94,6 +94,12 @@ class SessionImpl final : public Session, public FunctionHost {
   // that until then each statement reads what others committed (Oracle's read
   // committed) and other connections may write.
   void EnsureBegun();
+  // A block run with no transaction open is a transaction of its own, begun
+  // the same way: at its first write (or SELECT ... FOR UPDATE), committed when
+  // the block ends, rolled back when it fails.
+  bool Idle() const;
+  void BeginImplicitTransaction();
+  void EndImplicitTransaction(bool ok);
   [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
@@ -112,6 +118,7 @@ class SessionImpl final : public Session, public FunctionHost {
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
   void checkOpen() const;
+  void restartAfterCommit();
   QString qualify(const QStringList& name) const;
 
   std::shared_ptr<DatabaseImpl> db_;
@@ -132,7 +139,8 @@ class SessionImpl final : public Session, public FunctionHost {
   int savepoints_ = 0;
   bool explicit_ = false;
   bool pendingBegin_ = false;
-  bool atomicCommitted_ = false;
+  bool implicitBlock_ = false;
+  int materialized_ = 0;  // implicit savepoints 1..n that exist in SQLite
   TDateTime stmtTime_ = 0;
   bool stmtTimeSet_ = false;
   long long workBudget_ = 0;
@@ -143,7 +151,7 @@ class SessionImpl final : public Session, public FunctionHost {
 
 class DatabaseImpl final : public Database {
  public:
-  DatabaseImpl(QString file);
+  DatabaseImpl(QString file, bool readOnly);
   ~DatabaseImpl() override;
   std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
   std::shared_ptr<Session> ConnectInternal() override;
@@ -158,8 +166,8 @@ class DatabaseImpl final : public Database {
   QString RoutineFailure(const QString& routine) const;
   // Highest value each sequence handed out in this process: a rolled-back
   // NEXTVAL is never given again, as on Oracle.
-  bool LastHandedOut(const QString& seq, double& value) const;
-  void RecordHandedOut(const QString& seq, double value);
+  bool LastHandedOut(const QString& seq, std::int64_t& value) const;
+  void RecordHandedOut(const QString& seq, std::int64_t value);
   sqlite3* OpenConnection();
   void Bootstrap();
 
@@ -170,12 +178,18 @@ class DatabaseImpl final : public Database {
  private:
   std::shared_ptr<Session> makeSession(const QString& user, bool internal);
   QString file_;
+  bool readOnly_ = false;
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
-  std::map<QString, double> seqFloor_;
+  std::map<QString, std::int64_t> seqFloor_;
   Catalog catalog_;
 };
+
+// Sees every SQLite text the engine is about to compile; the fuzz target checks
+// translations with it. None is set in normal use.
+using CompileObserver = void (*)(const QString& sqliteSql);
+void SetCompileObserver(CompileObserver observer);
 
 // PL/SQL: runs an anonymous block on the session (Plsql.cpp).
 void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);

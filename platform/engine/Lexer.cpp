@@ -10,6 +10,8 @@ bool Token::IsOp(const char* op) const { return type == Tok::Op && text == QLati
 namespace {
 bool IdentStart(QChar c) { return c.isLetter(); }
 bool IdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+// Numbers are written in ASCII digits; other scripts' digits are no number.
+bool Digit(QChar c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
 std::vector<Token> Tokenize(const QString& s) {
@@ -49,7 +51,10 @@ std::vector<Token> Tokenize(const QString& s) {
     }
     if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
       int end = s.indexOf(QLatin1String("*/"), i + 2);
-      int stop = end < 0 ? n : end + 2;
+      // Left open, a comment would swallow the rest of the text: the statements
+      // after it, or the conditions of the one it sits in.
+      if (end < 0) throw OracleError(1742, QStringLiteral("comment not properly terminated"));
+      int stop = end + 2;
       newlinesIn(i, stop);
       i = stop;
       continue;
@@ -97,25 +102,26 @@ std::vector<Token> Tokenize(const QString& s) {
       if (end < 0) throw OracleError(1740, QStringLiteral("missing double quote in identifier"));
       QString text = s.mid(i + 1, end - i - 1);
       if (text.isEmpty()) throw OracleError(1741, QStringLiteral("illegal zero-length identifier"));
+      if (text.contains(QChar(0))) throw OracleError(911, QStringLiteral("invalid character"));
       if (text.size() > 128) throw OracleError(972, QStringLiteral("identifier is too long"));
       push(Tok::QIdent, text, start);
       i = end + 1;
       continue;
     }
-    if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+    if (Digit(c) || (c == u'.' && i + 1 < n && Digit(s[i + 1]))) {
       int k = i;
-      while (k < n && s[k].isDigit()) ++k;
+      while (k < n && Digit(s[k])) ++k;
       // "1..5" is a range, not a number followed by ".5".
       if (k < n && s[k] == u'.' && !(k + 1 < n && s[k + 1] == u'.')) {
         ++k;
-        while (k < n && s[k].isDigit()) ++k;
+        while (k < n && Digit(s[k])) ++k;
       }
       if (k < n && (s[k] == u'e' || s[k] == u'E')) {
         int e = k + 1;
         if (e < n && (s[e] == u'+' || s[e] == u'-')) ++e;
-        if (e < n && s[e].isDigit()) {
+        if (e < n && Digit(s[e])) {
           k = e;
-          while (k < n && s[k].isDigit()) ++k;
+          while (k < n && Digit(s[k])) ++k;
         }
       }
       push(Tok::Number, s.mid(i, k - i), start);

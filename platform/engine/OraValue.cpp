@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,8 +71,14 @@ QString IntText(long long v) { return QString::number(v); }
 QString NumberText(double v, const NlsSettings& nls) {
   if (std::isnan(v)) return QStringLiteral("Nan");
   if (std::isinf(v)) return v > 0 ? QStringLiteral("~") : QStringLiteral("-~");
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return QString::number((long long)v);
+  // A whole number a double holds exactly (to 2^53) prints in full; any other
+  // number to 15 significant digits, and in full when they make such a whole
+  // number, so that every text reads back as itself.
+  constexpr double exact = 9007199254740992.0;
+  if (v == std::floor(v) && std::fabs(v) <= exact) return QString::number((long long)v);
   QString s = QString::number(v, 'g', 15);
+  const double shown = s.toDouble();
+  if (shown == std::floor(shown) && std::fabs(shown) <= exact) return QString::number((long long)shown);
   if (s.contains(u'e')) {
     // Oracle's scientific form: 1.5E+20
     int e = s.indexOf(u'e');
@@ -88,6 +95,8 @@ QString NumberText(double v, const NlsSettings& nls) {
 
 double RoundDecimal(double v, int places) {
   if (places > 15) return v;
+  // Every number the engine holds is below 1E126: fewer places round it to 0.
+  if (places < -126) return 0;
   double p = std::pow(10.0, places);
   double scaled = QString::number(v * p, 'g', 15).toDouble();
   double r = std::floor(std::fabs(scaled) + 0.5);
@@ -96,6 +105,7 @@ double RoundDecimal(double v, int places) {
 
 double TruncDecimal(double v, int places) {
   if (places > 15) return v;
+  if (places < -126) return 0;
   double p = std::pow(10.0, places);
   double scaled = QString::number(v * p, 'g', 15).toDouble();
   return std::trunc(scaled) / p;
@@ -107,10 +117,23 @@ namespace {
 
 bool isIntegral(double d) { return d == std::floor(d) && std::fabs(d) < 9.2e18; }
 
-Variant numberVariant(double d) {
+[[noreturn]] void overflow() { throw OracleError(1426, QStringLiteral("numeric overflow")); }
+
+}  // namespace
+
+Variant Number(double d) {
+  // An undefined result (a root of a negative number) comes from an argument
+  // out of range; magnitudes from 1E126 on, infinities included, are beyond
+  // Oracle's NUMBER.
+  if (std::isnan(d)) throw OracleError(1428, QStringLiteral("argument is out of range"));
+  if (!(std::fabs(d) < kNumberLimit)) overflow();
   if (isIntegral(d) && std::fabs(d) < 1e15) return Variant(std::int64_t(d));
   return Variant(d);
 }
+
+namespace {
+
+Variant numberVariant(double d) { return Number(d); }
 
 bool parsePlainNumber(QString s, const NlsSettings& nls, double& out) {
   s = s.trimmed();
@@ -124,7 +147,13 @@ bool parsePlainNumber(QString s, const NlsSettings& nls, double& out) {
   static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
   if (!re.match(s).hasMatch()) return false;
   out = s.toDouble(&ok);
-  return ok;
+  if (!ok) {
+    // A number in the right form whose exponent is out of reach: too small is 0.
+    if (std::isinf(out) || !(std::fabs(out) < kNumberLimit)) overflow();
+    out = 0;
+  }
+  if (!(std::fabs(out) < kNumberLimit)) overflow();
+  return true;
 }
 
 }  // namespace
@@ -150,6 +179,44 @@ double ParseNumber(const QString& text, const QString& mask, const NlsSettings& 
   return d;
 }
 
+namespace {
+// The EEEE models: one digit, the mask's decimals, and an exponent of two
+// digits at least ("9.99EEEE" gives " 1.00E+125").
+QString scientific(double v, const QString& mask, bool fm, const NlsSettings& nls) {
+  int dpos = -1;
+  for (int i = 0; i < mask.size(); ++i)
+    if (mask[i] == u'.' || mask[i] == u'D') {
+      dpos = i;
+      break;
+    }
+  int decimals = 0;
+  if (dpos >= 0)
+    for (QChar c : mask.mid(dpos + 1)) decimals += c == u'9' || c == u'0';
+  double a = std::fabs(v);
+  int exp = 0;
+  double mant = 0;
+  if (a > 0) {
+    exp = int(std::floor(std::log10(a)));
+    mant = a / std::pow(10.0, exp);
+    if (mant < 1) {
+      mant *= 10;
+      --exp;
+    }
+    mant = RoundDecimal(mant, decimals);
+    if (mant >= 10) {
+      mant /= 10;
+      ++exp;
+    }
+  }
+  QString digits = QString::number(mant, 'f', decimals);
+  if (dpos >= 0 && mask[dpos] == u'D') digits.replace(u'.', nls.decimal);
+  if (dpos >= 0 && decimals == 0) digits += dpos >= 0 && mask[dpos] == u'D' ? nls.decimal : QChar(u'.');
+  QString sign = v < 0 && mant != 0 ? QStringLiteral("-") : fm ? QString() : QStringLiteral(" ");
+  return sign + digits + (exp < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
+         QString::number(std::abs(exp)).rightJustified(2, u'0');
+}
+}  // namespace
+
 QString FormatNumber(double v, const QString& maskIn, const NlsSettings& nls) {
   QString mask = maskIn.toUpper();
   bool fm = false;
@@ -157,6 +224,7 @@ QString FormatNumber(double v, const QString& maskIn, const NlsSettings& nls) {
     fm = true;
     mask = mask.mid(2);
   }
+  if (mask.endsWith(QLatin1String("EEEE"))) return scientific(v, mask.left(mask.size() - 4), fm, nls);
   bool leadS = mask.startsWith(u'S'), trailS = !leadS && mask.endsWith(u'S');
   bool trailMI = mask.endsWith(QLatin1String("MI"));
   bool dollar = mask.contains(u'$');
@@ -164,8 +232,9 @@ QString FormatNumber(double v, const QString& maskIn, const NlsSettings& nls) {
   for (QChar c : mask)
     if (c == u'9' || c == u'0' || c == u'.' || c == u',' || c == u'D' || c == u'G' || c == u'X') body += c;
   if (body.contains(u'X')) {
-    QString hex = QString::number((long long)std::llround(v), 16).toUpper();
     int width = int(body.count(u'X'));
+    if (v < 0 || !(v < 9.2e18)) return QString(width + 1, u'#');
+    QString hex = QString::number((long long)std::llround(v), 16).toUpper();
     if (hex.size() > width) return QString(width + 1, u'#');
     return fm ? hex : hex.rightJustified(width + 1, body.startsWith(u'0') ? u'0' : u' ');
   }
@@ -525,14 +594,14 @@ TDateTime checkedDate(TDateTime dt) {
 }
 }  // namespace
 
-TDateTime AddMonths(TDateTime dt, int months) {
+TDateTime AddMonths(TDateTime dt, long long months) {
   checkedDate(dt);
   if (months > 120000 || months < -120000)
     throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   int y, m, d;
   DecodeDate(dt, y, m, d);
   bool lastDay = d == DaysInAMonth(y, m);
-  int total = y * 12 + (m - 1) + months;
+  int total = y * 12 + (m - 1) + int(months);
   if (total < 12 || total >= 10000 * 12)
     throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   int ny = total / 12, nm = total % 12 + 1;
@@ -603,6 +672,10 @@ Variant ToNumber(const Variant& v, const NlsSettings& nls) {
   if (v.IsBytes()) throw OracleError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got BLOB"));
   QString s = v.AsString();
   if (s.trimmed().isEmpty()) return Variant::Null();
+  // A whole number in the 64-bit range reads exactly, as it prints.
+  bool whole = false;
+  std::int64_t i = s.trimmed().toLongLong(&whole);
+  if (whole) return Variant(i);
   double d;
   if (!parsePlainNumber(s, nls, d)) invalidNumber();
   return numberVariant(d);
@@ -648,9 +721,10 @@ Variant Add(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
   if (b.Type() == VarType::Date) return Variant::FromDate(checkedDate(b.AsDateTime() + asNum(a, nls)));
   if (bothInts(a, b)) {
     long long r;
-    if (!__builtin_add_overflow(a.AsInt64(), b.AsInt64(), &r)) return Variant(std::int64_t(r));
+    if (__builtin_add_overflow(a.AsInt64(), b.AsInt64(), &r)) overflow();
+    return Variant(std::int64_t(r));
   }
-  return numberVariant(a.AsDouble() + b.AsDouble());
+  return numberVariant(asNum(a, nls) + asNum(b, nls));
 }
 
 Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
@@ -664,9 +738,10 @@ Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
   if (b.Type() == VarType::Date) throw OracleError(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
   if (bothInts(a, b)) {
     long long r;
-    if (!__builtin_sub_overflow(a.AsInt64(), b.AsInt64(), &r)) return Variant(std::int64_t(r));
+    if (__builtin_sub_overflow(a.AsInt64(), b.AsInt64(), &r)) overflow();
+    return Variant(std::int64_t(r));
   }
-  return numberVariant(a.AsDouble() - b.AsDouble());
+  return numberVariant(asNum(a, nls) - asNum(b, nls));
 }
 
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -674,17 +749,36 @@ Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
   Variant x = ToNumber(a, nls), y = ToNumber(b, nls);
   if (bothInts(x, y)) {
     long long r;
-    if (!__builtin_mul_overflow(x.AsInt64(), y.AsInt64(), &r)) return Variant(std::int64_t(r));
+    if (__builtin_mul_overflow(x.AsInt64(), y.AsInt64(), &r)) overflow();
+    return Variant(std::int64_t(r));
   }
   return numberVariant(x.AsDouble() * y.AsDouble());
 }
 
 Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
   if (a.IsClear() || b.IsClear()) return Variant::Null();
-  double y = asNum(b, nls);
+  Variant x = ToNumber(a, nls), d = ToNumber(b, nls);
+  double y = d.AsDouble();
   if (y == 0) throw OracleError(1476, QStringLiteral("divisor is equal to zero"));
-  double r = asNum(a, nls) / y;
-  return numberVariant(QString::number(r, 'g', 15).toDouble());
+  if (bothInts(x, d)) {
+    // An exact quotient of integers stays exact over the whole 64-bit range.
+    std::int64_t n = x.AsInt64(), m = d.AsInt64();
+    if (m == -1) {
+      if (n == std::numeric_limits<std::int64_t>::min()) overflow();
+      return Variant(std::int64_t(-n));
+    }
+    if (n % m == 0) return Variant(std::int64_t(n / m));
+  }
+  return numberVariant(x.AsDouble() / y);
+}
+
+Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls) {
+  if (a.IsClear() || b.IsClear()) return Variant::Null();
+  double x = asNum(a, nls), y = asNum(b, nls);
+  // A negative base takes whole exponents only.
+  if (x < 0 && y != std::floor(y)) throw OracleError(1428, QStringLiteral("argument '%1' is out of range").arg(NumberText(x, nls)));
+  if (x == 0 && y < 0) throw OracleError(1428, QStringLiteral("argument '%1' is out of range").arg(NumberText(y, nls)));
+  return numberVariant(std::pow(x, y));
 }
 
 int Compare(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -736,7 +830,7 @@ void ToSqlite(sqlite3_context* ctx, const Variant& v) {
     case VarType::Double:
     case VarType::Single:
     case VarType::Currency:
-      sqlite3_result_double(ctx, v.AsDouble());
+      sqlite3_result_double(ctx, Number(v.AsDouble()).AsDouble());
       return;
     case VarType::Boolean:
       sqlite3_result_int(ctx, v.AsBoolean() ? 1 : 0);
@@ -771,7 +865,8 @@ void Bind(sqlite3_stmt* st, int i, const Variant& v) {
     case VarType::Double:
     case VarType::Single:
     case VarType::Currency:
-      sqlite3_bind_double(st, i, v.AsDouble());
+      // An infinity or a value past NUMBER's range is refused, not stored.
+      sqlite3_bind_double(st, i, Number(v.AsDouble()).AsDouble());
       return;
     case VarType::Boolean:
       sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0);
@@ -845,7 +940,21 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 QString text(FunctionHost& h, const Variant& v) { return ToText(v, h.NlsRef()); }
 double num(FunctionHost& h, const Variant& v) { return ToNumber(v, h.NlsRef()).AsDouble(); }
-long long inum(FunctionHost& h, const Variant& v) { return (long long)std::trunc(num(h, v)); }
+// An integer argument (positions, lengths, counts): the whole 64-bit range,
+// saturating beyond it, so that no argument wraps around to another value.
+long long inum(FunctionHost& h, const Variant& v) {
+  Variant n = ToNumber(v, h.NlsRef());
+  if (n.IsOrdinal()) return n.AsInt64();
+  double d = std::trunc(n.AsDouble());
+  if (d >= 9.2e18) return std::numeric_limits<long long>::max();
+  if (d <= -9.2e18) return std::numeric_limits<long long>::min();
+  return (long long)d;
+}
+// Decimal places of ROUND and TRUNC: past +-200 every value comes out the same.
+int places(FunctionHost& h, Args& a) {
+  if (a.size() < 2) return 0;
+  return int(std::clamp(inum(h, a[1]), -200LL, 200LL));
+}
 Variant textResult(const QString& s) { return s.isEmpty() ? Variant::Null() : Variant(s); }
 TDateTime date(FunctionHost& h, const Variant& v) {
   return ToDate(v, h.NlsRef(), h).AsDateTime();
@@ -873,6 +982,8 @@ Variant fInstr(FunctionHost& h, Args& a) {
   long long occ = a.size() > 3 ? inum(h, a[3]) : 1;
   if (occ < 1) throw OracleError(1428, QStringLiteral("argument '%1' is out of range").arg(occ));
   if (pos == 0) return Variant(std::int64_t(0));
+  const long long len = s.size();
+  if (pos > len || pos < -len) return Variant(std::int64_t(0));
   if (pos > 0) {
     int from = int(pos - 1);
     for (;;) {
@@ -983,27 +1094,47 @@ Variant fConcat(FunctionHost& h, Args& a) {
   return textResult(out);
 }
 
+// ROUND/TRUNC of an integer to tens, hundreds, ...: exact, in integers.
+Variant roundInteger(std::int64_t x, int places, bool round) {
+  if (places >= 0) return Variant(x);
+  if (places < -18) {
+    // 10^19 is past the 64-bit range: everything truncates to 0, and only
+    // what rounds up would leave the range.
+    if (round && (x >= 5000000000000000000LL || x <= -5000000000000000000LL)) overflow();
+    return Variant(std::int64_t(0));
+  }
+  std::int64_t p = 1;
+  for (int i = 0; i < -places; ++i) p *= 10;
+  std::int64_t q = x / p, rem = x % p;
+  if (round && (rem >= p - rem || -rem >= p + rem)) q += rem > 0 ? 1 : -1;
+  std::int64_t r;
+  if (__builtin_mul_overflow(q, p, &r)) overflow();
+  return Variant(r);
+}
 Variant fRound(FunctionHost& h, Args& a) {
   if (a[0].Type() == VarType::Date)
     return Variant::FromDate(RoundDate(a[0].AsDateTime(), a.size() > 1 ? text(h, a[1]) : QString()));
-  int places = a.size() > 1 ? int(inum(h, a[1])) : 0;
+  int n = places(h, a);
   Variant x = ToNumber(a[0], h.NlsRef());
-  if (x.IsOrdinal() && places >= 0) return x;
-  return numberVariant(RoundDecimal(x.AsDouble(), places));
+  if (x.IsOrdinal()) return roundInteger(x.AsInt64(), n, true);
+  return numberVariant(RoundDecimal(x.AsDouble(), n));
 }
 Variant fTrunc(FunctionHost& h, Args& a) {
   if (a[0].Type() == VarType::Date)
     return Variant::FromDate(TruncDate(a[0].AsDateTime(), a.size() > 1 ? text(h, a[1]) : QString()));
-  int places = a.size() > 1 ? int(inum(h, a[1])) : 0;
+  int n = places(h, a);
   Variant x = ToNumber(a[0], h.NlsRef());
-  if (x.IsOrdinal() && places >= 0) return x;
-  return numberVariant(TruncDecimal(x.AsDouble(), places));
+  if (x.IsOrdinal()) return roundInteger(x.AsInt64(), n, false);
+  return numberVariant(TruncDecimal(x.AsDouble(), n));
 }
 Variant fMod(FunctionHost& h, Args& a) {
   Variant x = ToNumber(a[0], h.NlsRef()), y = ToNumber(a[1], h.NlsRef());
   if (bothInts(x, y)) {
-    if (y.AsInt64() == 0) return x;
-    return Variant(std::int64_t(x.AsInt64() % y.AsInt64()));
+    std::int64_t m = y.AsInt64();
+    if (m == 0) return x;
+    // Every integer is a multiple of -1; the division itself would overflow.
+    if (m == -1) return Variant(std::int64_t(0));
+    return Variant(std::int64_t(x.AsInt64() % m));
   }
   double b = y.AsDouble();
   if (b == 0) return x;
@@ -1012,7 +1143,7 @@ Variant fMod(FunctionHost& h, Args& a) {
 }
 Variant fCeil(FunctionHost& h, Args& a) { return numberVariant(std::ceil(num(h, a[0]))); }
 Variant fFloor(FunctionHost& h, Args& a) { return numberVariant(std::floor(num(h, a[0]))); }
-Variant fPower(FunctionHost& h, Args& a) { return numberVariant(std::pow(num(h, a[0]), num(h, a[1]))); }
+Variant fPower(FunctionHost& h, Args& a) { return Power(a[0], a[1], h.NlsRef()); }
 Variant fSqrt(FunctionHost& h, Args& a) {
   double x = num(h, a[0]);
   if (x < 0) throw OracleError(1428, QStringLiteral("argument '%1' is out of range").arg(x));
@@ -1024,7 +1155,11 @@ Variant fSign(FunctionHost& h, Args& a) {
 }
 Variant fAbs(FunctionHost& h, Args& a) {
   Variant x = ToNumber(a[0], h.NlsRef());
-  if (x.IsOrdinal()) return Variant(std::int64_t(std::llabs(x.AsInt64())));
+  if (x.IsOrdinal()) {
+    std::int64_t v = x.AsInt64();
+    if (v == std::numeric_limits<std::int64_t>::min()) overflow();
+    return Variant(std::int64_t(v < 0 ? -v : v));
+  }
   return numberVariant(std::fabs(x.AsDouble()));
 }
 Variant fExp(FunctionHost& h, Args& a) { return numberVariant(std::exp(num(h, a[0]))); }
@@ -1067,7 +1202,7 @@ Variant fToNumber(FunctionHost& h, Args& a) {
   return ToNumber(v, h.NlsRef());
 }
 Variant fAddMonths(FunctionHost& h, Args& a) {
-  return Variant::FromDate(AddMonths(date(h, a[0]), int(inum(h, a[1]))));
+  return Variant::FromDate(AddMonths(date(h, a[0]), inum(h, a[1])));
 }
 Variant fLastDay(FunctionHost& h, Args& a) {
   TDateTime d = date(h, a[0]);
@@ -1109,6 +1244,7 @@ Variant fCall(FunctionHost& h, Args& a) {
 Variant fAdd(FunctionHost& h, Args& a) { return Add(a[0], a[1], h.NlsRef()); }
 Variant fSub(FunctionHost& h, Args& a) { return Sub(a[0], a[1], h.NlsRef()); }
 Variant fDiv(FunctionHost& h, Args& a) { return Div(a[0], a[1], h.NlsRef()); }
+Variant fMul(FunctionHost& h, Args& a) { return Mul(a[0], a[1], h.NlsRef()); }
 Variant fExtract(FunctionHost& h, Args& a) {
   QString f = text(h, a[0]).toUpper();
   TDateTime d = date(h, a[1]);
@@ -1134,21 +1270,32 @@ Variant fCast(FunctionHost& h, Args& a) {
   return n;
 }
 
+}  // namespace
+
+Variant FitNumber(const Variant& v, long long precision, long long scale) {
+  if (v.IsClear() || precision <= 0) return v;  // NUMBER without precision keeps the value
+  const int places = int(std::clamp(scale, -200LL, 200LL));
+  Variant r = v.IsOrdinal() ? roundInteger(v.AsInt64(), places, true) : numberVariant(RoundDecimal(v.AsDouble(), places));
+  const long long digits = precision - scale;  // before the decimal point
+  bool fits;
+  if (r.IsOrdinal()) {
+    // Compared as integers: near 10^16 a double cannot tell 10^16 - 1 from 10^16.
+    std::int64_t x = r.AsInt64(), limit = 1;
+    for (long long i = 0; i < digits && i < 18; ++i) limit *= 10;
+    fits = digits >= 19 || (digits <= 0 ? x == 0 : x < limit && x > -limit);
+  } else {
+    fits = std::fabs(r.AsDouble()) < std::pow(10.0, double(digits));
+  }
+  if (!fits) throw OracleError(1438, QStringLiteral("value larger than specified precision allowed for this column"));
+  return r;
+}
+
+namespace {
+
 // Values written into typed columns.
 Variant fDateIn(FunctionHost& h, Args& a) { return ToDate(a[0], h.NlsRef(), h); }
 Variant fNumIn(FunctionHost& h, Args& a) {
-  Variant v = ToNumber(a[0], h.NlsRef());
-  if (v.IsClear()) return v;
-  long long precision = a[1].AsInt64(), scale = a[2].AsInt64();
-  if (precision <= 0) return v;  // NUMBER without precision keeps the value
-  double d = v.AsDouble();
-  if (!(v.IsOrdinal() && scale >= 0)) {
-    d = RoundDecimal(d, int(scale));
-    v = numberVariant(d);
-  }
-  if (std::fabs(d) >= std::pow(10.0, double(precision - scale)))
-    throw OracleError(1438, QStringLiteral("value larger than specified precision allowed for this column"));
-  return v;
+  return FitNumber(ToNumber(a[0], h.NlsRef()), a[1].AsInt64(), a[2].AsInt64());
 }
 Variant fCharIn(FunctionHost& h, Args& a) {
   if (a[0].IsClear()) return Variant::Null();
@@ -1200,6 +1347,37 @@ Variant fSysGuid(FunctionHost&, Args&) {
 }
 Variant fNvl(FunctionHost&, Args& a) { return a[0].IsClear() ? a[1] : a[0]; }
 
+// The row count that ROWNUM conditions (and FETCH FIRST, "F") leave, as
+// (operator, bound) pairs; -1 when they leave every row. ROWNUM counts the rows
+// that passed so far: "ROWNUM > 1" or "ROWNUM = 2" can never start, "ROWNUM <> 3"
+// stops at the third row.
+Variant fRownumLimit(FunctionHost& h, Args& a) {
+  long long limit = -1;
+  auto cap = [&](double n) {
+    long long k = n <= 0 ? 0 : n >= 9.2e18 ? std::numeric_limits<long long>::max() : (long long)n;
+    if (limit < 0 || k < limit) limit = k;
+  };
+  for (size_t i = 0; i + 1 < a.size(); i += 2) {
+    const QString op = a[i].AsString();
+    if (a[i + 1].IsClear()) {
+      cap(0);
+      continue;
+    }
+    const double n = num(h, a[i + 1]);
+    if (op == u"<=" || op == u"F") cap(std::floor(n));
+    else if (op == u"<") cap(std::ceil(n) - 1);
+    else if (op == u"=") cap(n == 1 ? 1 : 0);
+    else if (op == u">") {
+      if (!(n < 1)) cap(0);
+    } else if (op == u">=") {
+      if (n > 1) cap(0);
+    } else if (op == u"<>") {
+      if (n >= 1 && n == std::floor(n)) cap(n - 1);
+    }
+  }
+  return Variant(std::int64_t(limit));
+}
+
 struct Def {
   const char* name;
   int args;  // -1 any
@@ -1239,7 +1417,7 @@ const Def kFunctions[] = {
     {"ora_user", 0, fUser, false, false},      {"ora_nextval", 1, fNextval, false, false},
     {"ora_currval", 1, fCurrval, false, false}, {"ora_call", -1, fCall, false, false},
     {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
-    {"ora_div", 2, fDiv, true, true},          {"ora_extract", 2, fExtract, true, true},
+    {"ora_div", 2, fDiv, true, true},          {"ora_mul", 2, fMul, true, true},          {"ora_extract", 2, fExtract, true, true},
     {"ora_cast", 2, fCast, false, true},       {"ora_date_in", 1, fDateIn, false, false},
     {"ora_num_in", 3, fNumIn, false, true},    {"ora_char_in", 2, fCharIn, false, true},
     {"userenv", 1, fUserenv, false, false},    {"sys_context", 2, fSysContext, false, false},
@@ -1250,6 +1428,7 @@ const Def kFunctions[] = {
     {"regexp_substr", 2, fRegexpSubstr, false, true}, {"regexp_substr", 3, fRegexpSubstr, false, true},
     {"regexp_substr", 4, fRegexpSubstr, false, true}, {"regexp_substr", 5, fRegexpSubstr, false, true},
     {"sys_guid", 0, fSysGuid, false, false},   {"ora_nvl", 2, fNvl, false, true},
+    {"ora_rownum_limit", -1, fRownumLimit, false, true},
 };
 
 }  // namespace

@@ -40,6 +40,12 @@ bool ParseIso(const unsigned char* text, int len, TDateTime& dt);
 QString Iso(TDateTime dt);
 
 QString NumberText(double v, const NlsSettings& nls);
+// Oracle's NUMBER holds magnitudes below 1E126; the engine takes those that
+// still print below it at 15 significant digits, so that each reads back.
+inline constexpr double kNumberLimit = 9.999999999999995e125;
+// A computed number as the engine holds it: whole numbers below 1E15 as
+// integers. NaN raises ORA-01428, a magnitude from kNumberLimit on ORA-01426.
+Variant Number(double d);
 QString IntText(long long v);
 // TO_CHAR of a date with a format model.
 QString FormatDate(TDateTime dt, const QString& mask, const NlsSettings& nls);
@@ -52,12 +58,15 @@ double RoundDecimal(double v, int places);
 double TruncDecimal(double v, int places);
 TDateTime TruncDate(TDateTime dt, const QString& fmt);
 TDateTime RoundDate(TDateTime dt, const QString& fmt);
-TDateTime AddMonths(TDateTime dt, int months);
+TDateTime AddMonths(TDateTime dt, long long months);
 
 // The text Oracle gives a value where it converts implicitly (||, TO_CHAR).
 QString ToText(const Variant& v, const NlsSettings& nls);
 // Implicit conversions of a value written into a NUMBER or DATE column.
 Variant ToNumber(const Variant& v, const NlsSettings& nls);
+// A number written into NUMBER(precision, scale): rounded to the scale,
+// ORA-01438 when its integer part does not fit; integers stay exact.
+Variant FitNumber(const Variant& v, long long precision, long long scale);
 Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now);
 // The same, reading the statement's time from the host only for a text that
 // leaves parts of the date out: a bound date or an ISO text needs no clock.
@@ -68,6 +77,8 @@ Variant Add(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Sub(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls);
+// POWER and "**": a negative base takes whole exponents only (ORA-01428).
+Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls);
 // Oracle comparison: <0, 0, >0; NULL handling is the caller's.
 int Compare(const Variant& a, const Variant& b, const NlsSettings& nls);
 

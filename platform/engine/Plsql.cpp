@@ -699,10 +699,12 @@ Variant Interpreter::convert(const Decl* d, const Variant& v) {
         Variant n = ora::ToNumber(v, nls);
         if (d->type == u"INTEGER" && !n.IsOrdinal() && !n.IsClear()) n = Variant(std::int64_t(std::llround(n.AsDouble())));
         if (d->precision > 0 && !n.IsClear()) {
-          double x = ora::RoundDecimal(n.AsDouble(), d->scale);
-          if (std::fabs(x) >= std::pow(10.0, d->precision - d->scale))
+          try {
+            n = ora::FitNumber(n, d->precision, d->scale);
+          } catch (const OracleError& e) {
+            if (e.Code() != 1438) throw;
             throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error: number precision too large"));
-          n = x == std::floor(x) && std::fabs(x) < 9e15 ? Variant(std::int64_t(x)) : Variant(x);
+          }
         }
         return n;
       }
@@ -949,10 +951,7 @@ Variant Interpreter::eval(const Expr& e) {
       if (op == u"-") return ora::Sub(a, b, nls);
       if (op == u"*") return ora::Mul(a, b, nls);
       if (op == u"/") return ora::Div(a, b, nls);
-      if (op == u"**") {
-        if (a.IsClear() || b.IsClear()) return Variant::Null();
-        return Variant(std::pow(ora::ToNumber(a, nls).AsDouble(), ora::ToNumber(b, nls).AsDouble()));
-      }
+      if (op == u"**") return ora::Power(a, b, nls);
       if (a.IsClear() || b.IsClear()) return Variant::Null();
       if (a.Type() == VarType::Boolean || b.Type() == VarType::Boolean) {
         bool x = a.Type() == VarType::Boolean ? a.AsBoolean() : a.AsDouble() != 0;
@@ -1264,8 +1263,13 @@ void Interpreter::run(const PStmt& s) {
       } else if (s.kind == PK::ForRange) {
         Variant lo = eval(*s.value), hi = eval(*s.value2);
         if (lo.IsClear() || hi.IsClear()) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
-        long long a = std::llround(ora::ToNumber(lo, s_.NlsRef()).AsDouble());
-        long long b = std::llround(ora::ToNumber(hi, s_.NlsRef()).AsDouble());
+        // The bounds are PLS_INTEGERs: rounded to whole numbers, 32 bits wide.
+        auto bound = [&](const Variant& v) -> long long {
+          double d = std::round(ora::ToNumber(v, s_.NlsRef()).AsDouble());
+          if (!(d >= -2147483648.0 && d <= 2147483647.0)) throw OracleError(1426, QStringLiteral("numeric overflow"));
+          return (long long)d;
+        };
+        long long a = bound(lo), b = bound(hi);
         Frame f;
         f.names[s.loopVar->name] = s.loopVar.get();
         frames_.push_back(f);
@@ -1387,6 +1391,7 @@ void Interpreter::run(const PStmt& s) {
       else s_.RollbackWork();
       return;
     case PK::Savepoint:
+      s_.EnsureBegun();
       s_.Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
       return;
     case PK::Open: {
@@ -1495,15 +1500,18 @@ void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Res
     cache.insert(text, prog);
   }
   Interpreter in(session, *prog, binds, result);
-  session.EnsureBegun();
+  const bool own = session.Idle();
+  if (own) session.BeginImplicitTransaction();
   int atomic = session.BeginAtomic();
   try {
     in.Run(*prog->root);
   } catch (...) {
     session.EndAtomic(atomic, false);
+    if (own) session.EndImplicitTransaction(false);
     throw;
   }
   session.EndAtomic(atomic, true);
+  if (own) session.EndImplicitTransaction(true);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -175,8 +176,9 @@ struct Stmt {
   bool unique = false;
   bool orReplace = false;
   bool ifExists = false;
-  // sequences: START WITH, INCREMENT BY, MINVALUE, MAXVALUE, CYCLE
-  double seqStart = 1, seqIncrement = 1, seqMin = 1, seqMax = 1e28;
+  // sequences: START WITH, INCREMENT BY, MINVALUE, MAXVALUE, CYCLE; whole
+  // numbers, held within the 64-bit range
+  long long seqStart = 1, seqIncrement = 1, seqMin = 1, seqMax = std::numeric_limits<long long>::max();
   bool seqHasStart = false, seqCycle = false;
   // users and roles; the password never goes into any cache or message
   QString user, password, role;
@@ -225,6 +227,7 @@ class Parser {
   ExprP parseCase();
   ExprP parseNameOrCall();
   void parseOver(Expr& f);
+  QString parseFrame();
   SelectP parseSelectCore();
   SelectP parseQueryTerm();
   void parseFrom(Select& s);
@@ -257,6 +260,8 @@ class Parser {
   };
 };
 
+// Refuses a numeric literal outside Oracle's NUMBER range (ORA-01426).
+void CheckNumberLiteral(const QString& text);
 // The whole text as one statement (blocks excluded: see Plsql.h).
 StmtP ParseSql(const QString& text);
 // True when the text is an anonymous block (DECLARE/BEGIN first).

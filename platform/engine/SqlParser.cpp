@@ -1,7 +1,9 @@
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/OraValue.h"
 #include "platform/engine/SqlAst.h"
 
 namespace engine::sql {
@@ -297,6 +299,7 @@ ExprP Parser::parsePrimary() {
   switch (t.type) {
     case Tok::Number: {
       Next();
+      CheckNumberLiteral(t.text);
       ExprP e = make(EK::Number, t);
       e->text = t.text;
       return e;
@@ -493,12 +496,41 @@ void Parser::parseOver(Expr& f) {
     Expect("BY");
     f.over->order = parseOrderBy();
   }
-  if (Peek().Is("ROWS") || Peek().Is("RANGE")) {
-    QStringList words;
-    while (!Peek().IsOp(")") && !AtEnd()) words << Next().text;
-    f.over->frame = words.join(u' ');
-  }
+  if (Peek().Is("ROWS") || Peek().Is("RANGE")) f.over->frame = parseFrame();
   ExpectOp(")");
+}
+
+// ROWS|RANGE [BETWEEN] bound [AND bound], rebuilt from its words so that
+// nothing but the frame grammar reaches the translation.
+QString Parser::parseFrame() {
+  QStringList words{Next().text};
+  auto bound = [&] {
+    if (Accept("UNBOUNDED")) {
+      if (!Peek().Is("PRECEDING") && !Peek().Is("FOLLOWING")) Fail(905, QStringLiteral("missing keyword PRECEDING or FOLLOWING"));
+      words << QStringLiteral("UNBOUNDED") << Next().text;
+    } else if (Accept("CURRENT")) {
+      Expect("ROW");
+      words << QStringLiteral("CURRENT ROW");
+    } else {
+      const Token& n = Peek();
+      bool digits = n.type == Tok::Number && !n.text.isEmpty();
+      for (QChar c : n.text) digits = digits && c >= u'0' && c <= u'9';
+      if (!digits) Fail(936, QStringLiteral("missing expression (a window frame bound is a whole number of rows)"));
+      Next();
+      if (!Peek().Is("PRECEDING") && !Peek().Is("FOLLOWING")) Fail(905, QStringLiteral("missing keyword PRECEDING or FOLLOWING"));
+      words << n.text << Next().text;
+    }
+  };
+  if (Accept("BETWEEN")) {
+    words << QStringLiteral("BETWEEN");
+    bound();
+    Expect("AND");
+    words << QStringLiteral("AND");
+    bound();
+  } else {
+    bound();
+  }
+  return words.join(u' ');
 }
 
 std::vector<OrderItem> Parser::parseOrderBy() {
@@ -522,7 +554,12 @@ std::vector<OrderItem> Parser::parseOrderBy() {
 }
 
 QString Parser::ParseTypeName(ColumnDef* def) {
-  QString base = ExpectName().toUpper();
+  // A type is a plain word: a quoted one could carry any text into the schema.
+  if (Peek().type != Tok::Ident) {
+    if (AtEnd()) Fail(921, QStringLiteral("unexpected end of SQL command"));
+    Fail(902, QStringLiteral("invalid datatype"));
+  }
+  QString base = Next().text;
   if (base == u"DOUBLE" && Accept("PRECISION")) base = QStringLiteral("DOUBLE PRECISION");
   if ((base == u"LONG") && Accept("RAW")) base = QStringLiteral("LONG RAW");
   QString text = base;
@@ -701,12 +738,9 @@ SelectP Parser::parseSelectCore() {
       if (!AcceptOp(",")) break;
     }
   }
-  if (Accept("FROM")) {
-    parseFrom(*s);
-  } else if (!Peek().Is("WHERE") && Peek().type != Tok::End && !Peek().IsOp(")") && !Peek().IsOp(";") &&
-             !Peek().Is("UNION") && !Peek().Is("MINUS") && !Peek().Is("INTERSECT") && !Peek().Is("ORDER")) {
-    Fail(923, QStringLiteral("FROM keyword not found where expected"));
-  }
+  // Every query block names its rows, if only DUAL.
+  if (!Accept("FROM")) Fail(923, QStringLiteral("FROM keyword not found where expected"));
+  parseFrom(*s);
   if (Accept("WHERE")) s->where = ParseExpr();
   if (Peek().Is("START") || Peek().Is("CONNECT"))
     Fail(1788, QStringLiteral("CONNECT BY clause is not supported by this server"));
@@ -1050,14 +1084,21 @@ StmtP Parser::parseCreate() {
   if (Accept("SEQUENCE")) {
     s->kind = SK::CreateSequence;
     s->table = ParseDottedName();
-    bool hasMin = false;
+    bool hasMin = false, hasMax = false;
     while (!AtEnd() && !Peek().IsOp(";")) {
-      auto number = [&]() {
+      // A whole number; Oracle's 28-digit bounds (MAXVALUE 9999...) come to the
+      // ends of the 64-bit range the engine counts in.
+      auto number = [&]() -> long long {
         bool neg = AcceptOp("-");
         const Token& n = Next();
         if (n.type != Tok::Number) Fail(2010, QStringLiteral("invalid sequence option value"));
-        double v = n.text.toDouble();
-        return neg ? -v : v;
+        bool ok = false;
+        long long v = n.text.toLongLong(&ok);
+        if (ok) return neg ? -v : v;
+        double d = n.text.toDouble();
+        if (d != std::floor(d)) Fail(4001, QStringLiteral("sequence parameter must be an integer"));
+        if (d >= 9.2e18) return neg ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+        return neg ? -(long long)d : (long long)d;
       };
       if (Accept("START")) {
         Expect("WITH");
@@ -1071,6 +1112,7 @@ StmtP Parser::parseCreate() {
         hasMin = true;
       } else if (Accept("MAXVALUE")) {
         s->seqMax = number();
+        hasMax = true;
       } else if (Accept("CACHE")) {
         number();
       } else if (Accept("CYCLE")) {
@@ -1081,8 +1123,13 @@ StmtP Parser::parseCreate() {
         Fail(933, QStringLiteral("SQL command not properly ended"));
       }
     }
-    if (!s->seqHasStart) s->seqStart = s->seqIncrement > 0 ? (hasMin ? s->seqMin : 1) : s->seqMax;
     if (s->seqIncrement == 0) Fail(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
+    // Oracle's defaults: ascending from 1 up, descending from -1 down.
+    if (s->seqIncrement < 0) {
+      if (!hasMax) s->seqMax = -1;
+      if (!hasMin) s->seqMin = std::numeric_limits<long long>::min();
+    }
+    if (!s->seqHasStart) s->seqStart = s->seqIncrement > 0 ? s->seqMin : s->seqMax;
     return s;
   }
   if (Accept("VIEW")) {
@@ -1304,6 +1351,11 @@ StmtP Parser::ParseStatement() {
   AcceptOp(";");
   if (!AtEnd()) Unexpected();
   return s;
+}
+
+void CheckNumberLiteral(const QString& text) {
+  // A literal past NUMBER's range is refused rather than carried as an infinity.
+  ora::Number(text.toDouble());
 }
 
 StmtP ParseSql(const QString& text) {

@@ -12,12 +12,18 @@ using namespace sql;
 QString Quote(const QString& ident) {
   QString q = ident;
   q.replace(u'"', QLatin1String("\"\""));
+  // SQLite reads its text only up to a NUL: a name derived from a literal
+  // holding one shows U+FFFD in its place.
+  if (q.contains(QChar(0))) q.replace(QChar(0), QChar(QChar::ReplacementCharacter));
   return u'"' + q + u'"';
 }
 
 namespace {
 
+// A text as an SQLite literal. SQLite reads its statement text only up to a
+// NUL, so a text holding one goes as its UTF-8 bytes instead.
 QString literal(const QString& s) {
+  if (s.contains(QChar(0))) return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(s.toUtf8().toHex()));
   QString q = s;
   q.replace(u'\'', QLatin1String("''"));
   return u'\'' + q + u'\'';
@@ -85,16 +91,18 @@ bool containsOuter(const Expr& e) {
     if (a && containsOuter(*a)) return true;
   return false;
 }
-bool containsRownum(const Expr& e) {
-  if (isRownum(e)) return true;
+// True when a node of the expression (not of its subqueries) satisfies `test`.
+template <class Test>
+bool anyNode(const Expr& e, const Test& test) {
+  if (test(e)) return true;
   for (const auto& a : e.args)
-    if (a && containsRownum(*a)) return true;
-  if (e.subject && containsRownum(*e.subject)) return true;
+    if (a && anyNode(*a, test)) return true;
+  if (e.subject && anyNode(*e.subject, test)) return true;
   for (const auto& [w, t] : e.whens)
-    if (containsRownum(*w) || containsRownum(*t)) return true;
-  if (e.elseExpr && containsRownum(*e.elseExpr)) return true;
-  return false;
+    if (anyNode(*w, test) || anyNode(*t, test)) return true;
+  return e.elseExpr && anyNode(*e.elseExpr, test);
 }
+bool containsRownum(const Expr& e) { return anyNode(e, isRownum); }
 void collectOuterNames(const Expr& e, std::vector<const Expr*>& out) {
   if (e.kind == EK::Name && e.outer) out.push_back(&e);
   for (const auto& a : e.args)
@@ -110,6 +118,10 @@ void collectNames(const Expr& e, std::vector<const Expr*>& out) {
     collectNames(*t, out);
   }
   if (e.elseExpr) collectNames(*e.elseExpr, out);
+  if (e.over) {
+    for (const auto& x : e.over->partition) collectNames(*x, out);
+    for (const auto& o : e.over->order) collectNames(*o.expr, out);
+  }
 }
 void conjuncts(const ExprP& e, std::vector<ExprP>& out) {
   if (e->kind == EK::Binary && e->text == u"AND") {
@@ -133,6 +145,17 @@ ExprP andAll(const std::vector<ExprP>& parts) {
     acc = b;
   }
   return acc;
+}
+
+QString limitSql(const QStringList& pairs) { return QStringLiteral("ora_rownum_limit(%1)").arg(pairs.join(QStringLiteral(", "))); }
+
+// Aggregates and analytic functions of this query block (not of its subqueries).
+bool aggregatesRows(const Expr& e) {
+  static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+                                           QStringLiteral("MIN"), QStringLiteral("MAX")};
+  return anyNode(e, [](const Expr& x) {
+    return x.kind == EK::Func && (x.over || (x.parts.size() == 1 && aggregates.contains(x.parts[0])));
+  });
 }
 
 }  // namespace
@@ -199,32 +222,6 @@ const ColumnInfo* Translator::columnOf(const Expr& e, Scope& scope) {
     }
   }
   return nullptr;
-}
-
-bool Translator::isNumeric(const Expr& e, Scope& scope) {
-  switch (e.kind) {
-    case EK::Number:
-      return true;
-    case EK::Unary:
-      return e.text == u"-" && isNumeric(*e.args[0], scope);
-    case EK::Binary:
-      if (e.text == u"*" || e.text == u"/" || e.text == u"**") return true;
-      if (e.text == u"+" || e.text == u"-") return isNumeric(*e.args[0], scope) && isNumeric(*e.args[1], scope);
-      return false;
-    case EK::Func: {
-      QString n = e.parts.join(u'.');
-      if (numberFunctions().contains(n)) return true;
-      if (n == u"ROUND" || n == u"TRUNC" || n == u"NVL" || n == u"MAX" || n == u"MIN")
-        return !e.args.empty() && isNumeric(*e.args[0], scope);
-      return false;
-    }
-    case EK::Name: {
-      const ColumnInfo* c = columnOf(e, scope);
-      return c && (c->kind == ColumnKind::Integer || c->kind == ColumnKind::Float || c->kind == ColumnKind::BCD);
-    }
-    default:
-      return false;
-  }
 }
 
 ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
@@ -366,6 +363,8 @@ void Translator::checkQuoted(const Expr& e, Scope&) {
 }
 
 QString Translator::name(const Expr& e, Scope& scope) {
+  auto rewritten = columnRewrite_.find(&e);
+  if (rewritten != columnRewrite_.end()) return rewritten->second;
   const QStringList& p = e.parts;
   checkQuoted(e, scope);
   const bool anyQuoted = std::find(e.quoted.begin(), e.quoted.end(), true) != e.quoted.end();
@@ -547,11 +546,13 @@ QString Translator::expr(const Expr& e, Scope& scope) {
     case EK::Name:
       return name(e, scope);
     case EK::Star:
-      if (!e.parts.isEmpty()) return Quote(e.parts.back()) + QStringLiteral(".*");
-      return QStringLiteral("*");
+      // "*" stands only for a select list's columns (COUNT(*) is its own form).
+      throw OracleError(936, QStringLiteral("missing expression (at line %1, column %2: \"*\")").arg(e.line).arg(e.col));
     case EK::Unary:
       if (e.text == u"NOT") return QStringLiteral("(NOT %1)").arg(expr(*e.args[0], scope));
-      return QStringLiteral("(-%1)").arg(expr(*e.args[0], scope));
+      // A minus written before its operand would make "--" of "- -1": SQLite's
+      // line comment. Negation is a subtraction, with its overflow check.
+      return QStringLiteral("ora_sub(0, %1)").arg(expr(*e.args[0], scope));
     case EK::Binary: {
       const QString& op = e.text;
       if (op == u"||") {
@@ -568,15 +569,12 @@ QString Translator::expr(const Expr& e, Scope& scope) {
         return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
       }
       QString a = expr(*e.args[0], scope), b = expr(*e.args[1], scope);
-      if (op == u"+" || op == u"-") {
-        if (isNumeric(*e.args[0], scope) && isNumeric(*e.args[1], scope)) return QStringLiteral("(%1 %2 %3)").arg(a, op, b);
-        return QStringLiteral("ora_%1(%2, %3)").arg(op == u"+" ? QStringLiteral("add") : QStringLiteral("sub"), a, b);
-      }
-      if (op == u"/") {
-        const Expr& d = *e.args[1];
-        if (d.kind == EK::Number && d.text.toDouble() != 0) return QStringLiteral("(%1 * 1.0 / %2)").arg(a, b);
-        return QStringLiteral("ora_div(%1, %2)").arg(a, b);
-      }
+      // Arithmetic is the dialect's own: SQLite's operators turn an integer
+      // overflow into an inexact real and let infinities through.
+      if (op == u"+") return QStringLiteral("ora_add(%1, %2)").arg(a, b);
+      if (op == u"-") return QStringLiteral("ora_sub(%1, %2)").arg(a, b);
+      if (op == u"*") return QStringLiteral("ora_mul(%1, %2)").arg(a, b);
+      if (op == u"/") return QStringLiteral("ora_div(%1, %2)").arg(a, b);
       if (op == u"**") return QStringLiteral("power(%1, %2)").arg(a, b);
       return QStringLiteral("(%1 %2 %3)").arg(a, op, b);
     }
@@ -705,11 +703,40 @@ QString Translator::select(const Select& s, Scope* parent, QStringList* outNames
     }
     if (s.fetchFirst) {
       Scope none;
-      body += QStringLiteral(" LIMIT ") + expr(*s.fetchFirst, none);
+      body += QStringLiteral(" LIMIT ") + limitSql({QStringLiteral("'F'"), expr(*s.fetchFirst, none)});
     }
   }
   ctes_ = savedCtes;
   return with + body;
+}
+
+QStringList Translator::takeRownum(std::vector<ExprP>& where, Scope* parent) {
+  QStringList pairs;
+  for (auto it = where.begin(); it != where.end();) {
+    const Expr& c = **it;
+    static const QSet<QString> comparisons = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+    if (c.kind == EK::Binary && comparisons.contains(c.text) && (isRownum(*c.args[0]) != isRownum(*c.args[1]))) {
+      bool left = isRownum(*c.args[0]);
+      QString op = c.text;
+      if (!left) {
+        if (op == u"<") op = QStringLiteral(">");
+        else if (op == u">") op = QStringLiteral("<");
+        else if (op == u"<=") op = QStringLiteral(">=");
+        else if (op == u">=") op = QStringLiteral("<=");
+      }
+      const Expr& bound = *c.args[left ? 1 : 0];
+      if (containsRownum(bound)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
+      Scope none;
+      none.parent = parent;
+      pairs << literal(op) << expr(bound, none);
+      it = where.erase(it);
+      continue;
+    }
+    if (containsRownum(c)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
+    ++it;
+  }
+  return pairs;
 }
 
 QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outNames, const QString& mode) {
@@ -724,35 +751,7 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
   // WHERE: ROWNUM limits and (+) outer joins come out of the conjunct list.
   std::vector<ExprP> where;
   if (s.where) conjuncts(s.where, where);
-  QString limit;
-  for (auto it = where.begin(); it != where.end();) {
-    const Expr& c = **it;
-    if (c.kind == EK::Binary && c.args.size() == 2 && (isRownum(*c.args[0]) || isRownum(*c.args[1]))) {
-      bool left = isRownum(*c.args[0]);
-      QString op = c.text;
-      if (!left) {
-        if (op == u"<") op = QStringLiteral(">");
-        else if (op == u">") op = QStringLiteral("<");
-        else if (op == u"<=") op = QStringLiteral(">=");
-        else if (op == u">=") op = QStringLiteral("<=");
-      }
-      Scope none;
-      none.parent = parent;
-      QString n = expr(*c.args[left ? 1 : 0], none);
-      QString lim;
-      if (op == u"<=") lim = n;
-      else if (op == u"<") lim = QStringLiteral("(%1) - 1").arg(n);
-      else if (op == u"=") lim = QStringLiteral("(CASE WHEN %1 = 1 THEN 1 ELSE 0 END)").arg(n);
-      else if (op == u">" ) lim = QStringLiteral("(CASE WHEN %1 < 1 THEN -1 ELSE 0 END)").arg(n);
-      else if (op == u">=") lim = QStringLiteral("(CASE WHEN %1 <= 1 THEN -1 ELSE 0 END)").arg(n);
-      else lim = QStringLiteral("(CASE WHEN %1 > 1 THEN -1 ELSE 1 END)").arg(n);  // <>
-      limit = limit.isEmpty() ? lim : QStringLiteral("min(%1, %2)").arg(limit, lim);
-      it = where.erase(it);
-      continue;
-    }
-    if (containsRownum(c)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
-    ++it;
-  }
+  QStringList rownum = takeRownum(where, parent);
 
   std::vector<QString> sourceSql;
   for (const auto& r : s.from) sourceSql.push_back(tableRef(r, scope));
@@ -850,11 +849,85 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     }
   }
 
+  // ROWNUM counts rows as the WHERE clause passes them, before they are
+  // grouped, aggregated, made distinct or windowed: such a block reads from the
+  // limited rows, its column references taken from a derived table.
+  const bool rowsLimited = !rownum.isEmpty();
+  bool aggregated = s.distinct || !s.groupBy.empty() || s.having;
+  for (const auto& it : s.items) aggregated = aggregated || aggregatesRows(*it.expr);
+  for (const auto& o : s.orderBy) aggregated = aggregated || aggregatesRows(*o.expr);
+  const bool limitedBeforeGrouping = rowsLimited && aggregated;
+  struct RewriteScope {
+    std::map<const Expr*, QString>& map;
+    std::map<const Expr*, QString> saved;
+    explicit RewriteScope(std::map<const Expr*, QString>& m) : map(m), saved(m) {}
+    ~RewriteScope() { map = saved; }
+  } rewriteGuard(columnRewrite_);
+  QString limitedFrom;
+  std::vector<QString> starItems(s.items.size());  // "*" items read from the limited rows
+  std::vector<QStringList> starNames(s.items.size());
+  if (limitedBeforeGrouping) {
+    QStringList innerCols;
+    QHash<QString, QString> byText;
+    auto column = [&](const QString& sqlText) {
+      auto found = byText.find(sqlText);
+      if (found != byText.end()) return found.value();
+      QString alias = QStringLiteral("qv$c%1").arg(innerCols.size());
+      innerCols << sqlText + QStringLiteral(" AS ") + Quote(alias);
+      QString ref = QStringLiteral("\"qv$rows\".") + Quote(alias);
+      byText.insert(sqlText, ref);
+      return ref;
+    };
+    std::vector<const Expr*> names;
+    for (const auto& it : s.items) collectNames(*it.expr, names);
+    for (const auto& g : s.groupBy) collectNames(*g, names);
+    if (s.having) collectNames(*s.having, names);
+    for (const auto& o : s.orderBy) collectNames(*o.expr, names);
+    for (const Expr* n : names) {
+      if (isRownum(*n) || (n->parts.size() >= 2 && (n->parts.back() == u"NEXTVAL" || n->parts.back() == u"CURRVAL"))) continue;
+      bool own = sourceOf(*n, scope) >= 0;
+      if (!own && n->parts.size() == 1)
+        for (const auto& src : scope.sources) own = own || src.any;
+      if (own) columnRewrite_[n] = column(name(*n, scope));
+    }
+    for (size_t i = 0; i < s.items.size(); ++i) {
+      const Expr& star = *s.items[i].expr;
+      if (star.kind != EK::Star) continue;
+      QStringList parts;
+      for (const auto& src : scope.sources) {
+        if (!star.parts.isEmpty() && src.alias != Quote(star.parts.back())) continue;
+        if (src.any) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM with * over a query of unknown columns"));
+        QStringList cols = src.cols;
+        if (src.info)
+          for (const auto& c : src.info->columns) cols << c.name;
+        for (const auto& c : cols) {
+          parts << column(src.alias + u'.' + Quote(c)) + QStringLiteral(" AS ") + Quote(c);
+          starNames[i] << c;
+        }
+      }
+      starItems[i] = parts.join(QStringLiteral(", "));
+    }
+    if (innerCols.isEmpty()) innerCols << QStringLiteral("1 AS \"qv$c\"");
+    QString inner = QStringLiteral("SELECT ") + innerCols.join(QStringLiteral(", "));
+    if (!from.isEmpty()) inner += QStringLiteral(" FROM ") + from;
+    if (ExprP w = andAll(where)) inner += QStringLiteral(" WHERE ") + expr(*w, scope);
+    inner += QStringLiteral(" LIMIT ") + limitSql(rownum);
+    limitedFrom = u'(' + inner + QStringLiteral(") AS \"qv$rows\"");
+    where.clear();
+    rownum.clear();
+  }
+
   // Select list: every item gets the name Oracle reports.
   QStringList items;
-  for (const auto& it : s.items) {
+  for (size_t i = 0; i < s.items.size(); ++i) {
+    const SelectItem& it = s.items[i];
+    if (it.expr->kind == EK::Star && limitedBeforeGrouping) {
+      items << starItems[i];
+      if (outNames) *outNames << starNames[i];
+      continue;
+    }
     if (it.expr->kind == EK::Star) {
-      items << expr(*it.expr, scope);
+      items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
       if (outNames) {
         bool expanded = false;
         for (const auto& src : scope.sources) {
@@ -883,12 +956,16 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     }
   }
   QString out = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", "));
-  if (!from.isEmpty()) out += QStringLiteral(" FROM ") + from;
+  if (!limitedFrom.isEmpty()) out += QStringLiteral(" FROM ") + limitedFrom;
+  else if (!from.isEmpty()) out += QStringLiteral(" FROM ") + from;
   ExprP w = andAll(where);
   if (w) out += QStringLiteral(" WHERE ") + expr(*w, scope);
   if (!s.groupBy.empty()) {
     QStringList g;
-    for (const auto& x : s.groupBy) g << expr(*x, scope);
+    // In Oracle "GROUP BY 1" groups by the constant; SQLite would read a bare
+    // integer as a column's position.
+    for (const auto& x : s.groupBy)
+      g << (x->kind == EK::Number ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(x->text) : expr(*x, scope));
     out += QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
   }
   if (s.having) out += QStringLiteral(" HAVING ") + expr(*s.having, scope);
@@ -896,12 +973,11 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     if (!s.orderBy.empty()) out += QStringLiteral(" ORDER BY ") + orderBy(s.orderBy, scope);
     if (s.fetchFirst) {
       Scope none;
-      QString f = expr(*s.fetchFirst, none);
-      limit = limit.isEmpty() ? f : QStringLiteral("min(%1, %2)").arg(limit, f);
+      rownum << QStringLiteral("'F'") << expr(*s.fetchFirst, none);
     }
-    if (!limit.isEmpty()) out += QStringLiteral(" LIMIT ") + limit;
-  } else if (!limit.isEmpty()) {
-    out = QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" LIMIT ") + limit + u')';
+    if (!rownum.isEmpty()) out += QStringLiteral(" LIMIT ") + limitSql(rownum);
+  } else if (!rownum.isEmpty()) {
+    out = QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" LIMIT ") + limitSql(rownum) + u')';
   }
   return out;
 }
@@ -938,6 +1014,19 @@ Translator::Source Translator::dmlTarget(const Stmt& s) {
   return src;
 }
 
+QString Translator::dmlWhere(const Stmt& s, const Source& target, Scope& scope) {
+  if (!s.where) return {};
+  std::vector<ExprP> where;
+  conjuncts(s.where, where);
+  QStringList rownum = takeRownum(where, nullptr);
+  ExprP rest = andAll(where);
+  if (rownum.isEmpty()) return QStringLiteral(" WHERE ") + expr(*s.where, scope);
+  // "WHERE ROWNUM = 1": the first rows that pass the other conditions.
+  return QStringLiteral(" WHERE ROWID IN (SELECT ROWID FROM %1 AS %2%3 LIMIT %4)")
+      .arg(tableSql(*target.info), target.alias, rest ? QStringLiteral(" WHERE ") + expr(*rest, scope) : QString(),
+           limitSql(rownum));
+}
+
 QString Translator::returning(const Stmt& s, Scope& scope) {
   if (s.returning.empty()) return {};
   QStringList r;
@@ -956,6 +1045,7 @@ Translation Translator::Statement(const Stmt& s) {
   switch (s.kind) {
     case SK::Select: {
       out_.query = true;
+      out_.forUpdate = s.select->forUpdate;
       out_.sql = select(*s.select, nullptr, nullptr);
       break;
     }
@@ -1007,7 +1097,7 @@ Translation Translator::Statement(const Stmt& s) {
       }
       QString sqlText = QStringLiteral("UPDATE ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias + QStringLiteral(" SET ") +
                         sets.join(QStringLiteral(", "));
-      if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
+      sqlText += dmlWhere(s, src, scope);
       sqlText += returning(s, scope);
       out_.sql = sqlText;
       break;
@@ -1018,7 +1108,7 @@ Translation Translator::Statement(const Stmt& s) {
       const auto& t = src.info;
       scope.sources.push_back(src);
       QString sqlText = QStringLiteral("DELETE FROM ") + tableSql(*t) + QStringLiteral(" AS ") + src.alias;
-      if (s.where) sqlText += QStringLiteral(" WHERE ") + expr(*s.where, scope);
+      sqlText += dmlWhere(s, src, scope);
       sqlText += returning(s, scope);
       out_.sql = sqlText;
       break;

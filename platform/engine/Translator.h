@@ -23,6 +23,7 @@ struct Translation {
   bool query = false;
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
+  bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
   QString target;                 // DML target table (for error messages)
 };
 
@@ -58,6 +59,9 @@ class Translator {
 
   QString select(const sql::Select& s, Scope* parent, QStringList* outNames, bool inCompound = false);
   QString selectCore(const sql::Select& s, Scope* parent, QStringList* outNames, const QString& limit);
+  // Takes the ROWNUM comparisons out of a WHERE clause's conjuncts, as
+  // (operator, bound) pairs of SQL for ora_rownum_limit.
+  QStringList takeRownum(std::vector<sql::ExprP>& where, Scope* parent);
   QString tableRef(const sql::TableRef& r, Scope& scope);
   QString expr(const sql::Expr& e, Scope& scope);
   QString name(const sql::Expr& e, Scope& scope);
@@ -67,7 +71,6 @@ class Translator {
   QString over(const sql::Over& o, Scope& scope);
   QString orderBy(const std::vector<sql::OrderItem>& items, Scope& scope);
   QString inputConversion(const ColumnInfo* col, const sql::Expr& value, Scope& scope);
-  bool isNumeric(const sql::Expr& e, Scope& scope);
   const ColumnInfo* columnOf(const sql::Expr& e, Scope& scope);
   bool columnInScope(const QString& col, Scope& scope);
   int sourceOf(const sql::Expr& nameExpr, Scope& scope);
@@ -76,11 +79,14 @@ class Translator {
   QString tableSql(const TableInfo& t);
   Source dmlTarget(const sql::Stmt& s);
   QString returning(const sql::Stmt& s, Scope& scope);
+  QString dmlWhere(const sql::Stmt& s, const Source& target, Scope& scope);
 
   Context ctx_;
   Translation out_;
   QHash<QString, int> bindIndex_;
   QStringList ctes_;
+  // Column references a query block reads from its ROWNUM-limited rows instead.
+  std::map<const sql::Expr*, QString> columnRewrite_;
   QStringList quotedAliases_;  // "Mixed" aliases the statement defines
   void collectQuotedAliases(const sql::Select& s);
   void checkQuoted(const sql::Expr& e, Scope& scope);

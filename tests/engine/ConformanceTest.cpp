@@ -23,7 +23,7 @@ using engine::Result;
 struct Case {
   const char* name;
   const char* setup;     // statements run first (";"-separated script), or ""
-  const char* sql;       // the statement or block under test
+  const char* sql;       // the statement or block under test ("{NUL}" stands for a NUL character)
   const char* binds;     // "name=value;..." with 'text', d:YYYY-MM-DD HH:MM:SS, null, numbers
   const char* expected;
   const char* check = "";     // a query run afterwards
@@ -109,8 +109,8 @@ class Conformance : public ::testing::Test {
         ASSERT_FALSE(out.startsWith(QLatin1String("ERROR"))) << c.name << " setup: " << out.toStdString();
       }
     }
-    expectResult(render(*s, QString::fromUtf8(c.sql), parseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected),
-                 c.name, "result");
+    QString sql = QString::fromUtf8(c.sql).replace(QLatin1String("{NUL}"), QString(QChar(0)));
+    expectResult(render(*s, sql, parseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected), c.name, "result");
     if (*c.check) expectResult(render(*s, QString::fromUtf8(c.check), {}), QString::fromUtf8(c.checked), c.name, "afterwards");
     s->Close();
   }
@@ -297,6 +297,103 @@ const Case kSql[] = {
     {"too deep", "", "SELECT ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) FROM DUAL",
      "", "ERROR: ORA-03001"},
     {"create user needs dba", "", "CREATE USER X IDENTIFIED BY y", "", "ERROR: ORA-01031"},
+    // comments and literals: nothing in them reaches SQLite as its own text
+    {"unterminated comment", "", "DELETE FROM KESTO.T_A /* WHERE ID = 1;\nSELECT 1 FROM DUAL", "", "ERROR: ORA-01742",
+     "SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
+    {"minus minus", "", "SELECT - -1 A, -(-2) B, 1 - -1 C, -(-(-3)) D FROM DUAL", "", "A|B|C|D\n1|2|2|-3"},
+    {"minus minus before a line break", "", "SELECT - -1 A, 'x\n; DELETE FROM KESTO.T_A' B FROM DUAL", "",
+     "A|B\n1|x\n; DELETE FROM KESTO.T_A", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
+    {"nul in a literal", "", "SELECT LENGTH('a{NUL}b') A, REPLACE('a{NUL}b', CHR(0), '#') B FROM DUAL", "", "A|B\n3|a#b"},
+    {"nul in a quoted name", "", "SELECT 1 \"A{NUL}\" FROM DUAL", "", "ERROR: ORA-00911"},
+    {"select without from", "", "SELECT 1;", "", "ERROR: ORA-00923"},
+    {"digits of another script", "", "SELECT \xD9\xA1 FROM DUAL", "", "ERROR: ORA-00911"},
+    {"window frame", "",
+     "SELECT ID, SUM(QTD) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) S FROM KESTO_VEN.T_B ORDER BY ID", "",
+     "ID|S\n10|5\n11|12\n12|8"},
+    {"window frame of words only", "", "SELECT SUM(QTD) OVER (ORDER BY ID ROWS '1' PRECEDING) FROM KESTO_VEN.T_B", "",
+     "ERROR: ORA-00936"},
+    {"quoted type name", "", "CREATE TABLE KESTO.T_Q (C \"NUMBER/*\")", "", "ERROR: ORA-00902"},
+    // integers: exact over the 64-bit range, refused beyond it
+    {"64-bit integers", "",
+     "SELECT 9223372036854775807 A, 9223372036854775806 + 1 B, -9223372036854775807 - 1 C, 3037000499 * 3037000499 D, "
+     "9223372036854775806 / 2 E, 9007199254740993 F FROM DUAL",
+     "", "A|B|C|D|E|F\n9223372036854775807|9223372036854775807|-9223372036854775808|9223372030926249001|4611686018427387903|"
+     "9007199254740993"},
+    {"integer overflow", "", "SELECT 9223372036854775807 + 1 FROM DUAL", "", "ERROR: ORA-01426"},
+    {"negated minimum", "", "SELECT - -9223372036854775808 FROM DUAL", "", "ERROR: ORA-01426"},
+    {"mod of the minimum", "", "SELECT MOD(-9223372036854775808, -1) A, MOD(-7, -1) B, MOD(7, -2) C FROM DUAL", "", "A|B|C\n0|0|1"},
+    {"abs of the minimum", "", "SELECT ABS(-9223372036854775808) FROM DUAL", "", "ERROR: ORA-01426"},
+    {"abs of a large integer", "", "SELECT ABS(-9223372036854775807) A FROM DUAL", "", "A\n9223372036854775807"},
+    {"round to tens exactly", "", "SELECT ROUND(9223372036854775801, -1) A, TRUNC(-9223372036854775807, -3) B, ROUND(-15, -1) C FROM DUAL",
+     "", "A|B|C\n9223372036854775800|-9223372036854775000|-20"},
+    {"integer column keeps every digit", "CREATE TABLE KESTO.T_I (N NUMBER(19))", "INSERT INTO KESTO.T_I VALUES (9999999999999999)",
+     "", "rows=1", "SELECT N FROM KESTO.T_I", "N\n9999999999999999"},
+    {"sequence past 2^53", "CREATE SEQUENCE KESTO.SQ_BIG START WITH 9007199254740992",
+     "DECLARE a NUMBER; b NUMBER; BEGIN a := KESTO.SQ_BIG.NEXTVAL; b := KESTO.SQ_BIG.NEXTVAL; :a := a; :b := b; END;", "",
+     ":A=9007199254740992\n:B=9007199254740993"},
+    {"sequence at the top", "CREATE SEQUENCE KESTO.SQ_TOP START WITH 9223372036854775807",
+     "BEGIN :a := KESTO.SQ_TOP.NEXTVAL; :b := KESTO.SQ_TOP.NEXTVAL; END;", "", "ERROR: ORA-08004"},
+    {"descending sequence", "CREATE SEQUENCE KESTO.SQ_DESC INCREMENT BY -1",
+     "BEGIN :a := KESTO.SQ_DESC.NEXTVAL; :b := KESTO.SQ_DESC.NEXTVAL; END;", "", ":A=-1\n:B=-2"},
+    {"sequence of 28 digits", "CREATE SEQUENCE KESTO.SQ_28 MAXVALUE 9999999999999999999999999999 NOCYCLE",
+     "SELECT KESTO.SQ_28.NEXTVAL N FROM DUAL", "", "N\n1"},
+    // numbers beyond NUMBER's range, undefined results
+    {"power overflow", "", "SELECT POWER(2, 10000) FROM DUAL", "", "ERROR: ORA-01426"},
+    {"exp overflow", "", "SELECT EXP(1000) FROM DUAL", "", "ERROR: ORA-01426"},
+    {"literal overflow", "", "SELECT 1e400 FROM DUAL", "", "ERROR: ORA-01426"},
+    {"product overflow", "", "SELECT 1e100 * 1e100 FROM DUAL", "", "ERROR: ORA-01426"},
+    {"stored overflow", "", "UPDATE KESTO_VEN.T_B SET QTD = POWER(10, 200)", "", "ERROR: ORA-01426",
+     "SELECT MAX(QTD) M FROM KESTO_VEN.T_B", "M\n7"},
+    {"text overflow", "", "SELECT TO_NUMBER('1e400') FROM DUAL", "", "ERROR: ORA-01426"},
+    {"root of a negative", "", "SELECT POWER(-8, 1/3) FROM DUAL", "", "ERROR: ORA-01428"},
+    {"whole powers of a negative", "", "SELECT POWER(-2, 3) A, POWER(2, -1) B, 2 ** 10 C FROM DUAL", "", "A|B|C\n-8|.5|1024"},
+    // 64-bit arguments stay 64-bit
+    {"huge positions", "",
+     "SELECT ROUND(1.25, 4294967298) A, INSTR('abc', 'b', 4294967297) B, INSTR('abc', 'b', -4294967297) C, "
+     "SUBSTR('abc', 4294967297) D, ROUND(1234, -4294967298) E FROM DUAL",
+     "", "A|B|C|D|E\n1.25|0|0||0"},
+    {"huge month count", "", "SELECT ADD_MONTHS(SYSDATE, 4294967297) FROM DUAL", "", "ERROR: ORA-01841"},
+    {"pads share the length limit", "", "SELECT LENGTH(RPAD('x', 1e20)) A, LENGTH(LPAD('x', 2000000000)) B FROM DUAL", "",
+     "A|B\n32767|32767"},
+    {"scientific model", "",
+     "SELECT TO_CHAR(1e125, '9.99EEEE') A, TO_CHAR(-1234.5, '9.9EEEE') B, TO_CHAR(0.000123, 'FM9.99EEEE') C, "
+     "TO_CHAR(0, '9.99EEEE') D, TO_CHAR(9.999, '9.99EEEE') E FROM DUAL",
+     "", "A|B|C|D|E\n 1.00E+125|-1.2E+03|1.23E-04| 0.00E+00| 1.00E+01"},
+    // ROWNUM counts the rows WHERE passes, before grouping
+    {"rownum before count", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ROWNUM <= 2", "", "N\n2"},
+    {"rownum <= 0", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ROWNUM <= 0", "", "N\n0"},
+    {"rownum before group by", "", "SELECT A_ID, COUNT(*) N, SUM(QTD) S FROM KESTO_VEN.T_B WHERE ROWNUM <= 2 GROUP BY A_ID", "",
+     "A_ID|N|S\n1|2|12"},
+    {"rownum before a join's count", "", "SELECT COUNT(*) N FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID AND ROWNUM <= 2",
+     "", "N\n2"},
+    {"rownum before distinct", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B WHERE ROWNUM <= 2", "", "A_ID\n1"},
+    {"rownum before analytic", "", "SELECT ID, COUNT(*) OVER () C FROM KESTO_VEN.T_B WHERE ROWNUM <= 2 ORDER BY ID", "",
+     "ID|C\n10|2\n11|2"},
+    {"rownum fractional bound", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= 1.5)", "", "N\n1"},
+    {"rownum below a fraction", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM < 2.5)", "", "N\n2"},
+    {"rownum text bound", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n='2'", "N\n2"},
+    {"rownum null bound", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n=null", "N\n0"},
+    {"rownum <> n", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <> 2)", "", "N\n1"},
+    {"rownum range", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM > 0 AND ROWNUM <= 2)", "", "N\n2"},
+    {"delete where rownum", "", "DELETE FROM KESTO_VEN.T_B WHERE A_ID = 1 AND ROWNUM = 1", "", "rows=1",
+     "SELECT COUNT(*) N FROM KESTO_VEN.T_B WHERE A_ID = 1", "N\n1"},
+    {"update where rownum", "", "UPDATE KESTO.T_A SET NOME = 'x' WHERE ROWNUM <= 2", "", "rows=2",
+     "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME = 'x'", "N\n2"},
+    // what the fuzzer found: SQLite's refusals come as Oracle's, numbers print back as themselves
+    {"sum overflow", "", "SELECT SUM(9223372036854775807) FROM KESTO.T_A", "", "ERROR: ORA-01426"},
+    {"integer text reads exactly", "", "SELECT TO_NUMBER('-9223372036854775808') A, '9007199254740993' + 0 B FROM DUAL", "",
+     "A|B\n-9223372036854775808|9007199254740993"},
+    {"digits that make a whole number", "", "SELECT 1892967078189300.3 A, 9007199254740992 B FROM DUAL", "",
+     "A|B\n1892967078189300|9007199254740992"},
+    {"group by a constant", "", "SELECT COUNT(*) N FROM KESTO.T_A GROUP BY 1", "", "N\n3"},
+    {"order by position 0", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 0", "", "ERROR: ORA-01785"},
+    {"order by a bind in a compound query", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY :1", "1=1",
+     "ERROR: ORA-01785"},
+    {"function with too few arguments", "", "SELECT MOD(5) FROM DUAL", "", "ERROR: ORA-00909"},
+    {"insert select of too few columns", "", "INSERT INTO KESTO.T_A SELECT 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00947"},
+    {"having without grouping", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B HAVING COUNT(*) > 0", "", "ERROR: ORA-00979"},
+    {"nul in a derived name", "", "SELECT REPLACE('a{NUL}b', CHR(0), '#') FROM DUAL", "",
+     "REPLACE('A\xEF\xBF\xBD" "B',CHR(0),'#')\na#b"},
 };
 
 TEST_F(Conformance, Sql) {
@@ -411,6 +508,9 @@ const Case kBlocks[] = {
      "TERMINAL='EST01';CODBAR='789';CHAVE='1';PROCESSO='RECEPCAO'", "rows=0",
      "SELECT ID_LOG_LEITURA_ETIQUETA, USUARIO, DATA, PROCESSO FROM KESTO.LOG_LEITURA_ETIQUETA",
      "ID_LOG_LEITURA_ETIQUETA|USUARIO|DATA|PROCESSO\n1|QUORVANE|2024-03-15 10:20:30|RECEPCAO"},
+    {"star as a value", "", "BEGIN :m := * ** 2; END;", "", "ERROR: ORA-00936"},
+    {"for loop past 32 bits", "", "BEGIN FOR i IN 9223372036854775806..9223372036854775807 LOOP :i := i; END LOOP; END;", "",
+     "ERROR: ORA-01426"},
     {"execute immediate", "", "DECLARE n NUMBER; BEGIN EXECUTE IMMEDIATE 'SELECT COUNT(*) FROM KESTO.T_A WHERE ID > :1' INTO n USING 1; :n := n; END;",
      "", ":N=2"},
 };

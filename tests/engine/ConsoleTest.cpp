@@ -1,14 +1,34 @@
-// quorvane-sql on a fresh file: --init, a script with a block, a query, errors.
+// quorvane-sql, the built console, as a person or a script uses it: --init, a
+// script with a block, a query, errors; statements run as they arrive; failed
+// output; passwords; empty, read-only and new files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/engine/Engine.h"
 #include "support/test_support.h"
 
 namespace {
 using testsupport::ConsoleRun;
-ConsoleRun console(const QStringList& args, const QByteArray& input) { return testsupport::RunConsole(args, input); }
+ConsoleRun run(QStringList command, const QByteArray& input,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  return testsupport::RunCommand(std::move(command), input, env);
+}
+ConsoleRun console(const QStringList& args, const QByteArray& input,
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  return testsupport::RunConsole(args, input, env);
+}
+int modeOf(const QString& file) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
 }  // namespace
 
 TEST(Console, InitScriptAndQuery) {
@@ -27,7 +47,136 @@ TEST(Console, InitScriptAndQuery) {
 
   ConsoleRun again = console({QStringLiteral("--init"), db}, "");
   EXPECT_EQ(again.status, 1);
-  ConsoleRun login = console({QStringLiteral("--user"), QStringLiteral("NINGUEM/x"), db}, "SELECT 1 FROM DUAL;\n");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUORVANE_SQL_PASSWORD"), QStringLiteral("x"));
+  ConsoleRun login = console({QStringLiteral("--user"), QStringLiteral("NINGUEM"), db}, "SELECT 1 FROM DUAL;\n", env);
   EXPECT_EQ(login.status, 1);
   EXPECT_TRUE(login.out.startsWith(QLatin1String("ERROR: ORA-01017"))) << login.out.toStdString();
+}
+
+TEST(Console, RunsEachStatementAsSoonAsItIsComplete) {
+  QTemporaryDir dir;
+  QString db = dir.filePath(QStringLiteral("erp.db"));
+  ASSERT_EQ(console({QStringLiteral("--init"), db}, "").status, 0);
+  QProcess p;
+  p.start(testsupport::ConsolePath(), {db});
+  ASSERT_TRUE(p.waitForStarted());
+  p.write("SELECT 1 A\n  FROM DUAL;\nSELECT 2 B");
+  // The first statement answers while standard input stays open, and the
+  // second, not yet ended, does not run.
+  QByteArray got;
+  while (!got.contains("A\n1\n") && p.waitForReadyRead(10000)) got += p.readAllStandardOutput();
+  EXPECT_EQ(got, QByteArray("A\n1\n"));
+  p.write(" FROM DUAL;\n");
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(p.readAllStandardOutput(), QByteArray("B\n2\n"));
+}
+
+TEST(Console, AnOutputThatCannotBeWrittenFailsLoudly) {
+  if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no /dev/full";
+  QTemporaryDir dir;
+  QString db = dir.filePath(QStringLiteral("erp.db"));
+  ASSERT_EQ(console({QStringLiteral("--init"), db}, "").status, 0);
+  QProcess p;
+  p.setStandardOutputFile(QStringLiteral("/dev/full"));
+  p.start(testsupport::ConsolePath(), {db});
+  p.write("SELECT 1 FROM DUAL;\nCREATE TABLE KESTO.DEPOIS (ID NUMBER);\n");
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_NE(p.exitCode(), 0);
+  EXPECT_TRUE(p.readAllStandardError().contains("cannot write the output"));
+  // Nothing runs after the output failed.
+  EXPECT_EQ(console({db}, "SELECT COUNT(*) N FROM KESTO.DEPOIS;\n").status, 1);
+}
+
+TEST(Console, PasswordsComeFromAFileTheEnvironmentOrAPromptNeverTheCommandLine) {
+  QTemporaryDir dir;
+  QString db = dir.filePath(QStringLiteral("erp.db"));
+  ASSERT_EQ(console({QStringLiteral("--init"), db}, "CREATE USER OPERADOR IDENTIFIED BY \"segredo-42\";\n").status, 0);
+  const QByteArray query = "SELECT USER FROM DUAL;\n";
+
+  ConsoleRun inline_ = console({QStringLiteral("--user"), QStringLiteral("OPERADOR/segredo-42"), db}, query);
+  EXPECT_EQ(inline_.status, 2);
+  EXPECT_TRUE(inline_.err.contains(QLatin1String("process list"))) << inline_.err.toStdString();
+  EXPECT_TRUE(inline_.out.isEmpty());
+
+  QFile secret(dir.filePath(QStringLiteral("senha")));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("segredo-42\n");
+  secret.close();
+  ConsoleRun fromFile = console({QStringLiteral("--user"), QStringLiteral("operador"), QStringLiteral("--password-file"), secret.fileName(), db}, query);
+  EXPECT_EQ(fromFile.status, 0) << fromFile.out.toStdString();
+  EXPECT_EQ(fromFile.out, QStringLiteral("USER\nOPERADOR\n"));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUORVANE_SQL_PASSWORD"), QStringLiteral("segredo-42"));
+  EXPECT_EQ(console({QStringLiteral("--user"), QStringLiteral("OPERADOR"), db}, query, env).out, QStringLiteral("USER\nOPERADOR\n"));
+
+  // No file, no variable and no terminal to ask on: a clear refusal.
+  env.remove(QStringLiteral("QUORVANE_SQL_PASSWORD"));
+  QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
+  if (!setsid.isEmpty()) {
+    ConsoleRun none = run({setsid, testsupport::ConsolePath(), QStringLiteral("--user"), QStringLiteral("OPERADOR"), db}, query, env);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.out.contains(QLatin1String("--password-file"))) << none.out.toStdString();
+  }
+}
+
+TEST(Console, AnEmptyFileIsRefusedLikeAMissingOneAndInitBuildsInIt) {
+  QTemporaryDir dir;
+  QString db = dir.filePath(QStringLiteral("vazio.db"));
+  EXPECT_TRUE(console({dir.filePath(QStringLiteral("nada.db"))}, "SELECT 1 FROM DUAL;\n").out.startsWith(QLatin1String("ERROR: ORA-12154")));
+  QFile empty(db);
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  ConsoleRun refused = console({db}, "SELECT 1 FROM DUAL;\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.out.startsWith(QLatin1String("ERROR: ORA-12154"))) << refused.out.toStdString();
+  EXPECT_EQ(QFileInfo(db).size(), 0);
+  ConsoleRun built = console({QStringLiteral("--init"), db}, "SELECT 1 N FROM DUAL;\n");
+  EXPECT_EQ(built.status, 0) << built.out.toStdString();
+  EXPECT_EQ(built.out, QStringLiteral("N\n1\n"));
+  EXPECT_EQ(modeOf(db), 0600);
+}
+
+// A file its reader may not write: read, and writes refused with a clear error.
+// (Run as root the console is started as "nobody", for whom the file is read-only.)
+TEST(Console, AReadOnlyDatabaseIsReadAndRefusesWrites) {
+  QTemporaryDir dir;
+  QString db = dir.filePath(QStringLiteral("erp.db"));
+  ASSERT_EQ(console({QStringLiteral("--init"), db}, "CREATE TABLE KESTO.T (ID NUMBER);\nINSERT INTO KESTO.T VALUES (7);\n").status, 0);
+  ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  QStringList command{testsupport::ConsolePath(), db};
+  if (::geteuid() == 0) {
+    QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) GTEST_SKIP() << "running as root without setpriv";
+    command = QStringList{setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups")} + command;
+    // The folder readable, not writable, by the reader: no shared-memory file can be made.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
+  }
+  ConsoleRun r = run(command, "SELECT ID FROM KESTO.T;\nINSERT INTO KESTO.T VALUES (8);\nSELECT COUNT(*) N FROM KESTO.T;\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, QStringLiteral("ID\n7\nERROR: ORA-16000: database open for read-only access\nN\n1\n"));
+}
+
+// The file holds password hashes: it, its write-ahead log and its shared memory
+// are its owner's alone, whatever the umask.
+TEST(Console, NewDatabaseFilesAreTheOwnersAlone) {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("novo.db"));
+  mode_t saved = ::umask(022);
+  auto db = engine::Database::Open(file, true);
+  ::umask(saved);
+  auto s = db->ConnectInternal();
+  s->Execute(QStringLiteral("CREATE TABLE KESTO.T (ID NUMBER)"));
+  s->Execute(QStringLiteral("INSERT INTO KESTO.T VALUES (1)"));
+  for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+    ASSERT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_EQ(modeOf(f), 0600) << f.toStdString();
+  }
+  s->Close();
 }

@@ -1,6 +1,9 @@
 // Sessions, binds, transactions and the test database helper.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
 
 #include "support/ErpTestDatabase.h"
 
@@ -205,4 +208,57 @@ TEST(Session, OpenTransactionReadsWhatOthersCommit) {
   s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
   s.Commit();
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 2);
+}
+
+namespace {
+// A plain SQLite connection that never waits: it shows who holds the write lock.
+struct LockProbe {
+  sqlite3* db = nullptr;
+  explicit LockProbe(const QString& file) {
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 0);
+  }
+  ~LockProbe() { sqlite3_close_v2(db); }
+  int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+  bool CanWrite() {
+    int rc = Exec("BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) Exec("ROLLBACK");
+    return rc == SQLITE_OK;
+  }
+};
+}  // namespace
+
+TEST(Session, SelectForUpdateTakesTheWriteLockUntilTheTransactionEnds) {
+  ErpTestDatabase erp;
+  LockProbe probe(erp.FileName());
+  auto& s = *erp.session;
+  s.StartTransaction();
+  s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN"));
+  EXPECT_TRUE(probe.CanWrite());  // a plain read locks nothing
+  s.Execute(QStringLiteral("SELECT CHAVE FROM KESTO.CLAUSULA_IN WHERE CHAVE = 1 FOR UPDATE"));
+  EXPECT_FALSE(probe.CanWrite());
+  s.Commit();
+  EXPECT_TRUE(probe.CanWrite());
+}
+
+TEST(Session, BlocksThatOnlyReadTakeNoLockAndWritingBlocksCommitWhole) {
+  ErpTestDatabase erp;
+  LockProbe probe(erp.FileName());
+  ASSERT_EQ(probe.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  // Another writer holds the lock: a block that writes nothing does not wait for it.
+  erp.session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+  Result r = erp.session->Execute(QStringLiteral("DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM KESTO.CLAUSULA_IN; :n := n; END;"));
+  EXPECT_EQ(r.outputs.at(0).value.AsInteger(), 0);
+  probe.Exec("ROLLBACK");
+  // A block of its own is one transaction: it commits when it ends, and
+  // leaves nothing behind when it fails.
+  erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1); "
+                                      "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2); END;"));
+  EXPECT_FALSE(erp.session->InTransaction());
+  EXPECT_TRUE(probe.CanWrite());
+  EXPECT_THROW(erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3); "
+                                                   "RAISE_APPLICATION_ERROR(-20001, 'x'); END;")),
+               engine::OracleError);
+  EXPECT_TRUE(probe.CanWrite());
+  EXPECT_EQ(erp.Connect()->Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 3);
 }

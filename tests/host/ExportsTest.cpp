@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -17,10 +19,20 @@
 #include "platform/rtl/Workstation.h"
 #include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
+#include "ui/UiTestSupport.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
 QString pluginPath() { return testsupport::BinDir() + "/libquorvane_plugin.so"; }
+
+// The reception lists the loaded plug-in has open.
+QList<TForm*> receptionForms() {
+  QList<TForm*> forms;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<TForm*>(w); f && f->objectName() == QLatin1String("F_Recepcao_Produto")) forms << f;
+  return forms;
+}
 
 QSet<QString> expectedNames() {
   QSet<QString> names{hostapi::kDBSync, hostapi::kLibExit, hostapi::kExRecepcaoProduto};
@@ -147,41 +159,73 @@ TEST(PluginExports, HandshakeAndReceptionThroughTheLoadedPlugin) {
   auto libExit = reinterpret_cast<LibExitProc>(dlsym(lib, hostapi::kLibExit));
   dbSync(nullptr, erp.session.get(), nullptr);
   EXPECT_EQ(erp.session->Execute("SELECT COUNT(*) FROM KESTO.KESTO_SESSION").rows[0][0].AsInteger(), 0);
+  {
+    // The reception list opens modally (and is freed), then without waiting,
+    // and goes when it is closed.
+    ScriptedUi script;
+    script.ExpectForm("TF_Recepcao_Produto", [](TForm& f) {
+      EXPECT_EQ(f.Caption(), QStringLiteral("Recepção de Produtos"));
+      f.SetModalResult(mrCancel);
+    });
+    reception(nullptr, 1);
+    EXPECT_TRUE(receptionForms().isEmpty()) << "the modal list is freed";
+    reception(nullptr, 0);
+    const QList<TForm*> shown = receptionForms();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front()->isVisible());
+    QPointer<TForm> list = shown.front();
+    list->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+  }
   // A failure crosses back to the host as the platform's exception.
   int notASession = 0;
   EXPECT_THROW(dbSync(nullptr, &notASession, nullptr), EDatabaseError);
-  try {
-    reception(nullptr, 1);
-    ADD_FAILURE() << "the reception entry point pretended to open the reception";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains("TF_Recepcao_Produto")) << e.Message().toStdString();
-  }
   libExit();
   EXPECT_THROW(dbSync(nullptr, erp.session.get(), nullptr), Exception);
   EXPECT_TRUE(erp.session->IsOpen());
   dlclose(lib);
 }
 
-// The host program on a database it builds itself, then opens again.
-TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
-  QTemporaryDir dir;
-  const QString settings = dir.filePath("quorvane.ini");
-  QFile ini(settings);
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[database]\nrole_password=role-pw-4471\n\n[host]\nuser=OPERADOR\npassword=host-pw-9203\n");
-  ini.close();
-  auto run = [&](const QStringList& args, QByteArray* out, QByteArray* err) {
+// The host program with a settings file of its own. Without `display` it runs
+// as on a machine without one: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+struct HostProgramRun {
+  QString settings;
+  bool display = true;
+  QString workingDirectory;
+  int operator()(const QStringList& args, QByteArray* out, QByteArray* err) const {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANE_SETTINGS", settings);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display) {
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    }
     host.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty()) host.setWorkingDirectory(workingDirectory);
     host.start(testsupport::BinDir() + "/quorvane-host", args);
     EXPECT_TRUE(host.waitForFinished(60000));
     *out = host.readAllStandardOutput();
     *err = host.readAllStandardError();
-    return host.exitCode();
-  };
+    return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+  }
+};
+
+QString writeSettings(const QTemporaryDir& dir, const QByteArray& text) {
+  const QString settings = dir.filePath("quorvane.ini");
+  QFile ini(settings);
+  EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ini.write(text);
+  return settings;
+}
+
+// The host program on a database it builds itself, then opens again.
+TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
+  QTemporaryDir dir;
+  const QString settings =
+      writeSettings(dir, "[database]\nrole_password=role-pw-4471\n\n[host]\nuser=OPERADOR\npassword=host-pw-9203\n");
+  const HostProgramRun run{settings, true, QString()};
   const QString db = dir.filePath("demo.db");
   QByteArray out, err;
   ASSERT_EQ(run({"--smoke", "--database", db, "--company", "2", "--language", "3"}, &out, &err), 0) << err.toStdString();
@@ -218,13 +262,44 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
     EXPECT_FALSE(bytes.contains("role-pw-4471")) << file.toStdString();
   }
 
-  // A wrong password is refused clearly and not echoed.
-  ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  ini.write("[host]\nuser=OPERADOR\npassword=wrong-pw-1\n");
-  ini.close();
+  // A wrong password (settings other than those the database was built with)
+  // is refused clearly, says what to do, and is not echoed.
+  writeSettings(dir, "[host]\nuser=OPERADOR\npassword=wrong-pw-1\n");
   EXPECT_EQ(run({"--smoke", "--database", db}, &out, &err), 3);
   EXPECT_TRUE(err.contains("ORA-01017")) << err.toStdString();
+  EXPECT_TRUE(err.contains("restore the settings") && err.contains(settings.toUtf8())) << err.toStdString();
   EXPECT_FALSE(err.contains("wrong-pw-1") || out.contains("wrong-pw-1"));
+}
+
+// Values the host cannot use are refused, naming the option, before any
+// handshake is reported; a machine without a display runs offscreen; run
+// without --database, the demo database lands in the working folder.
+TEST(HostProgram, RefusesUnusableOptionsAndRunsWithoutADisplay) {
+  QTemporaryDir dir;
+  const QString settings =
+      writeSettings(dir, "[database]\nrole_password=role-pw-1\n\n[host]\nuser=OPERADOR\npassword=host-pw-1\n");
+  HostProgramRun run{settings, false, dir.path()};
+  QByteArray out, err;
+  ASSERT_EQ(run({"--smoke"}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(QFile::exists(dir.filePath("quorvane-demo.db")));
+  EXPECT_TRUE(out.contains("handshake done")) << out.toStdString();
+  EXPECT_EQ(run({"--help"}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("--database")) << out.toStdString();
+  EXPECT_EQ(run({"--check"}, &out, &err), 0) << err.toStdString();
+
+  const struct {
+    QStringList args;
+    const char* says;
+  } refused[] = {
+      {{"--language", "0"}, "--language"}, {{"--language", "4"}, "--language"}, {{"--language", "9"}, "--language"},
+      {{"--language", "x"}, "--language"}, {{"--company", "999"}, "--company 999"}, {{"--company", "0"}, "--company"},
+      {{"--company", "-1"}, "--company"},
+  };
+  for (const auto& r : refused) {
+    EXPECT_NE(run(QStringList{"--smoke"} + r.args, &out, &err), 0) << r.args.join(' ').toStdString();
+    EXPECT_TRUE(err.contains(r.says)) << r.args.join(' ').toStdString() << ": " << err.toStdString();
+    EXPECT_FALSE(out.contains("handshake done")) << r.args.join(' ').toStdString();
+  }
 }
 
 }  // namespace

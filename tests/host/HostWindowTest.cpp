@@ -58,7 +58,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
       script.ExpectForm(standAlone ? "TF_CertificadoInspecaoAvulsaHost" : "TF_CertificadoInspecaoHost", [&](TForm& f) {
         opened = true;
         if (auto* host = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f)) {
-          EXPECT_EQ(host->Q_Romaneios->RecordCount(), 3);
+          EXPECT_GE(host->Q_Romaneios->RecordCount(), 3);  // every demo shipping list
           ASSERT_TRUE(host->Q_Romaneios->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 5003));
           EXPECT_EQ(host->Q_Pedidos->RecordCount(), 2);
           host->DBGrid2->SelectedRows().SelectAll();

@@ -30,14 +30,22 @@ QString ReadTextFile(const QString& path) {
   return QString::fromUtf8(f.readAll());
 }
 
-ConsoleRun RunConsole(const QStringList& args, const QByteArray& input) {
+ConsoleRun RunCommand(QStringList command, const QByteArray& input, const QProcessEnvironment& env) {
   QProcess p;
-  p.start(BinDir() + QStringLiteral("/quorvane-sql"), args);
+  p.setProcessEnvironment(env);
+  const QString program = command.takeFirst();
+  p.start(program, command);
   p.waitForStarted();
   p.write(input);
   p.closeWriteChannel();
   p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString ConsolePath() { return BinDir() + QStringLiteral("/quorvane-sql"); }
+
+ConsoleRun RunConsole(const QStringList& args, const QByteArray& input, const QProcessEnvironment& env) {
+  return RunCommand(QStringList{ConsolePath()} + args, input, env);
 }
 
 }  // namespace testsupport

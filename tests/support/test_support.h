@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,18 @@ QString ArtifactDir();
 // Reads a whole file as UTF-8 ("" when missing).
 QString ReadTextFile(const QString& path);
 
-// Runs the console quorvane-sql of the build with the arguments and the given
-// standard input, and waits for it (at most a minute).
+// Runs a command line (program first) with `input` on its standard input and
+// waits for it (at most a minute).
 struct ConsoleRun {
   int status;
   QString out;
+  QString err;
 };
-ConsoleRun RunConsole(const QStringList& args, const QByteArray& input);
+ConsoleRun RunCommand(QStringList command, const QByteArray& input,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+// The console quorvane-sql of the build.
+QString ConsolePath();
+// Runs the console with the arguments and the given standard input.
+ConsoleRun RunConsole(const QStringList& args, const QByteArray& input,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 }  // namespace testsupport

@@ -1,23 +1,39 @@
 // quorvane-sql: the console of the ERP database (the stand-in for the Oracle
 // client tools). Runs the statements of standard input, or of the files named
-// after the database file, and prints each query's rows.
+// after the database file, and prints each query's rows. Each statement runs as
+// soon as it is complete, so the console serves a person typing as well as a
+// pipe.
 //
-//   quorvane-sql [--init] [--user NAME/PASSWORD] [--now "YYYY-MM-DD HH:MM:SS"] DBFILE [SCRIPT...]
+//   quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now "YYYY-MM-DD HH:MM:SS"] DBFILE [SCRIPT...]
+//
+// A user's password never goes on the command line (everyone can read it in
+// the process list): it comes from --password-file, from QUORVANE_SQL_PASSWORD,
+// or from a prompt on the terminal.
+
+#include <termios.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
 
 namespace {
 
+constexpr const char* kPasswordVariable = "QUORVANE_SQL_PASSWORD";
+
 void usage() {
   std::fprintf(stderr,
-               "usage: quorvane-sql [--init] [--user NAME/PASSWORD] [--now \"YYYY-MM-DD HH:MM:SS\"] DBFILE [SCRIPT...]\n");
+               "usage: quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now \"YYYY-MM-DD HH:MM:SS\"] DBFILE "
+               "[SCRIPT...]\n"
+               "  The password of --user comes from --password-file (its first line), from %s, or from a prompt.\n",
+               kPasswordVariable);
 }
 
 QString oneLine(QString s) {
@@ -26,23 +42,99 @@ QString oneLine(QString s) {
   return s;
 }
 
+// Standard output, checked: a write that fails (a full disk, a closed pipe)
+// ends the console with a message and a non-zero exit, never in silence.
+class Output {
+ public:
+  void Line(const QString& text) {
+    QByteArray b = text.toUtf8();
+    b += '\n';
+    if (ok_ && std::fwrite(b.constData(), 1, size_t(b.size()), stdout) != size_t(b.size())) fail();
+  }
+  // Hands what was written to the reader; false once writing failed.
+  bool Flush() {
+    if (ok_ && std::fflush(stdout) != 0) fail();
+    return ok_;
+  }
+
+ private:
+  void fail() {
+    ok_ = false;
+    std::fprintf(stderr, "quorvane-sql: cannot write the output: %s\n", std::strerror(errno));
+  }
+  bool ok_ = true;
+};
+
+// One line of a stream, without its line break; false at the end.
+bool readLine(std::FILE* in, QString& line) {
+  char* buffer = nullptr;
+  size_t capacity = 0;
+  ssize_t n = ::getline(&buffer, &capacity, in);
+  if (n >= 0) {
+    if (n > 0 && buffer[n - 1] == '\n') --n;
+    line = QString::fromUtf8(buffer, qsizetype(n));
+  }
+  std::free(buffer);
+  return n >= 0;
+}
+
+// The password of --user: the file's first line, the environment, or the
+// terminal with echo off. Empty when there is none to be had.
+QString password(const QString& user, const QString& file, QString& error) {
+  if (!file.isEmpty()) {
+    std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "r");
+    QString line;
+    if (!f || !readLine(f, line)) error = QStringLiteral("cannot read the password file %1").arg(file);
+    if (f) std::fclose(f);
+    if (line.endsWith(u'\r')) line.chop(1);
+    return line;
+  }
+  if (qEnvironmentVariableIsSet(kPasswordVariable)) return qEnvironmentVariable(kPasswordVariable);
+  std::FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) {
+    error = QStringLiteral("no password for %1: give --password-file FILE or set %2").arg(user, QLatin1String(kPasswordVariable));
+    return {};
+  }
+  std::fprintf(tty, "Password for %s: ", qPrintable(user));
+  std::fflush(tty);
+  termios saved{};
+  bool echoOff = tcgetattr(fileno(tty), &saved) == 0;
+  if (echoOff) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~tcflag_t(ECHO);
+    tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
+  }
+  QString line;
+  readLine(tty, line);
+  if (echoOff) tcsetattr(fileno(tty), TCSAFLUSH, &saved);
+  std::fprintf(tty, "\n");
+  std::fclose(tty);
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   bool init = false;
-  QString user, password, now, file;
+  QString user, passwordFile, now, file;
   QStringList scripts;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == u"--init") {
       init = true;
     } else if (a == u"--user" && i + 1 < args.size()) {
-      QString v = args[++i];
-      int slash = int(v.indexOf(u'/'));
-      user = slash < 0 ? v : v.left(slash);
-      password = slash < 0 ? QString() : v.mid(slash + 1);
+      user = args[++i];
+      if (user.contains(u'/')) {
+        std::fprintf(stderr,
+                     "quorvane-sql: --user takes the name alone: a password on the command line can be read by anyone "
+                     "in the process list (use --password-file FILE, %s or the prompt)\n",
+                     kPasswordVariable);
+        return 2;
+      }
+    } else if (a == u"--password-file" && i + 1 < args.size()) {
+      passwordFile = args[++i];
     } else if (a == u"--now" && i + 1 < args.size()) {
       now = args[++i];
     } else if (a == u"--help" || a == u"-h") {
@@ -57,18 +149,19 @@ int main(int argc, char** argv) {
       scripts << a;
     }
   }
-  if (file.isEmpty()) {
+  if (file.isEmpty() || (!passwordFile.isEmpty() && user.isEmpty())) {
     usage();
     return 2;
   }
-  QTextStream out(stdout);
-  out.setEncoding(QStringConverter::Utf8);
-  bool failed = false;
+  Output out;
   std::shared_ptr<engine::Database> db;
   std::shared_ptr<engine::Session> session;
   try {
     if (init) {
-      if (QFileInfo::exists(file)) throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
+      // An empty file is no database yet: --init builds in it, as in a missing one.
+      QFileInfo fi(file);
+      if (fi.exists() && fi.size() > 0)
+        throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
       db = engine::Database::Open(file, true);
       engine::Database::Initialize(db);
     } else {
@@ -79,55 +172,84 @@ int main(int argc, char** argv) {
       if (!engine::ora::ParseIso(now.trimmed(), dt)) throw Exception(QStringLiteral("--now wants \"YYYY-MM-DD HH:MM:SS\""));
       db->SetNow(dt);
     }
-    session = user.isEmpty() ? db->ConnectInternal() : db->Connect(user, password);
+    if (user.isEmpty()) {
+      session = db->ConnectInternal();
+    } else {
+      QString error;
+      QString secret = password(user, passwordFile, error);
+      if (!error.isEmpty()) throw Exception(error);
+      session = db->Connect(user, secret);
+    }
     engine::NlsSettings nls = session->Nls();
     nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
     session->SetNls(nls);
   } catch (const Exception& e) {
-    out << "ERROR: " << oneLine(e.Message()) << Qt::endl;
+    out.Line(QStringLiteral("ERROR: ") + oneLine(e.Message()));
+    out.Flush();
     return 1;
   }
 
-  auto run = [&](const QString& text) {
-    for (const auto& st : engine::SplitScript(text)) {
-      try {
-        engine::Result r = session->Execute(st.text);
-        if (!r.columns.empty()) {
-          engine::NlsSettings nls = session->Nls();
-          QStringList header;
-          for (const auto& c : r.columns) header << c.name;
-          out << header.join(u'|') << '\n';
-          for (const auto& row : r.rows) {
-            QStringList cells;
-            for (const auto& v : row) cells << oneLine(engine::ora::ToText(v, nls));
-            out << cells.join(u'|') << '\n';
-          }
-          out.flush();
+  bool failed = false;
+  auto run = [&](const engine::ScriptStatement& st) {
+    try {
+      engine::Result r = session->Execute(st.text);
+      engine::NlsSettings nls = session->Nls();
+      if (!r.columns.empty()) {
+        QStringList header;
+        for (const auto& c : r.columns) header << c.name;
+        out.Line(header.join(u'|'));
+        for (const auto& row : r.rows) {
+          QStringList cells;
+          for (const auto& v : row) cells << oneLine(engine::ora::ToText(v, nls));
+          out.Line(cells.join(u'|'));
         }
-        for (const auto& b : r.outputs) out << ':' << b.name << '=' << oneLine(engine::ora::ToText(b.value, session->Nls())) << '\n';
-      } catch (const Exception& e) {
-        out << "ERROR: " << oneLine(e.Message()) << Qt::endl;
-        failed = true;
       }
+      for (const auto& b : r.outputs) out.Line(u':' + b.name + u'=' + oneLine(engine::ora::ToText(b.value, nls)));
+    } catch (const Exception& e) {
+      out.Line(QStringLiteral("ERROR: ") + oneLine(e.Message()));
+      failed = true;
     }
+    return out.Flush();
+  };
+  // Runs a stream statement by statement, as its lines arrive.
+  auto runStream = [&](std::FILE* in, bool prompt) {
+    engine::ScriptSplitter splitter;
+    QString line;
+    bool fresh = true;
+    for (;;) {
+      if (prompt) {
+        std::fputs(fresh ? "SQL> " : "  > ", stderr);
+        std::fflush(stderr);
+      }
+      if (!readLine(in, line)) break;
+      auto done = splitter.AddLine(line);
+      for (const auto& st : done)
+        if (!run(st)) return false;
+      fresh = !done.empty() || (fresh && line.trimmed().isEmpty());
+    }
+    for (const auto& st : splitter.Finish())
+      if (!run(st)) return false;
+    return true;
   };
 
+  bool written = true;
   if (scripts.isEmpty()) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
-    run(QString::fromUtf8(in.readAll()));
+    written = runStream(stdin, isatty(fileno(stdin)) != 0);
   } else {
     for (const auto& path : scripts) {
-      QFile f(path);
-      if (!f.open(QIODevice::ReadOnly)) {
-        out << "ERROR: cannot read " << path << Qt::endl;
+      std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "r");
+      if (!f) {
+        out.Line(QStringLiteral("ERROR: cannot read ") + path);
         failed = true;
+        if (!(written = out.Flush())) break;
         continue;
       }
-      run(QString::fromUtf8(f.readAll()));
+      written = runStream(f, false);
+      std::fclose(f);
+      if (!written) break;
     }
   }
-  out.flush();
   session->Close();
+  if (!written) return 3;
   return failed ? 1 : 0;
 }

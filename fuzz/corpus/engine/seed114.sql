@@ -1,0 +1,1 @@
+SELECT q'[it's -- not /* a comment */]' A FROM DUAL

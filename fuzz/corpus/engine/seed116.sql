@@ -1,0 +1,1 @@
+SELECT ':x', '?1', '--', '/*', '*/', ';' FROM DUAL WHERE :X IS NOT NULL

@@ -1,0 +1,1 @@
+SELECT NVL(NULL, -0), -0.0, - 0 FROM DUAL

@@ -1,0 +1,115 @@
+// The reception list on the demo database the host program builds: every type
+// it offers has headers, in every state and colour; a new transfer saves with
+// the weighing made as the database was built, an open one opens in the
+// detail form, the closed purchase prints and turns green, and an open header
+// without items is deleted.
+
+#include <QDir>
+
+#include "platform/print/ReportOutput.h"
+#include "tests/reception/ReceptionFixture.h"
+
+namespace {
+
+class DemoReceptionsTest : public receptiontest::ReceptionTest {
+ protected:
+  void CarregaDados() override {
+    auto admin = erp.Admin();
+    QDir demo(QStringLiteral(":/erpdb/demo"));
+    for (const QString& name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+      admin->ExecuteScript(testsupport::ReadTextFile(demo.filePath(name)));
+    // The demo operator, as the host program adds it.
+    admin->Execute(
+        QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, IMPRIME_RECEPCAO_PRODUTO) "
+                       "VALUES (1, 'Operador de demonstração', 'QUORVANE', 1)"));
+    admin->Close();
+  }
+
+  // The font colour of every listed row, in the list's order.
+  QList<TColor> Cores() const {
+    QList<TColor> cores;
+    for (int row = 0; row < lista->DBGrid1->RowCount(); ++row) cores << lista->DBGrid1->CellStyle(row, 1).FontColor;
+    return cores;
+  }
+};
+
+TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
+  TF_Recepcao_Produto* f = AbreLista();
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  f->cbProcessoFinalizado->SetChecked(true);
+  const struct {
+    int tipo;
+    int linhas;
+  } tipos[] = {{0, 4}, {1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}};
+  for (const auto& t : tipos) {
+    SCOPED_TRACE(t.tipo);
+    f->rgTipoRecepcao->SetItemIndex(t.tipo);
+    EXPECT_EQ(f->MainTable->RecordCount(), t.linhas);
+  }
+  // The transfers, newest first: finished, printed, closed, open; the
+  // current row is not looked at (it is drawn as the selection).
+  f->rgTipoRecepcao->SetItemIndex(0);
+  f->MainTable->Last();
+  EXPECT_EQ(Cores().mid(0, 3), (QList<TColor>{clGreen, clGreen, clBlack}));
+  f->MainTable->First();
+  EXPECT_EQ(Cores().mid(1), (QList<TColor>{clGreen, clBlack, clBlue}));
+  SalvaFigura(f, QStringLiteral("lista_recepcoes_demo"));
+  f->cbEmpresa->SelectByUser(1);
+  f->AtualizaGrid(nullptr);
+  EXPECT_EQ(f->MainTable->RecordCount(), 1) << "company 2's transfer";
+}
+
+TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
+  TF_Recepcao_Produto* f = AbreLista();
+  // A new transfer, with the truck weighing made when the database was built.
+  script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe&) {
+    Campo("Código Entidade")->SetAsInteger(1005);
+    Campo("NUMERO_ROMANEIO")->SetAsString(QStringLiteral("5101"));
+    Campo("Código Almoxarifado")->SetAsInteger(1);
+    Campo("ID_PESAGEM")->SetAsInteger(1);
+    ui::UserClick(f->F_Recepcao_Produto_Detalhe->B_Grava);
+  });
+  ASSERT_TRUE(ui::UserClick(f->B_Novo));
+  const int novo = f->MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsInteger();
+  EXPECT_EQ(Valor(QStringLiteral("SELECT PLACA_VEICULO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(novo))
+                .AsString(),
+            QStringLiteral("QRV1A23"));
+
+  // An open one opens for editing in the detail form.
+  script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_EQ(f->MainTable->State(), TDataSetState::dsEdit);
+    d.SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(ui::UserClick(f->B_Altera));
+
+  // The closed purchase prints, and the list shows it printed.
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  f->rgTipoRecepcao->SetItemIndex(3);
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("IMPRESSO"), 0));
+  const int compra = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
+  std::shared_ptr<const TReportDocument> doc;
+  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
+  ASSERT_TRUE(ui::UserClick(f->B_Imprime));
+  SetPreviewPresenter({});
+  ASSERT_TRUE(doc);
+  const QString page = doc->PageText(0);
+  EXPECT_TRUE(page.contains(QStringLiteral("Produto : 90001 - SEBO BOVINO INDUSTRIAL"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("Placa Veículo : RTO4C56"))) << page.toStdString();
+  EXPECT_TRUE(RenderReportPage(doc->Pages[0], 110)
+                  .save(testsupport::ArtifactDir() + QStringLiteral("/reception/relatorio_recepcao_demo_p1.png")));
+  EXPECT_EQ(Campo("ID_RECEPCAO_PRODUTO")->AsInteger(), compra);
+  EXPECT_EQ(f->DBGrid1->CellStyle(f->MainTable->RecNo() == 1 ? 1 : 0, 1).FontColor, clGreen);
+
+  // The storage return, open and without items, is deleted.
+  f->rgTipoRecepcao->SetItemIndex(5);
+  const int armazenagem = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
+  script->ExpectMessage(mrYes).Text(QStringLiteral("Deseja excluir registro?"));
+  ASSERT_TRUE(ui::UserClick(f->B_Exclui));
+  EXPECT_EQ(
+      Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(armazenagem))
+          .AsInteger(),
+      0);
+  EXPECT_TRUE(f->MainTable->IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "tests/reception/ReceptionFixture.h"
+
+#include <QDir>
+
+#include "platform/rtl/Paths.h"
+#include "platform/ui/Application.h"
+
+namespace receptiontest {
+
+TDateTime Agora() { return EncodeDateTime(2024, 3, 15, 10, 0, 0, 0); }
+
+void ReceptionTest::SetUp() {
+  LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);
+  erp.db->SetNow(Agora());
+  Clock::Set(Agora());
+  CarregaDados();
+
+  // The host's session as the host sets it up, and the parameter rows it writes.
+  erp.session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+  erp.session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
+  const std::pair<QString, QString> linhas[] = {
+      {QStringLiteral("SERVER NAME"), erp.FileName()},   {QStringLiteral("USER NAME"), erp.user},
+      {QStringLiteral("PASSWORD"), erp.password},        {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")},
+      {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+  };
+  int ordem = 0;
+  for (const auto& [nome, valor] : linhas)
+    erp.session->Execute(
+        QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)"),
+        {{QStringLiteral("1"), QStringLiteral("*BDE*") + nome}, {QStringLiteral("2"), valor}, {QStringLiteral("3"), ++ordem}});
+  library::Load();
+  library::DBSync(erp.session.get());
+  script = std::make_unique<ScriptedUi>();
+}
+
+void ReceptionTest::CarregaDados() {
+  QDir fixtures(testsupport::SourceDir() + QStringLiteral("/tests/fixtures/reception"));
+  for (const QString& file : fixtures.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+    erp.RunFixture(QStringLiteral("reception/") + file);
+}
+
+void ReceptionTest::TearDown() {
+  if (lista) lista->Free();
+  script.reset();
+  library::LibExit();
+  LibrarySettings::Unset(QString::fromLatin1(engine::kRolePasswordSetting));
+  Clock::Reset();
+}
+
+void ReceptionTest::Exec(const QString& sql) const { erp.session->Execute(sql); }
+
+Variant ReceptionTest::Valor(const QString& sql) const {
+  engine::Result r = erp.session->Execute(sql);
+  return r.rows.empty() ? Variant::Null() : r.rows[0][0];
+}
+
+TF_Recepcao_Produto* ReceptionTest::AbreLista(int tipo) {
+  library::ExRecepcaoProduto(false);
+  lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+  EXPECT_TRUE(lista) << "the entry point opened no reception list";
+  if (lista && tipo != 0) lista->rgTipoRecepcao->SetItemIndex(tipo);
+  return lista;
+}
+
+void ReceptionTest::VaiPara(int idRecepcao) const {
+  ASSERT_TRUE(lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao)) << idRecepcao << " is not listed";
+}
+
+void ReceptionTest::Grava() const {
+  TF_Recepcao_Produto_Detalhe* d = lista->F_Recepcao_Produto_Detalhe;
+  d->MainTable = lista->MainTable;
+  d->Grava();
+}
+
+void ReceptionTest::SalvaFigura(QWidget* widget, const QString& name) {
+  const QString path = testsupport::ArtifactDir() + QStringLiteral("/reception/") + name + QStringLiteral(".png");
+  EXPECT_TRUE(SavePicture(widget, path)) << path.toStdString();
+}
+
+}  // namespace receptiontest

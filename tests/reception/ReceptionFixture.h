@@ -1,0 +1,70 @@
+#pragma once
+// What every reception test starts from: a fresh ERP database with the
+// reception plant of tests/fixtures/reception/ (the server's clock at
+// 15/03/2024 10:00), the library loaded and handed the test session as the
+// host hands its own (connection parameters included, so the login check can
+// open a real second connection), the dialogs scripted, and the reception list
+// opened through the entry point.
+//
+//   TEST_F(ReceptionTest, Something) {
+//     TF_Recepcao_Produto* lista = AbreLista();
+//     script->ExpectMessage(mrOk).Text("...");
+//     ...
+//   }
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <memory>
+
+#include "host/DataModule.h"
+#include "host/Library.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/Pictures.h"
+#include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "support/ErpTestDatabase.h"
+#include "support/test_support.h"
+#include "ui/UiTestSupport.h"
+
+namespace receptiontest {
+
+// The server's and the workstation's clock in every test.
+TDateTime Agora();
+
+class ReceptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Fills the new database (the clocks already stand at Agora()): by default
+  // with tests/fixtures/reception/*.sql.
+  virtual void CarregaDados();
+
+  // Runs SQL on the host's session (fixture changes, checks).
+  void Exec(const QString& sql) const;
+  // One value read straight from the database (Null without a row).
+  Variant Valor(const QString& sql) const;
+
+  // Opens the reception list not modally through the entry point, on the
+  // type at `tipo` of the type choice; the list is freed at the end of the test.
+  TF_Recepcao_Produto* AbreLista(int tipo = 0);
+  // Makes the header with the identifier the list's current row.
+  void VaiPara(int idRecepcao) const;
+  // Saves the header being edited as the detail form saves it (the record-edit
+  // form's transaction); raises what the save raises.
+  void Grava() const;
+
+  TDataSet& Cabecalho() const { return *lista->MainTable; }
+  TField* Campo(const char* nome) const { return lista->MainTable->FieldByName(QString::fromUtf8(nome)); }
+
+  // Leaves a picture of the widget in <artefacts>/reception/<name>.png.
+  static void SalvaFigura(QWidget* widget, const QString& name);
+
+  testsupport::ErpTestDatabase erp;
+  std::unique_ptr<ScriptedUi> script;
+  QPointer<TF_Recepcao_Produto> lista;
+};
+
+}  // namespace receptiontest
