@@ -1,0 +1,347 @@
+// The fixed-block certificates and guides: Dunvik, Dunvik Para and Yarnsdel
+// certificates; Ortemiran, Vashkelin, Dunvik, Dunvik Para and Tuvenlar Norte
+// guides. Each scenario that places text has a golden placement log and page
+// grid and asserts its few facts; the chunk rules, the memo held for a print,
+// the memo's wrapped lines, the Ortemiran guide's "DIVERSOS" reset and the
+// billing date are tables across the routines.
+
+#include <gtest/gtest.h>
+
+#include "framework/Rotinas.h"
+#include "printing/PrintRoutines.h"
+#include "printing/PrintTestSupport.h"
+#include "printing/PrintingFixture.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using printtest::At;
+using printtest::LinesOf;
+using printtest::Placement;
+using printtest::Placements;
+using printtest::Range;
+
+struct Rotina {
+  const char* exportName;
+  void (*routine)(void*);
+};
+const Rotina kCertificadoDunvik{"ex_impressao_certificado_sanitario_dunvik", &ImpressaoCertificadoSanitarioDunvik};
+const Rotina kCertificadoDunvikPara{"ex_impressao_certificado_sanitario_dunvik_para",
+                                    &ImpressaoCertificadoSanitarioDunvikPara};
+const Rotina kYarnsdel{"ex_impressao_certificado_sanitario_yarnsdel", &ImpressaoCertificadoSanitarioYarnsdel};
+const Rotina kOrtemiran{"ex_impressao_guia_transito_ortemiran", &ImpressaoGuiaTransitoOrtemiran};
+const Rotina kVashkelin{"ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin};
+const Rotina kGuiaDunvik{"ex_impressao_guia_transito_dunvik", &ImpressaoGuiaTransitoDunvik};
+const Rotina kGuiaDunvikPara{"ex_impressao_guia_transito_dunvik_para", &ImpressaoGuiaTransitoDunvikPara};
+const Rotina kTuvenlarNorte{"ex_impressao_guia_transito_tuvenlarnorte", &ImpressaoGuiaTransitoTuvenlarNorte};
+
+// A text of n characters without blanks, every position telling its place.
+QString Marcado(int n) {
+  QString t;
+  for (int i = 0; i < n; ++i) t += QChar(u'A' + i % 26);
+  return t;
+}
+
+using Prepara = std::function<void(TF_CertificadoInspecao&)>;
+
+class FamiliaATest : public printtest::RoutineTest {
+ protected:
+  void SetUp() override {
+    RoutineTest::SetUp();
+    Clock::Set(EncodeDateTime(2026, 1, 15, 10, 30, 0, 0));
+    erp.db->SetNow(EncodeDateTime(2026, 1, 15, 10, 30, 0, 0));  // the server's day, which bills
+    ObservacaoDoPedido(QString());
+  }
+  // Report rows as the host's query gives them, with the columns these layouts add.
+  static printtest::ReportRows Linhas(int n, const QString& observacao = {}) {
+    printtest::ReportRows rows;
+    rows.Items(n, 7005, observacao);
+    const std::pair<const char*, Variant> extra[] = {{"SIF_EMPRESA", 2207},
+                                                     {"NOME_FANTASIA", QStringLiteral("CORVASSEL")},
+                                                     {"EMBALAGEM", QStringLiteral("CX PAPELAO")}};
+    for (const auto& [column, value] : extra) {
+      rows.columns << QLatin1String(column);
+      for (auto& r : rows.rows) r.push_back(value);
+    }
+    rows.columns << QStringLiteral("NUMERO_VOLUMES");
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) rows.rows[i].push_back(double(2 * (i + 1)));
+    return rows;
+  }
+  // The certificate observation of order 7004, the current order of Q_Pedidos in every run.
+  void ObservacaoDoPedido(const QString& observacao) const {
+    erp.session->Execute(QStringLiteral("UPDATE KESTO_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = :1 WHERE SEQUENCIAL_PEDIDO = 7004"),
+                         {{QStringLiteral("1"), observacao.isEmpty() ? Variant::Null() : Variant(observacao)}});
+  }
+  // The routine on the rows, `prepare` run on the form first; `vezes` prints
+  // in a row on the one form, the runs in order.
+  std::vector<testsupport::CertificateRun> RunOn(const Rotina& r, const printtest::ReportRows& rows,
+                                                 const Prepara& prepare = {}, int vezes = 1,
+                                                 const std::function<void(void*)>& routine = {}) {
+    testsupport::CertificateForm cf(erp, QLatin1String(r.exportName));
+    cf.SelectOrders(5003, {7004});
+    cf.FromRows(rows.columns, rows.rows, {7005}, 3);
+    if (prepare) prepare(cf.Form());
+    std::vector<testsupport::CertificateRun> runs;
+    for (int i = 0; i < vezes; ++i) runs.push_back(cf.Run(routine ? routine : r.routine));
+    return runs;
+  }
+  testsupport::CertificateRun Run(const Rotina& r, const printtest::ReportRows& rows, const Prepara& prepare = {}) {
+    auto run = RunOn(r, rows, prepare).at(0);
+    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    return run;
+  }
+};
+
+// The placements of a page at a column from a line on, in order, but for the
+// closing temperature lines.
+std::vector<Placement> PedacosEm(const std::vector<Placement>& log, int coluna, int depoisDe) {
+  std::vector<Placement> out;
+  for (const Placement& p : log)
+    if (p.page == 1 && p.column == coluna && p.line > depoisDe && !p.text.startsWith(QStringLiteral("Temp.: ")) &&
+        p.text != QStringLiteral("0 GRAUS"))
+      out.push_back(p);
+  return out;
+}
+
+// ---------------------------------------------------------------- chunks
+
+// The three fixed-chunk observations on one item: how many lines each length
+// makes and that the lines hold the text up to the layout's last character.
+// The chunk after the second of Dunvik Para (over 252) and the third of
+// Yarnsdel (over 172) start at the character after the chunk before, so no
+// character is lost at the border.
+TEST_F(FamiliaATest, FixedChunksCutTheTextWithoutLosingACharacterAtTheirBorders) {
+  const struct {
+    int tamanho, dunvik, dunvikPara, yarnsdel;
+  } cases[] = {{1, 0, 0, 0},   {2, 1, 1, 1},   {86, 1, 1, 1},  {87, 1, 1, 2},  {126, 1, 1, 2},  {127, 2, 2, 2},
+               {172, 2, 2, 2}, {173, 2, 2, 3}, {174, 2, 2, 3}, {252, 2, 2, 3}, {253, 3, 3, 3},  {254, 3, 3, 3},
+               {258, 3, 3, 3}, {259, 3, 3, 3}, {378, 3, 3, 3}, {379, 4, 3, 3}};
+  const struct {
+    const Rotina& rotina;
+    int coluna, separador, colunaSeparador, estrelas, ultimo;  // ultimo: the last character printed
+    int (*linhas)(int tamanho, int dunvik, int dunvikPara, int yarnsdel);
+  } rotinas[] = {
+      {kCertificadoDunvik, 6, 16, 6, 73, 100000, [](int, int d, int, int) { return d; }},
+      {kCertificadoDunvikPara, 4, 16, 4, 73, 378, [](int, int, int p, int) { return p; }},
+      {kYarnsdel, 4, 13, 3, 90, 258, [](int, int, int, int y) { return y; }},
+  };
+  for (const auto& r : rotinas) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 characters").arg(QLatin1String(r.rotina.exportName)).arg(c.tamanho).toStdString());
+      const QString texto = Marcado(c.tamanho);
+      const auto log = Placements(Run(r.rotina, Linhas(1), [&](TF_CertificadoInspecao& f) { f.Memo1->SetText(texto); }).log);
+      EXPECT_EQ(At(log, 1, r.separador, r.colunaSeparador), QString(r.estrelas, u'*'));
+      const auto pedacos = PedacosEm(log, r.coluna, r.separador);
+      ASSERT_EQ(int(pedacos.size()), r.linhas(c.tamanho, c.dunvik, c.dunvikPara, c.yarnsdel));
+      QString impresso;
+      for (const Placement& p : pedacos) impresso += p.text;
+      EXPECT_EQ(impresso, c.tamanho > 1 ? texto.left(std::min(c.tamanho, r.ultimo)) : QString());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Dunvik certificates
+
+// 11 items, no observation: the first page's block without totals and
+// "CONTINUA..." beside its last item; item 11 on page 2, then the star line,
+// the temperature line and the final block with item 11's totals.
+TEST_F(FamiliaATest, DunvikCertificateElevenItemsContinueBesideTheTenthAndTotalTheLastPage) {
+  const auto run = Run(kCertificadoDunvik, Linhas(11), [](TF_CertificadoInspecao& f) {
+    f.edVias->SetValue(2);
+    f.edit_remetente->SetText(QStringLiteral("   "));  // blank: the row's sender
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(15, 24));
+  EXPECT_EQ(At(log, 1, 24, 124), QStringLiteral("CONTINUA..."));
+  EXPECT_EQ(At(log, 1, 25, 68), QStringLiteral("<none>"));  // no totals during the items
+  EXPECT_EQ(At(log, 2, 16, 6), QString(73, u'*'));
+  EXPECT_EQ(At(log, 2, 17, 6), QStringLiteral("Temp.: 0 GRAUS"));
+  EXPECT_EQ(At(log, 2, 25, 68), QStringLiteral("        110,000"));
+  EXPECT_EQ(At(log, 2, 27, 90), QStringLiteral("2207 - REMETENTE R"));
+  EXPECT_EQ(At(log, 2, 29, 90), QStringLiteral("2207 - REMETENTE R"));  // the shipper falls back to the sender
+  printtest::ExpectGolden(QStringLiteral("dunvik_certificado_11_itens"), run);
+}
+
+// Ten items fill the window; an order observation then breaks the page before
+// its first chunk, whose block repeats "CONTINUA..." at the last item's line.
+// The boarding point of the split comes from its edit in every copy.
+TEST_F(FamiliaATest, DunvikCertificateBreaksBeforeAnObservationThatFindsTheWindowFull) {
+  ObservacaoDoPedido(QStringLiteral("OK"));
+  const auto log = Placements(Run(kCertificadoDunvik, Linhas(10), [](TF_CertificadoInspecao& f) {
+                                f.CheckBox2->SetChecked(true);
+                                f.edtPontoEmbarque->SetText(QStringLiteral("PONTO DO DESDOBRAMENTO ABC"));
+                              }).log);
+  EXPECT_EQ(At(log, 1, 24, 124), QStringLiteral("CONTINUA..."));
+  EXPECT_EQ(At(log, 2, 15, 6), QStringLiteral("OK"));
+  EXPECT_EQ(At(log, 2, 16, 6), QStringLiteral("Temp.: 0 GRAUS"));
+  EXPECT_EQ(At(log, 1, 35, 54), QStringLiteral("PONTO DO DESDOBRAMENT"));
+  EXPECT_EQ(At(log, 2, 35, 54), QStringLiteral("PONTO DO DESDOBRAMENT"));
+}
+
+// 300 characters of memo and observation: three chunk lines, the bare
+// temperature, then the "Temp.: " line; every block carries its page totals.
+TEST_F(FamiliaATest, DunvikParaCertificateThreeChunksThenBothTemperatureLines) {
+  const QString memo = Marcado(200);
+  ObservacaoDoPedido(QString(99, u'z'));
+  const auto run = Run(kCertificadoDunvikPara, Linhas(3), [&](TF_CertificadoInspecao& f) {
+    f.Memo1->SetText(memo + QStringLiteral("\r\n"));
+    f.edit_consignatario->SetText(QStringLiteral("  CONSIGNATARIO DIGITADO  "));
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 1u);
+  const QString texto = memo + QStringLiteral("\r\n ") + QString(99, u'z');
+  EXPECT_EQ(At(log, 1, 18, 4), QString(73, u'*'));
+  EXPECT_EQ(At(log, 1, 19, 4), texto.left(126));
+  EXPECT_EQ(At(log, 1, 20, 4), QString(texto.mid(126, 126)).replace(u'\r', u' ').replace(u'\n', u' '));
+  EXPECT_EQ(At(log, 1, 21, 4), texto.mid(252));
+  EXPECT_EQ(At(log, 1, 22, 4), QStringLiteral("0 GRAUS"));
+  EXPECT_EQ(At(log, 1, 23, 4), QStringLiteral("Temp.: 0 GRAUS"));
+  EXPECT_EQ(At(log, 1, 33, 88), QStringLiteral("CONSIGNATARIO DIGITADO"));  // trimmed
+  EXPECT_EQ(At(log, 1, 30, 66), QStringLiteral("         60,000"));
+  printtest::ExpectGolden(QStringLiteral("dunvik_para_certificado_observacao_302"), run);
+}
+
+// ---------------------------------------------------------------- Yarnsdel
+
+// 8 items and 200 characters: the star line under the items, the first line,
+// then a full window: the block, "CONTINUA..." under the last item (over the
+// star line) and the other two lines on page 2. Dated with the company's
+// billing day; the description cut to 50, the boarding point to 21.
+TEST_F(FamiliaATest, YarnsdelEightItemsAndTwoHundredCharactersContinueOnPageTwo) {
+  erp.session->Execute(QStringLiteral(
+      "UPDATE KESTO_VEN.PARAMETROS SET DATA_FATURAMENTO = TO_DATE('12/01/2026', 'DD/MM/YYYY') WHERE CODIGO_EMPRESA = 3"));
+  auto rows = Linhas(8);
+  rows.Set(0, QStringLiteral("DESCRICAO"), QString(60, u'd'));
+  rows.Set(7, QStringLiteral("PONTO_EMBARQUE"), QStringLiteral("PRIMAVERA DO LESTE - MATO GROSSO"));
+  const QString memo = Marcado(200);
+  const auto run = Run(kYarnsdel, rows, [&](TF_CertificadoInspecao& f) {
+    f.Memo1->SetText(memo);
+    f.edVias->SetValue(2);
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(At(log, 1, 12, 4), QString(50, u'd'));
+  EXPECT_EQ(At(log, 1, 20, 3), QString(90, u'*'));
+  EXPECT_EQ(At(log, 1, 21, 4), memo.left(86));
+  EXPECT_EQ(At(log, 1, 20, 4), QStringLiteral("CONTINUA..."));
+  EXPECT_EQ(At(log, 2, 12, 4), memo.mid(86, 86));
+  EXPECT_EQ(At(log, 2, 13, 4), memo.mid(172));
+  EXPECT_EQ(At(log, 2, 34, 47), QStringLiteral("PRIMAVERA DO LESTE - "));
+  EXPECT_EQ(At(log, 2, 34, 66), QStringLiteral("12"));
+  EXPECT_EQ(At(log, 2, 32, 55), QStringLiteral("2"));  // the text the edit shows
+  printtest::ExpectGolden(QStringLiteral("yarnsdel_8_itens_observacao_200"), run);
+}
+
+// ---------------------------------------------------------------- guides
+
+// 18 items and a memo: the star line on line 37, a full window, the footer and
+// the memo from line 19 of page 2 ("OBS:" at 4, the justified line at 8).
+TEST_F(FamiliaATest, OrtemiranEighteenItemsPutTheMemoOnPageTwo) {
+  auto rows = Linhas(18, QStringLiteral("PEDIDO COM LACRE"));
+  rows.Set(17, QStringLiteral("CIDADE"), QStringLiteral("SAO JOSE DOS QUATRO MARCOS"));
+  const auto run = Run(kOrtemiran, rows, [](TF_CertificadoInspecao& f) {
+    f.Memo1->SetText(QStringLiteral("CARGA RESFRIADA"));
+    f.edit_data_emissao->SetDate(EncodeDate(2026, 1, 9));
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(At(log, 1, 37, 2), QString(78, u'*'));
+  EXPECT_EQ(At(log, 1, 24, 95), QStringLiteral("    12,00"));  // NUMERO_VOLUMES of the sixth row
+  EXPECT_EQ(At(log, 1, 24, 115), QStringLiteral("CX PAPELAO"));
+  EXPECT_EQ(At(log, 2, 19, 4), QStringLiteral("OBS:"));
+  const QString linha = At(log, 2, 19, 8);  // one blank and the line justified to 74
+  EXPECT_EQ(linha.size(), 75);
+  EXPECT_EQ(linha.simplified(), QStringLiteral("CARGA RESFRIADA PEDIDO COM LACRE"));
+  EXPECT_EQ(At(log, 2, 54, 66), QStringLiteral("SAO JOSE DOS QUATRO "));
+  EXPECT_EQ(At(log, 2, 54, 97), QStringLiteral("09"));
+  EXPECT_EQ(run.memo1, QStringLiteral("CARGA RESFRIADA"));
+  printtest::ExpectGolden(QStringLiteral("ortemiran_18_itens_memo"), run);
+}
+
+// 3 items, an empty memo and a row observation of 15: the memo holds it for
+// the print only; a split brand edit left empty keeps the plant's brand line.
+TEST_F(FamiliaATest, VashkelinPrintsTheRowObservationAsTheMemoForThePrintOnly) {
+  const auto run = Run(kVashkelin, Linhas(3, QStringLiteral("MANTER REFRIG. ")), [](TF_CertificadoInspecao& f) {
+    f.CheckBox2->SetChecked(true);
+    f.edtRemetente->SetText(QStringLiteral("REMETENTE DO DESDOBRAMENTO"));
+    f.edVias->SetValue(0);
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 1u);
+  EXPECT_EQ(At(log, 1, 17, 6), QString(74, u'*'));
+  EXPECT_EQ(At(log, 1, 18, 6), QStringLiteral("OBS:"));
+  EXPECT_EQ(At(log, 1, 18, 12), QStringLiteral(" MANTER REFRIG."));
+  EXPECT_EQ(At(log, 1, 28, 25), QStringLiteral("VASHKELIN - S.I.F.: 5183"));
+  EXPECT_EQ(At(log, 1, 27, 90), QStringLiteral("REMETENTE DO DESDOBRAMENTO"));
+  EXPECT_EQ(At(log, 1, 32, 80), QStringLiteral("0"));  // the edit's text, also at 0
+  EXPECT_EQ(run.memo1, QString());
+  printtest::ExpectGolden(QStringLiteral("vashkelin_3_itens_observacao_15"), run);
+}
+
+// 4 items and 8 memo lines: items 15-18, star 19, memo lines 20-24, the block,
+// and lines 6-8 from line 15 of page 2 with "OBS:" again; no "CONTINUA...".
+TEST_F(FamiliaATest, DunvikGuideCarriesTheMemoLinesOverAPageBreak) {
+  QStringList memo;
+  for (int i = 1; i <= 8; ++i) memo << QStringLiteral("LINHA %1 DA OBSERVACAO").arg(i);
+  const auto run = Run(kGuiaDunvik, Linhas(4), [&](TF_CertificadoInspecao& f) { f.Memo1->SetText(memo.join(QStringLiteral("\r\n"))); });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(At(log, 1, 19, 6), QString(74, u'*'));
+  EXPECT_EQ(LinesOf(log, 1, QStringLiteral(" LINHA ")), Range(20, 24));
+  EXPECT_EQ(LinesOf(log, 2, QStringLiteral(" LINHA ")), Range(15, 17));
+  EXPECT_EQ(LinesOf(log, 2, QStringLiteral("OBS:")), std::vector<int>{15});
+  EXPECT_EQ(At(log, 1, 20, 12), u' ' + JustificarTexto(QStringLiteral("LINHA 1 DA OBSERVACAO"), 72));
+  EXPECT_TRUE(printtest::Starting(log, QStringLiteral("CONTINUA")).empty());
+  EXPECT_EQ(At(log, 1, 27, 90), QStringLiteral("2207 - REMETENTE R"));
+  printtest::ExpectGolden(QStringLiteral("dunvik_guia_4_itens_8_linhas"), run);
+}
+
+// A page break during the memo lines puts the invoices and the series aside
+// (27 and 50); the break after the items and the final block do not.
+TEST_F(FamiliaATest, DunvikParaGuideKeepsTheMemoBreaksOwnInvoicePlaces) {
+  QStringList memo;
+  for (int i = 1; i <= 6; ++i) memo << QStringLiteral("LINHA %1").arg(i);
+  const auto run = Run(kGuiaDunvikPara, Linhas(10), [&](TF_CertificadoInspecao& f) {
+    f.Memo1->SetText(memo.join(QStringLiteral("\r\n")));
+    f.edSerie->SetText(QStringLiteral("1"));
+  });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(At(log, 1, 25, 4), QString(74, u'*'));
+  EXPECT_EQ(LinesOf(log, 1, QStringLiteral(" LINHA")), Range(26, 28));
+  EXPECT_EQ(At(log, 1, 30, 27), QStringLiteral("13002"));
+  EXPECT_EQ(At(log, 1, 30, 50), QStringLiteral("1"));
+  EXPECT_EQ(At(log, 1, 30, 23), QStringLiteral("<none>"));
+  EXPECT_EQ(At(log, 2, 30, 23), QStringLiteral("13002"));
+  EXPECT_EQ(At(log, 2, 30, 53), QStringLiteral("1"));
+  EXPECT_EQ(LinesOf(log, 2, QStringLiteral(" LINHA")), Range(15, 17));
+  EXPECT_EQ(At(log, 2, 40, 125), QStringLiteral("2024"));  // the first row's emission date
+  printtest::ExpectGolden(QStringLiteral("dunvik_para_guia_10_itens_6_linhas"), run);
+}
+
+// 13 items: block N at the break of the items (origin at 24), item 13 on
+// page 2, the star line, "OBS:" and the eight padded lines, the final block
+// (origin at 30). The memo keeps its text.
+TEST_F(FamiliaATest, TuvenlarNorteThirteenItemsPrintThePaddedMemoUnderTheLastItem) {
+  auto rows = Linhas(13);
+  for (int i = 0; i < 13; ++i) rows.Set(i, QStringLiteral("ESTABELECIMENTO_ORIGEM"), QStringLiteral("UNIDADE NORTE"));
+  const auto run = Run(kTuvenlarNorte, rows, [](TF_CertificadoInspecao& f) { f.Memo1->SetText(QStringLiteral("CARGA")); });
+  const auto log = Placements(run.log);
+  ASSERT_EQ(run.pages.size(), 2u);
+  EXPECT_EQ(At(log, 1, 28, 24), QStringLiteral("UNIDADE NORTE"));
+  EXPECT_EQ(At(log, 1, 28, 30), QStringLiteral("<none>"));
+  EXPECT_EQ(At(log, 2, 28, 30), QStringLiteral("UNIDADE NORTE"));
+  EXPECT_EQ(At(log, 2, 12, 9), QString(74, u'*'));
+  EXPECT_EQ(At(log, 2, 13, 9), QStringLiteral("OBS:"));
+  std::vector<int> linhas;
+  for (const Placement& p : log)
+    if (p.page == 2 && p.column == 13) linhas.push_back(p.line);
+  EXPECT_EQ(linhas, Range(13, 20));
+  EXPECT_TRUE(At(log, 2, 13, 13).startsWith(QStringLiteral(" CARGA X X")));
+  EXPECT_EQ(At(log, 2, 31, 61), QStringLiteral("03"));
+  EXPECT_EQ(run.memo1, QStringLiteral("CARGA"));
+  printtest::ExpectGolden(QStringLiteral("tuvenlar_norte_13_itens"), run);
+}
+
+}  // namespace
