@@ -70,8 +70,10 @@ void CapturaDocumento(Execucao& x) {
   const TDateTime emissao = f.edit_data_emissao->Date();
   if (c.data != FonteData::Hoje && c.data != FonteData::Faturamento && emissao > 0)
     x.data = emissao;
-  else if (c.data == FonteData::EmissaoOuLinha)
-    x.data = x.Coluna("DATA_EMISSAO")->AsDateTime();
+  else if (TField* linha = c.data == FonteData::EmissaoOuLinha ? x.Coluna("DATA_EMISSAO") : nullptr)
+    // A report without rows (or a row without its date) dates the document
+    // today rather than at the calendar's epoch.
+    x.data = linha->IsNull() ? Date() : linha->AsDateTime();
   else if (c.data == FonteData::EmissaoOuFaturamento || c.data == FonteData::Faturamento)
     x.data = DataFaturamento(x.Coluna("CODIGO_EMPRESA")->Value());
   else

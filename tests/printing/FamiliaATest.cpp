@@ -344,4 +344,200 @@ TEST_F(FamiliaATest, TuvenlarNorteThirteenItemsPrintThePaddedMemoUnderTheLastIte
   printtest::ExpectGolden(QStringLiteral("tuvenlar_norte_13_itens"), run);
 }
 
+// The copy printed when the window fills before Dunvik Para's third chunk
+// names the same shipper as every other copy.
+TEST_F(FamiliaATest, DunvikParaCertificateNamesOneShipperInEveryCopy) {
+  ObservacaoDoPedido(Marcado(300));
+  const auto log = Placements(Run(kCertificadoDunvikPara, Linhas(11)).log);
+  EXPECT_EQ(At(log, 1, 27, 4), Marcado(300).left(126));
+  EXPECT_EQ(At(log, 1, 28, 4), Marcado(300).mid(126, 126));
+  EXPECT_EQ(At(log, 1, 25, 122), QStringLiteral("CONTINUA..."));
+  EXPECT_EQ(At(log, 1, 34, 88), QStringLiteral("2207 - REMETENTE R"));
+  EXPECT_EQ(At(log, 2, 34, 88), QStringLiteral("2207 - REMETENTE R"));
+  EXPECT_EQ(At(log, 2, 16, 4), QStringLiteral("0 GRAUS"));
+}
+
+// ---------------------------------------------------------------- the memo
+
+// The guides print the memo with the first row's observation joined in and
+// give the memo its exact text back (blanks and the closing break included),
+// after a normal run and after one a missing report column ended; a second
+// print on the same form gives the same pages. The Tuvenlar Norte guide pads
+// a copy and never writes the memo.
+TEST_F(FamiliaATest, TheMemoIsLentForThePrintAndGivenBackExactlyHoweverTheRunEnds) {
+  const QString a = QStringLiteral("  OBS DO MEMO  \r\n");
+  const QString b = QStringLiteral("OBSERVACAO DO PEDIDO");
+  const struct {
+    const Rotina& rotina;
+    int coluna;
+    QString impresso;  // the memo lines, their blanks made single, as they start
+  } cases[] = {
+      {kOrtemiran, 8, QStringLiteral("OBS DO MEMO OBSERVACAO DO PEDIDO")},
+      {kVashkelin, 12, QStringLiteral("OBS DO MEMO OBSERVACAO DO PEDIDO")},
+      {kGuiaDunvik, 12, QStringLiteral("OBS DO MEMO OBSERVACAO DO PEDIDO")},
+      {kGuiaDunvikPara, 10, QStringLiteral("OBS DO MEMO OBSERVACAO DO PEDIDO")},
+      {kTuvenlarNorte, 13, QStringLiteral("OBS DO MEMO X X X")},
+  };
+  const Prepara memo = [&](TF_CertificadoInspecao& f) { f.Memo1->SetText(a); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotina.exportName);
+    const auto runs = RunOn(c.rotina, Linhas(2, b), memo, 2);
+    ASSERT_TRUE(runs[0].error.isEmpty()) << runs[0].error.toStdString();
+    QString impresso;
+    for (const Placement& p : Placements(runs[0].log))
+      if (p.column == c.coluna) impresso += p.text + u' ';
+    EXPECT_TRUE(impresso.simplified().startsWith(c.impresso)) << impresso.toStdString();
+    EXPECT_EQ(runs[0].memo1, a);
+    EXPECT_EQ(runs[1].memo1, a);
+    EXPECT_EQ(runs[1].log, runs[0].log);
+    EXPECT_EQ(runs[1].pages, runs[0].pages);
+
+    const auto falhou = RunOn(c.rotina, Linhas(2, b).Without(QStringLiteral("NUMERO_LACRE")), memo).at(0);
+    EXPECT_TRUE(falhou.error.contains(QStringLiteral("NUMERO_LACRE"))) << falhou.error.toStdString();
+    EXPECT_EQ(falhou.memo1, a);
+  }
+}
+
+// Memo lines are the memo's lines at its 74 characters: a word of 100 breaks
+// into 74 and 26, printed cut to 72 (Vashkelin), justified to 72 (Dunvik
+// guides, a word without blanks cut) or to 74; a typed break makes a line; an
+// empty memo still gives the Tuvenlar Norte guide "OBS:" and eight " X" lines.
+TEST_F(FamiliaATest, MemoLinesAreTheMemosWrappedLinesCutOrJustified) {
+  const QString w100 = QString(100, u'w');
+  const struct {
+    const Rotina& rotina;
+    QString memo;
+    int coluna;
+    QStringList linhas;  // the first ones printed at the column
+  } cases[] = {
+      {kVashkelin, w100, 12, {u' ' + QString(72, u'w'), u' ' + QString(26, u'w')}},
+      {kGuiaDunvik, w100, 12, {u' ' + QString(72, u'w'), u' ' + QString(26, u'w')}},
+      {kGuiaDunvikPara, w100, 10, {u' ' + QString(72, u'w'), u' ' + QString(26, u'w')}},
+      {kOrtemiran, w100, 8, {u' ' + QString(74, u'w'), u' ' + QString(26, u'w')}},
+      {kTuvenlarNorte, w100, 13, {u' ' + QString(74, u'w')}},
+      {kVashkelin, QStringLiteral("AB\r\nCD"), 12, {QStringLiteral(" AB"), QStringLiteral(" CD")}},
+      {kTuvenlarNorte, QString(), 13, {u' ' + JustificarTexto(QStringLiteral(" X").repeated(37) + u' ', 74)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 / %2").arg(QLatin1String(c.rotina.exportName), c.memo.left(4)).toStdString());
+    const auto log = Placements(Run(c.rotina, Linhas(1), [&](TF_CertificadoInspecao& f) { f.Memo1->SetText(c.memo); }).log);
+    QStringList impresso;
+    for (const Placement& p : log)
+      if (p.column == c.coluna && p.line > 15 - (c.rotina.routine == kTuvenlarNorte.routine ? 4 : 0)) impresso << p.text;
+    ASSERT_GE(impresso.size(), c.linhas.size());
+    EXPECT_EQ(impresso.mid(0, c.linhas.size()), c.linhas);
+    if (c.rotina.routine == kTuvenlarNorte.routine) {
+      EXPECT_EQ(impresso.size(), 8);
+      EXPECT_EQ(LinesOf(log, 1, QStringLiteral("OBS:")), std::vector<int>{13});
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Ortemiran's decision
+
+// A guide printed to its end clears "DIVERSOS" and its latch (the next
+// document decides afresh); one that fails leaves them as they were.
+TEST_F(FamiliaATest, OrtemiranGivesUpTheDiversosDecisionOnlyAtANormalEnd) {
+  const Prepara decidido = [](TF_CertificadoInspecao& f) {
+    f.ImprimeDiversos = true;
+    f.DiversosVerificado = true;
+  };
+  const auto run = Run(kOrtemiran, Linhas(2), decidido);
+  EXPECT_EQ(At(Placements(run.log), 1, 44, 88), QStringLiteral("DIVERSOS"));
+  EXPECT_FALSE(run.imprimeDiversos);
+  EXPECT_FALSE(run.diversosVerificado);
+  const auto falhou = RunOn(kOrtemiran, Linhas(2).Without(QStringLiteral("MEIO_TRANSPORTE")), decidido).at(0);
+  EXPECT_FALSE(falhou.error.isEmpty());
+  EXPECT_TRUE(falhou.imprimeDiversos);
+  EXPECT_TRUE(falhou.diversosVerificado);
+}
+
+// ---------------------------------------------------------------- billing date
+
+// Yarnsdel and Ortemiran ask for the billing date only without an emission
+// date, Vashkelin always; the first row's company is bound; a failing or
+// empty answer dates the document today, logged, and the run goes on with
+// nothing shown.
+TEST_F(FamiliaATest, TheBillingDateOfTheFirstRowsCompanyDatesTheDocument) {
+  erp.session->Execute(QStringLiteral(
+      "UPDATE KESTO_VEN.PARAMETROS SET DATA_FATURAMENTO = TO_DATE('12/01/2026', 'DD/MM/YYYY') WHERE CODIGO_EMPRESA = 3"));
+  const struct {
+    const Rotina& rotina;
+    bool emissao;
+    int empresa;
+    bool falha;
+    int perguntas;
+    Placement dia;  // where the day prints and what
+  } cases[] = {
+      {kYarnsdel, false, 3, false, 1, {.page = 1, .line = 34, .column = 66, .text = QStringLiteral("12")}},
+      {kYarnsdel, true, 3, false, 0, {.page = 1, .line = 34, .column = 66, .text = QStringLiteral("09")}},
+      {kOrtemiran, false, 3, false, 1, {.page = 1, .line = 54, .column = 97, .text = QStringLiteral("12")}},
+      {kOrtemiran, true, 3, false, 0, {.page = 1, .line = 54, .column = 97, .text = QStringLiteral("09")}},
+      {kVashkelin, true, 3, false, 1, {.page = 1, .line = 35, .column = 88, .text = QStringLiteral("12")}},
+      {kVashkelin, false, 99, false, 1, {.page = 1, .line = 35, .column = 88, .text = QStringLiteral("15")}},  // Null
+      {kYarnsdel, false, 3, true, 1, {.page = 1, .line = 34, .column = 66, .text = QStringLiteral("15")}},
+  };
+  ScriptedUi script;  // nothing may be shown
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.rotina.exportName)).arg(c.emissao).arg(c.falha).toStdString());
+    erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO"),
+                              c.falha ? QStringLiteral("falha no faturamento") : QString());
+    auto rows = Linhas(2);
+    rows.Set(0, QStringLiteral("CODIGO_EMPRESA"), c.empresa);
+    printtest::StatementLog sent(*erp.session);
+    const auto run = Run(c.rotina, rows, [&](TF_CertificadoInspecao& f) {
+      if (c.emissao) f.edit_data_emissao->SetDate(EncodeDate(2026, 1, 9));
+    });
+    const auto perguntas = sent.Containing(QStringLiteral("data_faturamento"));
+    ASSERT_EQ(int(perguntas.size()), c.perguntas);
+    if (c.perguntas) EXPECT_EQ(printtest::BindList(perguntas[0].binds), QStringList{QStringLiteral("CODIGO_EMPRESA=%1").arg(c.empresa)});
+    EXPECT_EQ(At(Placements(run.log), c.dia.page, c.dia.line, c.dia.column), c.dia.text);
+  }
+  erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO"), QString());
+}
+
+// ---------------------------------------------------------------- page and bad input
+
+// At RDprint2's design width of 92 columns the far fields are refused with
+// #09 and everything else prints.
+TEST_F(FamiliaATest, AtTheDesignsNinetyTwoColumnsOnlyTheFarFieldsAreRefused) {
+  const auto estreito = [](void* formVariable) {
+    dynamic_cast<TF_CertificadoInspecao&>(**static_cast<TForm**>(formVariable)).RDprint2->TamanhoQteColunas = 92;
+    ImpressaoGuiaTransitoDunvik(formVariable);
+  };
+  const auto run = RunOn(kGuiaDunvik, Linhas(3), {}, 1, estreito).at(0);
+  ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+  const auto log = Placements(run.log);
+  int recusados = 0;
+  for (const Placement& p : log) {
+    EXPECT_EQ(p.placed, p.column <= 92) << p.column << " " << p.text.toStdString();
+    recusados += p.status == QLatin1String("rej#09");
+  }
+  EXPECT_GT(recusados, 0);
+  EXPECT_EQ(At(log, 1, 35, 132), QStringLiteral("24"));  // refused, still logged
+  EXPECT_EQ(At(log, 1, 28, 90), QStringLiteral("CLIENTE A"));
+}
+
+// No report row: zero totals, the Ortemiran memo from line 19 with no star
+// line; a Dunvik observation that overflows a page of no item puts
+// "CONTINUA..." at line 0, where the component refuses it.
+TEST_F(FamiliaATest, AnEmptyReportPrintsTheObservationFromTheFirstLineAndZeroTotals) {
+  printtest::ReportRows vazio = Linhas(0);
+  const auto ortemiran = Placements(Run(kOrtemiran, vazio, [](TF_CertificadoInspecao& f) { f.Memo1->SetText(QStringLiteral("MEMO")); }).log);
+  EXPECT_EQ(At(ortemiran, 1, 19, 4), QStringLiteral("OBS:"));
+  EXPECT_TRUE(printtest::Starting(ortemiran, QString(78, u'*')).empty());
+  EXPECT_EQ(At(ortemiran, 1, 39, 73), QStringLiteral("          0,000"));
+
+  const auto dunvik = Placements(Run(kCertificadoDunvik, vazio, [](TF_CertificadoInspecao& f) {
+                                   f.Memo1->SetText(Marcado(11 * 126));
+                                 }).log);
+  EXPECT_EQ(LinesOf(dunvik, 1, QStringLiteral("ABC")).front(), 15);
+  const auto continua = printtest::Starting(dunvik, QStringLiteral("CONTINUA..."));
+  ASSERT_EQ(continua.size(), 1u);
+  EXPECT_EQ(continua[0].line, 0);
+  EXPECT_EQ(continua[0].status, QStringLiteral("rej#09"));
+  EXPECT_EQ(At(dunvik, 2, 25, 68), QStringLiteral("          0,000"));
+  EXPECT_EQ(At(dunvik, 2, 35, 92), QStringLiteral("15"));  // no row, no emission date: today
+}
+
 }  // namespace
