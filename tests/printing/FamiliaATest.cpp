@@ -540,4 +540,28 @@ TEST_F(FamiliaATest, AnEmptyReportPrintsTheObservationFromTheFirstLineAndZeroTot
   EXPECT_EQ(At(dunvik, 2, 35, 92), QStringLiteral("15"));  // no row, no emission date: today
 }
 
+// On the demo plant as the host prepares it: company 1's transfer, dated with
+// company 1's billing day, its observation of 300 characters in three lines of
+// 86, cut after the 258th.
+TEST_F(FamiliaATest, YarnsdelOnTheDemoTransferTakesItsCompanysBillingDay) {
+  testsupport::CertificateForm cf(erp, QLatin1String(kYarnsdel.exportName));
+  cf.FromHost(5002, {7003});
+  const auto run = cf.Run(kYarnsdel.routine);
+  ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+  const auto log = Placements(run.log);
+  const QString observacao = cf.Form().Q_Pedidos->FieldByName(QStringLiteral("OBSERVACAO_CERTIFICADO"))->AsString();
+  ASSERT_EQ(observacao.size(), 300);
+  QString impresso;
+  int linhas = 0;
+  for (const Placement& p : log)
+    if (p.column == 4 && observacao.contains(p.text)) {
+      impresso += p.text;
+      ++linhas;
+    }
+  EXPECT_EQ(linhas, 3);
+  EXPECT_EQ(impresso.remove(u' '), observacao.left(258).remove(u' '));
+  EXPECT_EQ(At(log, run.pages.size(), 34, 66), QStringLiteral("15"));
+  EXPECT_EQ(At(log, run.pages.size(), 34, 71), QStringLiteral("Março"));
+}
+
 }  // namespace
