@@ -1,6 +1,8 @@
 #pragma once
-// The page block of the Brensol certificate's pre-printed form, which other
-// Brensol plants' documents print in full or in part (Brensol.cpp).
+// The page blocks of the Brensol plants' pre-printed forms that several of
+// their documents print in full or in part: the Brensol certificate's
+// (Brensol.cpp) and the rows the Olvarine certificate and guide share
+// (BrensolOlvarine.cpp).
 
 #include "printing/LayoutImpressao.h"
 
@@ -12,5 +14,12 @@ namespace impressao {
 inline constexpr std::size_t kLinhasBlocoBrensol = 20;
 inline constexpr std::size_t kLinhasBlocoBrensolAteVias = 16;
 extern const LinhaBloco kBlocoBrensol[kLinhasBlocoBrensol];
+
+// The Olvarine form's rows that its certificate and guide place alike: the
+// invoices' line, boarding point, brand, origin, seal time, copies, day and
+// month (each document adds its own sender, consignee, shipper, transport,
+// destination, seal number, city and year).
+inline constexpr std::size_t kLinhasBlocoOlvarine = 12;
+extern const LinhaBloco kBlocoOlvarine[kLinhasBlocoOlvarine];
 
 }  // namespace impressao
