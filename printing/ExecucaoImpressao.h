@@ -63,7 +63,8 @@ struct Execucao {
 void Executa(void* formVariable, const Layout& layout);
 
 // ---- window (JanelaItens.cpp) ----
-// The layout's window test before an item (itemLine) or an observation line.
+// The layout's window test before an item (linhaDeItem) or an observation
+// line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
 // The page block for the page that ends, the continuation text, L := F,
 // NovaPagina, page totals := 0.

@@ -78,7 +78,6 @@ enum class Marcacao : std::uint8_t {
 enum class TesteJanela : std::uint8_t {
   Cheia,             // L - F = N
   CheiaOuAlem,       // L - F >= N
-  ContagemReservada, // item count + reserved observation lines > N and L = F + N (observation lines: as Cheia)
   Nenhum,            // no page break at all
 };
 

@@ -18,7 +18,6 @@ const Layout kCertificadoBrensolArvik{
     // The edible check still runs (and refuses an order without products);
     // both answers print this one layout.
     .variantes = {{.F = 16, .N = 18, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia),
     .bloco = {kBlocoBrensol},

@@ -41,7 +41,6 @@ const Layout kCertificadoDrovik{
     .deslocamento = 4,
     .variantes = {{.F = 18, .N = 16, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122},
                   {.F = 18, .N = 14, .descricao = 8, .peso = 78, .quantidade = 100, .natureza = 119}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia, 120, FonteObs::Memo1SemAparar),
     .bloco = {.linhas = std::span<const LinhaBloco>(kBlocoBrensol, kLinhasBlocoBrensolAteVias), .mais = kDataDrovik},

@@ -45,7 +45,6 @@ const Layout kCertificadoPellori{
     .marcacao = {Marcacao::PorItem, &kMarcacaoPorLinhaPellori},
     .variantes = {{.F = 20, .N = 16, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122},
                   {.F = 24, .N = 11, .descricao = 8, .peso = 78, .quantidade = 100, .natureza = 119}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia, 120, FonteObs::Memo1SemAparar),
     .bloco = {kBlocoPellori},

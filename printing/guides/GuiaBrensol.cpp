@@ -41,7 +41,6 @@ const Layout kGuiaBrensol{
     .marcacao = {Marcacao::PorLinhaAntesDosItens, &kMarcacaoPorLinha},
     .variantes = {{.F = 17, .N = 18, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122},
                   {.F = 17, .N = 17, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia),
     .bloco = {kBlocoGuiaBrensol},

@@ -22,7 +22,6 @@ const Layout kGuiaBrensolArvik{
     .marcacao = {Marcacao::PorLinhaAntesDosItens, &kMarcacaoPorLinhaGuiaBrensolArvik},
     // Both answers of the edible check print this one layout.
     .variantes = {{.F = 16, .N = 18, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia),
     // The Brensol form's edible rows but the year.

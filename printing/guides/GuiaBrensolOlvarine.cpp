@@ -32,7 +32,6 @@ const Layout kGuiaBrensolOlvarine{
     .comestivel = {Verificacao::PorPedido, &kComestivelPorPedido},
     .marcacao = {Marcacao::PorLinhaAntesDosItens, &kMarcacaoPorLinha},
     .variantes = {kJanelaGuiaBrensolOlvarine, kJanelaGuiaBrensolOlvarine},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia),
     .bloco = {.linhas = kBlocoOlvarine, .mais = kBlocoGuiaBrensolOlvarine},

@@ -43,7 +43,6 @@ const Layout kGuiaVelmorad{
     // The edible check still runs (and refuses an order without products);
     // both answers print this one layout.
     .variantes = {{.F = 17, .N = 14, .descricao = 8, .peso = 75, .quantidade = 93, .natureza = 115}},
-    .teste = TesteJanela::ContagemReservada,
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia, 131),
     .bloco = {kBlocoGuiaVelmorad},

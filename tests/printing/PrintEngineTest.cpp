@@ -290,11 +290,11 @@ TEST_F(PrintEngineTest, BadInputEndsWithAClearErrorAndKeepsThePagesPrinted) {
 
 
 // The family-B reservation with the guides' values: lines of W reserved from
-// the first row's text, the page test counting them, a text of one character
-// taking a line, and what does not fit going on over new pages.
-TEST_F(PrintEngineTest, TheGuidesReservationCountsItsLinesInThePageTest) {
+// the first row's text (the page full once the items and they fill it), a
+// text of one character taking a line, and what does not fit going on over
+// new pages.
+TEST_F(PrintEngineTest, TheGuidesReservationFillsThePageWithTheItemsBeforeItsBreak) {
   Layout guia = kTeste;
-  guia.teste = TesteJanela::ContagemReservada;
   guia.continuacao = {};
   guia.observacao = {.estilo = EstiloObservacao::Reserva,
                      .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
