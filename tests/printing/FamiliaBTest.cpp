@@ -286,7 +286,9 @@ TEST_F(FamiliaBTest, AtTheDesignsColumnsTheYearsAreRefusedAndTheRestPrints) {
     for (const auto& p : log)
       if (!p.placed) refused.push_back(p.text);
     EXPECT_EQ(refused.size(), 1u);
-    if (!refused.empty()) EXPECT_TRUE(refused[0] == QLatin1String("2026") || refused[0] == QLatin1String("26"));
+    if (!refused.empty()) {
+      EXPECT_TRUE(refused[0] == QLatin1String("2026") || refused[0] == QLatin1String("26"));
+    }
     EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")).size(), 3u);
   }
 }
