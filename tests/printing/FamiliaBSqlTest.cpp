@@ -146,7 +146,8 @@ TEST_F(FamiliaBTest, AnEmptyReportOrAnOrderWithoutInvoicesIsRefusedBeforeAnythin
       EXPECT_TRUE(Placements(run.log).empty());
       EXPECT_TRUE(run.marks.empty());
       // The Velmorad guide writes its page before the check; the Pellori certificate only after it.
-      EXPECT_EQ(run.log.startsWith(QStringLiteral("geom lines=48 cols=136")), r == &kVelmorad);
+      EXPECT_EQ(run.log.contains(QStringLiteral("geom lines=48 cols=136 spacing=1")), r == &kVelmorad);
+      EXPECT_FALSE(run.log.contains(QStringLiteral("lines=57")));
       EXPECT_EQ(script.PendingExpectations(), 0);
     }
 }
