@@ -63,12 +63,12 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
 }
 
-// The row's column in this copy.
-int ColunaDaLinha(const Execucao& x, const LinhaBloco& l) {
-  const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+// The row's column in this copy: its variant's, or the final copy's of an
+// edible document when the company prints its data on the certificate.
+int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
   if (l.colunaFinalComDados && x.comestivel && x.contexto == ContextoBloco::Final && ImprimeDadosCertificado(x))
     return l.colunaFinalComDados;
-  return p.coluna;
+  return lugar.coluna;
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
       if (!Imprime(x, l, contexto)) continue;
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
       const QString texto = TextoCampo(x, l);
-      x.Imprime(base + p.linha, ColunaDaLinha(x, l), l.fonte, l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
+      x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
     }
 }
 
