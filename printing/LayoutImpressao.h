@@ -50,6 +50,9 @@ struct Geometria {
   short colunas = 0;             // TamanhoQteColunas; 0: not written
   std::int8_t espacamento = -1;  // the one-byte page setting; -1: not written
   std::int8_t tamanho = -1;      // FonteTamanhoPadrao's code (TFonteTamanho); -1: not written
+  // Before the edible check (it stays when the check refuses the document), or
+  // only once the check has found a product.
+  bool aposVerificacao = false;
 };
 
 // The edible check the routine runs before it prints (each with its statement).
@@ -64,6 +67,10 @@ enum class Marcacao : std::uint8_t {
   Nenhuma,
   PorItem,       // each item row, by its order and product, before its window test
   PorDocumento,  // once, over key list 0, before the items, when the report has rows
+  // Every row by its order and product, all before the first item (the kind
+  // read once); the report query back on its first row. A failing mark ends
+  // the run before anything is printed.
+  PorLinhaAntesDosItens,
 };
 
 // The window test before an item (and before an observation line where the
@@ -71,7 +78,6 @@ enum class Marcacao : std::uint8_t {
 enum class TesteJanela : std::uint8_t {
   Cheia,             // L - F = N
   CheiaOuAlem,       // L - F >= N
-  ContagemReservada, // item count + reserved observation lines > N and L = F + N (observation lines: as Cheia)
   Nenhum,            // no page break at all
 };
 
@@ -98,9 +104,9 @@ enum class FonteObs : std::uint8_t {
   Nenhuma,
   ObsGeral,             // edObsGeral
   Memo1,                // Memo1's text
+  Memo1SemAparar,       // Memo1's text as it stands: its closing blanks and line breaks count
   MemoObsComplementar,  // MemoObsComplementar's text
   ObservacaoPedido,     // OBSERVACAO_CERTIFICADO of the report's current row
-  Memo1ComoEsta,        // Memo1's text as it stands (its breaks and blanks count)
   ObservacaoPedidos,    // OBSERVACAO_CERTIFICADO of Q_Pedidos' current row, as it stands
 };
 
@@ -147,8 +153,9 @@ enum class RegraFaixa : std::uint8_t {
   // 0: none, all struck; 2 .. 8 W: one line a W; 1 or more than 8 W: none, one
   // struck line at F; a text that does not fit goes on over new pages.
   Certificado,
-  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none; a text that does
-  // not fit is left out.
+  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none, and (as in the
+  // certificates' rule) one struck line at F; a text that does not fit goes on
+  // over new pages.
   Guia,
 };
 
@@ -229,7 +236,8 @@ enum : std::uint16_t {
   kSeHoraLacre = 1 << 4,    // the seal time is not zero
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
-  kSeColuna = 1 << 7,       // the current row's `coluna` is not empty
+  kSemHoraLacre = 1 << 7,   // the seal time is zero
+  kSeColuna = 1 << 8,       // the current row's `coluna` is not empty
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -238,11 +246,13 @@ enum : std::uint16_t {
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
   kOrigemEdtSif = 1 << 3,      // Origem's composite from EdtSIF
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
-  kSemDesdobramento = 1 << 5,  // the split edit is not read
-  kDesdobraComTexto = 1 << 6,  // the split edit only when it holds text, else the other source
-  kOrigemSemComposto = 1 << 7, // Origem: ESTABELECIMENTO_ORIGEM even when empty
-  kViasComoTexto = 1 << 8,     // Vias: the text the edit shows
-  kDaEmpresa = 1 << 9,         // the composite's `coluna` from Q_Empresa
+  kOrigemSif = 1 << 5,         // Origem's composite "SIF - " SIF, without EdtSIF
+  kCortaNaLargura = 1 << 6,    // the text cut to its first `largura` characters
+  kSemDesdobramento = 1 << 7,  // the split edit is not read
+  kDesdobraComTexto = 1 << 8,  // the split edit only when it holds text, else the other source
+  kOrigemSemComposto = 1 << 9, // Origem: ESTABELECIMENTO_ORIGEM even when empty
+  kViasComoTexto = 1 << 10,    // Vias: the text the edit shows
+  kDaEmpresa = 1 << 11,        // the composite's `coluna` from Q_Empresa
 };
 
 // Which copy of the page block is printing.
@@ -269,9 +279,12 @@ struct LinhaBloco {
   const char* coluna = nullptr;
   const char* formato = nullptr;
   TextoGancho gancho = nullptr;
+  // In the final copy of an edible document (the check's answer), when the
+  // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
+  // this column instead.
+  short colunaFinalComDados = 0;
   const char* meio = nullptr;     // the composite's
   const char* coluna2 = nullptr;  // the composite's
-  short corte = 0;                // the text cut to this many characters (0: whole)
   std::uint8_t copias = 0;        // the copies it prints in (Copia(...)); 0: every one
 };
 
@@ -279,6 +292,7 @@ struct LinhaBloco {
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
+  std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -303,15 +317,43 @@ enum class FonteData : std::uint8_t {
   EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
   Faturamento,           // the billing date of the first row's CODIGO_EMPRESA
 };
+// The date the page block prints (Dia, Mes, Ano), read as the block prints.
+enum class DataBloco : std::uint8_t {
+  Documento,            // the document date
+  DadosOuHoje,          // the document date when IMPRIME_DADOS_CERTIFICADO is 1, else today
+  DadosOuHojeNaQuebra,  // so in an edible document's page-break copies; the document date in the others
+};
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
   Substituto remetente = Substituto::Nenhum;      // edit_remetente / REMETENTE
   Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / colunaEmbarcador
   FonteData data = FonteData::Hoje;
+  DataBloco dataBloco = DataBloco::Documento;
   const char* colunaEmbarcador = "EMBARCADOR";
   // The first row's column and " - " before the captured sender and shipper.
   const char* prefixoEmpresa = nullptr;
 };
+
+// The two-layout family's values: the observation from Memo1 (trimmed, or as
+// it stands), a blank and the order's observation, in lines of W reserved in
+// the window and struck with "x", from column 8; the consignee, sender and
+// shipper overridden by edits that are not blank.
+constexpr Observacao ObservacaoReservada(RegraFaixa faixa, short largura = 120, FonteObs memo = FonteObs::Memo1) {
+  return {.estilo = EstiloObservacao::Reserva,
+          .fontes = {memo, FonteObs::ObservacaoPedido},
+          .juncao = " ",
+          .largura = largura,
+          .preenchimento = 'x',
+          .coluna = 8,
+          .faixa = faixa};
+}
+constexpr Capturas CapturasNaoEmBranco(FonteData data, DataBloco dataBloco = DataBloco::Documento) {
+  return {.consignatario = Substituto::NaoEmBranco,
+          .remetente = Substituto::NaoEmBranco,
+          .embarcador = Substituto::NaoEmBranco,
+          .data = data,
+          .dataBloco = dataBloco};
+}
 
 struct Ganchos {
   Gancho aposCaptura = nullptr;    // after the document values (a sender rule, ...)

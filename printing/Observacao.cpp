@@ -103,7 +103,7 @@ void PedacosFixos(Execucao& x) {
   }
 }
 
-// A source's text: the form's texts trimmed, Memo1ComoEsta and the orders' observations as they stand.
+// A source's text: the form's texts trimmed, Memo1SemAparar and the orders' observations as they stand.
 QString TextoFonte(const Execucao& x, FonteObs fonte) {
   switch (fonte) {
     case FonteObs::Nenhuma:
@@ -116,7 +116,7 @@ QString TextoFonte(const Execucao& x, FonteObs fonte) {
       return Trim(x.f.MemoObsComplementar->Text());
     case FonteObs::ObservacaoPedido:
       return x.Texto("OBSERVACAO_CERTIFICADO");
-    case FonteObs::Memo1ComoEsta:
+    case FonteObs::Memo1SemAparar:
       return x.f.Memo1->Text();
     case FonteObs::ObservacaoPedidos:
       return x.f.Q_Pedidos->FieldByName(QStringLiteral("OBSERVACAO_CERTIFICADO"))->AsString();
@@ -126,14 +126,15 @@ QString TextoFonte(const Execucao& x, FonteObs fonte) {
 
 // After the items: the text again from the last row unless it was printed
 // under the items, then the rest of the window, line by line: struck up to
-// the last struck line, the text after it.
+// the last struck line, the text after it. A text the window cannot hold (a
+// last order's longer observation, or one past 8 W) goes on over new pages,
+// each after the page block, so none of it is lost and the run ends.
 void Reserva(Execucao& x) {
   const Observacao& o = Estilo(x);
   const bool guia = o.faixa == RegraFaixa::Guia;
   if (x.itens != x.N - x.reservadas) x.observacao = MontaObservacao(x);
   for (int k = 1; !x.observacao.isEmpty() || x.L < x.F + x.N;) {
     if (x.L - x.F >= x.N) {
-      if (guia) break;  // a guide gives the rest no place
       x.linhaObservacao = k;
       QuebraPagina(x, ContextoBloco::AntesObservacao);
       // A page with no reserved line strikes one line and goes on with the

@@ -46,6 +46,15 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   const QHash<QByteArray, Built> built{{"ex_impressao_certificado_sanitario_brensol", {true}},
                                        {"ex_impressao_certificado_sanitario_tuvenlar", {false}},
                                        {"ex_impressao_certificado_sanitario_zelkora", {true}},
+                                       {"ex_impressao_certificado_sanitario_brensol_olvarine", {true}},
+                                       {"ex_impressao_certificado_sanitario_brensol_qanderos", {true}},
+                                       {"ex_ImpressaoCertificadoSanitarioBrensolArvik", {true}},
+                                       {"ex_impressao_certificado_sanitario_drovik", {true}},
+                                       {"ex_impressao_certificado_sanitario_pellori", {true}},
+                                       {"ex_impressao_guia_transito_velmorad", {true}},
+                                       {"ex_impressao_guia_transito_brensol", {true}},
+                                       {"ex_impressao_guia_transito_brensol_olvarine", {true}},
+                                       {"ex_ImpressaoGuiaTransitoBrensolArvik", {true}},
                                        {"ex_impressao_certificado_sanitario_dunvik", {false, 3}},
                                        {"ex_impressao_certificado_sanitario_dunvik_para", {false}},
                                        {"ex_impressao_certificado_sanitario_yarnsdel", {false, 3}},
@@ -103,12 +112,14 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           ASSERT_EQ(sent.size(), jobs);
           EXPECT_TRUE(sent.last().startsWith("\x1b@"));
           EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
-          // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number.
+          // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number
+          // and the document's kind.
           EXPECT_GT(hostForm->NumeroDocumento, numero);
           const engine::Result marked = erp.session->Execute(
               QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
-                             "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = 'C'"),
-              {{QStringLiteral("1"), hostForm->NumeroDocumento}});
+                             "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
+              {{QStringLiteral("1"), hostForm->NumeroDocumento},
+               {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
           EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
         }
         // The refused document was discarded: nothing stays open on the form.

@@ -13,6 +13,7 @@
 #include "printing/PrintingFixture.h"
 #include "ui/UiTestSupport.h"
 
+namespace familiaatest {
 namespace {
 
 using printtest::At;
@@ -565,3 +566,4 @@ TEST_F(FamiliaATest, YarnsdelOnTheDemoTransferTakesItsCompanysBillingDay) {
 }
 
 }  // namespace
+}  // namespace familiaatest

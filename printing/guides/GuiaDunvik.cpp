@@ -30,7 +30,7 @@ const LinhaBloco kBlocoGuiaDunvik[] = {
     {.campo = Campo::Destino, .em = {30, 90}, .variacao = kSemSubstituto},
     {.campo = Campo::HoraLacre, .em = {31, 35}, .condicao = kSeHoraLacre},
     {.campo = Campo::Coluna, .em = {31, 90}, .coluna = "NUMERO_LACRE", .meio = " / S.I.F ", .coluna2 = "SIF"},
-    {.campo = Campo::PontoEmbarque, .em = {35, 54}, .fonte = rdTamanho05cpp, .corte = 21},
+    {.campo = Campo::PontoEmbarque, .em = {35, 54}, .largura = 21, .variacao = kCortaNaLargura, .fonte = rdTamanho05cpp},
     {.campo = Campo::Dia, .em = {35, 91}, .fonte = rdTamanho05cpp},
     {.campo = Campo::Mes, .em = {35, 103}, .fonte = rdTamanho05cpp},
     {.campo = Campo::Ano, .em = {35, 132}, .fonte = rdTamanho05cpp, .formato = "yy"},

@@ -29,7 +29,7 @@ const LinhaBloco kBlocoOrtemiran[] = {
     {.campo = Campo::Coluna, .em = {50, 84}, .condicao = kSeColuna, .fonte = rdTamanho17cpp,
      .coluna = "NUMERO_LACRE", .meio = " / S.I.F ", .coluna2 = "SIF"},
     {.campo = Campo::Vias, .em = {51, 71}},
-    {.campo = Campo::Coluna, .em = {54, 66}, .coluna = "CIDADE", .corte = 20},
+    {.campo = Campo::Coluna, .em = {54, 66}, .largura = 20, .variacao = kCortaNaLargura, .coluna = "CIDADE"},
     {.campo = Campo::Dia, .em = {54, 97}},
     {.campo = Campo::Mes, .em = {54, 107}},
     {.campo = Campo::Ano, .em = {54, 127}, .formato = "yyyy"},

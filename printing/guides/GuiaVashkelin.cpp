@@ -16,7 +16,7 @@ const LinhaBloco kBlocoVashkelin[] = {
     {.campo = Campo::TotalPeso, .em = {24, 70}, .largura = 15},
     {.campo = Campo::TotalQuantidade, .em = {24, 90}, .largura = 9},
     {.campo = Campo::Temperatura, .em = {24, 110}, .texto = "Temp.: "},
-    {.campo = Campo::PontoEmbarque, .em = {27, 31}, .variacao = kDesdobraComTexto, .corte = 21},
+    {.campo = Campo::PontoEmbarque, .em = {27, 31}, .largura = 21, .variacao = kDesdobraComTexto | kCortaNaLargura},
     {.campo = Campo::Remetente, .em = {27, 90}, .variacao = kDesdobraComTexto | kDaLinha},
     {.campo = Campo::Marca, .em = {28, 25}, .variacao = kDesdobraComTexto, .texto = "VASHKELIN - S.I.F.: 5183"},
     {.campo = Campo::Consignatario, .em = {28, 90}, .variacao = kSemSubstituto},
