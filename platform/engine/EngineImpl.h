@@ -12,6 +12,7 @@
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/SqlFunctions.h"
 #include "platform/engine/Translator.h"
 
 struct sqlite3;
@@ -191,7 +192,7 @@ class DatabaseImpl final : public Database {
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
-// PL/SQL: runs an anonymous block on the session (Plsql.cpp).
+// PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
 void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
 
 }  // namespace engine

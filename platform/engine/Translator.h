@@ -1,7 +1,7 @@
 #pragma once
 // Oracle SQL (parsed) to SQLite SQL. Names are resolved against the catalog and
 // the routine registry; constructs SQLite lacks become its own forms or calls of
-// the dialect's functions (see OraValue.h).
+// the dialect's functions (see SqlFunctions.h).
 
 #include <QHash>
 #include <QString>
