@@ -388,7 +388,10 @@ QString Translator::name(const Expr& e, Scope& scope) {
     QStringList seq = p.mid(0, p.size() - 1);
     QString key = ctx_.catalog->ResolveSequence(ctx_.db, seq, ctx_.schema);
     if (key.isEmpty()) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq.join(u'.')));
-    if (p.back() == u"NEXTVAL") out_.callsRoutines = true;  // it writes the sequence
+    if (p.back() == u"NEXTVAL") {
+      out_.callsRoutines = true;  // it writes the sequence
+      if (out_.target.isEmpty()) out_.target = key;
+    }
     return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
   }
   if (p.size() == 1) {
@@ -448,6 +451,7 @@ QString Translator::call(int id, const Expr& e, Scope& scope) {
   for (size_t k = 0; k < def.params.size(); ++k) list << QStringLiteral("NULL");
   for (size_t i = 0; i < e.args.size(); ++i) list[int(mapped[i] + 1)] = expr(*e.args[i], scope);
   out_.callsRoutines = true;
+  if (out_.target.isEmpty()) out_.target = def.name;
   return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
 }
 
@@ -663,6 +667,7 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     sqlText = Quote(r.name[0]) + QStringLiteral(" AS ") + src.alias;
   } else {
     src.info = resolveTable(r.name);
+    if (out_.forUpdate && out_.target.isEmpty()) out_.target = src.info->key;
     src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
     sqlText = tableSql(*src.info) + QStringLiteral(" AS ") + src.alias;
   }

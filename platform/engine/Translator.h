@@ -24,7 +24,10 @@ struct Translation {
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
-  QString target;                 // DML target table (for error messages)
+  // What the statement writes or locks: the DML target, the first table of a
+  // SELECT ... FOR UPDATE, else the first sequence or routine it calls (named
+  // when another connection holds the write lock).
+  QString target;
 };
 
 class Translator {
