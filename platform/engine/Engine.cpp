@@ -985,11 +985,16 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
         c.kind = KindOfType(QString::fromUtf8(decl), &c.size, &c.precision, &c.scale);
         known[size_t(i)] = true;
       } else {
+        // A computed column: its kind and, for text, Oracle's maximum length
+        // where the tree tells them, else VARCHAR2(4000), never the length of
+        // the values it happens to hold.
         auto h = p.tr.hints.find(c.name);
         if (h != p.tr.hints.end()) {
-          c.kind = h.value();
+          c.kind = h->kind;
           known[size_t(i)] = true;
-          if (c.kind == ColumnKind::Text) c.size = 4000;
+          if (c.kind == ColumnKind::Text) c.size = h->size > 0 ? h->size : 4000;
+        } else {
+          c.size = 4000;
         }
       }
     }
@@ -1060,8 +1065,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               decided[size_t(i)] = true;
             }
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
-              c.size = int(s.size());
+            if (c.kind == ColumnKind::Text && s.size() > c.size) c.size = int(s.size());  // never cut what was read
             if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
               // A text in a numeric column (written by another program).
               row.push_back(Variant(s));
@@ -1083,9 +1087,6 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.rows.push_back(std::move(row));
     }
     if (!owned) p.lastRowCount = result.rows.size();
-    for (int i = 0; i < ncol; ++i)
-      if (!decided[size_t(i)] && result.columns[size_t(i)].kind == ColumnKind::Text && result.columns[size_t(i)].size == 0)
-        result.columns[size_t(i)].size = 1;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));

@@ -88,6 +88,30 @@ TEST(Session, ColumnsReportTheirOracleKinds) {
   EXPECT_EQ(v.rows[0][1].AsBytes(), QByteArray("\x00\x01\xff", 3));
 }
 
+// A computed text column reports Oracle's size: the longest text its
+// expression can give, or 4000 when that cannot be told; never the length of
+// the values it holds (a form writing a longer text into it would lose the
+// rest). Also through subqueries and WITH.
+TEST(Session, ComputedTextColumnsReportOraclesSize) {
+  ErpTestDatabase erp;
+  erp.RunScript(QStringLiteral("CREATE TABLE KESTO.T_S (V VARCHAR2(30), N NUMBER(5));\n"
+                               "INSERT INTO KESTO.T_S VALUES ('ab', 1);"));
+  Result r = erp.session->Execute(QStringLiteral(
+      "WITH W AS (SELECT V || '-' || V VV FROM KESTO.T_S) "
+      "SELECT NVL(X, '-') A, UPPER(E) B, Y C, SUBSTR(X, 1, 5) D, RPAD(X, 8) E2, DECODE(N, 1, X, 'longer than thirty characters, thirty-six') F,"
+      " 'abc' || N G, Z H, (SELECT VV FROM W) I, TO_CHAR(N) J, K"
+      " FROM (SELECT V X, 'abc' || V E, SUBSTR(V, 1, 3) || '' Y, N, KESTO.PKG_ERRO.MENSAGEM_ERRO(V) Z,"
+      " CASE WHEN N = 1 THEN V END K FROM KESTO.T_S)"));
+  std::vector<int> sizes;
+  for (const auto& c : r.columns) {
+    EXPECT_EQ(c.kind, engine::ColumnKind::Text) << c.name.toStdString();
+    sizes.push_back(c.size);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{30, 33, 3, 5, 8, 41, 43, 4000, 61, 4000, 30}));
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].AsString(), QStringLiteral("ab"));
+}
+
 TEST(Session, ConnectionParametersStayInTheSession) {
   ErpTestDatabase erp;
   auto other = erp.Connect();
