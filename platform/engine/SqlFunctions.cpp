@@ -279,19 +279,73 @@ Variant fLn(FunctionHost& h, Args& a) {
   return Number(std::log(x));
 }
 
+// The NLS parameters of a conversion's last argument ("NLS_NUMERIC_CHARACTERS
+// = '',.''", "NLS_DATE_LANGUAGE = PORTUGUESE", currencies) over the session's;
+// anything else is ORA-12702.
+NlsSettings callNls(FunctionHost& h, const Variant& parameter) {
+  NlsSettings nls = h.NlsRef();
+  const QString p = text(h, parameter);
+  auto invalid = [] { return OracleError(12702, QStringLiteral("invalid NLS parameter string used in SQL function")); };
+  int i = 0;
+  auto blanks = [&] {
+    while (i < p.size() && p[i].isSpace()) ++i;
+  };
+  for (;;) {
+    blanks();
+    if (i >= p.size()) break;
+    int start = i;
+    while (i < p.size() && (p[i].isLetterOrNumber() || p[i] == u'_')) ++i;
+    const QString name = p.mid(start, i - start).toUpper();
+    blanks();
+    if (name.isEmpty() || i >= p.size() || p[i] != u'=') throw invalid();
+    ++i;
+    blanks();
+    QString value;
+    if (i < p.size() && p[i] == u'\'') {
+      int end = int(p.indexOf(u'\'', i + 1));
+      if (end < 0) throw invalid();
+      value = p.mid(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      // An unquoted value runs to the next parameter.
+      static const QRegularExpression next(QStringLiteral("\\s+NLS_"), QRegularExpression::CaseInsensitiveOption);
+      auto m = next.match(p, i);
+      int end = m.hasMatch() ? int(m.capturedStart()) : int(p.size());
+      value = p.mid(i, end - i).trimmed();
+      i = end;
+    }
+    if (name == u"NLS_NUMERIC_CHARACTERS") {
+      if (value.size() != 2 || value[0] == value[1] || value[0].isDigit() || value[1].isDigit() ||
+          value[0] == u'+' || value[0] == u'-' || value[1] == u'+' || value[1] == u'-')
+        throw invalid();
+      nls.decimal = value[0];
+      nls.group = value[1];
+    } else if (name == u"NLS_DATE_LANGUAGE") {
+      if (value.isEmpty()) throw invalid();
+      nls.dateLanguage = value.toUpper();
+    } else if (name != u"NLS_CURRENCY" && name != u"NLS_ISO_CURRENCY" && name != u"NLS_DUAL_CURRENCY" &&
+               name != u"NLS_CALENDAR") {
+      throw invalid();
+    }
+  }
+  return nls;
+}
+
 Variant fToChar(FunctionHost& h, Args& a) {
   const Variant& v = a[0];
-  if (v.IsClear()) return Variant::Null();
+  // A NULL format (or NLS parameter) gives NULL, as any NULL argument does.
+  for (const Variant& x : a)
+    if (x.IsClear()) return Variant::Null();
+  const NlsSettings nls = a.size() > 2 ? callNls(h, a[2]) : h.NlsRef();
   QString mask = a.size() > 1 ? text(h, a[1]) : QString();
-  if (v.Type() == VarType::Date)
-    return textResult(FormatDate(v.AsDateTime(), mask.isEmpty() ? h.NlsRef().dateFormat : mask, h.NlsRef()));
+  if (v.Type() == VarType::Date) return textResult(FormatDate(v.AsDateTime(), mask.isEmpty() ? nls.dateFormat : mask, nls));
   if (v.IsNumeric()) {
-    if (mask.isEmpty()) return textResult(text(h, v));
-    return textResult(FormatNumber(v.AsDouble(), mask, h.NlsRef()));
+    if (mask.isEmpty()) return textResult(ToText(v, nls));
+    return textResult(FormatNumber(v.AsDouble(), mask, nls));
   }
   if (!mask.isEmpty()) {
     // TO_CHAR('12', '999'): the text converts to a number first.
-    return textResult(FormatNumber(num(h, v), mask, h.NlsRef()));
+    return textResult(FormatNumber(num(h, v), mask, nls));
   }
   return textResult(text(h, v));
 }
@@ -299,16 +353,33 @@ Variant fToDate(FunctionHost& h, Args& a) {
   const Variant& v = a[0];
   if (v.IsClear()) return Variant::Null();
   if (v.Type() == VarType::Date && a.size() < 2) return v;
-  QString mask = a.size() > 1 && !a[1].IsClear() ? text(h, a[1]) : h.NlsRef().dateFormat;
+  const NlsSettings nls = a.size() > 2 && !a[2].IsClear() ? callNls(h, a[2]) : h.NlsRef();
+  QString mask = a.size() > 1 && !a[1].IsClear() ? text(h, a[1]) : nls.dateFormat;
   if (v.IsNumeric() && a.size() < 2)
     throw OracleError(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
-  return Variant::FromDate(ParseDate(text(h, v), mask, h.NlsRef(), h.StatementTime()));
+  if (v.Type() != VarType::Date) return Variant::FromDate(ParseDate(text(h, v), mask, nls, h.StatementTime()));
+  // Text in the stored date form ('2024-03-14 06:10:00', a literal or a bind)
+  // reaches a function as a date: it is read with the mask as the text it was.
+  // Only where the mask does not read it is the value taken for a date, which
+  // Oracle writes in the session's format and reads back; when that fails too,
+  // the text's own error is the one to report.
+  try {
+    return Variant::FromDate(ParseDate(Iso(v.AsDateTime()), mask, nls, h.StatementTime()));
+  } catch (const OracleError&) {
+    std::exception_ptr asText = std::current_exception();
+    try {
+      return Variant::FromDate(ParseDate(text(h, v), mask, nls, h.StatementTime()));
+    } catch (const OracleError&) {
+      std::rethrow_exception(asText);
+    }
+  }
 }
 Variant fToNumber(FunctionHost& h, Args& a) {
   const Variant& v = a[0];
   if (v.IsClear()) return Variant::Null();
   if (v.IsNumeric()) return v;
-  if (a.size() > 1) return Number(ParseNumber(text(h, v), text(h, a[1]), h.NlsRef()));
+  const NlsSettings nls = a.size() > 2 && !a[2].IsClear() ? callNls(h, a[2]) : h.NlsRef();
+  if (a.size() > 1) return Number(ParseNumber(text(h, v), text(h, a[1]), nls));
   return ToNumber(v, h.NlsRef());
 }
 Variant fAddMonths(FunctionHost& h, Args& a) {
