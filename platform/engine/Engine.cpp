@@ -884,12 +884,7 @@ Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
   for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
     if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
   args.resize(def.params.size());
-  std::lock_guard<std::recursive_mutex> lock(mu_);
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  Nested nested(*this);
   return def.body(*this, args);
 }
 
@@ -938,6 +933,10 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
 
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
   ensureTempTables();
+  // DML on a table with row hooks: its row triggers are in place, and the
+  // statement is atomic with what the hooks write.
+  const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
+  if (hooked) ensureRowHooks(p.tr.target);
   sqlite3_stmt* st = nullptr;
   bool owned = false;
   if (!p.inUse && p.stmt) {
@@ -1008,7 +1007,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   }
   if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun(p.tr.target);
   int atomic = 0;
-  if (p.tr.callsRoutines) atomic = BeginAtomic();
+  if (p.tr.callsRoutines || hooked) atomic = BeginAtomic();
   if (query) {
     if (!owned) result.columns = p.columns;
     static const std::vector<bool> none;
@@ -1125,11 +1124,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
     pending_ = nullptr;
     workSpent_ = 0;
   }
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  Nested nested(*this);
   return executeStatement(sql, binds);
 }
 

@@ -23,6 +23,9 @@ class FunctionHost {
   virtual Variant NextVal(const QString& sequence) = 0;
   virtual Variant CurrVal(const QString& sequence) = 0;
   virtual Variant CallRoutine(int id, std::vector<Variant>& args) = 0;
+  // Runs a row hook for one changed row: `event` "I", "U" or "D", `values` the
+  // row's old values (update, delete), then its new ones (insert, update).
+  virtual void RunRowHook(int id, const QString& event, std::vector<Variant>& values) = 0;
   virtual Variant ContextValue(const QString& ns, const QString& name) = 0;
   // A failure inside a function: kept whole and raised again after the step.
   virtual void SetPendingError(std::exception_ptr e) = 0;
