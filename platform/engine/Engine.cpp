@@ -877,13 +877,21 @@ Variant SessionImpl::CurrVal(const QString& seq) {
   return it->second;
 }
 
-Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+const RoutineDef& SessionImpl::startCall(int id, std::vector<Variant>& args) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   QString failure = db_->RoutineFailure(def.name);
   if (!failure.isEmpty()) throw OracleError::FromMessage(failure);
   for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
     if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
   args.resize(def.params.size());
+  return def;
+}
+
+Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+  const RoutineDef& def = startCall(id, args);
+  // Its rows are read with FROM TABLE(...), never as one value.
+  if (def.IsTableFunction())
+    throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
   Nested nested(*this);
   return def.body(*this, args);
 }
@@ -937,6 +945,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   // statement is atomic with what the hooks write.
   const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
   if (hooked) ensureRowHooks(p.tr.target);
+  ensureTableFunctions(p.tr.tableFunctions);
   sqlite3_stmt* st = nullptr;
   bool owned = false;
   if (!p.inUse && p.stmt) {

@@ -21,6 +21,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class DatabaseImpl;
+struct RoutineDef;
 
 // One translated statement with its prepared SQLite statement.
 struct Prepared {
@@ -69,6 +70,7 @@ class SessionImpl final : public Session, public FunctionHost {
   Variant CurrVal(const QString& sequence) override;
   Variant CallRoutine(int id, std::vector<Variant>& args) override;
   void RunRowHook(int id, const QString& event, std::vector<Variant>& values) override;
+  std::vector<std::vector<Variant>> CallTableFunction(int id, std::vector<Variant>& args) override;
   Variant ContextValue(const QString& ns, const QString& name) override;
   void SetPendingError(std::exception_ptr e) override;
 
@@ -133,6 +135,11 @@ class SessionImpl final : public Session, public FunctionHost {
   // The row triggers that run a table's row hooks on this connection, made
   // (again) when missing or when the catalog changed since they were made.
   void ensureRowHooks(const QString& table);
+  // The modules of the table functions a statement reads, on this connection.
+  void ensureTableFunctions(const std::vector<int>& ids);
+  // A routine about to be called: failure on request, defaults of the
+  // arguments left out.
+  const RoutineDef& startCall(int id, std::vector<Variant>& args);
   void checkOpen() const;
   void restartAfterCommit();
   QString qualify(const QStringList& name) const;
@@ -151,7 +158,8 @@ class SessionImpl final : public Session, public FunctionHost {
   QHash<QString, std::shared_ptr<Prepared>> cache_;
   QHash<QString, std::shared_ptr<void>> blockCache_;
   int tempGeneration_ = 0;
-  std::map<QString, int> hookGeneration_;  // table -> catalog generation its row triggers were made for
+  std::map<QString, int> hookGeneration_;
+  std::set<int> tableFunctions_;  // routines whose module this connection knows  // table -> catalog generation its row triggers were made for
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
