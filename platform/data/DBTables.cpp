@@ -519,10 +519,13 @@ void TDatabase::removeDataSet(TDBDataSet* dataSet) {
 }
 
 void TDatabase::CloseDataSets() {
+  // Picked under the lock: a dataset in the list is alive while it is held.
+  const std::thread::id self = std::this_thread::get_id();
   std::vector<TDBDataSet*> open;
   {
     std::lock_guard lock(mutex_);
-    open = dataSets_;
+    for (TDBDataSet* ds : dataSets_)
+      if (ds->ownerThread_ == self) open.push_back(ds);
   }
   for (TDBDataSet* ds : open) ds->Close();
 }

@@ -100,9 +100,9 @@ class TDatabase : public QObject {
   bool Connected() const;
   void SetConnected(bool connected);
   void Open();
-  // Closes the datasets, then closes a session of its own or lets go of an
-  // adopted one; idle worker connections are closed, busy ones when their
-  // worker ends.
+  // Closes the calling thread's datasets, then closes a session of its own or
+  // lets go of an adopted one; idle worker connections are closed, busy ones
+  // when their worker ends.
   void Close();
 
   // On the calling thread's connection (a worker's own on a worker thread).
@@ -111,7 +111,9 @@ class TDatabase : public QObject {
   void Rollback();
   bool InTransaction() const;
 
-  // The open datasets that run on this database.
+  // The open datasets that run on this database. CloseDataSets closes those
+  // of the calling thread; another thread's datasets are its own to close
+  // (they keep the rows they read, and a database that goes cuts their link).
   void CloseDataSets();
   int DataSetCount() const;
   TDBDataSet* DataSets(int index) const;
@@ -190,6 +192,7 @@ class TDBDataSet : public TDataSet {
  private:
   friend class TDatabase;
   TDatabase* database_ = nullptr;  // while open; under the registry's lock
+  const std::thread::id ownerThread_ = std::this_thread::get_id();
 };
 
 // A statement whose rows the client keeps. Changing SQL closes the query and
