@@ -12,6 +12,7 @@
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/SqlFunctions.h"
 #include "platform/engine/Translator.h"
 
 struct sqlite3;
@@ -93,14 +94,17 @@ class SessionImpl final : public Session, public FunctionHost {
   // An explicit transaction takes SQLite's write lock at its first write, so
   // that until then each statement reads what others committed (Oracle's read
   // committed) and other connections may write.
-  void EnsureBegun();
+  // `object` is what the statement is about to write or lock: a second writer
+  // that gives up after the busy timeout names it in its ORA-00054.
+  void EnsureBegun(const QString& object = QString());
   // A block run with no transaction open is a transaction of its own, begun
   // the same way: at its first write (or SELECT ... FOR UPDATE), committed when
   // the block ends, rolled back when it fails.
   bool Idle() const;
   void BeginImplicitTransaction();
   void EndImplicitTransaction(bool ok);
-  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString(),
+                                const QString& object = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
   // A budget of work per top-level statement (SQLite steps in thousands plus
@@ -149,9 +153,18 @@ class SessionImpl final : public Session, public FunctionHost {
   std::atomic<bool> open_{true};
 };
 
+// The highest value each sequence of one file handed out in this process.
+struct SequenceFloor {
+  std::mutex mu;
+  std::map<QString, std::int64_t> values;
+};
+
+// One per database file in the process (Database::Open hands out the live one),
+// so that every connection of the file shares its catalog, clock, routine
+// failures and sequence floor.
 class DatabaseImpl final : public Database {
  public:
-  DatabaseImpl(QString file, bool readOnly);
+  DatabaseImpl(QString file, bool readOnly, std::shared_ptr<SequenceFloor> floor);
   ~DatabaseImpl() override;
   std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
   std::shared_ptr<Session> ConnectInternal() override;
@@ -176,13 +189,14 @@ class DatabaseImpl final : public Database {
   static QString NewSalt();
 
  private:
-  std::shared_ptr<Session> makeSession(const QString& user, bool internal);
+  // A session on `conn` (a new connection when null).
+  std::shared_ptr<Session> makeSession(const QString& user, bool internal, sqlite3* conn = nullptr);
   QString file_;
   bool readOnly_ = false;
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
-  std::map<QString, std::int64_t> seqFloor_;
+  std::shared_ptr<SequenceFloor> seqFloor_;
   Catalog catalog_;
 };
 
@@ -191,7 +205,7 @@ class DatabaseImpl final : public Database {
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
-// PL/SQL: runs an anonymous block on the session (Plsql.cpp).
+// PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
 void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
 
 }  // namespace engine

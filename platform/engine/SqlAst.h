@@ -262,7 +262,7 @@ class Parser {
 
 // Refuses a numeric literal outside Oracle's NUMBER range (ORA-01426).
 void CheckNumberLiteral(const QString& text);
-// The whole text as one statement (blocks excluded: see Plsql.h).
+// The whole text as one statement (blocks excluded: see PlsqlAst.h).
 StmtP ParseSql(const QString& text);
 // True when the text is an anonymous block (DECLARE/BEGIN first).
 bool LooksLikeBlock(const std::vector<Token>& tokens);
