@@ -106,7 +106,8 @@ class TThread {
   std::exception_ptr FatalException() const;
   int ReturnValue() const { return returnValue_.load(); }
 
-  // Runs on the main thread after Execute has returned or failed.
+  // Runs on the main thread after Execute has returned or failed; set it
+  // before the thread starts.
   std::function<void(TThread* Sender)> OnTerminate;
 
   // The TThread running the calling thread; nullptr on any other thread.

@@ -172,11 +172,14 @@ TEST(Threads, TheMainThreadWaitingForAJobRunsItsMessagesAndQueuedCalls) {
   std::atomic<int> answer{mrNone};
   std::atomic<bool> queuedOnMain{false}, terminatedOnMain{false};
 
-  auto* job = TThread::Create<JobThread>([&] {
-    TThread::Queue([&] { queuedOnMain = std::this_thread::get_id() == main; });
-    answer = MessageDlg(QStringLiteral("Imprimir etiqueta?"), TMsgDlgType::mtConfirmation, mbYesNo);
-  });
+  auto* job = TThread::Create<JobThread>(
+      [&] {
+        TThread::Queue([&] { queuedOnMain = std::this_thread::get_id() == main; });
+        answer = MessageDlg(QStringLiteral("Imprimir etiqueta?"), TMsgDlgType::mtConfirmation, mbYesNo);
+      },
+      true);
   job->OnTerminate = [&](TThread*) { terminatedOnMain = std::this_thread::get_id() == main; };
+  job->Start();
   job->WaitFor();
   EXPECT_EQ(answer.load(), mrYes);
   EXPECT_TRUE(queuedOnMain.load()) << "queued before the message, so run before it";
