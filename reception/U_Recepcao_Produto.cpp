@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -214,20 +215,23 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   });
 }
 
-using TValoresConsulta = std::vector<std::pair<QString, Variant>>;
-
-// Opens a query with bound values.
 void AbreConsulta(TQuery& q, const QStringList& sql, const TValoresConsulta& valores) {
   q.SQL.Assign(sql);
   for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
   q.Open();
 }
 
-// One value of a query with bound values; Null without a row.
 Variant ValorConsulta(const QStringList& sql, const TValoresConsulta& valores) {
   TQuery q;
   AbreConsulta(q, sql, valores);
   return q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
+}
+
+void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores) {
+  TQuery q;
+  q.SQL.Assign(sql);
+  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
+  q.ExecSQL();
 }
 
 // A query of the form, named, on "Data_Base".
@@ -240,6 +244,8 @@ TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList&
 
 void MensagemErro(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtError, mbOK); }
 void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarning, mbOK); }
+void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
+bool Confirma(const QString& texto) { return MessageDlg(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes; }
 void CaixaAdvertencia(const QString& texto) { Application().MessageBox(texto, kAdvertencia, MB_OK | MB_ICONWARNING); }
 
 // A refusal of the header validation: the message, then the silent abort.
@@ -419,6 +425,13 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 
   Q_RelatorioCabecalho = ConsultaDoFormulario(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
   Q_RelatorioItens = ConsultaDoFormulario(this, "Q_RelatorioItens", SqlRelatorioItens());
+  Q_VerificaJustificativa =
+      ConsultaDoFormulario(this, "Q_VerificaJustificativa",
+                           {
+                               QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
+                               QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+                               QStringLiteral("   AND JUSTIFICADO = 0"),
+                           });
 
   // The header dataset.
   MainTable->SQL.Assign(kSqlLista);
