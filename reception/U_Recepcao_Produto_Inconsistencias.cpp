@@ -1,5 +1,7 @@
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
 
+#include <QTreeView>
+
 #include "framework/U_KESTO.h"
 #include "framework/U_Mensagem_Expedicao.h"
 #include "host/Library.h"
@@ -66,7 +68,7 @@ struct TColunaHistorico {
   int tag;
 };
 constexpr TColunaHistorico kColunasHistorico[] = {
-    {"SELECIONADO", "", 24, 0, 0},
+    {"SELECIONADO", " ", 48, 0, 0},
     {"CODIGO_PRODUTO", "Código Produto", 90, 0, 1},
     {"DATA_PRODUCAO_TRANSFERIDO", "Data Produção", 90, 1, 2},
     {"NUMERO_CAIXA_TRANSFERIDO", "Caixa", 110, 1, 2},
@@ -147,6 +149,7 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(QObject
   // The mark is the form's own: changing it makes no pending change.
   Q_HistoricoRecepcaoProduto->AfterOpen = [](TDataSet& ds) {
     ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true;
+    ds.FieldByName(QStringLiteral("PRODUTO_DESC"))->DisplayLabel = QStringLiteral("Produto");
   };
   DS_HistoricoRecepcaoProduto = new TDataSource(this);
   DS_HistoricoRecepcaoProduto->setObjectName(QStringLiteral("DS_HistoricoRecepcaoProduto"));
@@ -171,6 +174,13 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(QObject
     if (QLatin1String(c.campo).startsWith(QLatin1String("DATA"))) col->DisplayFormat = QStringLiteral("dd/mm/yyyy");
   }
   g->SetGroupByField(QStringLiteral("PRODUTO_DESC"));
+  // A product's row reads across the whole grid, as the group rows of a
+  // banded grid do.
+  g->View()->setIndentation(12);
+  QObject::connect(g->View()->model(), &QAbstractItemModel::modelReset, this, [g] {
+    QTreeView* v = g->View();
+    for (int r = 0; r < v->model()->rowCount(); ++r) v->setFirstColumnSpanned(r, QModelIndex(), g->GroupCount() > 0);
+  });
   g->OnDrawColumnCell = [this](TObject* s, int row, TColumn& c, const TGridDrawState& st, TCellStyle& style) {
     cxGrid1DBBandedTableView1CustomDrawCell(s, row, c, st, style);
   };
@@ -279,7 +289,11 @@ void TF_Recepcao_Produto_Inconsistencias::Pesquisa() {
       condicao = QLatin1Char(' ') + operador + QLatin1Char(' ') + parametro;
     const QString maiusculo = texto.toUpper();
     if (!padrao && (entrada == 0 || entrada == 3 || entrada == 6)) {
-      filtro = QStringLiteral("WHERE ") + campo + condicao;
+      // A code held as text is compared as the number typed: converted in
+      // the statement, as the server would convert it on its own.
+      TField* f = q.Active() ? q.FindField(campo) : nullptr;
+      const bool texto = f && !f->IsNumeric();
+      filtro = QStringLiteral("WHERE ") + (texto ? QStringLiteral("TO_NUMBER(") + campo + u')' : campo) + condicao;
       valor = StrToFloat(maiusculo);
     } else {
       filtro = QStringLiteral("WHERE NVL(") + campo + QStringLiteral(",'')") + condicao;
@@ -297,7 +311,14 @@ void TF_Recepcao_Produto_Inconsistencias::Pesquisa() {
   }
   q.Close();
   q.SQL.Assign(linhas);
-  if (!filtro.isEmpty()) q.ParamByName(kParametroPesquisa).SetValue(valor);
+  // The parameter survives the text's changes: its kind is set each time.
+  if (!filtro.isEmpty()) {
+    TParam& p = q.ParamByName(kParametroPesquisa);
+    if (valor.IsNumeric())
+      p.SetAsFloat(valor.AsDouble());
+    else
+      p.SetAsString(valor.AsString());
+  }
   q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetAsFloat(RecepcaoAtual());
   q.Open();
 }
