@@ -8,7 +8,6 @@
 
 #include "platform/rtl/Paths.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
-#include "reception/U_Recepcao_Produto_Justificar.h"
 #include "tests/reception/ClosingFixture.h"
 
 namespace {
@@ -185,14 +184,7 @@ TEST_F(ClosingTest, AShippingListWithUnjustifiedHistoryShowsItAndClosesOnlyOnceA
   script->ExpectMessage(mrYes).Text(kConfirmaEncerramento);
   script->ExpectForm<TF_Recepcao_Produto_Inconsistencias>([&](TF_Recepcao_Produto_Inconsistencias& h) {
     EXPECT_EQ(h.Q_HistoricoRecepcaoProduto->RecordCount(), 2);
-    ui::UserClick(h.b_SelecionarTodos);
-    script->ExpectForm<TF_Recepcao_Produto_Justificar>([](TF_Recepcao_Produto_Justificar& j) {
-      j.Memo1->SetText(QStringLiteral("Caixa trocada na expedição"));
-      ui::UserClick(j.SpeedButton2);
-    });
-    script->ExpectMessage(mrOk).Text(QStringLiteral("Processamento concluído !"));
-    ui::UserClick(h.SpeedButton4);
-    ui::UserClick(h.B_Sair);
+    receptiontest::JustificaTudoEFecha(h, *script, QStringLiteral("Caixa trocada na expedição"));
   });
   ASSERT_TRUE(ui::UserClick(f->B_Encerra));
   EXPECT_EQ(script->PendingExpectations(), 0);

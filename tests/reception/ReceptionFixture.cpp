@@ -4,10 +4,23 @@
 
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "reception/U_Recepcao_Produto_Justificar.h"
 
 namespace receptiontest {
 
 TDateTime Agora() { return EncodeDateTime(2024, 3, 15, 10, 0, 0, 0); }
+
+void JustificaTudoEFecha(TF_Recepcao_Produto_Inconsistencias& h, ScriptedUi& script, const QString& texto) {
+  ui::UserClick(h.b_SelecionarTodos);
+  script.ExpectForm<TF_Recepcao_Produto_Justificar>([texto](TF_Recepcao_Produto_Justificar& j) {
+    j.Memo1->SetText(texto);
+    ui::UserClick(j.SpeedButton2);
+  });
+  script.ExpectMessage(mrOk).Text(QStringLiteral("Processamento concluído !"));
+  ui::UserClick(h.SpeedButton4);
+  ui::UserClick(h.B_Sair);
+}
 
 void ReceptionTest::SetUp() {
   LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);

@@ -29,7 +29,13 @@
 #include "support/test_support.h"
 #include "ui/UiTestSupport.h"
 
+class TF_Recepcao_Produto_Inconsistencias;
+
 namespace receptiontest {
+
+// On the inconsistency form the closing shows: marks every row, justifies
+// them with the text (its dialog and message scripted) and closes the form.
+void JustificaTudoEFecha(TF_Recepcao_Produto_Inconsistencias& h, ScriptedUi& script, const QString& texto);
 
 // The server's and the workstation's clock in every test.
 TDateTime Agora();
