@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/FormatModels.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <chrono>
 
 #include "support/ErpTestDatabase.h"
 
@@ -85,6 +86,30 @@ TEST(Session, ColumnsReportTheirOracleKinds) {
   EXPECT_EQ(v.rows[0][0].Type(), VarType::Date);
   EXPECT_DOUBLE_EQ(v.rows[0][0].AsDateTime(), EncodeDateTime(2024, 5, 6, 7, 8, 9, 0));
   EXPECT_EQ(v.rows[0][1].AsBytes(), QByteArray("\x00\x01\xff", 3));
+}
+
+// A computed text column reports Oracle's size: the longest text its
+// expression can give, or 4000 when that cannot be told; never the length of
+// the values it holds (a form writing a longer text into it would lose the
+// rest). Also through subqueries and WITH.
+TEST(Session, ComputedTextColumnsReportOraclesSize) {
+  ErpTestDatabase erp;
+  erp.RunScript(QStringLiteral("CREATE TABLE KESTO.T_S (V VARCHAR2(30), N NUMBER(5));\n"
+                               "INSERT INTO KESTO.T_S VALUES ('ab', 1);"));
+  Result r = erp.session->Execute(QStringLiteral(
+      "WITH W AS (SELECT V || '-' || V VV FROM KESTO.T_S) "
+      "SELECT NVL(X, '-') A, UPPER(E) B, Y C, SUBSTR(X, 1, 5) D, RPAD(X, 8) E2, DECODE(N, 1, X, 'longer than thirty characters, thirty-six') F,"
+      " 'abc' || N G, Z H, (SELECT VV FROM W) I, TO_CHAR(N) J, K"
+      " FROM (SELECT V X, 'abc' || V E, SUBSTR(V, 1, 3) || '' Y, N, KESTO.PKG_ERRO.MENSAGEM_ERRO(V) Z,"
+      " CASE WHEN N = 1 THEN V END K FROM KESTO.T_S)"));
+  std::vector<int> sizes;
+  for (const auto& c : r.columns) {
+    EXPECT_EQ(c.kind, engine::ColumnKind::Text) << c.name.toStdString();
+    sizes.push_back(c.size);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{30, 33, 3, 5, 8, 41, 43, 4000, 61, 4000, 30}));
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].AsString(), QStringLiteral("ab"));
 }
 
 TEST(Session, ConnectionParametersStayInTheSession) {
@@ -261,4 +286,77 @@ TEST(Session, BlocksThatOnlyReadTakeNoLockAndWritingBlocksCommitWhole) {
                engine::OracleError);
   EXPECT_TRUE(probe.CanWrite());
   EXPECT_EQ(erp.Connect()->Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 3);
+}
+
+namespace {
+// Milliseconds `fn` took.
+template <class F>
+long long elapsedMs(F&& fn) {
+  auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+}
+}  // namespace
+
+// While one connection holds an open insert, others connect and read at once,
+// as on Oracle: a plain second connection, a second database object of the same
+// file (the webhook's and the login check's way), and the administrator. Their
+// writes wait for the busy timeout and then fail naming the locked table.
+TEST(Session, ConnectingWhileAnotherConnectionWritesNeitherWritesNorWaits) {
+  ErpTestDatabase erp;
+  erp.session->StartTransaction();
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, PROCESSO) VALUES (1, 'A')"));
+  std::vector<std::shared_ptr<engine::Session>> others;
+  long long ms = elapsedMs([&] {
+    others.push_back(erp.Connect());
+    others.push_back(engine::Database::Open(erp.FileName())->Connect(erp.user, erp.password));
+    others.push_back(engine::Database::Open(erp.FileName())->ConnectInternal());
+  });
+  EXPECT_LT(ms, 2000);  // none waited for the busy timeout
+  for (auto& o : others) {
+    EXPECT_EQ(o->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
+    // The session set-up the data module runs after connecting writes nothing.
+    EXPECT_NO_THROW(o->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; KESTO.PKG_KESTO.SET_EMPRESA(1); END;")));
+  }
+  try {
+    others[1]->Execute(QStringLiteral("UPDATE KESTO.LOG_LEITURA_ETIQUETA SET PROCESSO = 'B'"));
+    FAIL() << "a second writer must not write";
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 54);
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("KESTO.LOG_LEITURA_ETIQUETA"))) << e.Message().toStdString();
+  }
+  erp.session->Commit();
+  EXPECT_EQ(others[1]->Execute(QStringLiteral("UPDATE KESTO.LOG_LEITURA_ETIQUETA SET PROCESSO = 'B'")).rowsAffected, 1);
+}
+
+// Every Database::Open of one file gives the one engine object of that file, so
+// its connections share what the engine keeps beside the file: a sequence
+// value handed out and rolled back is not handed out again to a connection
+// opened later (also once every connection has closed), a table one
+// connection creates is known at once to the others, and the clock is one.
+TEST(Session, OneEngineObjectPerFile) {
+  ErpTestDatabase erp;
+  auto again = engine::Database::Open(erp.FileName());
+  EXPECT_EQ(again, erp.db);
+  auto other = again->Connect(erp.user, erp.password);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
+  erp.session->StartTransaction();
+  const auto handed = erp.session->Execute(QStringLiteral("SELECT KESTO.SQ_LOG_LEITURA_ETIQUETA.NEXTVAL FROM DUAL")).rows[0][0].AsInteger();
+  erp.session->Rollback();
+  erp.session->Close();
+  erp.session.reset();
+  other->Close();
+  other.reset();
+  again.reset();
+  erp.db.reset();
+  auto reopened = engine::Database::Open(erp.FileName());
+  erp.session = reopened->Connect(erp.user, erp.password);
+  EXPECT_GT(erp.session->Execute(QStringLiteral("SELECT KESTO.SQ_LOG_LEITURA_ETIQUETA.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), handed);
+
+  other = engine::Database::Open(erp.FileName())->Connect(erp.user, erp.password);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
+  erp.session->Execute(QStringLiteral("CREATE TABLE KESTO.T_NOVA (ID NUMBER(5))"));
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_NOVA")).rows[0][0].AsInteger(), 0);
+  reopened->SetNow(EncodeDateTime(2024, 3, 14, 6, 10, 0, 0));
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")).rows[0][0].AsString(), QStringLiteral("2024-03-14"));
 }

@@ -8,32 +8,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/engine/Engine.h"
 #include "support/test_support.h"
 
 namespace {
 
-QString consolePath() { return testsupport::BinDir() + QStringLiteral("/quorvane-sql"); }
+using Run = testsupport::ConsoleRun;
 
-struct Run {
-  int status = -1;
-  QString out;
-};
-
-Run runConsole(const QString& db, const QByteArray& script) {
-  QProcess p;
-  p.start(consolePath(), {db});
-  p.waitForStarted();
-  p.write(script);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
-}
+Run runConsole(const QString& db, const QByteArray& script) { return testsupport::RunConsole({db}, script); }
 
 // A new database with one counter row at 0.
 QString counterDatabase(const QTemporaryDir& dir) {
   QString db = dir.filePath(QStringLiteral("erp.db"));
   QProcess p;
-  p.start(consolePath(), {QStringLiteral("--init"), db});
+  p.start(testsupport::ConsolePath(), {QStringLiteral("--init"), db});
   p.waitForStarted();
   p.write("CREATE TABLE KESTO.CONTADOR (ID NUMBER(5) PRIMARY KEY, V NUMBER(10));\n"
           "INSERT INTO KESTO.CONTADOR VALUES (1, 0);\n");
@@ -50,7 +38,7 @@ std::pair<Run, Run> bothAtOnce(const QTemporaryDir& dir, const QString& db, cons
   for (int i = 0; i < times; ++i) script.write(block);
   script.close();
   QProcess a, b;
-  for (QProcess* p : {&a, &b}) p->start(consolePath(), {db, script.fileName()});
+  for (QProcess* p : {&a, &b}) p->start(testsupport::ConsolePath(), {db, script.fileName()});
   for (QProcess* p : {&a, &b}) p->waitForFinished(120000);
   return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput())},
           {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput())}};
@@ -86,4 +74,22 @@ TEST(TwoWriters, SelectForUpdateSerialisesReadModifyWrite) {
   expectEveryBlockCounted(
       "DECLARE atual NUMBER;\nBEGIN\n  SELECT V INTO atual FROM KESTO.CONTADOR WHERE ID = 1 FOR UPDATE;\n"
       "  UPDATE KESTO.CONTADOR SET V = atual + 1 WHERE ID = 1;\n  COMMIT;\nEND;\n/\n");
+}
+
+// A writer in another process waits for this one's open transaction for the
+// busy timeout, then gives up saying which object it could not write; it
+// connected and read meanwhile, and writes once the transaction has ended.
+TEST(TwoWriters, TheWriterThatGivesUpNamesTheLockedObject) {
+  QTemporaryDir dir;
+  QString db = counterDatabase(dir);
+  auto holder = engine::Database::Open(db)->ConnectInternal();
+  holder->StartTransaction();
+  holder->Execute(QStringLiteral("INSERT INTO KESTO.CONTADOR VALUES (2, 0)"));
+  auto other = runConsole(db, "SELECT COUNT(*) N FROM KESTO.CONTADOR;\nUPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\n");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_TRUE(other.out.startsWith(QStringLiteral("N\n1\nERROR: ORA-00054: "))) << other.out.toStdString();
+  EXPECT_TRUE(other.out.contains(QStringLiteral("KESTO.CONTADOR"))) << other.out.toStdString();
+  holder->Commit();
+  EXPECT_EQ(runConsole(db, "UPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\n").status, 0);
+  EXPECT_EQ(counter(db), "V\n1\n");
 }
