@@ -309,6 +309,12 @@ void TF_Recepcao_Produto_Inconsistencias::Pesquisa() {
     if (!filtro.isEmpty()) novas << filtro;
     for (int i = 0; i < novas.size(); ++i) linhas.insert(inicio + i, novas[i]);
   }
+  // The grid is laid out once, for the rows that open.
+  q.DisableControls();
+  struct Reativa {
+    TQuery& q;
+    ~Reativa() { q.EnableControls(); }
+  } reativa{q};
   q.Close();
   q.SQL.Assign(linhas);
   // The parameter survives the text's changes: its kind is set each time.
