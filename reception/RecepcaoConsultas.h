@@ -10,6 +10,7 @@
 #include "platform/rtl/Variant.h"
 
 class TQuery;
+class TComboBox;
 
 namespace recepcao_produto {
 
@@ -23,6 +24,15 @@ void AbreConsulta(TQuery& q, const QStringList& sql, const TValoresConsulta& val
 Variant ValorConsulta(const QStringList& sql, const TValoresConsulta& valores);
 // Runs a statement or block with bound values.
 void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores);
+
+// The companies granted to the connected user: CODIGO_EMPRESA, RAZAO_SOCIAL
+// ("1 - name") and EMPRESA ("(01) name"); the caller adds its order.
+QStringList SqlEmpresasPermitidas();
+// Fills a company box with the EMPRESA texts of its open query and chooses the
+// company (none when it is not listed).
+void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida);
+// The CODIGO_EMPRESA of the company chosen in the box; Null when none is.
+Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa);
 
 void MensagemErro(const QString& texto);
 void MensagemAviso(const QString& texto);

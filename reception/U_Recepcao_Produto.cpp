@@ -242,6 +242,35 @@ TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList&
   return q;
 }
 
+QStringList SqlEmpresasPermitidas() {
+  return {
+      QStringLiteral("SELECT CODIGO_EMPRESA,"),
+      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
+      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
+      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
+      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+  };
+}
+
+void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida) {
+  QStringList empresas;
+  int indice = -1;
+  const int nome = q.FieldByName(QStringLiteral("EMPRESA"))->Index();
+  const int codigo = q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index();
+  for (int row = 0; row < q.RecordCount(); ++row) {
+    empresas << q.DisplayTextAt(row, nome);
+    if (!escolhida.IsClear() && q.ValueAt(row, codigo).AsDouble() == escolhida.AsDouble()) indice = row;
+  }
+  caixa.SetItems(empresas);
+  caixa.SetItemIndex(indice);
+}
+
+Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa) {
+  const int i = caixa.ItemIndex();
+  if (i < 0 || !q.Active() || i >= q.RecordCount()) return Variant::Null();
+  return q.ValueAt(i, q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
+}
+
 void MensagemErro(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtError, mbOK); }
 void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarning, mbOK); }
 void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
@@ -394,14 +423,7 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
   // Queries.
   Q_Empresa =
       ConsultaDoFormulario(this, "Q_Empresa",
-                           {
-                               QStringLiteral("SELECT CODIGO_EMPRESA,"),
-                               QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-                               QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-                               QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-                               QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-                               QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"),
-                           });
+                           SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
   Q_Parametros = ConsultaDoFormulario(
       this, "Q_Parametros",
       {
@@ -469,11 +491,7 @@ void TF_Recepcao_Produto::FormCreate(TObject*) {
 
 // ---------------------------------------------------------------- criteria
 
-Variant TF_Recepcao_Produto::EmpresaSelecionada() const {
-  const int i = cbEmpresa->ItemIndex();
-  if (i < 0 || !Q_Empresa->Active() || i >= Q_Empresa->RecordCount()) return Variant::Null();
-  return Q_Empresa->ValueAt(i, Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
-}
+Variant TF_Recepcao_Produto::EmpresaSelecionada() const { return EmpresaDaCaixa(*Q_Empresa, *cbEmpresa); }
 
 QString TF_Recepcao_Produto::TipoRecepcaoSelecionado() const { return rgTipoRecepcao->Value(); }
 
@@ -487,17 +505,7 @@ void TF_Recepcao_Produto::FormShow(TObject* Sender) {
   // The company list, on the session's company.
   Q_Empresa->Close();
   Q_Empresa->Open();
-  QStringList empresas;
-  const Variant atual = RetornaEmpresaAtual();
-  int escolhida = -1;
-  TField* nome = Q_Empresa->FieldByName(QStringLiteral("EMPRESA"));
-  TField* codigo = Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"));
-  for (int row = 0; row < Q_Empresa->RecordCount(); ++row) {
-    empresas << Q_Empresa->DisplayTextAt(row, nome->Index());
-    if (!atual.IsClear() && Q_Empresa->ValueAt(row, codigo->Index()).AsDouble() == atual.AsDouble()) escolhida = row;
-  }
-  cbEmpresa->SetItems(empresas);
-  cbEmpresa->SetItemIndex(escolhida);
+  PreencheEmpresas(*Q_Empresa, *cbEmpresa, RetornaEmpresaAtual());
 
   // What the list, its colours and its buttons need, before the list opens.
   codigoPaisEmpresa = RetornaConfiguracaoSistema(QStringLiteral("CODIGO_PAIS_EMPRESA"));

@@ -260,8 +260,3 @@ void TF_Recepcao_Produto::EnviaWebhookRecepcao(const QString& v_id_recepcao, con
     throw Exception(QStringLiteral("Erro ao comunicar com o WebHooks ") + QChar(u'\r') + e.Message());
   }
 }
-
-void TF_Recepcao_Produto::B_RelDivergenciasClick(TObject*) {
-  MessageDlg(QStringLiteral("O relatório de divergências da recepção física ainda não faz parte desta versão da biblioteca."),
-             TMsgDlgType::mtInformation, mbOK);
-}

@@ -3,7 +3,8 @@
 // the weighing made as the database was built, an open one opens in the
 // detail form, the closed purchase prints and turns green, an open header
 // without items is deleted, and the sister plant's shipping list shows its
-// history, is justified, closed and reopened.
+// history, is justified, closed and reopened, and the purchase whose entry
+// invoice differs previews its divergence report.
 
 #include <QDir>
 
@@ -89,10 +90,7 @@ TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   f->rgTipoRecepcao->SetItemIndex(3);
   ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("IMPRESSO"), 0));
   const int compra = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
-  std::shared_ptr<const TReportDocument> doc;
-  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
-  ASSERT_TRUE(ui::UserClick(f->B_Imprime));
-  SetPreviewPresenter({});
+  std::shared_ptr<const TReportDocument> doc = Previa(f->B_Imprime);
   ASSERT_TRUE(doc);
   const QString page = doc->PageText(0);
   EXPECT_TRUE(page.contains(QStringLiteral("Produto : 90001 - SEBO BOVINO INDUSTRIAL"))) << page.toStdString();
@@ -149,6 +147,27 @@ TEST_F(DemoReceptionsTest, TheSisterPlantsShippingListShowsItsHistoryClosesAndRe
   ASSERT_TRUE(ui::UserClick(f->B_Encerra));
   EXPECT_EQ(Valor(encerrada).AsInteger(), 0);
   EXPECT_EQ(f->B_Encerra->Caption(), QStringLiteral("En&cerrar"));
+}
+
+// The Vale Verde purchase of 15/03/2024 against its entry invoice 3322: more
+// picanha invoiced than weighed, less tallow.
+TEST_F(DemoReceptionsTest, TheValeVerdePurchasesDivergenceReport) {
+  TF_Recepcao_Produto* f = AbreLista(3);
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("Número Nota Entrada"), 3322));
+  std::shared_ptr<const TReportDocument> doc = Previa(f->B_RelDivergencias);
+  ASSERT_TRUE(doc);
+  const QString pagina = doc->PageText(0);
+  for (const char* texto : {
+           "Período: 15/03/2024 à 15/03/2024",
+           "Nota Fiscal: 3322 Série: 1 Divergencias: SIM",
+           "10101 - PICANHA BOVINA RESFRIADA 0,00% 4 41,5000 4 40,9500",
+           "10102 - CONTRAFILÉ BOVINO RESFRIADO 0,00% 3 25,8000 3 25,8000",
+           "90001 - SEBO BOVINO INDUSTRIAL 0,00% 1 500,0000 1 503,5000",
+       })
+    EXPECT_TRUE(pagina.contains(QString::fromUtf8(texto))) << texto << "\n" << pagina.toStdString();
+  EXPECT_TRUE(RenderReportPage(doc->Pages[0], 110)
+                  .save(testsupport::ArtifactDir() + QStringLiteral("/reception/relatorio_divergencias_demo_p1.png")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "platform/print/ReportOutput.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
@@ -83,6 +84,14 @@ void ReceptionTest::Grava() const {
   TF_Recepcao_Produto_Detalhe* d = lista->F_Recepcao_Produto_Detalhe;
   d->MainTable = lista->MainTable;
   d->Grava();
+}
+
+std::shared_ptr<const TReportDocument> ReceptionTest::Previa(QWidget* botao) {
+  std::shared_ptr<const TReportDocument> doc;
+  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
+  EXPECT_TRUE(ui::UserClick(botao));
+  SetPreviewPresenter({});
+  return doc;
 }
 
 void ReceptionTest::SalvaFigura(QWidget* widget, const QString& name) {
