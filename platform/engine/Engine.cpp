@@ -928,6 +928,9 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
     auto it = cache_.find(key);
     if (it != cache_.end() && it.value()->generation == gen) return it.value();
   }
+  // A private table another connection made since is made here before the
+  // statement is read against it.
+  ensureTempTables();
   auto p = std::make_shared<Prepared>();
   Translator t(TranslatorContext(variables));
   p->tr = t.Statement(stmt);
@@ -1129,6 +1132,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (depth_ == 0) {
+    if (OnStatement) OnStatement(sql, binds);
     SetStatementTime();
     pending_ = nullptr;
     workSpent_ = 0;

@@ -337,21 +337,21 @@ TEST(Webhook, TheConnectionIsItsOwnWithTheRoleAndGoesAwayAfterwards) {
   {
     TConexao conexao;
     nome = conexao.DatabaseName();
-    TDatabase* db = TDatabase::Find(nome);
-    ASSERT_NE(db, nullptr);
+    TDatabaseRef db = TDatabase::Find(nome);
+    ASSERT_TRUE(db);
     EXPECT_NE(db->Session().get(), n.erp.session.get());
     EXPECT_EQ(db->Session()->EnabledRoles(), QStringList{QStringLiteral("KESTO_USER")});
     EXPECT_EQ(db->ParamValue(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
     EXPECT_EQ(db->ParamValue(QStringLiteral("USER NAME")), n.erp.user);
   }
-  EXPECT_EQ(TDatabase::Find(nome), nullptr);
+  EXPECT_FALSE(TDatabase::Find(nome));
 
   // A notification opens one of its own too, commits its log there and closes it.
   n.Registro(n.peer.Url());
   n.peer.Script({200, R"({"status":"OK","message":"Recebido"})"});
   EXPECT_EQ(n.Post(), QStringLiteral("OK"));
   EXPECT_EQ(n.Log().size(), 1);  // read on a session of its own: committed
-  EXPECT_EQ(TDatabase::Find(QStringLiteral("Webhooks_Conexao_%1").arg(nome.section(u'_', 2).toInt() + 1)), nullptr);
+  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Webhooks_Conexao_%1").arg(nome.section(u'_', 2).toInt() + 1)));
 
   // A wrong role password stops the notification before anything is sent.
   LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("outra"));
