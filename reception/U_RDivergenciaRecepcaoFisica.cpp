@@ -12,12 +12,12 @@
 namespace recepcao_divergencia {
 
 const QString kTodas = QStringLiteral("<Todas>");
-const QString kFormatoPecas = QStringLiteral("#,0");
-const QString kFormatoPeso = QStringLiteral("#,0.0000");
+const QString kFormatoPecasDivergencia = QStringLiteral("#,0");
+const QString kFormatoPesoDivergencia = QStringLiteral("#,0.0000");
 
 // The invoice and reception side by side, per material, with the period as
 // its text.
-const QStringList kSqlRelatorio = {
+const QStringList kSqlDivergencias = {
     QStringLiteral("SELECT D.*,"),
     QStringLiteral("       TO_CHAR(:P_DATA_INICIAL, 'DD/MM/YYYY') || ' à ' || TO_CHAR(:P_DATA_FINAL, 'DD/MM/YYYY') P_PERIODO"),
     QStringLiteral("  FROM TABLE(KESTO_VEN.PKG_RECEPCAO_PRODUTO.PPL_DIVERGENCIA_RECEPCAO(:P_CODIGO_EMPRESA, :P_ID_RECEPCAO_PRODUTO,"),
@@ -52,11 +52,11 @@ struct TColunaSomada {
   bool peso;
 };
 constexpr TColunaSomada kColunasSomadas[] = {
-    {"QTDE_NOTA", 70, 12, false},           {"PESO_NOTA", 82, 19, true},
-    {"QTDE_RECEPCAO", 101, 12, false},      {"PESO_RECEPCAO", 113, 19, true},
-    {"QTDE_NF_COMPLEMENTO", 166, 10, false}, {"PESO_NF_COMPLEMENTO", 176, 17, true},
-    {"QTDE_NF_DEVOLUCAO", 193, 10, false},  {"PESO_NF_DEVOLUCAO", 203, 17, true},
-    {"DIFERENCA_QTDE", 220, 12, false},     {"DIFERENCA_PESO", 232, 19, true},
+    {"QTDE_NOTA", 70, 12, false},            {"PESO_NOTA", 82, 18, true},
+    {"QTDE_RECEPCAO", 100, 12, false},       {"PESO_RECEPCAO", 112, 18, true},
+    {"QTDE_NF_COMPLEMENTO", 164, 10, false}, {"PESO_NF_COMPLEMENTO", 174, 17, true},
+    {"QTDE_NF_DEVOLUCAO", 191, 10, false},   {"PESO_NF_DEVOLUCAO", 201, 17, true},
+    {"DIFERENCA_QTDE", 218, 12, false},      {"DIFERENCA_PESO", 230, 18, true},
 };
 
 // The values the reception queries read: the company and, when both dates
@@ -111,7 +111,7 @@ TF_RDivergenciaRecepcaoFisica::TF_RDivergenciaRecepcaoFisica(QObject* owner) : T
   Q_Empresa->SQL.Assign(SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY EMPRESA"));
   Q_Relatorio = new TQuery(this);
   Q_Relatorio->setObjectName(QStringLiteral("Q_Relatorio"));
-  Q_Relatorio->SQL.Assign(kSqlRelatorio);
+  Q_Relatorio->SQL.Assign(kSqlDivergencias);
   MontaRelatorio();
 
   btnRecepcao->OnClick = Bind(this, &TF_RDivergenciaRecepcaoFisica::btnRecepcaoClick);
@@ -254,14 +254,14 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   logo_ = &topo.AddImage({0, 0, 34, 16});
   topo.AddLabel({40, 1, 200, 7}, QStringLiteral("Relatório de Divergências da Recepção Física")).SetBold().SetPointSize(12);
   topo.AddLabel({250, 1, 34, 6}, QStringLiteral("EST11")).SetBold().AlignRight();
-  topo.AddLabel({40, 9, 25, 5}, QStringLiteral("Período:")).SetBold();
-  topo.AddExpr({65, 9, 100, 5}, [q](const TReportContext&) {
+  topo.AddLabel({40, 9, 28, 5}, QStringLiteral("Período:")).SetBold();
+  topo.AddExpr({70, 9, 100, 5}, [q](const TReportContext&) {
     return q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("P_PERIODO"))->AsString() : QString();
   });
-  topo.AddLabel({40, 14, 25, 5}, QStringLiteral("Empresa:")).SetBold();
-  lblEmpresaRelatorio_ = &topo.AddLabel({65, 14, 180, 5}, QString());
-  topo.AddLabel({40, 19, 25, 5}, QStringLiteral("Recepção Física:")).SetBold();
-  lblRecepcaoRelatorio_ = &topo.AddLabel({65, 19, 180, 5}, QString());
+  topo.AddLabel({40, 14, 28, 5}, QStringLiteral("Empresa:")).SetBold();
+  lblEmpresaRelatorio_ = &topo.AddLabel({70, 14, 180, 5}, QString());
+  topo.AddLabel({40, 19, 28, 5}, QStringLiteral("Recepção Física:")).SetBold();
+  lblRecepcaoRelatorio_ = &topo.AddLabel({70, 19, 180, 5}, QString());
 
   // Column titles: the groups over their "Pç" and "Kg".
   topo.AddRule(26, 0.3);
@@ -271,17 +271,17 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
     bool pecasEPeso;
   };
   const Titulo titulos[] = {
-      {"Produto", 0, 56, false},        {"Tolerância", 56, 14, false}, {"Nota Fiscal", 70, 31, true},
-      {"Recepção", 101, 31, true},      {"( - )", 132, 17, false},     {"( + )", 149, 17, false},
-      {"NF Compl.", 166, 27, true},     {"NF Dev.", 193, 27, true},    {"Diferença", 220, 31, true},
-      {"Resolução", 251, 33, false},
+      {"Produto", 0, 54, false},    {"Tolerância", 54, 16, false}, {"Nota Fiscal", 70, 30, true},
+      {"Recepção", 100, 30, true},  {"( - )", 130, 17, false},     {"( + )", 147, 17, false},
+      {"NF Compl.", 164, 27, true}, {"NF Dev.", 191, 27, true},    {"Diferença", 218, 30, true},
+      {"Resolução", 249, 35, false},
   };
   for (const Titulo& t : titulos) {
     TReportText& l = topo.AddLabel({t.x, 27, t.largura, 5}, QString::fromUtf8(t.texto)).SetBold();
-    if (t.x > 0 && t.x < 251) l.AlignCenter();
+    if (t.x > 0 && t.x < 249) l.AlignCenter();
   }
-  topo.AddLabel({132, 32, 17, 5}, QStringLiteral("Ajus. Entr.")).SetBold().AlignRight();
-  topo.AddLabel({149, 32, 17, 5}, QStringLiteral("Ajus. Sai.")).SetBold().AlignRight();
+  topo.AddLabel({130, 32, 17, 5}, QStringLiteral("Ajus. Entr.")).SetBold().SetPointSize(6).AlignCenter();
+  topo.AddLabel({147, 32, 17, 5}, QStringLiteral("Ajus. Sai.")).SetBold().SetPointSize(6).AlignCenter();
   for (const TColunaSomada& c : kColunasSomadas)
     topo.AddLabel({c.x, 32, c.largura, 5}, c.peso ? QStringLiteral("Kg") : QStringLiteral("Pç")).SetBold().AlignRight();
   topo.AddRule(38, 0.3);
@@ -298,22 +298,22 @@ void TF_RDivergenciaRecepcaoFisica::MontaRelatorio() {
   cabecalho.AddField({100, 1, 30, 5}, QStringLiteral("DIVERGENCIA"));
 
   TReportBand& linha = r.Detail(4.5);
-  linha.AddExpr({0, 0, 56, 4.5}, [](const TReportContext& ctx) {
+  linha.AddExpr({0, 0, 54, 4.5}, [](const TReportContext& ctx) {
     return ctx.Text(QStringLiteral("CODIGO_PRODUTO")) + QStringLiteral(" - ") + ctx.Text(QStringLiteral("DESCRICAO_MATERIAL"));
   });
-  linha.AddField({56, 0, 14, 4.5}, QStringLiteral("TOLERANCIA"), QStringLiteral("#,0.00%")).AlignRight();
+  linha.AddField({54, 0, 16, 4.5}, QStringLiteral("TOLERANCIA"), QStringLiteral("#,0.00%")).AlignRight();
   for (const TColunaSomada& c : kColunasSomadas)
-    linha.AddField({c.x, 0, c.largura, 4.5}, QString::fromLatin1(c.campo), c.peso ? kFormatoPeso : kFormatoPecas).AlignRight();
-  linha.AddField({132, 0, 17, 4.5}, QStringLiteral("AJUSTE_ENTRADA"), kFormatoPeso).AlignRight();
-  linha.AddField({149, 0, 17, 4.5}, QStringLiteral("AJUSTE_SAIDA"), kFormatoPeso).AlignRight();
-  linha.AddField({252, 0, 32, 4.5}, QStringLiteral("COMO_RESOLVER"));
+    linha.AddField({c.x, 0, c.largura, 4.5}, QString::fromLatin1(c.campo), c.peso ? kFormatoPesoDivergencia : kFormatoPecasDivergencia).AlignRight();
+  linha.AddField({130, 0, 17, 4.5}, QStringLiteral("AJUSTE_ENTRADA"), kFormatoPesoDivergencia).AlignRight();
+  linha.AddField({147, 0, 17, 4.5}, QStringLiteral("AJUSTE_SAIDA"), kFormatoPesoDivergencia).AlignRight();
+  linha.AddField({250, 0, 34, 4.5}, QStringLiteral("COMO_RESOLVER"));
 
   auto somas = [](TReportBand& banda, const QString& titulo) {
     banda.AddRule(0.3, 0.1);
-    banda.AddLabel({0, 1, 56, 5}, titulo).SetBold();
+    banda.AddLabel({0, 1, 54, 5}, titulo).SetBold();
     for (const TColunaSomada& c : kColunasSomadas)
-      banda.AddCalc({c.x, 1, c.largura, 5}, TCalcKind::Sum, QString::fromLatin1(c.campo), c.peso ? kFormatoPeso : kFormatoPecas)
-          .SetBold()
+      banda.AddCalc({c.x, 1, c.largura, 5}, TCalcKind::Sum, QString::fromLatin1(c.campo),
+                    c.peso ? kFormatoPesoDivergencia : kFormatoPecasDivergencia)
           .AlignRight();
   };
   somas(recepcao.Footer(7), QStringLiteral("Total da Recepção:"));
