@@ -64,7 +64,6 @@ constexpr const char* kThreeRows =
     "INSERT INTO KESTO.T_HOOK (ID, NOME, DATA) SELECT 1, 'um', DATE '2024-03-14' FROM DUAL UNION ALL "
     "SELECT 2, '%1', NULL FROM DUAL UNION ALL SELECT 3, 'tres', NULL FROM DUAL";
 
-}  // namespace
 
 TEST_F(RowHooks, RunOncePerRowWithTheOldAndNewValuesOnTheStatementsSession) {
   EXPECT_EQ(erp.session->Execute(QString::fromLatin1(kThreeRows).arg(QStringLiteral("dois"))).rowsAffected, 3);
@@ -160,3 +159,5 @@ TEST_F(RowHooks, RunInsideBlocksAndFailOnRequest) {
   ASSERT_EQ(calls().size(), before + 1);
   EXPECT_EQ(calls().back().row.New(QStringLiteral("OBS")).AsString(), QStringLiteral("x"));
 }
+
+}  // namespace
