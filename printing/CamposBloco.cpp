@@ -33,9 +33,24 @@ QString Origem(const Execucao& x, const LinhaBloco& l) {
   if (x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty()) return estabelecimento;
+  if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f.EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
+}
+
+// The date of the block's day, month and year.
+TDateTime DataDoBloco(const Execucao& x) {
+  switch (x.layout.capturas.dataBloco) {
+    case DataBloco::Documento:
+      break;
+    case DataBloco::DadosOuHojeNaQuebra:
+      if (!x.comestivel || x.contexto == ContextoBloco::Final) break;
+      [[fallthrough]];
+    case DataBloco::DadosOuHoje:
+      return ImprimeDadosCertificado(x) ? x.data : Date();
+  }
+  return x.data;
 }
 
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
@@ -44,10 +59,24 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
   return !((c & kSoVariante0 && x.variante != 0) || (c & kSoVariante1 && x.variante != 1) ||
            (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
            (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
+           (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
            (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
 }
 
+// The row's column in this copy: its variant's, or the final copy's of an
+// edible document when the company prints its data on the certificate.
+int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
+  if (l.colunaFinalComDados && x.comestivel && x.contexto == ContextoBloco::Final && ImprimeDadosCertificado(x))
+    return l.colunaFinalComDados;
+  return lugar.coluna;
+}
+
 }  // namespace
+
+bool ImprimeDadosCertificado(const Execucao& x) {
+  TField* chave = x.f.Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
+  return !chave->IsNull() && chave->AsInteger() == 1;
+}
 
 QString Peso(double valor, int largura, const char* formato) {
   return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.000")), valor), largura);
@@ -100,11 +129,11 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
               QString::fromUtf8(l.texto),
           l.largura);
     case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), x.data);
+      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
     case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(x.data).Mes);
+      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
     case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), x.data);
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
     case Campo::Gancho:
       return l.gancho(x);
   }
@@ -119,11 +148,14 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     x.L += x.V().avancoBloco;
     base = x.L;
   }
-  for (const LinhaBloco& l : bloco.linhas) {
-    if (!Imprime(x, l, contexto)) continue;
-    const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
-    x.Imprime(base + p.linha, p.coluna, l.fonte, TextoCampo(x, l));
-  }
+  for (const auto& linhas : {bloco.linhas, bloco.mais})
+    for (const LinhaBloco& l : linhas) {
+      if (!Imprime(x, l, contexto)) continue;
+      const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+      const QString texto = TextoCampo(x, l);
+      x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
+    }
 }
 
 }  // namespace impressao
