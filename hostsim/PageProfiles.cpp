@@ -18,6 +18,25 @@ constexpr PageProfile kProfiles[] = {
     {"ex_impressao_certificado_sanitario_tuvenlar", "RDprint2", 50, 136, S10cpp, 0},
     // Everything within the design.
     {"ex_impressao_certificado_sanitario_zelkora", "RDprint1", 44, 136, S17cpp, 0},
+    // The Brensol plants' forms: the year at column 150 (148 in some last blocks).
+    {"ex_impressao_certificado_sanitario_brensol_olvarine", "RDprint1", 47, 156, S17cpp, 0},
+    {"ex_impressao_certificado_sanitario_brensol_qanderos", "RDprint1", 53, 156, S17cpp, 0},
+    {"ex_ImpressaoCertificadoSanitarioBrensolArvik", "RDprint1", 50, 156, S17cpp, 0},
+    {"ex_impressao_guia_transito_brensol", "RDprint1", 51, 156, S17cpp, 0},
+    {"ex_impressao_guia_transito_brensol_olvarine", "RDprint1", 47, 156, S17cpp, 0},
+    {"ex_ImpressaoGuiaTransitoBrensolArvik", "RDprint1", 50, 156, S17cpp, 0},
+    // Four columns right of the Brensol form: the inedible year at 154.
+    {"ex_impressao_certificado_sanitario_drovik", "RDprint1", 49, 160, S17cpp, 0},
+    // The Velmorad guide and the Pellori certificate write their own geometry.
+    // On RDprint2 at the width of RDprint1's design: the far columns of these
+    // layouts reach column 133 (the Dunvik guide's year); each writes its own
+    // pitch, the Ortemiran guide its page length too.
+    {"ex_impressao_certificado_sanitario_dunvik_para", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_ortemiran", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_vashkelin", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_dunvik", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_dunvik_para", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_tuvenlarnorte", "RDprint2", 50, 136, S10cpp, 0},
 };
 
 }  // namespace

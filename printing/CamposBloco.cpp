@@ -15,9 +15,23 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked, its edit; else the other source.
-QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
-  return x.f.CheckBox2->Checked() ? edit.Text() : senao;
+// With the transfer split ticked (and, where the row says so, text in its
+// edit), the edit; else the other source.
+QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
+  if (l.variacao & kSemDesdobramento || !x.f.CheckBox2->Checked()) return senao;
+  const QString texto = edit.Text();
+  return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
+}
+
+bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
+
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  QString texto = QString::fromUtf8(l.texto);
+  if (l.coluna)
+    texto += l.variacao & kDaEmpresa ? x.f.Q_Empresa->FieldByName(QLatin1String(l.coluna))->AsString() : x.Texto(l.coluna);
+  if (l.meio) texto += QString::fromUtf8(l.meio);
+  if (l.coluna2) texto += x.Texto(l.coluna2);
+  return texto;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -29,13 +43,27 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
   return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
-QString Origem(const Execucao& x, const LinhaBloco& l) {
-  if (x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
+QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
-  if (!estabelecimento.isEmpty()) return estabelecimento;
+  if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
+  if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f.EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
+}
+
+// The date of the block's day, month and year.
+TDateTime DataDoBloco(const Execucao& x) {
+  switch (x.layout.capturas.dataBloco) {
+    case DataBloco::Documento:
+      break;
+    case DataBloco::DadosOuHojeNaQuebra:
+      if (!x.comestivel || x.contexto == ContextoBloco::Final) break;
+      [[fallthrough]];
+    case DataBloco::DadosOuHoje:
+      return ImprimeDadosCertificado(x) ? x.data : Date();
+  }
+  return x.data;
 }
 
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
@@ -44,10 +72,25 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
   return !((c & kSoVariante0 && x.variante != 0) || (c & kSoVariante1 && x.variante != 1) ||
            (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
            (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
-           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
+           (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
+           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final) ||
+           (l.copias && !(l.copias & Copia(contexto))) || (c & kSeColuna && x.Texto(l.coluna).isEmpty()));
+}
+
+// The row's column in this copy: its variant's, or the final copy's of an
+// edible document when the company prints its data on the certificate.
+int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
+  if (l.colunaFinalComDados && x.comestivel && x.contexto == ContextoBloco::Final && ImprimeDadosCertificado(x))
+    return l.colunaFinalComDados;
+  return lugar.coluna;
 }
 
 }  // namespace
+
+bool ImprimeDadosCertificado(const Execucao& x) {
+  TField* chave = x.f.Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
+  return !chave->IsNull() && chave->AsInteger() == 1;
+}
 
 QString Peso(double valor, int largura, const char* formato) {
   return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.000")), valor), largura);
@@ -64,7 +107,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return QString::fromUtf8(l.texto) + x.Texto(l.coluna);
+      return Composto(x, l);
     case Campo::Notas:
       return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
                                                                                   : x.Texto("NOTAS");
@@ -75,17 +118,17 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::TotalQuantidade:
       return Quantidade(x.totalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
-      return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
+      return QString::fromUtf8(l.texto) + f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
-      return Desdobrado(x, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
+      return Desdobrado(x, l, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
     case Campo::Marca:
-      return Desdobrado(x, *f.edtMarca, x.Texto("MARCA"));
+      return Desdobrado(x, l, *f.edtMarca, TemComposto(l) ? Composto(x, l) : x.Texto("MARCA"));
     case Campo::Origem:
-      return Origem(x, l);
+      return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
-      return Desdobrado(x, *f.edtRemetente, daLinha ? x.Texto("REMETENTE") : x.remetente);
+      return Desdobrado(x, l, *f.edtRemetente, Composto(x, l) + (daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, *f.edtEmbarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador);
+      return Desdobrado(x, l, *f.edtEmbarcador, Composto(x, l) + (daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
       return ComDiversos(x, l, *f.edit_consignatario, daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
     case Campo::Destino:
@@ -93,18 +136,18 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::HoraLacre:
       return FormatDateTime(FormatSettings().LongTimeFormat, f.AdrockDateTimeEdit3->Time());
     case Campo::Vias:
-      return FormatFloat(QStringLiteral("00"), f.edVias->Value());
+      return l.variacao & kViasComoTexto ? f.edVias->DisplayText() : FormatFloat(QStringLiteral("00"), f.edVias->Value());
     case Campo::Cidade:
       return AlinharDireita(
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +
               QString::fromUtf8(l.texto),
           l.largura);
     case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), x.data);
+      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
     case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(x.data).Mes);
+      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
     case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), x.data);
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
     case Campo::Gancho:
       return l.gancho(x);
   }
@@ -119,11 +162,14 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     x.L += x.V().avancoBloco;
     base = x.L;
   }
-  for (const LinhaBloco& l : bloco.linhas) {
-    if (!Imprime(x, l, contexto)) continue;
-    const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
-    x.Imprime(base + p.linha, p.coluna, l.fonte, TextoCampo(x, l));
-  }
+  for (const auto& linhas : {bloco.linhas, bloco.mais})
+    for (const LinhaBloco& l : linhas) {
+      if (!Imprime(x, l, contexto)) continue;
+      const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+      const QString texto = TextoCampo(x, l);
+      x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
+    }
 }
 
 }  // namespace impressao

@@ -19,21 +19,14 @@ class TRDprint;
 
 namespace impressao {
 
-// Which copy of the page block is printing.
-enum class ContextoBloco : std::uint8_t {
-  DuranteItens,     // a page break before an item
-  AposItens,        // a page break after the items (before a separator)
-  AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
-  Final,            // the last copy
-};
-
 struct Execucao {
   Execucao(TF_CertificadoInspecao& form, const Layout& layout);
 
   TF_CertificadoInspecao& f;
   const Layout& layout;
   TRDprint& rd;
-  int variante = 0;  // the layout the edible check chose
+  int variante = 0;        // the layout the edible check chose
+  bool comestivel = true;  // its answer (also where both answers print one layout)
   int F = 0, N = 0;
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
@@ -46,6 +39,7 @@ struct Execucao {
   // lines b and the last line e before them.
   QString observacao;
   int reservadas = 0, ultimaRiscada = 0;
+  int tamanhoObservacao = 0;  // the fixed-chunk style's count
   ContextoBloco contexto = ContextoBloco::DuranteItens;
   int linhaObservacao = 0;  // 1-based, while AntesObservacao
 
@@ -62,7 +56,8 @@ struct Execucao {
 void Executa(void* formVariable, const Layout& layout);
 
 // ---- window (JanelaItens.cpp) ----
-// The layout's window test before an item (itemLine) or an observation line.
+// The layout's window test before an item (linhaDeItem) or an observation
+// line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
 // The page block for the page that ends, the continuation text, L := F,
 // NovaPagina, page totals := 0.
@@ -72,10 +67,14 @@ void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
 
 // ---- items (LinhaItem.cpp) ----
 void ImprimeItens(Execucao& x);
+// Marks every row's lots by its order and product, then goes back to the first row.
+void MarcaLinhasAntesDosItens(Execucao& x);
 
 // ---- observation (Observacao.cpp) ----
 // The observation text from the layout's sources (the current row's).
 QString MontaObservacao(const Execucao& x);
+// The fixed-chunk style's text and count, from the layout's sources.
+void TomaObservacao(Execucao& x);
 // Reserving style: the text of the first row and its reserved lines.
 void ReservaObservacao(Execucao& x);
 // Reserving style: the reserved lines under the item that leaves them free.
@@ -85,6 +84,8 @@ void ImprimeObservacao(Execucao& x);
 
 // ---- fields and page block (CamposBloco.cpp) ----
 QString TextoCampo(const Execucao& x, const LinhaBloco& linha);
+// The company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1), read now.
+bool ImprimeDadosCertificado(const Execucao& x);
 void ImprimeBloco(Execucao& x, ContextoBloco contexto);
 // Formats of the item line and the totals.
 QString Peso(double valor, int largura, const char* formato = nullptr);

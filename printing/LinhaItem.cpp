@@ -16,18 +16,24 @@ struct ColunasItem {
   explicit ColunasItem(const Execucao& x)
       : descricao(x.Coluna("DESCRICAO")),
         peso(x.Coluna("PESO")),
-        quantidade(x.Coluna("QUANTIDADE")),
-        natureza(x.Coluna("NATUREZA_VOLUME")) {}
+        quantidade(x.Coluna(x.layout.colunaQuantidade)),
+        natureza(x.Coluna(x.layout.colunaNatureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
-void MarcaItem(const Execucao& x) {
+void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), TipoDocumento(*x.f.AdrockRadioGroup1),
-                     x.f.NumeroDocumento);
+                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f.NumeroDocumento);
 }
 
 }  // namespace
+
+void MarcaLinhasAntesDosItens(Execucao& x) {
+  TQuery& relatorio = *x.f.Q_Relatorio;
+  const QString tipo = TipoDocumento(*x.f.AdrockRadioGroup1);
+  for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) MarcaLinha(x, tipo);
+  relatorio.First();
+}
 
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
@@ -37,10 +43,12 @@ void ImprimeItens(Execucao& x) {
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
     ++x.itens;
-    if (l.marcacao.uso == Marcacao::PorItem) MarcaItem(x);
+    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f.AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
-    x.Imprime(x.L, v.descricao, l.fonteItem, c.descricao->AsString());
+    const QString descricao = c.descricao->AsString();
+    x.Imprime(x.L, v.descricao, l.fonteDescricao < 0 ? l.fonteItem : l.fonteDescricao,
+              l.corteDescricao > 0 ? descricao.left(l.corteDescricao) : descricao);
     x.Imprime(x.L, v.peso, l.fonteItem, Peso(peso, l.larguraPeso));
     x.Imprime(x.L, v.quantidade, l.fonteItem, Quantidade(quantidade, l.larguraQuantidade));
     x.Imprime(x.L, v.natureza, l.fonteItem, c.natureza->AsString());
