@@ -46,10 +46,32 @@ QString TF_CertificadoInspecao::RemoveQuebraLinha(const QString& Texto) { return
 
 QString TF_CertificadoInspecaoAvulsa::RemoveQuebraLinha(const QString& Texto) { return TrocaQuebrasDeLinha(Texto); }
 
-void TF_CertificadoInspecao::VerificaDiversos() {
-  // A Null billing method (no configuration row) is no "METODO_C".
+namespace {
+
+// A Null billing method (no configuration row) is no "METODO_C".
+bool MetodoFaturamentoC() {
   const Variant metodo = RetornaConfiguracaoSistema(QStringLiteral("calculo_faturamento"));
-  if (!metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C")) {
+  return !metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C");
+}
+
+// The billing method of the print run under way (main thread only).
+const bool* metodoDaExecucao = nullptr;
+
+}  // namespace
+
+std::shared_ptr<void> FixaMetodoFaturamento() {
+  // The guard holds the method and, to put back when it goes, the one before it.
+  struct Guarda {
+    const bool* anterior = metodoDaExecucao;
+    bool metodoC = MetodoFaturamentoC();
+  };
+  auto guarda = std::make_shared<Guarda>();
+  metodoDaExecucao = &guarda->metodoC;
+  return std::shared_ptr<void>(guarda.get(), [guarda](void*) { metodoDaExecucao = guarda->anterior; });
+}
+
+void TF_CertificadoInspecao::VerificaDiversos() {
+  if (metodoDaExecucao ? *metodoDaExecucao : MetodoFaturamentoC()) {
     PrimeiroConsignatario = ConsignatarioGuardado;
     PrimeiroDestino = DestinoGuardado;
   }

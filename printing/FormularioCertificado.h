@@ -9,6 +9,7 @@
 // Exception naming the routine, before anything is printed or written.
 
 #include <QString>
+#include <memory>
 
 #include "platform/host/CertificadoInspecao.h"
 
@@ -19,3 +20,8 @@ TF_CertificadoInspecaoAvulsa& LeFormularioCertificadoAvulsa(void* formVariable, 
 // Length(Trim(texto)) characters turned into a blank; its length is kept and
 // a break past that length stays. Both forms' RemoveQuebraLinha are this.
 QString TrocaQuebrasDeLinha(const QString& texto);
+
+// While the guard lives, VerificaDiversos takes the billing method ("METODO_C"
+// or not) read when it was made, instead of asking the database at every
+// call: a print run reads it once for its document.
+std::shared_ptr<void> FixaMetodoFaturamento();

@@ -98,6 +98,18 @@ engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
     return Variant::Null();
   }));
 
+  // The company's billing date: its own billing day when one is set, else the
+  // server's day; Null for a company the server does not know.
+  r.Register(function("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", {in("P_CODIGO_EMPRESA")}, engine::ColumnKind::DateTime,
+                      [](Session& s, std::vector<Variant>& a) {
+                        engine::Result q = s.Execute(
+                            QStringLiteral("SELECT NVL(PAR.DATA_FATURAMENTO, TRUNC(SYSDATE)) FROM KESTO_FIS.EMPRESA EMP, "
+                                           "KESTO_VEN.PARAMETROS PAR WHERE PAR.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA "
+                                           "AND EMP.CODIGO_EMPRESA = :CODIGO"),
+                            {{QStringLiteral("CODIGO"), a[0]}});
+                        return q.rows.empty() ? Variant::Null() : q.rows[0][0];
+                      }));
+
   // The description of a vehicle (or any equipment) by its code; Null for an
   // unknown code, as the server's function answers.
   r.Register(function("KESTO_FRO.DESCRICAO_EQUIPAMENTO", {in("P_CODIGO_EQUIPAMENTO")}, engine::ColumnKind::Text,

@@ -188,6 +188,9 @@ CREATE TABLE KESTO_VEN.PARAMETROS (
   SOLICITA_PECUARISTA_RECEPCAO    NUMBER(1) DEFAULT 0,
   IMPRIME_DADOS_CERTIFICADO       NUMBER(1) DEFAULT 0,
   SOMA_FRETE_NOTA                 NUMBER(1) DEFAULT 0,
+  -- The day the company bills on when it is not the server's (a billing run
+  -- kept open past midnight); empty: the server's day.
+  DATA_FATURAMENTO                DATE,
   CONSTRAINT PK_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA)
 );
 

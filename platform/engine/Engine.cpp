@@ -1125,6 +1125,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (depth_ == 0) {
+    if (OnStatement) OnStatement(sql, binds);
     SetStatementTime();
     pending_ = nullptr;
     workSpent_ = 0;

@@ -131,6 +131,11 @@ class Session : public std::enable_shared_from_this<Session> {
   virtual void SetNls(const NlsSettings& nls);
   // The schema unqualified names resolve against first (the user's own).
   virtual QString CurrentSchema() const;
+
+  // Tests: called with the text and binds (in the order given) of every
+  // statement sent to this connection, before it runs; not for the statements
+  // that stored routines run inside one.
+  std::function<void(const QString& sql, const Binds& binds)> OnStatement;
 };
 
 // One statement of a script and the line it starts on.

@@ -21,7 +21,6 @@ ConsoleRun run(QStringList command, const QByteArray& input,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   return testsupport::RunCommand(std::move(command), input, env);
 }
-QString consolePath() { return testsupport::ConsolePath(); }
 ConsoleRun console(const QStringList& args, const QByteArray& input,
                    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   return testsupport::RunConsole(args, input, env);
@@ -60,7 +59,7 @@ TEST(Console, RunsEachStatementAsSoonAsItIsComplete) {
   QString db = dir.filePath(QStringLiteral("erp.db"));
   ASSERT_EQ(console({QStringLiteral("--init"), db}, "").status, 0);
   QProcess p;
-  p.start(consolePath(), {db});
+  p.start(testsupport::ConsolePath(), {db});
   ASSERT_TRUE(p.waitForStarted());
   p.write("SELECT 1 A\n  FROM DUAL;\nSELECT 2 B");
   // The first statement answers while standard input stays open, and the
@@ -82,7 +81,7 @@ TEST(Console, AnOutputThatCannotBeWrittenFailsLoudly) {
   ASSERT_EQ(console({QStringLiteral("--init"), db}, "").status, 0);
   QProcess p;
   p.setStandardOutputFile(QStringLiteral("/dev/full"));
-  p.start(consolePath(), {db});
+  p.start(testsupport::ConsolePath(), {db});
   p.write("SELECT 1 FROM DUAL;\nCREATE TABLE KESTO.DEPOIS (ID NUMBER);\n");
   p.closeWriteChannel();
   ASSERT_TRUE(p.waitForFinished(10000));
@@ -119,7 +118,7 @@ TEST(Console, PasswordsComeFromAFileTheEnvironmentOrAPromptNeverTheCommandLine) 
   env.remove(QStringLiteral("QUORVANE_SQL_PASSWORD"));
   QString setsid = QStandardPaths::findExecutable(QStringLiteral("setsid"));
   if (!setsid.isEmpty()) {
-    ConsoleRun none = run({setsid, consolePath(), QStringLiteral("--user"), QStringLiteral("OPERADOR"), db}, query, env);
+    ConsoleRun none = run({setsid, testsupport::ConsolePath(), QStringLiteral("--user"), QStringLiteral("OPERADOR"), db}, query, env);
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.out.contains(QLatin1String("--password-file"))) << none.out.toStdString();
   }
@@ -149,7 +148,7 @@ TEST(Console, AReadOnlyDatabaseIsReadAndRefusesWrites) {
   QString db = dir.filePath(QStringLiteral("erp.db"));
   ASSERT_EQ(console({QStringLiteral("--init"), db}, "CREATE TABLE KESTO.T (ID NUMBER);\nINSERT INTO KESTO.T VALUES (7);\n").status, 0);
   ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-  QStringList command{consolePath(), db};
+  QStringList command{testsupport::ConsolePath(), db};
   if (::geteuid() == 0) {
     QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty()) GTEST_SKIP() << "running as root without setpriv";

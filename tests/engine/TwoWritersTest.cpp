@@ -13,28 +13,15 @@
 
 namespace {
 
-QString consolePath() { return testsupport::BinDir() + QStringLiteral("/quorvane-sql"); }
+using Run = testsupport::ConsoleRun;
 
-struct Run {
-  int status = -1;
-  QString out;
-};
-
-Run runConsole(const QString& db, const QByteArray& script) {
-  QProcess p;
-  p.start(consolePath(), {db});
-  p.waitForStarted();
-  p.write(script);
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
-}
+Run runConsole(const QString& db, const QByteArray& script) { return testsupport::RunConsole({db}, script); }
 
 // A new database with one counter row at 0.
 QString counterDatabase(const QTemporaryDir& dir) {
   QString db = dir.filePath(QStringLiteral("erp.db"));
   QProcess p;
-  p.start(consolePath(), {QStringLiteral("--init"), db});
+  p.start(testsupport::ConsolePath(), {QStringLiteral("--init"), db});
   p.waitForStarted();
   p.write("CREATE TABLE KESTO.CONTADOR (ID NUMBER(5) PRIMARY KEY, V NUMBER(10));\n"
           "INSERT INTO KESTO.CONTADOR VALUES (1, 0);\n");
@@ -51,7 +38,7 @@ std::pair<Run, Run> bothAtOnce(const QTemporaryDir& dir, const QString& db, cons
   for (int i = 0; i < times; ++i) script.write(block);
   script.close();
   QProcess a, b;
-  for (QProcess* p : {&a, &b}) p->start(consolePath(), {db, script.fileName()});
+  for (QProcess* p : {&a, &b}) p->start(testsupport::ConsolePath(), {db, script.fileName()});
   for (QProcess* p : {&a, &b}) p->waitForFinished(120000);
   return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput())},
           {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput())}};

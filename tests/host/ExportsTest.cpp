@@ -80,7 +80,8 @@ TEST(PluginExports, EveryNameResolvesAndPendingRoutinesRefuse) {
 // What a host may hand a print entry point by mistake: no address, an empty
 // form variable, or the other form class. Each is refused with an Exception
 // that names the routine, before anything is printed; the right form reaches
-// the routine (here still one that is not built).
+// the routine (one not built yet refuses itself; a built one finds the form's
+// queries closed).
 TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
   void* lib = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
@@ -101,7 +102,6 @@ TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
         {nullptr, "não foi informado"},
         {&empty, "não está criado"},
         {&other, "não é um"},
-        {&own, "ainda não está disponível"},
     };
     for (const auto& c : cases) {
       try {
@@ -111,6 +111,12 @@ TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
         EXPECT_TRUE(e.Message().contains(QLatin1String(ep.routineName))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().toStdString();
       }
+    }
+    try {
+      proc(&own);
+      ADD_FAILURE() << "printed on a form the host never filled";
+    } catch (const Exception& e) {
+      for (const auto& c : cases) EXPECT_FALSE(e.Message().contains(QString::fromUtf8(c.says))) << e.Message().toStdString();
     }
   }
   certificado->Free();

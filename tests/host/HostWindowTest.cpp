@@ -1,11 +1,20 @@
 // The host program's window with the plug-in loaded at run time, as a person
 // uses it on the demo data: every print button opens its entry point's form,
-// and previewing a document there shows what the library answers (for a
-// routine not built yet, its refusal, through the library's error dialog).
+// and previewing a document there shows what the library answers: a routine
+// not built yet refuses through the library's error dialog; a built one's
+// document is previewed (a picture of it goes to the artefacts), printed raw
+// on the printer queue, and the lots it marks carry the document's number.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+
+#include "platform/print/ReportViewer.h"
+#include "platform/rtl/Paths.h"
+#include "support/CupsTestServer.h"
 
 #include "hostsim/CertificateForms.h"
 #include "hostsim/ErpSession.h"
@@ -23,6 +32,25 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   options.user = erp.user;
   options.password = erp.password;
   hostsim::WriteConnectionParameters(*erp.session, options);
+  CupsTestServer& cups = CupsTestServer::Shared();
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("GUIAS"))) << cups.Failure().toStdString();
+  cups.ClearJobs(QStringLiteral("GUIAS"));
+  LibrarySettings::Set(QStringLiteral("host/print_queue"), QStringLiteral("GUIAS"));
+  const auto unset = qScopeGuard([] { LibrarySettings::Unset(QStringLiteral("host/print_queue")); });
+  // The routines the library holds so far, and whether they mark lots.
+  const QHash<QByteArray, bool> built{{"ex_impressao_certificado_sanitario_brensol", true},
+                                      {"ex_impressao_certificado_sanitario_tuvenlar", false},
+                                      {"ex_impressao_certificado_sanitario_zelkora", true},
+                                      {"ex_impressao_certificado_sanitario_brensol_olvarine", true},
+                                      {"ex_impressao_certificado_sanitario_brensol_qanderos", true},
+                                      {"ex_ImpressaoCertificadoSanitarioBrensolArvik", true},
+                                      {"ex_impressao_certificado_sanitario_drovik", true},
+                                      {"ex_impressao_certificado_sanitario_pellori", true},
+                                      {"ex_impressao_guia_transito_velmorad", true},
+                                      {"ex_impressao_guia_transito_brensol", true},
+                                      {"ex_impressao_guia_transito_brensol_olvarine", true},
+                                      {"ex_ImpressaoGuiaTransitoBrensolArvik", true}};
+  int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
       << plugin.ErrorText().toStdString();
@@ -48,9 +76,39 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           auto& avulsa = dynamic_cast<hostsim::TF_CertificadoInspecaoAvulsaHost&>(f);
           EXPECT_TRUE(avulsa.Q_Certificado_Avulsa->Active());
         }
-        script.ExpectForm("TF_Erro", mrOk).Containing(QLatin1String(ep.routineName));
         auto* bar = dynamic_cast<TBarraCertificado*>(&f);
-        EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
+        if (!built.contains(ep.exportName)) {
+          script.ExpectForm("TF_Erro", mrOk).Containing(QLatin1String(ep.routineName));
+          EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
+        } else {
+          script.ExpectForm("TF_Preview", [&](TForm& preview) {
+            auto* viewer = preview.findChild<TReportViewer*>();
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(viewer->PageCount(), 2);
+            const QString folder = testsupport::ArtifactDir() + QStringLiteral("/printing");
+            QDir().mkpath(folder);
+            preview.grab().save(folder + u'/' + QLatin1String(ep.exportName) + QStringLiteral("_preview.png"));
+            preview.SetModalResult(mrCancel);
+          });
+          EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
+          auto* hostForm = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f);
+          ASSERT_NE(hostForm, nullptr);
+          const int numero = hostForm->NumeroDocumento;
+          EXPECT_TRUE(ui::UserClick(bar->B_Imprime));
+          const QList<QByteArray> sent = cups.WaitForJobs(QStringLiteral("GUIAS"), ++jobs);
+          ASSERT_EQ(sent.size(), jobs);
+          EXPECT_TRUE(sent.last().startsWith("\x1b@"));
+          EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
+          // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number
+          // and the document's kind.
+          EXPECT_GT(hostForm->NumeroDocumento, numero);
+          const engine::Result marked = erp.session->Execute(
+              QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
+                             "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
+              {{QStringLiteral("1"), hostForm->NumeroDocumento},
+               {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
+          EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName) ? 18 : 0);
+        }
         // The refused document was discarded: nothing stays open on the form.
         for (TRDprint* report : f.findChildren<TRDprint*>()) EXPECT_FALSE(report->Aberto());
         EXPECT_TRUE(ui::UserClick(bar->B_Sair));

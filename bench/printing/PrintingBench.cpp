@@ -1,0 +1,176 @@
+// The print engine on 1,000 item rows: the whole Zelkora certificate into a
+// memory report against a loop placing the same texts with ImpF and against
+// its item lines written by hand; the whole Brensol and Brensol Arvik
+// certificates and the Velmorad guide (which marks every row before it
+// prints) against their 1,000 marking blocks alone; and the Tuvenlar layout,
+// which runs no statement of its own, in item lines a second.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QRegularExpression>
+
+#include "host/Library.h"
+#include "platform/data/DBTables.h"
+#include "platform/engine/Engine.h"
+#include "platform/rtl/Paths.h"
+#include "framework/Rotinas.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/FormularioCertificado.h"
+#include "printing/PassosBanco.h"
+#include "printing/PrintRoutines.h"
+#include "printing/TextosSql.h"
+#include "support/CertificateForm.h"
+
+namespace {
+
+constexpr int kItens = 1000;
+
+// One database with the demo data, the library given its session, and a
+// certificate form whose report query gives 1,000 rows kept in memory.
+struct Bancada {
+  Bancada() {
+    LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);
+    testsupport::LoadDemoData(erp);
+    library::Load();
+    library::DBSync(erp.session.get());
+    erp.session->Execute(QStringLiteral(
+        "BEGIN FOR I IN 1 .. %1 LOOP INSERT INTO KESTO_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIA, DESCRICAO, PESO, VOLUME, "
+        "NATUREZA) VALUES (I, 'CARNE BOVINA CONGELADA - ITEM ' || I, 10.5 * I, I, 'CAIXA'); END LOOP; END;")
+                             .arg(kItens));
+  }
+  std::unique_ptr<testsupport::CertificateForm> Formulario(const char* exportName) {
+    auto cf = std::make_unique<testsupport::CertificateForm>(erp, QString::fromLatin1(exportName));
+    cf->FromHost(5003, {7005});
+    TQuery& r = *cf->Form().Q_Relatorio;
+    r.Close();
+    r.SQL.SetText(QStringLiteral(
+        "SELECT DESCRICAO, PESO, VOLUME QUANTIDADE, NATUREZA NATUREZA_VOLUME, '13002' NOTAS, 'CLIENTE A' CONSIGNATARIO, "
+        "'CIDADE A - GO' DESTINO, 'REMETENTE R' REMETENTE, 'EMBARCADOR E' EMBARCADOR, 'PONTO P' PONTO_EMBARQUE, "
+        "'MARCA M' MARCA, ' ' ESTABELECIMENTO_ORIGEM, 2207 SIF, 'PLC1234' PLACAS, 'VEI5678' PLACA_VEICULO, "
+        "'CAMINHAO' MEIO_TRANSPORTE, 'L-77' NUMERO_LACRE, 'CIDADE - MT' CIDADE, SYSDATE DATA_EMISSAO, "
+        "'OBSERVACAO' OBSERVACAO_CERTIFICADO, 7005 SEQUENCIAL_PEDIDO, 101 SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA "
+        "FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA"));
+    r.Open();
+    return cf;
+  }
+  testsupport::ErpTestDatabase erp;
+};
+
+Bancada& Compartilhada() {
+  static Bancada b;
+  return b;
+}
+
+// The routine once on its open report, which is kept in memory.
+void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)) {
+  report.Abrir();
+  TForm* variable = &f;
+  routine(&variable);
+  report.Fechar();
+}
+
+// A whole routine on the 1,000 rows of its entry's form.
+void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+  auto cf = Compartilhada().Formulario(exportName);
+  TF_CertificadoInspecao& f = cf->Form();
+  TRDprint& report = routine == &ImpressaoCertificadoSanitarioTuvenlar ? *f.RDprint2 : *f.RDprint1;
+  for (auto _ : state) Imprime(f, report, routine);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBrensolArvik",
+                  &ImpressaoCertificadoSanitarioBrensolArvik)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
+    ->Unit(benchmark::kMillisecond);
+// A layout that runs no statement of its own: item lines a second.
+BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
+                  &ImpressaoCertificadoSanitarioTuvenlar)
+    ->Unit(benchmark::kMillisecond);
+
+// The same texts at the same places, straight into ImpF.
+void BM_ZelkoraSoImpF(benchmark::State& state) {
+  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
+  TRDprint& report = *cf->Form().RDprint1;
+  Imprime(cf->Form(), report, &ImpressaoCertificadoSanitarioZelkora);
+  struct Texto {
+    int line, column, font;
+    QString text;
+  };
+  std::vector<std::vector<Texto>> pages(1);
+  static const QRegularExpression row(QStringLiteral(R"re(^p\d+ l(-?\d+) c(-?\d+) f(\d+) \S+(?: overlap)? "(.*)"$)re"));
+  for (const QString& line : report.PlacementLog().split(u'\n')) {
+    if (line.startsWith(QStringLiteral("newpage"))) pages.emplace_back();
+    const auto m = row.match(line);
+    if (m.hasMatch())
+      pages.back().push_back({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4)});
+  }
+  for (auto _ : state) {
+    report.Abrir();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (p > 0) report.NovaPagina();
+      for (const Texto& t : pages[p]) report.ImpF(t.line, t.column, clNone, t.font, t.text);
+    }
+    report.Fechar();
+  }
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ZelkoraSoImpF)->Unit(benchmark::kMillisecond);
+
+// The item lines written by hand: the same rows read, formatted and placed,
+// with the same call after each, and no engine between.
+void BM_ZelkoraItensAMao(benchmark::State& state) {
+  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
+  TF_CertificadoInspecao& f = cf->Form();
+  TQuery& r = *f.Q_Relatorio;
+  TRDprint& report = *f.RDprint1;
+  const auto metodo = FixaMetodoFaturamento();
+  for (auto _ : state) {
+    report.Abrir();
+    int linha = 15;
+    for (r.First(); !r.Eof();) {
+      if (linha == 25) {
+        report.NovaPagina();
+        linha = 15;
+      }
+      report.ImpF(linha, 3, clNone, 64, r.FieldByName(QStringLiteral("DESCRICAO"))->AsString());
+      report.ImpF(linha, 71, clNone, 64,
+                  AlinharDireita(FormatFloat(QStringLiteral(",0.000"), r.FieldByName(QStringLiteral("PESO"))->AsFloat()), 15));
+      report.ImpF(linha, 91, clNone, 64,
+                  AlinharDireita(FormatFloat(QStringLiteral(",0.00"), r.FieldByName(QStringLiteral("QUANTIDADE"))->AsFloat()), 9));
+      report.ImpF(linha, 108, clNone, 64, r.FieldByName(QStringLiteral("NATUREZA_VOLUME"))->AsString());
+      r.Next();
+      ++linha;
+      f.VerificaDiversos();
+    }
+    report.Fechar();
+  }
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
+
+// A routine's 1,000 marking blocks alone, one per row.
+void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
+  Compartilhada();
+  for (auto _ : state)
+    for (int i = 0; i < kItens; ++i) impressao::MarcaLotesPorLinha(*sql, 7005, 101, QStringLiteral("C"), 1);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK_CAPTURE(BM_SoMarcacao, Brensol, &impressao::kMarcacaoPorLinhaBrensol)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, BrensolArvik, &impressao::kMarcacaoPorLinhaBrensolArvik)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, GuiaVelmorad, &impressao::kMarcacaoPorLinha)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

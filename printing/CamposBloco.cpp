@@ -1,0 +1,161 @@
+// The page block: its rows' field sources and conditions, and the number
+// formats the item line shares with it.
+
+#include "framework/Rotinas.h"
+#include "platform/data/DBTables.h"
+#include "platform/host/CertificadoInspecao.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/ExecucaoImpressao.h"
+
+namespace impressao {
+
+namespace {
+
+QString Formato(const char* formato, const QString& padrao) {
+  return formato ? QString::fromLatin1(formato) : padrao;
+}
+
+// With the transfer split ticked, its edit; else the other source.
+QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
+  return x.f.CheckBox2->Checked() ? edit.Text() : senao;
+}
+
+// The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
+QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& valor) {
+  if (!(l.variacao & kSemSubstituto)) {
+    const QString texto = edit.Text();
+    if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty()) return texto;
+  }
+  return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
+}
+
+QString Origem(const Execucao& x, const LinhaBloco& l) {
+  if (x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
+  const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
+  if (!estabelecimento.isEmpty()) return estabelecimento;
+  if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
+  if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
+  const QString sif = x.f.EdtSIF->Text();
+  return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
+}
+
+// The date of the block's day, month and year.
+TDateTime DataDoBloco(const Execucao& x) {
+  switch (x.layout.capturas.dataBloco) {
+    case DataBloco::Documento:
+      break;
+    case DataBloco::DadosOuHojeNaQuebra:
+      if (!x.comestivel || x.contexto == ContextoBloco::Final) break;
+      [[fallthrough]];
+    case DataBloco::DadosOuHoje:
+      return ImprimeDadosCertificado(x) ? x.data : Date();
+  }
+  return x.data;
+}
+
+bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
+  const std::uint16_t c = l.condicao;
+  const TF_CertificadoInspecao& f = x.f;
+  return !((c & kSoVariante0 && x.variante != 0) || (c & kSoVariante1 && x.variante != 1) ||
+           (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
+           (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
+           (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
+           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
+}
+
+// The row's column in this copy: its variant's, or the final copy's of an
+// edible document when the company prints its data on the certificate.
+int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
+  if (l.colunaFinalComDados && x.comestivel && x.contexto == ContextoBloco::Final && ImprimeDadosCertificado(x))
+    return l.colunaFinalComDados;
+  return lugar.coluna;
+}
+
+}  // namespace
+
+bool ImprimeDadosCertificado(const Execucao& x) {
+  TField* chave = x.f.Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
+  return !chave->IsNull() && chave->AsInteger() == 1;
+}
+
+QString Peso(double valor, int largura, const char* formato) {
+  return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.000")), valor), largura);
+}
+
+QString Quantidade(double valor, int largura, const char* formato) {
+  return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.00")), valor), largura);
+}
+
+QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
+  const TF_CertificadoInspecao& f = x.f;
+  const bool daLinha = l.variacao & kDaLinha;
+  switch (l.campo) {
+    case Campo::Texto:
+      return QString::fromUtf8(l.texto);
+    case Campo::Coluna:
+      return QString::fromUtf8(l.texto) + x.Texto(l.coluna);
+    case Campo::Notas:
+      return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
+                                                                                  : x.Texto("NOTAS");
+    case Campo::Serie:
+      return f.edSerie->Text();
+    case Campo::TotalPeso:
+      return Peso(x.totalPeso, l.largura, l.formato);
+    case Campo::TotalQuantidade:
+      return Quantidade(x.totalQuantidade, l.largura, l.formato);
+    case Campo::Temperatura:
+      return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
+    case Campo::PontoEmbarque:
+      return Desdobrado(x, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
+    case Campo::Marca:
+      return Desdobrado(x, *f.edtMarca, x.Texto("MARCA"));
+    case Campo::Origem:
+      return Origem(x, l);
+    case Campo::Remetente:
+      return Desdobrado(x, *f.edtRemetente, daLinha ? x.Texto("REMETENTE") : x.remetente);
+    case Campo::Embarcador:
+      return Desdobrado(x, *f.edtEmbarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador);
+    case Campo::Consignatario:
+      return ComDiversos(x, l, *f.edit_consignatario, daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
+    case Campo::Destino:
+      return ComDiversos(x, l, *f.edit_destino, l.variacao & kDoDocumento ? x.destino : x.Texto("DESTINO"));
+    case Campo::HoraLacre:
+      return FormatDateTime(FormatSettings().LongTimeFormat, f.AdrockDateTimeEdit3->Time());
+    case Campo::Vias:
+      return FormatFloat(QStringLiteral("00"), f.edVias->Value());
+    case Campo::Cidade:
+      return AlinharDireita(
+          (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +
+              QString::fromUtf8(l.texto),
+          l.largura);
+    case Campo::Dia:
+      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
+    case Campo::Mes:
+      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
+    case Campo::Ano:
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
+    case Campo::Gancho:
+      return l.gancho(x);
+  }
+  return {};
+}
+
+void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
+  x.contexto = contexto;
+  const Bloco& bloco = x.layout.bloco;
+  int base = 0;
+  if (bloco.relativo) {
+    x.L += x.V().avancoBloco;
+    base = x.L;
+  }
+  for (const auto& linhas : {bloco.linhas, bloco.mais})
+    for (const LinhaBloco& l : linhas) {
+      if (!Imprime(x, l, contexto)) continue;
+      const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+      const QString texto = TextoCampo(x, l);
+      x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
+    }
+}
+
+}  // namespace impressao

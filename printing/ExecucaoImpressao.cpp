@@ -1,0 +1,92 @@
+#include "printing/ExecucaoImpressao.h"
+
+#include "platform/data/DBTables.h"
+#include "platform/host/CertificadoInspecao.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/FormularioCertificado.h"
+#include "printing/PassosBanco.h"
+
+namespace impressao {
+
+Execucao::Execucao(TF_CertificadoInspecao& form, const Layout& l)
+    : f(form), layout(l), rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1) {}
+
+void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
+  rd.ImpF(linha, coluna + layout.deslocamento, clNone, fonte, texto);
+}
+
+TField* Execucao::Coluna(const char* nome) const { return f.Q_Relatorio->FieldByName(QLatin1String(nome)); }
+
+QString Execucao::Texto(const char* coluna) const { return Coluna(coluna)->AsString(); }
+
+namespace {
+
+void EscreveGeometria(const Execucao& x) {
+  const Geometria& g = x.layout.geometria;
+  if (g.linhas == 0) return;
+  x.rd.EspacamentoLinhas = g.espacamento;
+  x.rd.TamanhoQteLinhas = g.linhas;
+  x.rd.TamanhoQteColunas = g.colunas;
+  x.rd.FonteTamanhoPadrao = g.tamanho;
+}
+
+// The edible check chooses the layout; a document without products ends here.
+void EscolheVariante(Execucao& x) {
+  const Layout& l = x.layout;
+  bool comestivel = true;
+  if (l.comestivel.forma == Verificacao::PorPedido)
+    comestivel = ComestivelPorPedido(*l.comestivel.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value()) == 1.0;
+  else if (l.comestivel.forma == Verificacao::PorListaChaves)
+    comestivel = ComestivelListaChaves(*l.comestivel.sql) == 1;
+  x.comestivel = comestivel;
+  x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
+  x.F = x.V().F;
+  x.N = x.V().N;
+  x.L = x.F;
+}
+
+QString Substituido(const TEdit& edit, Substituto regra, const QString& daLinha) {
+  const QString texto = edit.Text();
+  if (regra == Substituto::NaoVazio && !texto.isEmpty()) return texto;
+  if (regra == Substituto::NaoEmBranco && !Trim(texto).isEmpty()) return texto;
+  return daLinha;
+}
+
+void CapturaDocumento(Execucao& x) {
+  const Capturas& c = x.layout.capturas;
+  TF_CertificadoInspecao& f = x.f;
+  f.Q_Relatorio->First();
+  x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
+  x.destino = x.Texto("DESTINO");
+  x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
+  x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto("EMBARCADOR"));
+  const TDateTime emissao = f.edit_data_emissao->Date();
+  if (c.data != FonteData::Hoje && emissao > 0)
+    x.data = emissao;
+  else if (c.data == FonteData::EmissaoOuLinha)
+    x.data = x.Coluna("DATA_EMISSAO")->AsDateTime();
+  else
+    x.data = Date();
+  if (x.layout.observacao.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
+  if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
+}
+
+}  // namespace
+
+void Executa(void* formVariable, const Layout& layout) {
+  Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
+  const auto metodo = FixaMetodoFaturamento();
+  if (!layout.geometria.aposVerificacao) EscreveGeometria(x);
+  EscolheVariante(x);
+  if (layout.geometria.aposVerificacao) EscreveGeometria(x);
+  CapturaDocumento(x);
+  if (layout.marcacao.uso == Marcacao::PorDocumento && !x.f.Q_Relatorio->IsEmpty())
+    MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f.AdrockRadioGroup1), x.f.NumeroDocumento);
+  if (layout.marcacao.uso == Marcacao::PorLinhaAntesDosItens) MarcaLinhasAntesDosItens(x);
+  ImprimeItens(x);
+  ImprimeObservacao(x);
+  if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
+  ImprimeBloco(x, ContextoBloco::Final);
+}
+
+}  // namespace impressao

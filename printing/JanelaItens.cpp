@@ -1,0 +1,51 @@
+// The item window: when a page is full, and what a page break prints.
+
+#include "platform/print/RDprint.h"
+#include "printing/ExecucaoImpressao.h"
+
+namespace impressao {
+
+bool JanelaCheia(const Execucao& x, bool) {
+  const int usadas = x.L - x.F;
+  switch (x.layout.teste) {
+    case TesteJanela::Cheia:
+      return usadas == x.N;
+    case TesteJanela::CheiaOuAlem:
+      return usadas >= x.N;
+    case TesteJanela::Nenhum:
+      return false;
+  }
+  return false;
+}
+
+void QuebraPagina(Execucao& x, ContextoBloco contexto) {
+  ImprimeBloco(x, contexto);
+  const Continuacao& c = x.layout.continuacao;
+  int linha = 0;
+  switch (c.lugar) {
+    case LugarContinuacao::Nenhum:
+      break;
+    case LugarContinuacao::UltimaLinhaItem:
+      linha = x.ultimaLinhaItem;
+      break;
+    case LugarContinuacao::LinhaAposUltimoItem:
+      linha = x.ultimaLinhaItem + 1;
+      break;
+    case LugarContinuacao::LinhaAtual:
+      linha = x.L;
+      break;
+    case LugarContinuacao::LinhaFixa:
+      linha = c.linha;
+      break;
+  }
+  if (c.lugar != LugarContinuacao::Nenhum) x.Imprime(linha, c.coluna, c.fonte, QString::fromUtf8(c.texto));
+  x.L = x.F;
+  x.rd.NovaPagina();
+  x.totalQuantidade = x.totalPeso = 0;
+}
+
+void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto) {
+  if (JanelaCheia(x, linhaDeItem)) QuebraPagina(x, contexto);
+}
+
+}  // namespace impressao

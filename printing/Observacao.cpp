@@ -1,0 +1,171 @@
+// The observation under the items, in the layout's style.
+
+#include "framework/Rotinas.h"
+#include "framework/U_KESTO.h"
+#include "platform/host/CertificadoInspecao.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/ExecucaoImpressao.h"
+
+namespace impressao {
+
+namespace {
+
+const Observacao& Estilo(const Execucao& x) { return x.layout.observacao; }
+
+// A line of W fill characters at the observation column.
+void Risca(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  x.Imprime(x.L, o.coluna, o.fonte, ReplicarCaractere(QLatin1Char(o.preenchimento), o.largura));
+  ++x.L;
+}
+
+// The next W characters of the text, trimmed and without line breaks, at the line.
+void ImprimeProximaLinha(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  x.Imprime(x.L, o.coluna, o.fonte, x.f.RemoveQuebraLinha(Trim(x.observacao.left(o.largura))));
+  x.observacao.remove(0, o.largura);
+  ++x.L;
+}
+
+// Before the observation lines of a page that holds items: a full window
+// breaks first, then the separator when the page holds anything.
+void Separa(Execucao& x, bool temTexto) {
+  const bool cheia = JanelaCheia(x, false);
+  if (!temTexto && cheia) return;
+  if (cheia) QuebraPagina(x, ContextoBloco::AposItens);
+  const Separador& s = Estilo(x).separador;
+  if (s.caractere && x.L != x.F) {
+    x.Imprime(x.L, s.coluna, s.fonte, ReplicarCaractere(QLatin1Char(s.caractere), s.tamanho));
+    ++x.L;
+  }
+}
+
+void TestaLinhaObservacao(Execucao& x, int linha) {
+  x.linhaObservacao = linha;
+  TestaJanela(x, false, ContextoBloco::AntesObservacao);
+}
+
+void Pedacos(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  QString texto = JuntaLinhasTexto(MontaObservacao(x));
+  if (!Trim(texto).isEmpty()) texto = QString::fromUtf8(o.prefixo) + texto;
+  for (int k = 1; !texto.isEmpty(); ++k) {
+    TestaLinhaObservacao(x, k);
+    const QString pedaco = texto.left(o.largura).leftJustified(o.largura, QLatin1Char(o.preenchimento));
+    texto.remove(0, o.largura);
+    x.Imprime(x.L, o.coluna, o.fonte, pedaco);
+    ++x.L;
+  }
+  while (x.L - x.F < x.N) Risca(x);
+}
+
+void LinhasMemo(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const QStringList linhas = x.f.Memo1->Lines().List();
+  Separa(x, !linhas.isEmpty());
+  for (int i = 0; i < linhas.size(); ++i) {
+    TestaLinhaObservacao(x, i + 1);
+    if (i == 0 || x.L == x.F) x.Imprime(x.L, o.coluna, o.fonte, QString::fromUtf8(o.prefixo));
+    x.Imprime(x.L, o.coluna, o.fonte, QStringLiteral("      ") + linhas[i]);
+    ++x.L;
+  }
+}
+
+void PedacosFixos(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  Separa(x, x.f.Memo1->Lines().Count() > 0);
+  x.observacao = x.f.Memo1->Text();
+  const int tamanho = int(Trim(x.observacao).size());
+  for (int k = 0; k < o.pedacos && tamanho > (k == 0 ? 1 : k * o.largura); ++k) {
+    TestaLinhaObservacao(x, k + 1);
+    ImprimeProximaLinha(x);
+  }
+}
+
+// After the items: the text again from the last row unless it was printed
+// under the items, then the rest of the window, line by line: struck up to
+// the last struck line, the text after it. A text the window cannot hold (a
+// last order's longer observation, or one past 8 W) goes on over new pages,
+// each after the page block, so none of it is lost and the run ends.
+void Reserva(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const bool guia = o.faixa == RegraFaixa::Guia;
+  if (x.itens != x.N - x.reservadas) x.observacao = MontaObservacao(x);
+  for (int k = 1; !x.observacao.isEmpty() || x.L < x.F + x.N;) {
+    if (x.L - x.F >= x.N) {
+      x.linhaObservacao = k;
+      QuebraPagina(x, ContextoBloco::AntesObservacao);
+      // A page with no reserved line strikes one line and goes on with the
+      // text, so a text the first page left no line for still ends.
+      x.ultimaRiscada = x.reservadas > 0 ? x.F + x.N - 1 - x.reservadas : x.F;
+    }
+    if (x.L <= x.ultimaRiscada) {
+      Risca(x);
+    } else if (!x.observacao.isEmpty() || !guia) {
+      ImprimeProximaLinha(x);
+      ++k;
+    } else {
+      ++x.L;
+    }
+  }
+}
+
+}  // namespace
+
+QString MontaObservacao(const Execucao& x) {
+  const Observacao& o = Estilo(x);
+  QString texto;
+  for (std::size_t i = 0; i < std::size(o.fontes) && o.fontes[i] != FonteObs::Nenhuma; ++i) {
+    if (i > 0) texto += QString::fromUtf8(o.juncao);
+    switch (o.fontes[i]) {
+      case FonteObs::Nenhuma:
+        break;
+      case FonteObs::ObsGeral:
+        texto += Trim(x.f.edObsGeral->Text());
+        break;
+      case FonteObs::Memo1:
+        texto += Trim(x.f.Memo1->Text());
+        break;
+      case FonteObs::Memo1SemAparar:
+        texto += x.f.Memo1->Text();
+        break;
+      case FonteObs::MemoObsComplementar:
+        texto += Trim(x.f.MemoObsComplementar->Text());
+        break;
+      case FonteObs::ObservacaoPedido:
+        texto += x.Texto("OBSERVACAO_CERTIFICADO");
+        break;
+    }
+  }
+  return Trim(texto);
+}
+
+void ReservaObservacao(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  x.observacao = MontaObservacao(x);
+  const int tamanho = int(x.observacao.size());
+  const bool semFaixa = tamanho > 8 * o.largura || (tamanho == 1 && o.faixa == RegraFaixa::Certificado);
+  if (tamanho == 0) {
+    x.reservadas = 0;
+    x.ultimaRiscada = x.F + x.N - 1;
+  } else if (semFaixa) {
+    x.reservadas = 0;
+    x.ultimaRiscada = x.F;
+  } else {
+    x.reservadas = (tamanho + o.largura - 1) / o.largura;
+    x.ultimaRiscada = x.F + x.N - 1 - x.reservadas;
+  }
+}
+
+void ObservacaoNaFaixa(Execucao& x) {
+  if (x.itens != x.N - x.reservadas) return;
+  while (!x.observacao.isEmpty() && x.L > x.ultimaRiscada && x.L < x.F + x.N) ImprimeProximaLinha(x);
+}
+
+void ImprimeObservacao(Execucao& x) {
+  // By EstiloObservacao, in its order.
+  static constexpr void (*kEstilos[])(Execucao&) = {nullptr, Pedacos, LinhasMemo, PedacosFixos, Reserva};
+  if (auto estilo = kEstilos[std::size_t(Estilo(x).estilo)]) estilo(x);
+}
+
+}  // namespace impressao

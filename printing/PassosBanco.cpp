@@ -1,0 +1,115 @@
+#include "printing/PassosBanco.h"
+
+#include <QLoggingCategory>
+#include <memory>
+
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/StdCtrls.h"
+#include "printing/TextosSql.h"
+
+Q_LOGGING_CATEGORY(lcPassosBanco, "quorvane.printing")
+
+namespace impressao {
+
+namespace {
+
+// A query of its own on "Data_Base" holding the statement, freed with it.
+std::unique_ptr<TQuery> ConsultaDoPasso(const TextoSql& sql) {
+  auto q = std::make_unique<TQuery>();
+  q->DatabaseName = QStringLiteral("Data_Base");
+  q->SQL.BeginUpdate();
+  for (const QString& linha : sql.Linhas()) q->SQL.Add(linha);
+  q->SQL.EndUpdate();
+  return q;
+}
+
+// The first answer of an edible check, or the refusal of a document without products.
+Variant PrimeiroComestivel(TQuery& q) {
+  q.Open();
+  if (q.IsEmpty()) {
+    MessageDlg(QStringLiteral("Não há produtos para imprimir!"), TMsgDlgType::mtError, mbOK);
+    Abort();
+  }
+  return q.FieldByName(QStringLiteral("COMESTIVEL"))->Value();
+}
+
+void MarcaLotes(TQuery& q, const QString& tipo, int numero) {
+  q.ParamByName(QStringLiteral("TIPO_DOCUMENTO")).SetAsString(tipo);
+  q.ParamByName(QStringLiteral("NUMERO_DOCUMENTO")).SetAsInteger(numero);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+QString TipoDocumento(const TRadioGroup& escolha) {
+  return escolha.ItemIndex() == 0 ? QStringLiteral("G") : QStringLiteral("C");
+}
+
+double ComestivelPorPedido(const TextoSql& sql, const Variant& pedido) {
+  auto q = ConsultaDoPasso(sql);
+  q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(pedido.IsNull() ? 0 : pedido.AsInteger());
+  return PrimeiroComestivel(*q).AsDouble();
+}
+
+int ComestivelListaChaves(const TextoSql& sql) {
+  auto q = ConsultaDoPasso(sql);
+  return PrimeiroComestivel(*q).AsInteger();
+}
+
+void MarcaLotesPorLinha(const TextoSql& sql, const Variant& pedido, const Variant& produto, const QString& tipo,
+                        int numero) {
+  auto q = ConsultaDoPasso(sql);
+  q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(pedido.IsNull() ? 0 : pedido.AsInteger());
+  q->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto.IsNull() ? 0 : produto.AsInteger());
+  MarcaLotes(*q, tipo, numero);
+}
+
+void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero) {
+  auto q = ConsultaDoPasso(sql);
+  MarcaLotes(*q, tipo, numero);
+}
+
+QString RazaoSocialEmpresa3() {
+  auto q = ConsultaDoPasso(kRazaoSocialEmpresa3);
+  q->Open();
+  return q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
+}
+
+TDateTime DataFaturamento(const Variant& codigoEmpresa) {
+  // The date goes on an official document: a date the server cannot give
+  // falls back to the workstation's day rather than to the epoch.
+  try {
+    auto q = ConsultaDoPasso(kDataFaturamento);
+    q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsInteger(codigoEmpresa.AsInteger());
+    q->Open();
+    if (q->IsEmpty()) {
+      qCWarning(lcPassosBanco, "data de faturamento da empresa %s: sem resposta; usada a data de hoje",
+                qPrintable(codigoEmpresa.AsString()));
+    } else if (TField* data = q->FieldByName(QStringLiteral("Data_Faturamento")); data->IsNull()) {
+      qCWarning(lcPassosBanco, "data de faturamento da empresa %s: nula; usada a data de hoje",
+                qPrintable(codigoEmpresa.AsString()));
+    } else {
+      return data->AsDateTime();
+    }
+  } catch (const std::exception& e) {
+    qCWarning(lcPassosBanco, "data de faturamento da empresa %s: %s; usada a data de hoje",
+              qPrintable(codigoEmpresa.AsString()), e.what());
+  }
+  return Date();
+}
+
+}  // namespace impressao
+
+#include "printing/ExecucaoImpressao.h"
+
+namespace impressao {
+
+void RegraRemetenteCorvassel(Execucao& x) {
+  if (x.Texto("REMETENTE") != QLatin1String("CORVASSEL")) return;
+  x.remetente = RazaoSocialEmpresa3();
+  x.embarcador = QStringLiteral("FRIGORIFICO TUVENLAR LTDA");
+}
+
+}  // namespace impressao
