@@ -881,19 +881,22 @@ Variant SessionImpl::CurrVal(const QString& seq) {
   return it->second;
 }
 
-Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+const RoutineDef& SessionImpl::startCall(int id, std::vector<Variant>& args) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   QString failure = db_->RoutineFailure(def.name);
   if (!failure.isEmpty()) throw OracleError::FromMessage(failure);
   for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
     if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
   args.resize(def.params.size());
-  std::lock_guard<std::recursive_mutex> lock(mu_);
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  return def;
+}
+
+Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+  const RoutineDef& def = startCall(id, args);
+  // Its rows are read with FROM TABLE(...), never as one value.
+  if (def.IsTableFunction())
+    throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
+  Nested nested(*this);
   return def.body(*this, args);
 }
 
@@ -929,6 +932,9 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
     auto it = cache_.find(key);
     if (it != cache_.end() && it.value()->generation == gen) return it.value();
   }
+  // A private table another connection made since is made here before the
+  // statement is read against it.
+  ensureTempTables();
   auto p = std::make_shared<Prepared>();
   Translator t(TranslatorContext(variables));
   p->tr = t.Statement(stmt);
@@ -942,6 +948,11 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
 
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
   ensureTempTables();
+  // DML on a table with row hooks: its row triggers are in place, and the
+  // statement is atomic with what the hooks write.
+  const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
+  if (hooked) ensureRowHooks(p.tr.target);
+  ensureTableFunctions(p.tr.tableFunctions);
   sqlite3_stmt* st = nullptr;
   bool owned = false;
   if (!p.inUse && p.stmt) {
@@ -1012,7 +1023,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   }
   if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun(p.tr.target);
   int atomic = 0;
-  if (p.tr.callsRoutines) atomic = BeginAtomic();
+  if (p.tr.callsRoutines || hooked) atomic = BeginAtomic();
   if (query) {
     if (!owned) result.columns = p.columns;
     static const std::vector<bool> none;
@@ -1130,11 +1141,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
     pending_ = nullptr;
     workSpent_ = 0;
   }
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  Nested nested(*this);
   return executeStatement(sql, binds);
 }
 

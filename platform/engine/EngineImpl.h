@@ -21,6 +21,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class DatabaseImpl;
+struct RoutineDef;
 
 // One translated statement with its prepared SQLite statement.
 struct Prepared {
@@ -69,6 +70,8 @@ class SessionImpl final : public Session, public FunctionHost {
   Variant NextVal(const QString& sequence) override;
   Variant CurrVal(const QString& sequence) override;
   Variant CallRoutine(int id, std::vector<Variant>& args) override;
+  void RunRowHook(int id, const QString& event, std::vector<Variant>& values) override;
+  std::vector<std::vector<Variant>> CallTableFunction(int id, std::vector<Variant>& args) override;
   Variant ContextValue(const QString& ns, const QString& name) override;
   void SetPendingError(std::exception_ptr e) override;
 
@@ -108,6 +111,14 @@ class SessionImpl final : public Session, public FunctionHost {
                                 const QString& object = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // One level deeper while alive: a statement or routine run from inside
+  // another (a routine's SQL, a row hook) on this session, under its lock.
+  struct Nested {
+    explicit Nested(SessionImpl& s) : lock(s.mu_), depth(s.depth_) { ++depth; }
+    ~Nested() { --depth; }
+    std::lock_guard<std::recursive_mutex> lock;
+    int& depth;
+  };
   // A budget of work per top-level statement (SQLite steps in thousands plus
   // interpreted PL/SQL statements); past it the statement is cancelled with
   // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
@@ -122,6 +133,14 @@ class SessionImpl final : public Session, public FunctionHost {
   void runDdl(const sql::Stmt& s, Result& r);
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
+  // The row triggers that run a table's row hooks on this connection, made
+  // (again) when missing or when the catalog changed since they were made.
+  void ensureRowHooks(const QString& table);
+  // The modules of the table functions a statement reads, on this connection.
+  void ensureTableFunctions(const std::vector<int>& ids);
+  // A routine about to be called: failure on request, defaults of the
+  // arguments left out.
+  const RoutineDef& startCall(int id, std::vector<Variant>& args);
   void checkOpen() const;
   void restartAfterCommit();
   QString qualify(const QStringList& name) const;
@@ -140,6 +159,8 @@ class SessionImpl final : public Session, public FunctionHost {
   QHash<QString, std::shared_ptr<Prepared>> cache_;
   QHash<QString, std::shared_ptr<void>> blockCache_;
   int tempGeneration_ = 0;
+  std::map<QString, int> hookGeneration_;
+  std::set<int> tableFunctions_;  // routines whose module this connection knows  // table -> catalog generation its row triggers were made for
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;

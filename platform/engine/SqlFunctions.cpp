@@ -419,6 +419,12 @@ Variant fCall(FunctionHost& h, Args& a) {
   Args rest(a.begin() + 1, a.end());
   return h.CallRoutine(id, rest);
 }
+// The row triggers of row hooks: ora_row_hook(hook, event, values...).
+Variant fRowHook(FunctionHost& h, Args& a) {
+  Args values(a.begin() + 2, a.end());
+  h.RunRowHook(int(a[0].AsInt64()), a[1].AsString(), values);
+  return Variant::Null();
+}
 Variant fAdd(FunctionHost& h, Args& a) { return Add(a[0], a[1], h.NlsRef()); }
 Variant fSub(FunctionHost& h, Args& a) { return Sub(a[0], a[1], h.NlsRef()); }
 Variant fDiv(FunctionHost& h, Args& a) { return Div(a[0], a[1], h.NlsRef()); }
@@ -576,6 +582,7 @@ const Def kFunctions[] = {
     {"next_day", 2, fNextDay, true, true},     {"ora_sysdate", 0, fSysdate, false, false},
     {"ora_user", 0, fUser, false, false},      {"ora_nextval", 1, fNextval, false, false},
     {"ora_currval", 1, fCurrval, false, false}, {"ora_call", -1, fCall, false, false},
+    {"ora_row_hook", -1, fRowHook, false, false},
     {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
     {"ora_div", 2, fDiv, true, true},          {"ora_mul", 2, fMul, true, true},          {"ora_extract", 2, fExtract, true, true},
     {"ora_cast", 2, fCast, false, true},       {"ora_date_in", 1, fDateIn, false, false},

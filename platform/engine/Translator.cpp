@@ -4,6 +4,7 @@
 
 #include "platform/engine/OraValue.h"
 #include "platform/engine/Routines.h"
+#include "platform/engine/SqlFunctions.h"
 
 namespace engine {
 
@@ -579,6 +580,33 @@ QString Translator::call(int id, const Expr& e, Scope& scope) {
   return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
 }
 
+QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
+  auto notRows = [] { return OracleError(22905, QStringLiteral("cannot access rows from a non-nested table item")); };
+  if (f.kind != EK::Func && f.kind != EK::Name) throw notRows();
+  int id = RoutineRegistry::Instance().Resolve(f.parts, ctx_.schema);
+  if (id < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(f.parts.join(u'.')));
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  if (!def.IsTableFunction()) throw notRows();
+  std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
+  // Parameters left out take their defaults in the call, as a function's do.
+  QStringList args;
+  for (size_t k = 0; k < def.params.size(); ++k) args << QStringLiteral("NULL");
+  for (size_t i = 0; i < f.args.size(); ++i) args[int(mapped[i])] = expr(*f.args[i], scope);
+  auto info = std::make_shared<TableInfo>();
+  info->key = def.name;
+  for (const auto& c : def.columns) {
+    ColumnInfo col;
+    col.name = c.name.toUpper();
+    col.type = c.type;
+    col.kind = KindOfType(c.type, &col.size, &col.precision, &col.scale);
+    info->columns.push_back(col);
+  }
+  src.info = info;
+  if (std::find(out_.tableFunctions.begin(), out_.tableFunctions.end(), id) == out_.tableFunctions.end())
+    out_.tableFunctions.push_back(id);
+  return Quote(ora::TableFunctionModule(id)) + u'(' + args.join(QStringLiteral(", ")) + u')';
+}
+
 QString Translator::over(const Over& o, Scope& scope) {
   QStringList parts;
   if (!o.partition.empty()) {
@@ -786,6 +814,10 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     if (names.contains(QStringLiteral("*"))) src.any = true;
     src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
     if (!src.alias.isEmpty()) sqlText += QStringLiteral(" AS ") + src.alias;
+  } else if (r.function) {
+    sqlText = tableFunction(*r.function, scope, src);
+    src.alias = Quote(r.alias.isEmpty() ? src.info->key.section(u'.', -1) : r.alias);
+    sqlText += QStringLiteral(" AS ") + src.alias;
   } else if (r.name.size() == 1 && ctes_.contains(r.name[0])) {
     src.any = true;
     src.hints = cteHints_.value(r.name[0]);

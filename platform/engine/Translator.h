@@ -31,6 +31,7 @@ struct Translation {
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
+  std::vector<int> tableFunctions;  // routines read with FROM TABLE(...): their modules on the connection
   // What the statement writes or locks: the DML target, the first table of a
   // SELECT ... FOR UPDATE, else the first sequence or routine it calls (named
   // when another connection holds the write lock).
@@ -74,6 +75,9 @@ class Translator {
   // (operator, bound) pairs of SQL for ora_rownum_limit.
   QStringList takeRownum(std::vector<sql::ExprP>& where, Scope* parent);
   QString tableRef(const sql::TableRef& r, Scope& scope);
+  // FROM TABLE(f(args)): the call of the function's module; fills the
+  // source's columns from the function's.
+  QString tableFunction(const sql::Expr& f, Scope& scope, Source& src);
   QString expr(const sql::Expr& e, Scope& scope);
   QString name(const sql::Expr& e, Scope& scope);
   QString func(const sql::Expr& e, Scope& scope);

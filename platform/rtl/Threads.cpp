@@ -154,31 +154,28 @@ bool CheckSynchronize() {
 
 bool WaitWhileProcessing(const std::function<bool()>& done, int timeoutMs) {
   if (done()) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  auto timedOut = [&] { return timeoutMs >= 0 && Clock::now() >= deadline; };
   if (IsMainThread() && QCoreApplication::instance()) {
-    QEventLoop loop;
+    // Not a nested event loop: one would return at once while the
+    // application is quitting, and the wait must hold then too. The poll
+    // timer's ticks end each wait for events.
     QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    poll.start(2);
+    while (!done()) {
+      if (timedOut()) return done();
       CheckSynchronize();
-      if (done()) loop.quit();
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    if (timeoutMs >= 0) {
-      QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-      limit.start(timeoutMs);
+      if (done()) break;
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    poll.start();
-    loop.exec();
-    return done();
+    return true;
   }
   // done() is read without the lock, so that it may take locks of its own;
   // a wake-up that falls between the look and the sleep waits one poll.
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
   MainThreadCalls& c = mainThreadCalls();
   while (!done()) {
-    if (timeoutMs >= 0 && Clock::now() >= deadline) return done();
+    if (timedOut()) return done();
     std::unique_lock lock(c.mutex);
     c.changed.wait_for(lock, std::chrono::milliseconds(2));
   }

@@ -505,7 +505,7 @@ const Case kBlocks[] = {
     {"unknown procedure", "", "BEGIN KESTO.PKG_NADA.FAZ; END;", "", "ERROR: ORA-06550"},
     {"bad block", "", "BEGIN IF 1 = 1 THEN NULL; END;", "", "ERROR: "},
     // the inbound-lot document marks, as the print routines send them
-    {"lot marking by document", "",
+    {"lot marking by document", "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 500)",
      "BEGIN\nFOR REG IN (SELECT LE.ID_LOTE_ENTRADA\n              FROM KESTO_FIS.EMPRESA E,\n                   KESTO_VEN.PEDIDO P,\n"
      "                   KESTO_VEN.ITEM_PEDIDO IP,\n                   KESTO_VEN.ITEM_PEDIDO_LOTE IPL,\n                   KESTO_PCP.LOTE_ENTRADA LE\n"
      "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"

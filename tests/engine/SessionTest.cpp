@@ -35,16 +35,16 @@ TEST(Session, TransactionsCommitAndRollBack) {
   auto other = erp.Connect();
   s.StartTransaction();
   EXPECT_TRUE(s.InTransaction());
-  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1)"));
   // The other connection does not see uncommitted work.
-  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
   s.Rollback();
   EXPECT_FALSE(s.InTransaction());
-  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
   s.StartTransaction();
-  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1)"));
   s.Commit();
-  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 1);
 }
 
 // A COMMIT or ROLLBACK inside a block ends the work while the caller's
@@ -201,11 +201,11 @@ TEST(Session, SecondConnectionWaitsThenGivesUp) {
   auto other = erp.Connect();
   // Readers never wait for a writer (WAL).
   erp.session->StartTransaction();
-  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (3, 3)"));
-  EXPECT_NO_THROW(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")));
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (3)"));
+  EXPECT_NO_THROW(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")));
   erp.session->Commit();
   // A writer can write once the other's transaction has ended.
-  EXPECT_EQ(other->Execute(QStringLiteral("DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 3")).rowsAffected, 1);
+  EXPECT_EQ(other->Execute(QStringLiteral("DELETE KESTO.LOG_LEITURA_ETIQUETA WHERE ID_LOG_LEITURA_ETIQUETA = 3")).rowsAffected, 1);
 }
 
 TEST(Session, BlockCommitEndsTheOpenTransaction) {
@@ -213,15 +213,15 @@ TEST(Session, BlockCommitEndsTheOpenTransaction) {
   auto& s = *erp.session;
   auto other = erp.Connect();
   s.StartTransaction();
-  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
-  s.Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2); COMMIT; "
-                           "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3); END;"));
+  s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1)"));
+  s.Execute(QStringLiteral("BEGIN INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (2); COMMIT; "
+                           "INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (3); END;"));
   // What the block committed is there for everyone; the work after its COMMIT
   // belongs to the transaction the caller still holds.
   EXPECT_TRUE(s.InTransaction());
-  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 2);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 2);
   s.Rollback();
-  EXPECT_EQ(s.Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 3);
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT SUM(ID_LOG_LEITURA_ETIQUETA) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 3);
 }
 
 TEST(Session, FailedBlockInsideATransactionUndoesOnlyItself) {
@@ -242,15 +242,15 @@ TEST(Session, OpenTransactionReadsWhatOthersCommit) {
   auto& s = *erp.session;
   auto other = erp.Connect();
   s.StartTransaction();
-  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 0);
   // Another connection (the webhook's) writes and commits meanwhile.
-  other->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (9, 9)"));
+  other->Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (9)"));
   // As on Oracle (read committed), the next statement sees it, and writing is
   // still possible.
-  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 1);
-  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  EXPECT_EQ(s.Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 1);
+  s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1)"));
   s.Commit();
-  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 2);
+  EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 2);
 }
 
 namespace {
@@ -290,20 +290,20 @@ TEST(Session, BlocksThatOnlyReadTakeNoLockAndWritingBlocksCommitWhole) {
   ASSERT_EQ(probe.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
   // Another writer holds the lock: a block that writes nothing does not wait for it.
   erp.session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
-  Result r = erp.session->Execute(QStringLiteral("DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM KESTO.CLAUSULA_IN; :n := n; END;"));
+  Result r = erp.session->Execute(QStringLiteral("DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM KESTO.LOG_LEITURA_ETIQUETA; :n := n; END;"));
   EXPECT_EQ(r.outputs.at(0).value.AsInteger(), 0);
   probe.Exec("ROLLBACK");
   // A block of its own is one transaction: it commits when it ends, and
   // leaves nothing behind when it fails.
-  erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1); "
-                                      "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2); END;"));
+  erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1); "
+                                      "INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (2); END;"));
   EXPECT_FALSE(erp.session->InTransaction());
   EXPECT_TRUE(probe.CanWrite());
-  EXPECT_THROW(erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 3); "
+  EXPECT_THROW(erp.session->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (3); "
                                                    "RAISE_APPLICATION_ERROR(-20001, 'x'); END;")),
                engine::OracleError);
   EXPECT_TRUE(probe.CanWrite());
-  EXPECT_EQ(erp.Connect()->Execute(QStringLiteral("SELECT SUM(NUMERO) FROM KESTO.CLAUSULA_IN")).rows[0][0].AsInteger(), 3);
+  EXPECT_EQ(erp.Connect()->Execute(QStringLiteral("SELECT SUM(ID_LOG_LEITURA_ETIQUETA) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 3);
 }
 
 namespace {
@@ -377,4 +377,54 @@ TEST(Session, OneEngineObjectPerFile) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_NOVA")).rows[0][0].AsInteger(), 0);
   reopened->SetNow(EncodeDateTime(2024, 3, 14, 6, 10, 0, 0));
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")).rows[0][0].AsString(), QStringLiteral("2024-03-14"));
+}
+
+// The key list is private to its connection: two connections filling the same
+// key (two workstations, or a workstation and a label job) each read only their
+// own values, which stay over their commits; a rollback takes back what the
+// transaction staged. An index of such a table is made on every connection.
+TEST(Session, KeyListsBelongToTheirConnectionAndOutliveCommits) {
+  ErpTestDatabase erp;
+  auto& a = *erp.session;
+  auto b = erp.Connect();
+  auto keys = [](engine::Session& s) {
+    QStringList out;
+    for (const auto& row : s.Execute(QStringLiteral("SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0 ORDER BY 1")).rows)
+      out << row[0].AsString();
+    return out;
+  };
+  a.StartTransaction();
+  a.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 500)"));
+  a.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 501)"));
+  a.Commit();
+  // A block that clears and fills the key and commits, as the print routines do.
+  b->Execute(QStringLiteral("BEGIN DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 0; "
+                            "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 900); COMMIT; END;"));
+  EXPECT_EQ(keys(a), QStringList({QStringLiteral("500"), QStringLiteral("501")}));
+  EXPECT_EQ(keys(*b), QStringList{QStringLiteral("900")});
+  EXPECT_TRUE(keys(*erp.Connect()).isEmpty()) << "a new connection starts with an empty list";
+  a.StartTransaction();
+  a.Execute(QStringLiteral("DELETE KESTO.CLAUSULA_IN WHERE CHAVE = 0"));
+  a.Rollback();
+  EXPECT_EQ(keys(a).size(), 2);
+
+  // A private table made now, and its index, reach connections opened before.
+  a.Execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KESTO.T_LISTA (ID NUMBER(5) NOT NULL) ON COMMIT PRESERVE ROWS"));
+  a.Execute(QStringLiteral("CREATE UNIQUE INDEX KESTO.UK_T_LISTA ON KESTO.T_LISTA (ID)"));
+  try {
+    a.Execute(QStringLiteral("CREATE INDEX KESTO.UK_T_LISTA ON KESTO.T_LISTA (ID)"));
+    FAIL() << "an index name is used once";
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 955);
+  }
+  b->Execute(QStringLiteral("INSERT INTO KESTO.T_LISTA (ID) VALUES (1)"));
+  a.Execute(QStringLiteral("INSERT INTO KESTO.T_LISTA (ID) VALUES (1)"));
+  try {
+    b->Execute(QStringLiteral("INSERT INTO KESTO.T_LISTA (ID) VALUES (1)"));
+    FAIL() << "the unique index holds on the other connection too";
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 1);
+  }
+  a.Execute(QStringLiteral("DROP TABLE KESTO.T_LISTA"));
+  EXPECT_THROW(b->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_LISTA")), engine::OracleError);
 }

@@ -40,8 +40,8 @@ std::pair<Run, Run> bothAtOnce(const QTemporaryDir& dir, const QString& db, cons
   QProcess a, b;
   for (QProcess* p : {&a, &b}) p->start(testsupport::ConsolePath(), {db, script.fileName()});
   for (QProcess* p : {&a, &b}) p->waitForFinished(120000);
-  return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput())},
-          {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput())}};
+  return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput()), QString::fromUtf8(a.readAllStandardError())},
+          {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput()), QString::fromUtf8(b.readAllStandardError())}};
 }
 
 std::string counter(const QString& db) { return runConsole(db, "SELECT V FROM KESTO.CONTADOR WHERE ID = 1;\n").out.toStdString(); }

@@ -361,4 +361,41 @@ TEST(Webhook, TheConnectionIsItsOwnWithTheRoleAndGoesAwayAfterwards) {
   EXPECT_EQ(n.peer.RequestCount(), 1);
 }
 
+// While the host's connection holds a form's unsaved insert, the webhook's
+// connection and a plain second database connect and read at once; a write of
+// theirs waits for the busy timeout and then fails with ORA-00054 naming what
+// it tried to write.
+TEST(Webhook, ItsConnectionOpensAndReadsWhileTheHostHoldsAnOpenInsert) {
+  Notificacao n;
+  n.Registro(n.peer.Url());
+  n.base.StartTransaction();
+  n.base.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, PROCESSO) VALUES (1, 'FORM')"));
+  const auto contagem = [](TDatabase& db) {
+    TQuery q;
+    q.DatabaseName = db.DatabaseName();
+    q.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA"));
+    q.Open();
+    return q.Fields(0)->AsInteger();
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  TConexao conexao;
+  TDatabase segunda;
+  segunda.SetDatabaseName(QStringLiteral("Segunda_Conexao"));
+  segunda.Params().SetText(n.base.Params().Text());
+  segunda.Open();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "no connect waited for the write";
+  EXPECT_TRUE(conexao.RecursoHabilitado(QStringLiteral("QuorvaneWebhooks"), QStringLiteral("RecebimentoProdutos")));
+  EXPECT_EQ(contagem(*TDatabase::Find(conexao.DatabaseName())), 0);
+  EXPECT_EQ(contagem(segunda), 0);
+  try {
+    segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'"));
+    ADD_FAILURE() << "a second writer must wait and give up";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("ORA-00054"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("KESTO_MAT.INTEGRACAO_RECURSO"))) << e.Message().toStdString();
+  }
+  n.base.Rollback();
+  EXPECT_EQ(segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'")), 1);
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <mutex>
 #include <stdexcept>
@@ -199,6 +203,30 @@ TEST(Threads, TheMainThreadWaitingForAJobRunsItsMessagesAndQueuedCalls) {
   delete inner;
   ASSERT_EQ(script.Shown(ui::ShownKind::Message).size(), 2);
   EXPECT_TRUE(script.Shown(ui::ShownKind::Message)[1].fromWorkerThread);
+}
+
+// The application is quitting (its event loop told to end) while the main
+// thread waits for a job: the wait still holds until the job has ended, and
+// the job's message is still answered.
+TEST(Threads, AWaitHoldsWhileTheApplicationQuits) {
+  ScriptedUi script;
+  script.ExpectMessage(mrOk).Text(QStringLiteral("Etiqueta impressa"));
+  std::atomic<bool> ended{false};
+  bool finishedWhenWaitReturned = false;
+  QTimer::singleShot(0, [&] {
+    QCoreApplication::exit(0);
+    auto* job = TThread::Create<JobThread>([&] {
+      MessageDlg(QStringLiteral("Etiqueta impressa"), TMsgDlgType::mtInformation, mbOK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ended = true;
+    });
+    job->WaitFor();
+    finishedWhenWaitReturned = ended.load() && job->Finished();
+    delete job;
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(finishedWhenWaitReturned);
+  EXPECT_EQ(script.Shown(ui::ShownKind::Message).size(), 1);
 }
 
 }  // namespace
