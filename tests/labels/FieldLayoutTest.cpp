@@ -70,8 +70,8 @@ TEST(FieldLayout, LinesJoinedAtThePortInCp1252) {
   ScriptedUi script;
   PrintLabel(BoxLabel(20, QStringLiteral("LPT1")));
   PrintLabel(BoxLabel(21, QStringLiteral("LPT1")));
-  ASSERT_TRUE(lpt.WaitForLabels(2));
-  const QList<QByteArray> labels = lpt.Labels();
+  ASSERT_TRUE(lpt.WaitForLines(2));
+  const QList<QByteArray> labels = lpt.Lines();
   EXPECT_EQ(labels[0], EncodeCp1252(QStringLiteral("00010001001 D'ÁGUA 19,85011/03/2024-COXÃO MOLE 04")) + "\r\n");
   EXPECT_EQ(labels[1], QByteArray("ABCDEAB   XY   solto") + "\xE9\x80?" + "abc  ab   xy   e" + "e\r\n")
       << labels[1].toStdString();
@@ -142,7 +142,7 @@ TEST(FieldLayout, FailuresShowTheirMessagesAndSendNothing) {
   PrintLabel(semLinha);
   PrintLabel(BoxLabel(99, QStringLiteral("LPT1")));
   WaitWhileProcessing([] { return false; }, 100);
-  EXPECT_TRUE(lpt.Labels().isEmpty());
+  EXPECT_TRUE(lpt.Lines().isEmpty());
   EXPECT_TRUE(LabelFiles().isEmpty()) << LabelFiles().join(u' ').toStdString();
 }
 
@@ -186,8 +186,8 @@ TEST(FieldLayout, UnicodeLayoutsGoAsUtf8AndLeaveNoFile) {
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
   PrintLabel(BoxLabel(40, QStringLiteral("LPT1")));
-  ASSERT_TRUE(lpt.WaitForLabels(1));
-  EXPECT_EQ(lpt.Labels()[0], QStringLiteral("Oláé\r\n").toUtf8());
+  ASSERT_TRUE(lpt.WaitForLines(1));
+  EXPECT_EQ(lpt.Lines()[0], QStringLiteral("Oláé\r\n").toUtf8());
   EXPECT_TRUE(LabelFiles().isEmpty());
   // A send that fails says so, and the job goes on.
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("Problemas ao enviar dados para a impressora !"));
@@ -208,8 +208,8 @@ TEST(FieldLayout, LabelFilesAreCreatedAfreshNeverThroughLinks) {
   ScriptedUi script;
   PrintLabel(BoxLabel(20, QStringLiteral("LPT1"), QStringLiteral("CX/9:1")));
   PrintLabel(BoxLabel(20, QStringLiteral("LPT1"), QStringLiteral("CX/9:1")));
-  ASSERT_TRUE(lpt.WaitForLabels(2));
-  EXPECT_TRUE(lpt.Labels()[1].startsWith("CX/9:1"));
+  ASSERT_TRUE(lpt.WaitForLines(2));
+  EXPECT_TRUE(lpt.Lines()[1].startsWith("CX/9:1"));
   QFile f(alvo);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("intocado"));

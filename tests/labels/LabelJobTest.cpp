@@ -74,8 +74,8 @@ TEST(LabelJob, BoxNumbersAreDrawnForLaterLabelsAndFormattedByTheCompany) {
     etq.idLinhaProducao = c.line;
     TGeraEtiquetaTesteira::CriarEtq(etq, false);
     ASSERT_TRUE(WaitForLabelJobs());
-    ASSERT_TRUE(lpt.WaitForLabels(int(c.printed.size())));
-    EXPECT_EQ(Strip(lpt.Labels()), c.printed);
+    ASSERT_TRUE(lpt.WaitForLines(int(c.printed.size())));
+    EXPECT_EQ(Strip(lpt.Lines()), c.printed);
   }
 }
 
@@ -127,7 +127,7 @@ TEST(LabelJob, JobsPrintInTurnAndTheSpoolerFlagRunsBesideThem) {
   a.qtdEtiquetas = 2;
   a.numeroCaixa = QStringLiteral("isento");
   TGeraEtiquetaTesteira::CriarEtq(a, false);
-  ASSERT_TRUE(lpt.WaitForLabels(1));
+  ASSERT_TRUE(lpt.WaitForLines(1));
   TEtiqueta b = BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("ISENTO"));
   TEtiqueta s = BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("Isento"));
   s.usaSpoolImpressora = true;
@@ -139,7 +139,7 @@ TEST(LabelJob, JobsPrintInTurnAndTheSpoolerFlagRunsBesideThem) {
   EXPECT_TRUE(rb.Assigned());
   ASSERT_TRUE(WaitForLabelJobs());
   EXPECT_FALSE(rb.Assigned()) << "the handle is empty once the job freed itself";
-  EXPECT_EQ(Strip(lpt.Labels()), (QList<QByteArray>{"CXisento", "CXIsento", "CXisento", "CXISENTO"}));
+  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXisento", "CXIsento", "CXisento", "CXISENTO"}));
 }
 
 TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollback) {
@@ -162,10 +162,10 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   TGeraEtiquetaTesteiraRef held = record(800001, "12.5");
   EXPECT_TRUE(held.Held());
   WaitWhileProcessing([] { return false; }, 150);
-  EXPECT_TRUE(lpt.Labels().isEmpty());
+  EXPECT_TRUE(lpt.Lines().isEmpty());
   base.db.Commit();
   ASSERT_TRUE(WaitForLabelJobs());
-  EXPECT_EQ(Strip(lpt.Labels()), QList<QByteArray>{"P12,5"});
+  EXPECT_EQ(Strip(lpt.Lines()), QList<QByteArray>{"P12,5"});
 
   lpt.Clear();
   base.db.StartTransaction();
@@ -185,7 +185,7 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   record(800005, "16");
   base.db.Execute(QStringLiteral("BEGIN ROLLBACK; END;"));
   ASSERT_TRUE(WaitForLabelJobs());
-  QList<QByteArray> printed = Strip(lpt.Labels());
+  QList<QByteArray> printed = Strip(lpt.Lines());
   std::sort(printed.begin(), printed.end());  // started together, they take the lock in either order
   EXPECT_EQ(printed, (QList<QByteArray>{"P14", "P15"}));
   base.db.Rollback();
@@ -227,7 +227,7 @@ TEST(LabelJob, RefusedStepsAndFailuresThatEndAJobAreShown) {
   base.erp.db->SetRoutineFailure(setar, QString());
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(52, QStringLiteral("LPT1"), QStringLiteral("ISENTO")), false);
   ASSERT_TRUE(WaitForLabelJobs());
-  EXPECT_EQ(Strip(lpt.Labels()), (QList<QByteArray>{"CXISENTO", "CXISENTO", "ISENTO"}));
+  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXISENTO", "CXISENTO", "ISENTO"}));
 }
 
 TEST(LabelJob, LibExitReturnsOnceTheJobsEndedAlsoOneWaitingOnAMessage) {
@@ -264,7 +264,7 @@ TEST(LabelJob, LibExitReturnsOnceTheJobsEndedAlsoOneWaitingOnAMessage) {
     EXPECT_EQ(EtiquetasPendentes(), 0);
     EXPECT_EQ(TThread::RunningCount(), 0);
   }
-  EXPECT_EQ(Strip(lpt.Labels()), QList<QByteArray>{"A1"});
+  EXPECT_EQ(Strip(lpt.Lines()), QList<QByteArray>{"A1"});
   library::SetReceptionFormFactory(nullptr);
   TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
   LibrarySettings::Unset(QString::fromLatin1(engine::kRolePasswordSetting));
@@ -311,8 +311,8 @@ TEST(DemoPlantLabels, BoxLayoutsAndThePalletLayoutPrint) {
     TGeraEtiquetaTesteira::CriarEtq(pallet, false);
     ASSERT_TRUE(WaitForLabelJobs());
   }
-  ASSERT_TRUE(lpt.WaitForLabels(3));
-  const QList<QByteArray> labels = lpt.Labels();
+  ASSERT_TRUE(lpt.WaitForLines(3));
+  const QList<QByteArray> labels = lpt.Lines();
   EXPECT_TRUE(labels[0].contains("^FD00010001001^FS")) << labels[0].toStdString();
   EXPECT_TRUE(labels[0].contains("Peso liquido: 19,850 kg")) << labels[0].toStdString();
   EXPECT_TRUE(labels[1].startsWith("CX 00010001001   19,850    kg  1")) << labels[1].toStdString();

@@ -37,13 +37,13 @@ TEST(ZplEngine, EachRowFillsOneLabelAndStampsTheLayout) {
   PortCapture lpt(QStringLiteral("LPT1"));
   TParametrosEtiquetaList lista;
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), 5, QString()));
-  ASSERT_TRUE(lpt.WaitForLabels(3));
-  const QList<QByteArray> labels = lpt.Labels();
-  ASSERT_EQ(labels.size(), 3);
   // Upper case as written and mixed case are both replaced once the exact
-  // spelling is found; the lower-case spelling alone would not be.
-  EXPECT_EQ(labels[0], QByteArray("^XA^FD1|1|1|Caixa 1|<<NADA>>^XZ\r\n"));
-  EXPECT_EQ(labels[2], QByteArray("^XA^FD3|3|3|Caixa 3|<<NADA>>^XZ\r\n"));
+  // spelling is found; the lower-case spelling alone would not be. (Written
+  // back to back, the three may reach the FIFO as one piece.)
+  const QByteArray expected = "^XA^FD1|1|1|Caixa 1|<<NADA>>^XZ\r\n^XA^FD2|2|2|Caixa 2|<<NADA>>^XZ\r\n"
+                              "^XA^FD3|3|3|Caixa 3|<<NADA>>^XZ\r\n";
+  EXPECT_TRUE(WaitWhileProcessing([&] { return lpt.All().size() >= expected.size(); }, 10000));
+  EXPECT_EQ(lpt.All(), expected);
   EXPECT_FALSE(base.Value(QStringLiteral("SELECT DATA_UTILIZACAO FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 5")).IsNull());
 
   EXPECT_EQ(PreencherModeloZPL(QStringLiteral("<<numero_caixa>>"), {QStringLiteral("NUMERO_CAIXA")}, {QStringLiteral("9")}),
@@ -58,10 +58,10 @@ TEST(ZplEngine, UnicodePlaceholderArrivesAsUtf8AndBlankLabelsSendNothing) {
   TParametrosEtiquetaList lista;
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), 6, QString()));
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), 7, QString()));
-  ASSERT_TRUE(lpt.WaitForLabels(1));
+  ASSERT_TRUE(lpt.WaitForLines(1));
   WaitWhileProcessing([] { return false; }, 150);
-  ASSERT_EQ(lpt.Labels().size(), 1) << "an all-blank label reaches no printer";
-  EXPECT_EQ(lpt.Labels()[0], QByteArray("^FDOl\xC3\xA1^FS\r\n"));
+  ASSERT_EQ(lpt.Lines().size(), 1) << "an all-blank label reaches no printer";
+  EXPECT_EQ(lpt.Lines()[0], QByteArray("^FDOl\xC3\xA1^FS\r\n"));
 }
 
 TEST(ZplEngine, ResolutionChoosesTheTemplate) {
@@ -98,8 +98,8 @@ TEST(ZplEngine, ResolutionChoosesTheTemplate) {
     const QString error = ZplError([&] { lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), c.layout, QString::fromLatin1(c.given)); });
     if (c.printed) {
       EXPECT_EQ(error, QStringLiteral("<no error>"));
-      ASSERT_TRUE(lpt.WaitForLabels(1));
-      EXPECT_EQ(lpt.Labels()[0], QByteArray(c.printed) + "\r\n");
+      ASSERT_TRUE(lpt.WaitForLines(1));
+      EXPECT_EQ(lpt.Lines()[0], QByteArray(c.printed) + "\r\n");
     } else {
       EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
     }
@@ -130,13 +130,13 @@ TEST(ZplEngine, BrokenLayoutsAndParametersFailWithTheirMessagesAndSendNothing) {
               QString::fromUtf8(c.error));
   lista.Add(QStringLiteral("id_lote_entrada"), 700101.0, 6);  // names match in any case
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), 13, QStringLiteral("1")));
-  ASSERT_TRUE(lpt.WaitForLabels(1));
-  EXPECT_EQ(lpt.Labels(), QList<QByteArray>{QByteArray("^FD700101\r\n")});
+  ASSERT_TRUE(lpt.WaitForLines(1));
+  EXPECT_EQ(lpt.Lines(), QList<QByteArray>{QByteArray("^FD700101\r\n")});
   // The caller's query replaces the layout's; an empty layout query is still refused.
   lpt.Clear();
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QStringLiteral("SELECT 'outro' L FROM DUAL"), 13, QStringLiteral("1")));
-  ASSERT_TRUE(lpt.WaitForLabels(1));
-  EXPECT_EQ(lpt.Labels()[0], QByteArray("^FDoutro\r\n"));
+  ASSERT_TRUE(lpt.WaitForLines(1));
+  EXPECT_EQ(lpt.Lines()[0], QByteArray("^FDoutro\r\n"));
   EXPECT_TRUE(ZplError([&] { lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QStringLiteral("SELECT 1 L FROM DUAL"), 10, QStringLiteral("1")); })
                   .startsWith(QStringLiteral("O campo Comando SQL")));
 }
@@ -150,8 +150,8 @@ TEST(ZplEngine, AMegabyteTemplateArrivesWhole) {
   PortCapture lpt(QStringLiteral("LPT1"));
   TParametrosEtiquetaList lista;
   EXPECT_TRUE(lista.GerarEtiquetaZPL(QStringLiteral("LPT1"), QString(), 14, QStringLiteral("1")));
-  ASSERT_TRUE(lpt.WaitForLabels(1));
-  EXPECT_EQ(lpt.Labels()[0], (QString(big).replace(QStringLiteral("<<A>>"), QStringLiteral("OK")) + QStringLiteral("\r\n")).toUtf8());
+  ASSERT_TRUE(lpt.WaitForLines(1));
+  EXPECT_EQ(lpt.Lines()[0], (QString(big).replace(QStringLiteral("<<A>>"), QStringLiteral("OK")) + QStringLiteral("\r\n")).toUtf8());
 }
 
 TEST(ZplWriter, TsprnIsOneRawJobOfTheDefaultPrinterAndOtherSpellingsAreFiles) {

@@ -99,6 +99,22 @@ QByteArray PortCapture::All() const {
   return all + state_->current;
 }
 
+QList<QByteArray> PortCapture::Lines() const {
+  const QByteArray all = All();
+  QList<QByteArray> lines;
+  qsizetype from = 0;
+  for (qsizetype at = all.indexOf("\r\n"); at >= 0; at = all.indexOf("\r\n", from)) {
+    lines << all.mid(from, at + 2 - from);
+    from = at + 2;
+  }
+  if (from < all.size()) lines << all.mid(from);
+  return lines;
+}
+
+bool PortCapture::WaitForLines(int count, int timeoutMs) const {
+  return WaitWhileProcessing([&] { return Lines().size() >= count; }, timeoutMs);
+}
+
 bool PortCapture::WaitForLabels(int count, int timeoutMs) const {
   return WaitWhileProcessing([&] { return Labels().size() >= count; }, timeoutMs);
 }

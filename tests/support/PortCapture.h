@@ -25,13 +25,18 @@ class PortCapture {
   PortCapture& operator=(const PortCapture&) = delete;
 
   QString Path() const;
-  // The labels received so far (a writer's open to close), and everything in
-  // one piece.
+  // The labels received so far (a writer's open to close; writers that follow
+  // each other within a moment may come as one), and everything in one piece.
   QList<QByteArray> Labels() const;
   QByteArray All() const;
-  // Waits (Qt events and the main thread's synchronised calls running) for
-  // at least `count` labels.
+  // What came, cut after each CR LF (each with it): one entry per label for
+  // labels that end with their only CR LF, as the library sends them,
+  // however close together they came.
+  QList<QByteArray> Lines() const;
+  // Wait (Qt events and the main thread's synchronised calls running) for at
+  // least `count` labels, or lines.
   bool WaitForLabels(int count, int timeoutMs = 10000) const;
+  bool WaitForLines(int count, int timeoutMs = 10000) const;
   void Clear();
 
  private:
