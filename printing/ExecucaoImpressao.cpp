@@ -1,5 +1,7 @@
 #include "printing/ExecucaoImpressao.h"
 
+#include <cstring>
+
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/Exceptions.h"
@@ -47,10 +49,13 @@ TField* Execucao::Coluna(const char* nome) const { return consulta.FieldByName(Q
 QString Execucao::Texto(const char* coluna) const { return Coluna(coluna)->AsString(); }
 
 TEdit& Execucao::Edicao(const char* nome) const {
+  for (const auto& [chave, edit] : edicoes)
+    if (std::strcmp(chave, nome) == 0) return *edit;
   auto* edit = formulario.findChild<TEdit*>(QLatin1String(nome));
   if (!edit)
     throw Exception(QStringLiteral("%1: o formulário não tem o campo %2.")
                         .arg(QLatin1String(layout.rotina), QLatin1String(nome)));
+  edicoes.emplace_back(nome, edit);
   return *edit;
 }
 

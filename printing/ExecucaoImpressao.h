@@ -9,6 +9,8 @@
 // Hooks (LayoutImpressao.h) get the run and may use everything declared here.
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 #include "printing/LayoutImpressao.h"
@@ -72,8 +74,10 @@ struct Execucao {
   // The current row's column, by name (an Exception names a missing one).
   TField* Coluna(const char* nome) const;
   QString Texto(const char* coluna) const;
-  // The form's edit of that name (an Exception names a missing one).
+  // The form's edit of that name (an Exception names a missing one), looked
+  // up once a run: the form's tree is large while its grid shows many rows.
   TEdit& Edicao(const char* nome) const;
+  mutable std::vector<std::pair<const char*, TEdit*>> edicoes;
   // The form's own RemoveQuebraLinha.
   QString RemoveQuebraLinha(const QString& texto) const;
 };

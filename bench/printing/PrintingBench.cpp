@@ -1,6 +1,7 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
 // memory report against a loop placing the same texts with ImpF and against
-// its item lines written by hand; the whole
+// its item lines written by hand; the stand-alone certificate (and a memo of
+// 2,000 characters) against the same loop; the whole
 // Brensol certificate against its 1,000 marking blocks alone; and the
 // Tuvenlar layout, which runs no statement of its own, in item lines a second.
 
@@ -14,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/rtl/Paths.h"
 #include "framework/Rotinas.h"
+#include "hostsim/CertificatePrint.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/FormularioCertificado.h"
 #include "printing/PassosBanco.h"
@@ -62,11 +64,36 @@ Bancada& Compartilhada() {
 }
 
 // The routine once on its open report, which is kept in memory.
-void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)) {
+void Imprime(TForm& f, TRDprint& report, void (*routine)(void*)) {
   report.Abrir();
   TForm* variable = &f;
   routine(&variable);
   report.Fechar();
+}
+
+// The texts a routine placed on the report, at the same places, straight into ImpF.
+void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
+  struct Texto {
+    int line, column, font;
+    QString text;
+  };
+  std::vector<std::vector<Texto>> pages(1);
+  static const QRegularExpression row(QStringLiteral(R"re(^p\d+ l(-?\d+) c(-?\d+) f(\d+) \S+(?: overlap)? "(.*)"$)re"));
+  for (const QString& line : report.PlacementLog().split(u'\n')) {
+    if (line.startsWith(QStringLiteral("newpage"))) pages.emplace_back();
+    const auto m = row.match(line);
+    if (m.hasMatch())
+      pages.back().push_back({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4)});
+  }
+  for (auto _ : state) {
+    report.Abrir();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      if (p > 0) report.NovaPagina();
+      for (const Texto& t : pages[p]) report.ImpF(t.line, t.column, clNone, t.font, t.text);
+    }
+    report.Fechar();
+  }
+  state.SetItemsProcessed(state.iterations() * kItens);
 }
 
 // A whole routine on the 1,000 rows of its entry's form.
@@ -91,27 +118,7 @@ void BM_ZelkoraSoImpF(benchmark::State& state) {
   auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
   TRDprint& report = *cf->Form().RDprint1;
   Imprime(cf->Form(), report, &ImpressaoCertificadoSanitarioZelkora);
-  struct Texto {
-    int line, column, font;
-    QString text;
-  };
-  std::vector<std::vector<Texto>> pages(1);
-  static const QRegularExpression row(QStringLiteral(R"re(^p\d+ l(-?\d+) c(-?\d+) f(\d+) \S+(?: overlap)? "(.*)"$)re"));
-  for (const QString& line : report.PlacementLog().split(u'\n')) {
-    if (line.startsWith(QStringLiteral("newpage"))) pages.emplace_back();
-    const auto m = row.match(line);
-    if (m.hasMatch())
-      pages.back().push_back({m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4)});
-  }
-  for (auto _ : state) {
-    report.Abrir();
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-      if (p > 0) report.NovaPagina();
-      for (const Texto& t : pages[p]) report.ImpF(t.line, t.column, clNone, t.font, t.text);
-    }
-    report.Fechar();
-  }
-  state.SetItemsProcessed(state.iterations() * kItens);
+  ReplicaComImpF(state, report);
 }
 BENCHMARK(BM_ZelkoraSoImpF)->Unit(benchmark::kMillisecond);
 
@@ -146,6 +153,31 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
+
+// The stand-alone certificate of the 1,000 items and a memo of 2,000
+// characters, and the same texts placed with ImpF.
+std::unique_ptr<testsupport::CertificateForm> FormularioAvulso() {
+  auto cf = std::make_unique<testsupport::CertificateForm>(
+      Compartilhada().erp, QStringLiteral("ex_impressao_certificado_sanitario_avulso_kravenholt"));
+  hostsim::OpenStandAloneQueries(cf->StandAloneForm(), 1);
+  QString memo;
+  for (int i = 0; i < 2000; ++i) memo += QChar(u'a' + i % 26);
+  cf->StandAloneForm().Memo1->SetText(memo);
+  return cf;
+}
+void BM_CertificadoAvulso(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  for (auto _ : state) Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_CertificadoAvulso)->Unit(benchmark::kMillisecond);
+void BM_CertificadoAvulsoSoImpF(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  TRDprint& report = *cf->StandAloneForm().RDprint1;
+  Imprime(cf->StandAloneForm(), report, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  ReplicaComImpF(state, report);
+}
+BENCHMARK(BM_CertificadoAvulsoSoImpF)->Unit(benchmark::kMillisecond);
 
 void BM_BrensolSoMarcacao(benchmark::State& state) {
   Compartilhada();
