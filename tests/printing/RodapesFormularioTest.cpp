@@ -184,6 +184,38 @@ TEST_F(RodapesFormularioTest, DatesSealTimeAndCopiesFollowTheirConditions) {
   EXPECT_EQ(At(log, 1, 34, 135), QStringLiteral("2024"));  // the first row's emission date
 }
 
+// One reference page per footer layout, each checked against its table.
+TEST_F(RodapesFormularioTest, ReferenceFootersUnderEachBillingMethod) {
+  rows.Set(0, QStringLiteral("OBSERVACAO_CERTIFICADO"), QStringLiteral("MANTER REFRIGERADO"));
+  Metodo(Metodo::C);
+  auto run = Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra);
+  auto log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 23, 71), QStringLiteral("        999,000"));  // the kept totals
+  EXPECT_EQ(At(log, 1, 30, 15), QStringLiteral("MANTER REFRIGERADO"));
+  EXPECT_EQ(At(log, 1, 32, 126), QStringLiteral("2026"));
+  printtest::ExpectGolden(QStringLiteral("rodape_guia_lumbra_metodo_c"), run);
+
+  Metodo(Metodo::Outro);
+  run = Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu);
+  log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 23, 71), QStringLiteral("        111,000"));
+  EXPECT_EQ(At(log, 1, 30, 15), QStringLiteral("<none>"));
+  EXPECT_EQ(At(log, 1, 34, 125), QStringLiteral("2026"));
+  printtest::ExpectGolden(QStringLiteral("rodape_guia_mervanu_outro"), run);
+
+  Metodo(Metodo::C);
+  DadosEmpresa(1);
+  run = Run(&TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu, [](TF_CertificadoInspecao& f) {
+    f.edObsGeral->SetText(QStringLiteral("OBSERVACAO GERAL"));
+  });
+  log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 22, 80), QStringLiteral("Totais"));
+  EXPECT_EQ(printtest::Starting(log, QStringLiteral("OBSERVACAO GERAL")).at(0).font, 8 | 128);  // the report's own size added
+  EXPECT_EQ(At(log, 1, 26, 27), QStringLiteral("MERVANU"));
+  EXPECT_EQ(At(log, 1, 34, 125), QStringLiteral("2024"));
+  printtest::ExpectGolden(QStringLiteral("bloco_certificado_mervanu_metodo_c"), run);
+}
+
 TEST_F(RodapesFormularioTest, ConsigneeAndDestinationFollowTheDiversosRule) {
   Metodo(Metodo::Outro);
   auto log = Placements(Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra).log);
