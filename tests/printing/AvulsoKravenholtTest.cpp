@@ -213,6 +213,11 @@ TEST_F(AvulsoKravenholtTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
   });
   EXPECT_TRUE(semColuna.error.contains(QStringLiteral("NATUREZA"))) << semColuna.error.toStdString();
   EXPECT_TRUE(Placements(semColuna.log).empty());
+
+  // An item query that cannot be read: the platform's exception reaches the host.
+  const auto fechada = Run(kCertificado, 2, {}, [](TF_CertificadoInspecaoAvulsa& f) { f.Q_Certificado_Avulsa->Close(); });
+  EXPECT_FALSE(fechada.error.isEmpty());
+  EXPECT_TRUE(Placements(fechada.log).empty());
 }
 
 }  // namespace
