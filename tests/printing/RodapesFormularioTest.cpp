@@ -182,6 +182,12 @@ TEST_F(RodapesFormularioTest, DatesSealTimeAndCopiesFollowTheirConditions) {
         }).log);
   EXPECT_EQ(At(log, 1, 31, 87), QStringLiteral("<none>"));
   EXPECT_EQ(At(log, 1, 34, 135), QStringLiteral("2024"));  // the first row's emission date
+  // Under "METODO_C" without the company's data the block's year stands at 150: refused, the rest placed.
+  Metodo(Metodo::C);
+  DadosEmpresa(0);
+  log = Placements(Run(&TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu).log);
+  EXPECT_EQ(printtest::Starting(log, QStringLiteral("2024")).at(0).status, QStringLiteral("rej#09"));
+  EXPECT_EQ(At(log, 1, 33, 121), QStringLiteral("Março"));
 }
 
 // One reference page per footer layout, each checked against its table.
