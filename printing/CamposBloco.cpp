@@ -63,13 +63,15 @@ bool DadosEmpresa(const Execucao& x) {
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
   const std::uint16_t c = l.condicao;
   const auto falha = [&](std::uint16_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
-  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) || falha(kSoVariante1, [&] { return x.variante != 1; }) ||
+  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) ||
+           falha(kSoVariante1, [&] { return x.variante != 1; }) ||
            falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
            falha(kSeVias, [&] { return !(x.f().edVias->Value() > 0); }) ||
            falha(kSeHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() == 0; }) ||
            falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
-           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) || falha(kSeMetodoC, [&] { return !x.metodoC; }) ||
-           falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !DadosEmpresa(x); }) ||
+           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) ||
+           falha(kSeMetodoC, [&] { return !x.metodoC; }) || falha(kSeOutroMetodo, [&] { return x.metodoC; }) ||
+           falha(kSeDadosEmpresa, [&] { return !DadosEmpresa(x); }) ||
            falha(kSemDadosEmpresa, [&] { return DadosEmpresa(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
            falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));

@@ -181,7 +181,8 @@ void ObservacaoNaFaixa(Execucao& x) {
 
 void ImprimePedacoX(Execucao& x) {
   const Observacao& o = Estilo(x);
-  if (x.observacao.size() < o.largura) x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
+  if (x.observacao.size() < o.largura)
+    x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
   ImprimeProximaLinha(x);
 }
 

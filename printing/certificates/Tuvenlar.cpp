@@ -15,7 +15,9 @@ const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Notas, .em = kPapelCertificado.notas, .variacao = kSemSubstituto},
     {.campo = Campo::Serie, .em = kPapelCertificado.serie},
     {.campo = Campo::TotalPeso, .em = kPapelCertificado.peso, .largura = kPapelCertificado.larguraPeso},
-    {.campo = Campo::TotalQuantidade, .em = kPapelCertificado.quantidade, .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::TotalQuantidade,
+     .em = kPapelCertificado.quantidade,
+     .largura = kPapelCertificado.larguraQuantidade},
     {.campo = Campo::Temperatura, .em = kPapelCertificado.temperatura},
     {.campo = Campo::Remetente, .em = kPapelCertificado.remetente},
     {.campo = Campo::Consignatario, .em = kPapelCertificado.consignatario, .variacao = kSemSubstituto},
@@ -27,7 +29,10 @@ const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Vias, .em = kPapelCertificado.vias},
     {.campo = Campo::Dia, .em = kPapelCertificado.dia, .fonte = rdTamanho05cpp},
     {.campo = Campo::Mes, .em = kPapelCertificado.mes, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Ano, .em = kPapelCertificado.ano, .fonte = rdTamanho05cpp, .formato = kPapelCertificado.formatoAno},
+    {.campo = Campo::Ano,
+     .em = kPapelCertificado.ano,
+     .fonte = rdTamanho05cpp,
+     .formato = kPapelCertificado.formatoAno},
 };
 
 const Layout kTuvenlar{
