@@ -90,6 +90,7 @@ void EscolheVariante(Execucao& x) {
     comestivel = ComestivelPorPedido(*l.comestivel.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value()) == 1.0;
   else if (l.comestivel.forma == Verificacao::PorListaChaves)
     comestivel = ComestivelListaChaves(*l.comestivel.sql) == 1;
+  x.comestivel = comestivel;
   x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
   x.F = x.V().F;
   x.N = x.V().N;
@@ -124,11 +125,13 @@ void ExecutaNoFormulario(Execucao& x) {
   // The stand-alone form asks no "DIVERSOS" decision: no billing method to read.
   const auto metodo = x.certificado ? FixaMetodoFaturamento() : nullptr;
   x.metodoC = x.certificado && MetodoFaturamentoC();
-  EscreveGeometria(x);
+  if (!layout.geometria.aposVerificacao) EscreveGeometria(x);
   EscolheVariante(x);
+  if (layout.geometria.aposVerificacao) EscreveGeometria(x);
   CapturaDocumento(x);
   if (layout.marcacao.uso == Marcacao::PorDocumento && !x.consulta.IsEmpty())
     MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f().AdrockRadioGroup1), x.f().NumeroDocumento);
+  if (layout.marcacao.uso == Marcacao::PorLinhaAntesDosItens) MarcaLinhasAntesDosItens(x);
   ImprimeItens(x);
   ImprimeObservacao(x);
   if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);

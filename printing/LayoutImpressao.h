@@ -50,6 +50,9 @@ struct Geometria {
   short colunas = 0;
   std::uint8_t espacamento = 0;
   TFonteTamanho tamanho = S17cpp;
+  // Before the edible check (it stays when the check refuses the document), or
+  // only once the check has found a product.
+  bool aposVerificacao = false;
 };
 
 // The edible check the routine runs before it prints (each with its statement).
@@ -64,6 +67,10 @@ enum class Marcacao : std::uint8_t {
   Nenhuma,
   PorItem,       // each item row, by its order and product, before its window test
   PorDocumento,  // once, over key list 0, before the items, when the report has rows
+  // Every row by its order and product, all before the first item (the kind
+  // read once); the report query back on its first row. A failing mark ends
+  // the run before anything is printed.
+  PorLinhaAntesDosItens,
 };
 
 // The window test before an item (and before an observation line where the
@@ -71,7 +78,6 @@ enum class Marcacao : std::uint8_t {
 enum class TesteJanela : std::uint8_t {
   Cheia,             // L - F = N
   CheiaOuAlem,       // L - F >= N
-  ContagemReservada, // item count + reserved observation lines > N and L = F + N (observation lines: as Cheia)
   Nenhum,            // no page break at all
 };
 
@@ -99,6 +105,7 @@ enum class FonteObs : std::uint8_t {
   Nenhuma,
   ObsGeral,             // edObsGeral
   Memo1,                // Memo1's text
+  Memo1SemAparar,       // Memo1's text as it stands: its closing blanks and line breaks count
   MemoObsComplementar,  // MemoObsComplementar's text
   ObservacaoPedido,     // OBSERVACAO_CERTIFICADO of the report's current row
 };
@@ -132,8 +139,9 @@ enum class RegraFaixa : std::uint8_t {
   // 0: none, all struck; 2 .. 8 W: one line a W; 1 or more than 8 W: none, one
   // struck line at F; a text that does not fit goes on over new pages.
   Certificado,
-  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none; a text that does
-  // not fit is left out.
+  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none, and (as in the
+  // certificates' rule) one struck line at F; a text that does not fit goes on
+  // over new pages.
   Guia,
 };
 
@@ -209,13 +217,14 @@ enum : std::uint16_t {
   kSeHoraLacre = 1 << 4,    // the seal time is not zero
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
-  kSeMetodoC = 1 << 7,      // the billing method is "METODO_C"
-  kSeOutroMetodo = 1 << 8,  // any other (also Null or no configuration row)
-  kSeDadosEmpresa = 1 << 9,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
-  kSemDadosEmpresa = 1 << 10, // it is not
-  kSeDesdobramento = 1 << 11, // CheckBox2 ticked
-  kSemDesdobramento = 1 << 12,
-  kSeTexto = 1 << 13,       // the row's text is not blank
+  kSemHoraLacre = 1 << 7,   // the seal time is zero
+  kSeMetodoC = 1 << 8,      // the billing method is "METODO_C"
+  kSeOutroMetodo = 1 << 9,  // any other (also Null or no configuration row)
+  kSeDadosEmpresa = 1 << 10,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+  kSemDadosEmpresa = 1 << 11,  // it is not
+  kSeDesdobramento = 1 << 12,  // CheckBox2 ticked
+  kSemDesdobramento = 1 << 13,
+  kSeTexto = 1 << 14,       // the row's text is not blank
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -224,10 +233,12 @@ enum : std::uint16_t {
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
   kOrigemEdtSif = 1 << 3,      // Origem's composite from EdtSIF
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
-  kDoFormulario = 1 << 5,      // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
-  kComSubstituto = 1 << 6,     // Remetente, Embarcador: their override edit when not empty
-  kOrigemFixa = 1 << 7,        // Origem without the split, texto before SIF
-  kSegundoPedaco = 1 << 8,     // PedacoObservacao: the second piece
+  kOrigemSif = 1 << 5,         // Origem's composite "SIF - " SIF, without EdtSIF
+  kCortaNaLargura = 1 << 6,    // the text cut to its first `largura` characters
+  kDoFormulario = 1 << 7,      // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
+  kComSubstituto = 1 << 8,     // Remetente, Embarcador: their override edit when not empty
+  kOrigemFixa = 1 << 9,        // Origem without the split, texto before SIF
+  kSegundoPedaco = 1 << 10,    // PedacoObservacao: the second piece
 };
 
 struct LinhaBloco {
@@ -242,6 +253,10 @@ struct LinhaBloco {
   const char* coluna = nullptr;
   const char* formato = nullptr;
   TextoGancho gancho = nullptr;
+  // In the final copy of an edible document (the check's answer), when the
+  // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
+  // this column instead.
+  short colunaFinalComDados = 0;
   // Coluna, Edicao: a second source after the first, with its own text before it.
   const char* texto2 = "";
   const char* coluna2 = nullptr;
@@ -251,6 +266,7 @@ struct LinhaBloco {
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
+  std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -268,12 +284,40 @@ enum class FonteData : std::uint8_t {
   EmissaoOuLinha,  // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
   EmissaoOuHoje,   // edit_data_emissao when greater than zero, else today
 };
+// The date the page block prints (Dia, Mes, Ano), read as the block prints.
+enum class DataBloco : std::uint8_t {
+  Documento,            // the document date
+  DadosOuHoje,          // the document date when IMPRIME_DADOS_CERTIFICADO is 1, else today
+  DadosOuHojeNaQuebra,  // so in an edible document's page-break copies; the document date in the others
+};
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
   Substituto remetente = Substituto::Nenhum;      // edit_remetente / REMETENTE
   Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / EMBARCADOR
   FonteData data = FonteData::Hoje;
+  DataBloco dataBloco = DataBloco::Documento;
 };
+
+// The two-layout family's values: the observation from Memo1 (trimmed, or as
+// it stands), a blank and the order's observation, in lines of W reserved in
+// the window and struck with "x", from column 8; the consignee, sender and
+// shipper overridden by edits that are not blank.
+constexpr Observacao ObservacaoReservada(RegraFaixa faixa, short largura = 120, FonteObs memo = FonteObs::Memo1) {
+  return {.estilo = EstiloObservacao::Reserva,
+          .fontes = {memo, FonteObs::ObservacaoPedido},
+          .juncao = " ",
+          .largura = largura,
+          .preenchimento = 'x',
+          .coluna = 8,
+          .faixa = faixa};
+}
+constexpr Capturas CapturasNaoEmBranco(FonteData data, DataBloco dataBloco = DataBloco::Documento) {
+  return {.consignatario = Substituto::NaoEmBranco,
+          .remetente = Substituto::NaoEmBranco,
+          .embarcador = Substituto::NaoEmBranco,
+          .data = data,
+          .dataBloco = dataBloco};
+}
 
 struct Ganchos {
   Gancho aposCaptura = nullptr;    // after the document values (a sender rule, ...)

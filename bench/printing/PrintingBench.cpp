@@ -1,9 +1,10 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
 // memory report against a loop placing the same texts with ImpF and against
 // its item lines written by hand; the stand-alone certificate (and a memo of
-// 2,000 characters) against the same loop; the whole
-// Brensol certificate against its 1,000 marking blocks alone; and the
-// Tuvenlar layout, which runs no statement of its own, in item lines a second.
+// 2,000 characters) against the same loop; the whole Brensol and Brensol Arvik
+// certificates and the Velmorad guide (which marks every row before it
+// prints) against their 1,000 marking blocks alone; and the Tuvenlar layout,
+// which runs no statement of its own, in item lines a second.
 
 #include <benchmark/benchmark.h>
 
@@ -108,6 +109,11 @@ BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkor
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBrensolArvik",
+                  &ImpressaoCertificadoSanitarioBrensolArvik)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
+    ->Unit(benchmark::kMillisecond);
 // A layout that runs no statement of its own: item lines a second.
 BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
                   &ImpressaoCertificadoSanitarioTuvenlar)
@@ -167,7 +173,8 @@ std::unique_ptr<testsupport::CertificateForm> FormularioAvulso() {
 }
 void BM_CertificadoAvulso(benchmark::State& state) {
   auto cf = FormularioAvulso();
-  for (auto _ : state) Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  for (auto _ : state)
+    Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_CertificadoAvulso)->Unit(benchmark::kMillisecond);
@@ -179,14 +186,16 @@ void BM_CertificadoAvulsoSoImpF(benchmark::State& state) {
 }
 BENCHMARK(BM_CertificadoAvulsoSoImpF)->Unit(benchmark::kMillisecond);
 
-void BM_BrensolSoMarcacao(benchmark::State& state) {
+// A routine's 1,000 marking blocks alone, one per row.
+void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
   Compartilhada();
   for (auto _ : state)
-    for (int i = 0; i < kItens; ++i)
-      impressao::MarcaLotesPorLinha(impressao::kMarcacaoPorLinhaBrensol, 7005, 101, QStringLiteral("C"), 1);
+    for (int i = 0; i < kItens; ++i) impressao::MarcaLotesPorLinha(*sql, 7005, 101, QStringLiteral("C"), 1);
   state.SetItemsProcessed(state.iterations() * kItens);
 }
-BENCHMARK(BM_BrensolSoMarcacao)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, Brensol, &impressao::kMarcacaoPorLinhaBrensol)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, BrensolArvik, &impressao::kMarcacaoPorLinhaBrensolArvik)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, GuiaVelmorad, &impressao::kMarcacaoPorLinha)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
