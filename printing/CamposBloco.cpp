@@ -15,9 +15,30 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked, its edit; else the other source.
-QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
-  return x.f().CheckBox2->Checked() ? edit.Text() : senao;
+// With the transfer split ticked (and, where the row says so, text in its
+// edit), the edit; else the other source.
+QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
+  if (l.variacao & kSemDesdobramento || !x.f().CheckBox2->Checked()) return senao;
+  const QString texto = edit.Text();
+  return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
+}
+
+bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
+
+// texto, the first source of `coluna`, `meio`, the second source of `coluna2`, each where given.
+template <class Primeira, class Segunda>
+QString Composto(const LinhaBloco& l, Primeira primeira, Segunda segunda) {
+  QString texto = QString::fromUtf8(l.texto);
+  if (l.coluna) texto += primeira(l.coluna);
+  if (l.meio) texto += QString::fromUtf8(l.meio);
+  if (l.coluna2) texto += segunda(l.coluna2);
+  return texto;
+}
+
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  const auto daLinha = [&](const char* c) { return x.Texto(c); };
+  if (!(l.variacao & kDaEmpresa)) return Composto(l, daLinha, daLinha);
+  return Composto(l, [&](const char* c) { return x.empresa.FieldByName(QLatin1String(c))->AsString(); }, daLinha);
 }
 
 // Remetente, Embarcador: the override edit when the row asks for it and it is not empty, else the value.
@@ -34,12 +55,10 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
   return x.f().ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
-QString Origem(const Execucao& x, const LinhaBloco& l) {
-  const bool fixa = l.variacao & kOrigemFixa;
-  if (!fixa && x.f().CheckBox2->Checked()) return x.f().edtEstabelecimentoOrigem->Text();
+QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
-  if (!estabelecimento.isEmpty()) return estabelecimento;
-  if (fixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
+  if (l.variacao & kOrigemFixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f().EdtSIF->Text();
@@ -60,14 +79,6 @@ TDateTime DataDoBloco(const Execucao& x) {
   return x.data;
 }
 
-// texto and the first source, then texto2 and the second where the row names one.
-template <class Fonte>
-QString DuasFontes(const LinhaBloco& l, Fonte fonte) {
-  QString texto = QString::fromUtf8(l.texto) + fonte(l.coluna);
-  if (l.coluna2) texto += QString::fromUtf8(l.texto2) + fonte(l.coluna2);
-  return texto;
-}
-
 // The conditions the row sets, each read only when set (the stand-alone form
 // has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
@@ -81,11 +92,12 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            falha(kSemHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() != 0; }) ||
            falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
            falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) ||
+           (l.copias && !(l.copias & Copia(contexto))) || falha(kSeColuna, [&] { return x.Texto(l.coluna).isEmpty(); }) ||
            falha(kSeMetodoC, [&] { return !x.metodoC; }) || falha(kSeOutroMetodo, [&] { return x.metodoC; }) ||
            falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
            falha(kSemDadosEmpresa, [&] { return ImprimeDadosCertificado(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
-           falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));
+           falha(kSeSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));
 }
 
 // The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
@@ -148,11 +160,11 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return DuasFontes(l, [&](const char* c) { return x.Texto(c); });
-    case Campo::Edicao:
-      return DuasFontes(l, [&](const char* c) { return x.Edicao(c).Text(); });
-    case Campo::ColunaEmpresa:
-      return QString::fromUtf8(l.texto) + x.empresa.FieldByName(QLatin1String(l.coluna))->AsString();
+      return Composto(x, l);
+    case Campo::Edicao: {
+      const auto edicao = [&](const char* nome) { return x.Edicao(nome).Text(); };
+      return Composto(l, edicao, edicao);
+    }
     case Campo::TotalPeso:
       if (!doFormulario) return Peso(x.totalPeso, l.largura, l.formato);
       break;
@@ -183,19 +195,21 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::TotalQuantidade:
       return Quantidade(f.TotalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
-      return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
+      return QString::fromUtf8(l.texto) + f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
-      return Desdobrado(x, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
+      return Desdobrado(x, l, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
     case Campo::Marca:
-      return Desdobrado(x, *f.edtMarca, x.Texto("MARCA"));
+      return Desdobrado(x, l, *f.edtMarca, TemComposto(l) ? Composto(x, l) : x.Texto("MARCA"));
     case Campo::Origem:
-      return Origem(x, l);
+      return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
-      return Desdobrado(x, *f.edtRemetente,
-                        ComSubstituto(l, *f.edit_remetente, daLinha ? x.Texto("REMETENTE") : x.remetente));
+      return Desdobrado(x, l, *f.edtRemetente,
+                        Composto(x, l) + ComSubstituto(l, *f.edit_remetente,
+                                                       daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, *f.edtEmbarcador,
-                        ComSubstituto(l, *f.edit_embarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
+      return Desdobrado(x, l, *f.edtEmbarcador,
+                        Composto(x, l) + ComSubstituto(l, *f.edit_embarcador,
+                                                       daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
       return ComDiversos(x, l, *f.edit_consignatario,
                          doFormulario ? f.PrimeiroConsignatario
@@ -205,7 +219,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::HoraLacre:
       return FormatDateTime(FormatSettings().LongTimeFormat, f.AdrockDateTimeEdit3->Time());
     case Campo::Vias:
-      return FormatFloat(QStringLiteral("00"), f.edVias->Value());
+      return l.variacao & kViasComoTexto ? f.edVias->DisplayText() : FormatFloat(QStringLiteral("00"), f.edVias->Value());
     case Campo::Cidade:
       return AlinharDireita(
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +

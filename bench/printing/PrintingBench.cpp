@@ -1,7 +1,8 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
 // memory report against a loop placing the same texts with ImpF and against
-// its item lines written by hand; the stand-alone certificate (and a memo of
-// 2,000 characters) against the same loop; the whole Brensol and Brensol Arvik
+// its item lines written by hand; the Vashkelin guide with a memo of 20 lines
+// and the stand-alone certificate with a memo of 2,000 characters against
+// ImpF of their texts likewise; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
 // prints) against their 1,000 marking blocks alone; and the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second.
@@ -16,12 +17,13 @@
 #include "platform/engine/Engine.h"
 #include "platform/rtl/Paths.h"
 #include "framework/Rotinas.h"
-#include "hostsim/CertificatePrint.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/FormularioCertificado.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
+#include "hostsim/CertificatePrint.h"
+#include "hostsim/PageProfiles.h"
 #include "support/CertificateForm.h"
 
 namespace {
@@ -72,6 +74,46 @@ void Imprime(TForm& f, TRDprint& report, void (*routine)(void*)) {
   report.Fechar();
 }
 
+// The report the entry's page profile names.
+TRDprint& RelatorioDe(TF_CertificadoInspecao& f, const char* exportName) {
+  return QLatin1String(hostsim::PageProfileFor(QLatin1String(exportName)).component) == QLatin1String("RDprint2")
+             ? *f.RDprint2
+             : *f.RDprint1;
+}
+
+// A memo of `linhas` lines of 70 characters (the guides print its lines).
+void Memo(TF_CertificadoInspecao& f, int linhas) {
+  QStringList texto;
+  for (int i = 0; i < linhas; ++i) texto << QStringLiteral("LINHA %1 DA OBSERVACAO ").arg(i + 1, 2).leftJustified(70, u'.');
+  f.Memo1->SetText(texto.join(QStringLiteral("\r\n")));
+}
+
+// A whole routine on the 1,000 rows of its entry's form (with a memo of that many lines).
+void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
+  auto cf = Compartilhada().Formulario(exportName);
+  TF_CertificadoInspecao& f = cf->Form();
+  Memo(f, linhasMemo);
+  TRDprint& report = RelatorioDe(f, exportName);
+  for (auto _ : state) Imprime(f, report, routine);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBrensolArvik",
+                  &ImpressaoCertificadoSanitarioBrensolArvik)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
+    ->Unit(benchmark::kMillisecond);
+// A layout that runs no statement of its own: item lines a second.
+BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
+                  &ImpressaoCertificadoSanitarioTuvenlar)
+    ->Unit(benchmark::kMillisecond);
+// The memo joined with the order's observation for the print and its 20 lines.
+BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
+    ->Unit(benchmark::kMillisecond);
+
 // The texts a routine placed on the report, at the same places, straight into ImpF.
 void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
   struct Texto {
@@ -97,36 +139,18 @@ void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 
-// A whole routine on the 1,000 rows of its entry's form.
-void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+// The same texts at the same places as the routine placed them, straight into ImpF.
+void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
   auto cf = Compartilhada().Formulario(exportName);
-  TF_CertificadoInspecao& f = cf->Form();
-  TRDprint& report = routine == &ImpressaoCertificadoSanitarioTuvenlar ? *f.RDprint2 : *f.RDprint1;
-  for (auto _ : state) Imprime(f, report, routine);
-  state.SetItemsProcessed(state.iterations() * kItens);
-}
-BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBrensolArvik",
-                  &ImpressaoCertificadoSanitarioBrensolArvik)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
-    ->Unit(benchmark::kMillisecond);
-// A layout that runs no statement of its own: item lines a second.
-BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
-                  &ImpressaoCertificadoSanitarioTuvenlar)
-    ->Unit(benchmark::kMillisecond);
-
-// The same texts at the same places, straight into ImpF.
-void BM_ZelkoraSoImpF(benchmark::State& state) {
-  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
-  TRDprint& report = *cf->Form().RDprint1;
-  Imprime(cf->Form(), report, &ImpressaoCertificadoSanitarioZelkora);
+  Memo(cf->Form(), linhasMemo);
+  TRDprint& report = RelatorioDe(cf->Form(), exportName);
+  Imprime(cf->Form(), report, routine);
   ReplicaComImpF(state, report);
 }
-BENCHMARK(BM_ZelkoraSoImpF)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
+    ->Unit(benchmark::kMillisecond);
 
 // The item lines written by hand: the same rows read, formatted and placed,
 // with the same call after each, and no engine between.

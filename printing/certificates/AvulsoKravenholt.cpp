@@ -14,8 +14,6 @@
 namespace impressao {
 namespace {
 
-constexpr ColunasItens kColunasAvulso{.quantidade = "VOLUME", .natureza = "NATUREZA"};
-
 // The footer on either paper: the edits as typed, the page's totals, today's date.
 constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
   return {{
@@ -26,7 +24,7 @@ constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
       {.campo = Campo::Edicao,
        .em = p.temperatura,
        .coluna = "EditGraus",
-       .texto2 = " ",
+       .meio = " ",
        .coluna2 = "EditUnidadeGraus"},
       {.campo = Campo::Edicao, .em = p.pontoEmbarque, .coluna = "EditPontoEmbarque"},
       {.campo = Campo::Edicao, .em = p.remetente, .coluna = "EditRemetente"},
@@ -40,10 +38,10 @@ constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
       {.campo = Campo::Edicao,
        .em = p.lacre,
        .coluna = "EditNumeroLacre",
-       .texto2 = " / ",
+       .meio = " / ",
        .coluna2 = "EditEstabelecimentoOrigem"},
       {.campo = Campo::Edicao, .em = p.vias, .coluna = "EditVias"},
-      {.campo = Campo::ColunaEmpresa, .em = p.cidade, .coluna = "DESCRICAO_CIDADE"},
+      {.campo = Campo::Coluna, .em = p.cidade, .variacao = kDaEmpresa, .coluna = "DESCRICAO_CIDADE"},
       {.campo = Campo::Dia, .em = p.dia, .fonte = rdTamanho05cpp},
       {.campo = Campo::Mes, .em = p.mes, .fonte = rdTamanho05cpp},
       {.campo = Campo::Ano, .em = p.ano, .fonte = rdTamanho05cpp, .formato = p.formatoAno},
@@ -57,8 +55,9 @@ constexpr auto kRodapeCertificadoAvulso = RodapeAvulso(kPapelCertificado);
 const Layout kGuiaAvulsoKravenholt{
     .rotina = "ImpressaoGuiaTransitoAvulsoKravenholt",
     .formulario = Formulario::Avulso,
-    .colunas = kColunasAvulso,
     .variantes = {{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115}},
+    .colunaQuantidade = "VOLUME",
+    .colunaNatureza = "NATUREZA",
     .observacao = {.estilo = EstiloObservacao::PedacosX,
                    .fontes = {FonteObs::Memo1},
                    .prefixo = "OBS:",
@@ -73,9 +72,10 @@ const Layout kGuiaAvulsoKravenholt{
 const Layout kCertificadoAvulsoKravenholt{
     .rotina = "ImpressaoCertificadoSanitarioAvulsoKravenholt",
     .formulario = Formulario::Avulso,
-    .colunas = kColunasAvulso,
     .variantes = {{.F = 11, .N = 12, .descricao = 9, .peso = 76, .quantidade = 97, .natureza = 110}},
     .larguraQuantidade = 10,
+    .colunaQuantidade = "VOLUME",
+    .colunaNatureza = "NATUREZA",
     .continuacao = {.lugar = LugarContinuacao::UltimaLinhaItem, .soAposItens = true, .coluna = 124},
     .observacao = {.estilo = EstiloObservacao::PedacosX,
                    .fontes = {FonteObs::Memo1},

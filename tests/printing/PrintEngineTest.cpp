@@ -346,10 +346,10 @@ namespace printenginetest {
 
 // Sources any form has, by name, and the certificate form's fields asked of the stand-alone form.
 const LinhaBloco kBlocoFontes[] = {
-    {.campo = Campo::Edicao, .em = {20, 2}, .texto = "S:", .coluna = "edSerie", .texto2 = "/", .coluna2 = "edGrau2"},
+    {.campo = Campo::Edicao, .em = {20, 2}, .texto = "S:", .coluna = "edSerie", .meio = "/", .coluna2 = "edGrau2"},
     {.campo = Campo::ColunaDados, .em = {21, 2}, .coluna = "SOMA_FRETE_NOTA"},
-    {.campo = Campo::ColunaEmpresa, .em = {22, 2}, .coluna = "NOME_EMPRESA"},
-    {.campo = Campo::Coluna, .em = {23, 2}, .coluna = "NUMERO_LACRE", .texto2 = " / ", .coluna2 = "SIF"},
+    {.campo = Campo::Coluna, .em = {22, 2}, .variacao = kDaEmpresa, .coluna = "NOME_EMPRESA"},
+    {.campo = Campo::Coluna, .em = {23, 2}, .coluna = "NUMERO_LACRE", .meio = " / ", .coluna2 = "SIF"},
     {.campo = Campo::Texto, .em = {0, 0}, .texto = "SEM LUGAR"},
 };
 const Layout kFontes{.rotina = "RotinaDeFontes",
@@ -358,9 +358,10 @@ const Layout kFontes{.rotina = "RotinaDeFontes",
 const LinhaBloco kBlocoSerie[] = {{.campo = Campo::Serie, .em = {20, 2}}};
 const Layout kAvulsoComCampoDoCertificado{.rotina = "RotinaAvulsaDeTeste",
                                           .formulario = Formulario::Avulso,
-                                          .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
                                           .variantes = {{.F = 10, .N = 5, .descricao = 2, .peso = 40, .quantidade = 60,
                                                          .natureza = 75}},
+                                          .colunaQuantidade = "VOLUME",
+                                          .colunaNatureza = "NATUREZA",
                                           .bloco = {kBlocoSerie}};
 
 TEST_F(PrintEngineTest, EditsAndTheCompanysColumnsPrintByNameAndAStandAloneTableCannotReachCertificateFields) {
