@@ -92,6 +92,7 @@ enum class LugarContinuacao : std::uint8_t {
 
 struct Continuacao {
   LugarContinuacao lugar = LugarContinuacao::Nenhum;
+  bool soAposItens = false;  // only at the breaks after the items (not between two items)
   short coluna = 0;
   short linha = 0;  // LinhaFixa
   short fonte = rdTamanho12cpp;
@@ -146,6 +147,12 @@ enum class EstiloObservacao : std::uint8_t {
   // under the item that leaves them free, the rest of the last page struck
   // with W fill characters and the text (read again from the last row) below.
   Reserva,
+  // The separator, then the text as it stands (line breaks count, a prefix
+  // before a text that is not blank) in chunks of W, each completed with the
+  // fill character: lines go on while text is left or the band has room, a
+  // page breaking when L - F reaches the band (`linhasFaixa`, else N). Once
+  // the text is used up the band's lines hold W fill characters.
+  PedacosX,
 };
 
 // How the reserved lines follow from the text's length.
@@ -195,6 +202,7 @@ struct Observacao {
   short corteLinha = 0;
   short justifica = 0;
   PreenchimentoMemo preenchimentoMemo;
+  short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
@@ -212,10 +220,14 @@ enum class Campo : std::uint8_t {
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
   Marca,            // split edtMarca / the composite when the row gives one, else MARCA
   Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty (kOrigemSemComposto:
-                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
-  Remetente,        // split edtRemetente / the composite, then the document sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / the composite, then the document shipper (kDaLinha: EMBARCADOR)
+                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF,
+                    // or with kOrigemFixa texto SIF
+  Remetente,        // split edtRemetente / the composite, then (kComSubstituto: edit_remetente when not empty, else)
+                    // the document sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / the composite, then (kComSubstituto: edit_embarcador when not empty,
+                    // else) the document shipper (kDaLinha: EMBARCADOR)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
+                    // (kDaLinha: the row's; kDoFormulario: PrimeiroConsignatario)
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
                     // (kDoDocumento: the document destination)
   HoraLacre,        // AdrockDateTimeEdit3 in the long time format
@@ -225,6 +237,11 @@ enum class Campo : std::uint8_t {
   Mes,              // its month's name
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
+  Edicao,           // the composite of the form's edits named `coluna` and `coluna2`, as shown
+  ColunaDados,      // texto and Q_Verifica_Imprime_Dados' column `coluna`
+  ListaSif,         // Q_SIF reopened: for each row texto and its SIF, DeslocamentoColuna 5 further each
+  PedacoObservacao, // piece 1 (kSegundoPedaco: 2) of `largura` characters of the row's OBSERVACAO_CERTIFICADO,
+                    // trimmed and without line breaks; piece 2 only when the trimmed rest is not empty
 };
 
 // When a row prints (all that are set must hold).
@@ -238,6 +255,13 @@ enum : std::uint16_t {
   kSoNoFim = 1 << 6,        // only in the final copy
   kSemHoraLacre = 1 << 7,   // the seal time is zero
   kSeColuna = 1 << 8,       // the current row's `coluna` is not empty
+  kSeMetodoC = 1 << 9,      // the billing method is "METODO_C"
+  kSeOutroMetodo = 1 << 10, // any other (also Null or no configuration row)
+  kSeDadosEmpresa = 1 << 11,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+  kSemDadosEmpresa = 1 << 12,  // it is not
+  kSeDesdobramento = 1 << 13,  // CheckBox2 ticked
+  kSeSemDesdobramento = 1 << 14,
+  kSeTexto = 1 << 15,       // the row's text is not blank
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -253,6 +277,10 @@ enum : std::uint16_t {
   kOrigemSemComposto = 1 << 9, // Origem: ESTABELECIMENTO_ORIGEM even when empty
   kViasComoTexto = 1 << 10,    // Vias: the text the edit shows
   kDaEmpresa = 1 << 11,        // the composite's `coluna` from Q_Empresa
+  kDoFormulario = 1 << 12,     // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
+  kComSubstituto = 1 << 13,    // Remetente, Embarcador: their override edit when not empty
+  kOrigemFixa = 1 << 14,       // Origem: texto before SIF when ESTABELECIMENTO_ORIGEM is empty
+  kSegundoPedaco = 1 << 15,    // PedacoObservacao: the second piece
 };
 
 // Which copy of the page block is printing.
@@ -372,8 +400,15 @@ struct PassoMarcacao {
   const TextoSql* sql = nullptr;
 };
 
+// The form a routine prints from; its item query follows from it.
+enum class Formulario : std::uint8_t {
+  Certificado,  // TF_CertificadoInspecao: Q_Relatorio
+  Avulso,       // TF_CertificadoInspecaoAvulsa: Q_Certificado_Avulsa
+};
+
 struct Layout {
   const char* rotina = "";
+  Formulario formulario = Formulario::Certificado;
   Componente componente = Componente::RDprint1;
   Geometria geometria;
   PassoComestivel comestivel;
@@ -381,6 +416,10 @@ struct Layout {
   // After each item: ConsignatarioGuardado, DestinoGuardado, TotalQuantidadeGuardado, TotalPesoGuardado.
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
+  // The form's own footers: DeslocamentoColuna, read at each placement, in place of C.
+  bool deslocamentoDoFormulario = false;
+  // Under "METODO_C": TotalQuantidade, TotalPeso := the kept totals before the block prints.
+  bool totaisGuardadosNoMetodoC = false;
   Variante variantes[2];   // variantes[1].N == 0: one layout
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set (0: the

@@ -2,6 +2,8 @@
 // follows each (page totals, the next row, the form's kept values, the
 // "DIVERSOS" decision).
 
+#include <QScopeGuard>
+
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
@@ -11,9 +13,9 @@ namespace impressao {
 
 namespace {
 
-// The item columns of the report, looked up once: the fields stay while the query is open.
-struct ColunasItem {
-  explicit ColunasItem(const Execucao& x)
+// The item columns of the query, looked up once: the fields stay while the query is open.
+struct CamposItem {
+  explicit CamposItem(const Execucao& x)
       : descricao(x.Coluna("DESCRICAO")),
         peso(x.Coluna("PESO")),
         quantidade(x.Coluna(x.layout.colunaQuantidade)),
@@ -23,27 +25,31 @@ struct ColunasItem {
 
 void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f.NumeroDocumento);
+                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f().NumeroDocumento);
 }
 
 }  // namespace
 
 void MarcaLinhasAntesDosItens(Execucao& x) {
-  TQuery& relatorio = *x.f.Q_Relatorio;
-  const QString tipo = TipoDocumento(*x.f.AdrockRadioGroup1);
+  TQuery& relatorio = x.consulta;
+  const QString tipo = TipoDocumento(*x.f().AdrockRadioGroup1);
   for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) MarcaLinha(x, tipo);
   relatorio.First();
 }
 
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
-  TQuery& relatorio = *x.f.Q_Relatorio;
+  TQuery& relatorio = x.consulta;
   if (relatorio.Eof()) return;
-  const ColunasItem c(x);
+  // A grid the host shows over the item query (the stand-alone form's) is
+  // not redrawn at every row; it shows where the walk ended once it is done.
+  relatorio.DisableControls();
+  const auto religa = qScopeGuard([&relatorio] { relatorio.EnableControls(); });
+  const CamposItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
     ++x.itens;
-    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f.AdrockRadioGroup1));
+    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f().AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
     const QString descricao = c.descricao->AsString();
@@ -59,12 +65,13 @@ void ImprimeItens(Execucao& x) {
     relatorio.Next();
     ++x.L;
     if (l.guardaNoFormulario) {
-      x.f.ConsignatarioGuardado = x.consignatario;
-      x.f.DestinoGuardado = x.destino;
-      x.f.TotalQuantidadeGuardado = x.totalQuantidade;
-      x.f.TotalPesoGuardado = x.totalPeso;
+      TF_CertificadoInspecao& f = x.f();
+      f.ConsignatarioGuardado = x.consignatario;
+      f.DestinoGuardado = x.destino;
+      f.TotalQuantidadeGuardado = x.totalQuantidade;
+      f.TotalPesoGuardado = x.totalPeso;
     }
-    x.f.VerificaDiversos();
+    if (x.certificado) x.certificado->VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
   }
 }

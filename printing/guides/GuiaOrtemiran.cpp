@@ -38,8 +38,8 @@ const LinhaBloco kBlocoOrtemiran[] = {
 // Only a guide printed to its end gives up the document's decision; after a
 // failure the flags stay for the person to see what was printed.
 void EsqueceDiversos(Execucao& x) {
-  x.f.DiversosVerificado = false;
-  x.f.ImprimeDiversos = false;
+  x.f().DiversosVerificado = false;
+  x.f().ImprimeDiversos = false;
 }
 
 const Layout kOrtemiran{
