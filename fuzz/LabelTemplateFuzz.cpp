@@ -1,5 +1,6 @@
 // Fuzzing the ZPL template fill: any template, column names and values. A
-// template holding no column's placeholder exactly comes back unchanged, and
+// template holding no column's placeholder exactly comes back unchanged, the
+// fill over the placeholders gives what the rule gives on the whole text, and
 // the fill never reads or writes out of bounds (the sanitizers watch it).
 
 #include <QString>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     valores << parts[i].section(QChar(2), 1);
   }
   const QString texto = PreencherModeloZPL(modelo, colunas, valores);
+  if (texto != PreencherModeloZPLTexto(modelo, colunas, valores)) std::abort();
 
   bool any = false;
   for (const QString& c : colunas)

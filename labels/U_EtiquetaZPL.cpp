@@ -1,6 +1,9 @@
 #include "labels/U_EtiquetaZPL.h"
 
+#include <QHash>
 #include <QLoggingCategory>
+#include <deque>
+#include <vector>
 
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
@@ -61,15 +64,113 @@ void AtribuirParametroEtiqueta(TParam& Param, int TipoDados, const Variant& Valo
   Param.SetValue(Valor.IsEmpty() ? Variant::Null() : Valor);
 }
 
-QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
-  QString texto = Modelo;
-  for (qsizetype i = 0; i < Colunas.size(); ++i) {
+namespace {
+
+bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
+
+void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from) {
+  for (qsizetype i = from; i < Colunas.size(); ++i) {
     const QString& valor = i < Valores.size() ? Valores[i] : QString();
     const QString simples = QStringLiteral("<<") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(simples)) texto.replace(simples, valor, Qt::CaseInsensitive);
     const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(unicode))
       texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+  }
+}
+
+// One piece of a template: literal text, or a placeholder "<<name>>" not yet
+// filled; both views into the template, or into a value once filled.
+struct ZplPiece {
+  QStringView text;  // the literal, the placeholder as written, or its value
+  QStringView name;  // the placeholder's name as written; empty for a literal
+  bool placeholder = false;
+};
+
+}  // namespace
+
+QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
+  QString texto = Modelo;
+  zplFillText(texto, Colunas, Valores, 0);
+  return texto;
+}
+
+QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
+  // The same fill, done once over the template's placeholders instead of
+  // reading the whole text for each column. It holds while no "<" or ">" can
+  // make a new placeholder: every "<<" of the template opens a placeholder
+  // closed before any other "<", and neither names nor values hold "<" or
+  // ">". Otherwise (or from the first value that holds one) the rule runs on
+  // the whole text.
+  bool simples = true;
+  for (const QString& c : Colunas) simples = simples && !zplHasAngle(c);
+  std::vector<ZplPiece> pecas;
+  pecas.reserve(64);
+  QHash<QString, std::vector<size_t>> porNome;  // case-folded name -> placeholders
+  QHash<QStringView, int> exatos;               // name as written -> unfilled placeholders
+  const QStringView modelo(Modelo);
+  for (qsizetype at = 0; simples && at < modelo.size();) {
+    const qsizetype abre = modelo.indexOf(u"<<", at);
+    const qsizetype fecha = abre < 0 ? -1 : modelo.indexOf(u">>", abre + 2);
+    if (abre < 0 || fecha < 0) {
+      pecas.push_back({modelo.mid(at), {}, false});
+      break;
+    }
+    const QStringView nome = modelo.mid(abre + 2, fecha - abre - 2);
+    if (nome.contains(u'<')) simples = false;
+    if (abre > at) pecas.push_back({modelo.mid(at, abre - at), {}, false});
+    porNome[nome.toString().toCaseFolded()].push_back(pecas.size());
+    ++exatos[nome];
+    pecas.push_back({modelo.mid(abre, fecha + 2 - abre), nome, true});
+    at = fecha + 2;
+  }
+  if (!simples) return PreencherModeloZPLTexto(Modelo, Colunas, Valores);
+  std::deque<QString> guardados;  // the values pieces point into
+  auto preenche = [&](const QString& nome, const QString& valor) {
+    if (exatos.value(QStringView(nome)) <= 0) return;
+    const auto it = porNome.find(nome.toCaseFolded());
+    const QString& guardado = guardados.emplace_back(valor);
+    for (size_t k : it.value()) {
+      ZplPiece& p = pecas[k];
+      --exatos[p.name];
+      p = {QStringView(guardado), {}, false};
+    }
+    porNome.erase(it);
+  };
+  qsizetype resto = Colunas.size();  // the first column the rule takes on the text
+  bool unicodePendente = false;      // that column's Unicode placeholder too
+  for (qsizetype i = 0; i < Colunas.size(); ++i) {
+    const QString& valor = i < Valores.size() ? Valores[i] : QString();
+    preenche(Colunas[i], valor);
+    if (zplHasAngle(valor)) {
+      resto = i;
+      unicodePendente = true;
+      break;
+    }
+    const QString unicodeNome = QStringLiteral("UNICODE ") + Colunas[i];
+    if (exatos.value(QStringView(unicodeNome)) <= 0) continue;
+    const QString decodificado = HexParaUnicode(DecodeCp1252(EncodeCp1252(valor)));
+    preenche(unicodeNome, decodificado);
+    if (zplHasAngle(decodificado)) {
+      resto = i + 1;
+      break;
+    }
+  }
+  QString texto;
+  qsizetype tamanho = 0;
+  for (const ZplPiece& p : pecas) tamanho += p.text.size();
+  texto.reserve(tamanho);
+  for (const ZplPiece& p : pecas) texto += p.text;
+  if (resto < Colunas.size()) {
+    // A value holding "<" or ">" went in: from there the rule runs on the text.
+    if (unicodePendente) {
+      const QString& valor = resto < Valores.size() ? Valores[resto] : QString();
+      const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[resto] + QStringLiteral(">>");
+      if (texto.contains(unicode))
+        texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+      ++resto;
+    }
+    zplFillText(texto, Colunas, Valores, resto);
   }
   return texto;
 }

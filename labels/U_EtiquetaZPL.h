@@ -64,6 +64,10 @@ class TParametrosEtiquetaList {
 // letter case, by the value; then "<<UNICODE NAME>>" likewise by the value's
 // hexadecimal UTF-16 text decoded.
 QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores);
+// The same fill done as the rule reads, on the whole text for each column;
+// PreencherModeloZPL gives the same text reading the template's placeholders
+// once (tests and the fuzz target hold the two against each other).
+QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores);
 
 // Writes Texto in UTF-8 and a CR LF to the port: "TSPRN" (exactly) is the
 // default printer, as one raw job; any other name a label port (LabelPort.h).

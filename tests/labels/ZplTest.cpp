@@ -50,6 +50,34 @@ TEST(ZplEngine, EachRowFillsOneLabelAndStampsTheLayout) {
             QStringLiteral("<<numero_caixa>>"));
 }
 
+// The fill over the template's placeholders gives what the rule gives on the
+// whole text, also where values or nested markers make new placeholders.
+TEST(ZplEngine, TheFillFollowsTheRuleColumnByColumn) {
+  struct Case {
+    const char* modelo;
+    QStringList colunas, valores;
+  } cases[] = {
+      {"<<A>>|<<a>>|<<b>>|<<B>>", {"A", "B"}, {"1", "2"}},
+      {"<<b>>|<<A>>", {"A", "B"}, {"1", "2"}},                          // no exact B: left
+      {"<<A>>", {"A", "B"}, {"<<B>>", "2"}},                            // a value brings a later placeholder
+      {"<<B>>", {"A", "B"}, {"x", "<<A>>"}},                            // ... an earlier one stays
+      {"<<<<A>>>>", {"A", "x"}, {"x", "fim"}},                          // nested markers
+      {"<<a<<A>>b>>", {"A", "avb"}, {"v", "novo"}},
+      {"<<UNICODE A>>/<<unicode a>>/<<A>>", {"A"}, {"4F006C00E100"}},
+      {"<<UNICODE A>><<B>>", {"A", "B"}, {"3C003C00", "2"}},            // decoded "<<"
+      {"<<A>B>> <<>> <<", {"A>B", ""}, {"1", "vazio"}},
+      {"sem marcador", {"A"}, {"1"}},
+  };
+  for (const Case& c : cases) {
+    const QString modelo = QString::fromUtf8(c.modelo);
+    EXPECT_EQ(PreencherModeloZPL(modelo, c.colunas, c.valores), PreencherModeloZPLTexto(modelo, c.colunas, c.valores))
+        << c.modelo;
+  }
+  EXPECT_EQ(PreencherModeloZPL(QStringLiteral("<<A>>|<<a>>|<<b>>"), {QStringLiteral("A"), QStringLiteral("B")},
+                               {QStringLiteral("1"), QStringLiteral("2")}),
+            QStringLiteral("1|1|<<b>>"));
+}
+
 TEST(ZplEngine, UnicodePlaceholderArrivesAsUtf8AndBlankLabelsSendNothing) {
   LabelsDatabase base;
   base.ZplLayout(6, QStringLiteral("SELECT '4F006C00E100' NOME FROM DUAL"), QStringLiteral("^FD<<UNICODE NOME>>^FS"));
