@@ -15,9 +15,9 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked, its edit; else the other source.
-QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
-  return x.f.CheckBox2->Checked() ? edit.Text() : senao;
+// With the transfer split ticked (and read by the row), its edit; else the other source.
+QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
+  return !(l.variacao & kSemDesdobramento) && x.f.CheckBox2->Checked() ? edit.Text() : senao;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -29,8 +29,16 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
   return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
+// A document value, or with kDaLinha the current row's column, or with
+// kDaEmpresa Q_Empresa's column `coluna` (Coluna: the row's `coluna` unless kDaEmpresa).
+QString DaFonte(const Execucao& x, const LinhaBloco& l, const char* colunaDaLinha, const QString& documento) {
+  if (l.variacao & kDaEmpresa) return x.f.Q_Empresa->FieldByName(QLatin1String(l.coluna))->AsString();
+  if (l.variacao & kDaLinha || l.campo == Campo::Coluna) return x.Texto(colunaDaLinha);
+  return documento;
+}
+
 QString Origem(const Execucao& x, const LinhaBloco& l) {
-  if (x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
+  if (!(l.variacao & kSemDesdobramento) && x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty()) return estabelecimento;
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
@@ -64,8 +72,10 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return QString::fromUtf8(l.texto) + x.Texto(l.coluna);
+      return QString::fromUtf8(l.texto) + DaFonte(x, l, l.coluna, QString());
     case Campo::Notas:
+      // The document an invoice change closes is that invoice's.
+      if (x.contexto == ContextoBloco::TrocaNota) return FloatToStr(x.notaAtual);
       return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
                                                                                   : x.Texto("NOTAS");
     case Campo::Serie:
@@ -77,17 +87,17 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Temperatura:
       return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
-      return Desdobrado(x, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
+      return Desdobrado(x, l, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
     case Campo::Marca:
-      return Desdobrado(x, *f.edtMarca, x.Texto("MARCA"));
+      return Desdobrado(x, l, *f.edtMarca, x.Texto("MARCA"));
     case Campo::Origem:
       return Origem(x, l);
     case Campo::Remetente:
-      return Desdobrado(x, *f.edtRemetente, daLinha ? x.Texto("REMETENTE") : x.remetente);
+      return Desdobrado(x, l, *f.edtRemetente, DaFonte(x, l, "REMETENTE", x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, *f.edtEmbarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador);
+      return Desdobrado(x, l, *f.edtEmbarcador, DaFonte(x, l, "EMBARCADOR", x.embarcador));
     case Campo::Consignatario:
-      return ComDiversos(x, l, *f.edit_consignatario, daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
+      return ComDiversos(x, l, *f.edit_consignatario, DaFonte(x, l, "CONSIGNATARIO", x.consignatario));
     case Campo::Destino:
       return ComDiversos(x, l, *f.edit_destino, l.variacao & kDoDocumento ? x.destino : x.Texto("DESTINO"));
     case Campo::HoraLacre:
@@ -111,15 +121,29 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
   return {};
 }
 
+namespace {
+
+// The layout's row of the table, or the row of `trocas` that replaces it.
+const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
+  for (const LinhaBloco& t : bloco.trocas)
+    if (t.campo == l.campo && t.em.linha == l.em.linha) return t;
+  return l;
+}
+
+}  // namespace
+
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
-  const Bloco& bloco = x.layout.bloco;
+  const PorNota& porNota = x.layout.porNota;
+  const Bloco& bloco =
+      contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;
   int base = 0;
   if (bloco.relativo) {
     x.L += x.V().avancoBloco;
     base = x.L;
   }
-  for (const LinhaBloco& l : bloco.linhas) {
+  for (const LinhaBloco& linha : bloco.linhas) {
+    const LinhaBloco& l = Trocada(bloco, linha);
     if (!Imprime(x, l, contexto)) continue;
     const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
     x.Imprime(base + p.linha, p.coluna, l.fonte, TextoCampo(x, l));

@@ -1,5 +1,6 @@
 #include "printing/ExecucaoImpressao.h"
 
+#include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/SysUtils.h"
@@ -64,8 +65,11 @@ void CapturaDocumento(Execucao& x) {
     x.data = emissao;
   else if (c.data == FonteData::EmissaoOuLinha)
     x.data = x.Coluna("DATA_EMISSAO")->AsDateTime();
+  else if (c.data == FonteData::EmissaoOuServidor)
+    x.data = RetornaDataServidor();
   else
     x.data = Date();
+  if (x.layout.porNota.ativo && !f.Q_Relatorio->IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
   if (x.layout.observacao.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
   if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
 }
@@ -75,6 +79,8 @@ void CapturaDocumento(Execucao& x) {
 void Executa(void* formVariable, const Layout& layout) {
   Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
   const auto metodo = FixaMetodoFaturamento();
+  if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f);
+  if (layout.preparo.relatorio) InstalaRelatorio(*x.f.Q_Relatorio, *layout.preparo.relatorio);
   EscreveGeometria(x);
   EscolheVariante(x);
   CapturaDocumento(x);

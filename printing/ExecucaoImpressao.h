@@ -25,6 +25,7 @@ enum class ContextoBloco : std::uint8_t {
   AposItens,        // a page break after the items (before a separator)
   AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
   Final,            // the last copy
+  TrocaNota,        // the block that closes an invoice's document (PorNota)
 };
 
 struct Execucao {
@@ -38,6 +39,8 @@ struct Execucao {
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
   int ultimaLinhaItem = 0;  // line of the last item line printed
+  double notaAtual = 0;     // PorNota: the invoice being printed (NOTAS of its first row)
+  int itensNota = 0;        // PorNota: items printed of it
   double totalQuantidade = 0, totalPeso = 0;  // of the page
   // Document values, captured from the first row.
   QString consignatario, destino, remetente, embarcador;
@@ -72,6 +75,8 @@ void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
 
 // ---- items (LinhaItem.cpp) ----
 void ImprimeItens(Execucao& x);
+// PorNota: closes the current invoice's document when the current row starts another.
+void TestaNota(Execucao& x);
 
 // ---- observation (Observacao.cpp) ----
 // The observation text from the layout's sources (the current row's).

@@ -199,6 +199,8 @@ enum : std::uint8_t {
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
   kOrigemEdtSif = 1 << 3,      // Origem's composite from EdtSIF
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
+  kSemDesdobramento = 1 << 5,  // CheckBox2 not read: the source after the split
+  kDaEmpresa = 1 << 6,         // Q_Empresa's column `coluna` (Coluna, Remetente, Embarcador, Consignatario)
 };
 
 struct LinhaBloco {
@@ -215,10 +217,14 @@ struct LinhaBloco {
   TextoGancho gancho = nullptr;
 };
 
-// The page block: printed at every page break and once at the end.
+// The page block: printed at every page break and once at the end. A paper
+// several layouts print on has one position table; a layout that reads some
+// of its fields elsewhere gives those rows in `trocas`: each replaces the
+// table's row of the same field on the same line (and may move its column).
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
+  std::span<const LinhaBloco> trocas;
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -235,6 +241,7 @@ enum class FonteData : std::uint8_t {
   Hoje,
   EmissaoOuLinha,  // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
   EmissaoOuHoje,   // edit_data_emissao when greater than zero, else today
+  EmissaoOuServidor,  // edit_data_emissao when greater than zero, else the server's date
 };
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
@@ -259,8 +266,30 @@ struct PassoMarcacao {
   const TextoSql* sql = nullptr;
 };
 
+// What a layout that prints from a selection of its own does before the
+// document values: key list 0 refilled from the orders grid's selected rows
+// (SEQUENCIAL_PEDIDO of Q_Pedidos, as floating values; Q_Pedidos back on its
+// row), and Q_Relatorio closed, its SQL replaced by the statement's lines and
+// opened. Any error reaches the host before anything is placed.
+struct Preparo {
+  bool listaChavesDaGrade = false;
+  const TextoSql* relatorio = nullptr;
+};
+
+// One document per invoice. Before each row its NOTAS, as a floating value,
+// against the current invoice; at a change `bloco` closes the invoice's
+// document (its rows read the closing invoice's last row, its invoice field
+// the closing invoice's number), with no continuation text, then NovaPagina,
+// L := F, page totals and the invoice's item count 0. No rows: the layout's
+// page block.
+struct PorNota {
+  bool ativo = false;
+  Bloco bloco;
+};
+
 struct Layout {
   const char* rotina = "";
+  Preparo preparo;
   Componente componente = Componente::RDprint1;
   Geometria geometria;
   PassoComestivel comestivel;
@@ -275,6 +304,7 @@ struct Layout {
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;
+  PorNota porNota;
   Capturas capturas;
   Ganchos ganchos;
 };

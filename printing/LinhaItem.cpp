@@ -29,6 +29,23 @@ void MarcaItem(const Execucao& x) {
 
 }  // namespace
 
+void TestaNota(Execucao& x) {
+  if (!x.layout.porNota.ativo) return;
+  TQuery& relatorio = *x.f.Q_Relatorio;
+  const double nota = x.Coluna("NOTAS")->AsFloat();
+  if (nota == x.notaAtual) return;
+  // The closing document's block shows that invoice: its last row, not the
+  // first row of the next one.
+  relatorio.Prior();
+  ImprimeBloco(x, ContextoBloco::TrocaNota);
+  relatorio.Next();
+  x.L = x.F;
+  x.rd.NovaPagina();
+  x.totalQuantidade = x.totalPeso = 0;
+  x.itensNota = 0;
+  x.notaAtual = nota;
+}
+
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
   TQuery& relatorio = *x.f.Q_Relatorio;
@@ -36,7 +53,9 @@ void ImprimeItens(Execucao& x) {
   const ColunasItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
+    TestaNota(x);
     ++x.itens;
+    ++x.itensNota;
     if (l.marcacao.uso == Marcacao::PorItem) MarcaItem(x);
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();

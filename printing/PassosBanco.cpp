@@ -1,7 +1,11 @@
 #include "printing/PassosBanco.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <memory>
+
+#include "framework/U_KESTO.h"
+#include "platform/host/CertificadoInspecao.h"
 
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,13 +19,18 @@ namespace impressao {
 
 namespace {
 
+void EscreveSql(TQuery& q, const TextoSql& sql) {
+  q.SQL.BeginUpdate();
+  q.SQL.Clear();
+  for (const QString& linha : sql.Linhas()) q.SQL.Add(linha);
+  q.SQL.EndUpdate();
+}
+
 // A query of its own on "Data_Base" holding the statement, freed with it.
 std::unique_ptr<TQuery> ConsultaDoPasso(const TextoSql& sql) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = QStringLiteral("Data_Base");
-  q->SQL.BeginUpdate();
-  for (const QString& linha : sql.Linhas()) q->SQL.Add(linha);
-  q->SQL.EndUpdate();
+  EscreveSql(*q, sql);
   return q;
 }
 
@@ -69,6 +78,29 @@ void MarcaLotesPorLinha(const TextoSql& sql, const Variant& pedido, const Varian
 void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero) {
   auto q = ConsultaDoPasso(sql);
   MarcaLotes(*q, tipo, numero);
+}
+
+void ListaChavesDaGrade(TF_CertificadoInspecao& f) {
+  LimpaClausulaIn(0);
+  const std::vector<TBookmark> marcados = f.DBGrid2->SelectedRows().List();
+  if (marcados.empty()) return;
+  TQuery& pedidos = *f.Q_Pedidos;
+  const TBookmark lugar = pedidos.GetBookmark();
+  pedidos.DisableControls();
+  const auto volta = qScopeGuard([&] {
+    pedidos.GotoBookmark(lugar);
+    pedidos.EnableControls();
+  });
+  for (TBookmark marcado : marcados) {
+    pedidos.GotoBookmark(marcado);
+    InsereClausulaIn(0, Variant(pedidos.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()));
+  }
+}
+
+void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql) {
+  relatorio.Close();
+  EscreveSql(relatorio, sql);
+  relatorio.Open();
 }
 
 QString RazaoSocialEmpresa3() {

@@ -25,7 +25,6 @@ namespace {
 
 QV_PENDING_AVULSO(ImpressaoCertificadoSanitarioAvulsoKravenholt)
 QV_PENDING_AVULSO(ImpressaoGuiaTransitoAvulsoKravenholt)
-QV_PENDING(ImpressaoCertificadoSanitarioTuvenlarNorte)
 QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolOlvarine)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolQanderos)

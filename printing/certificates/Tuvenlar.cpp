@@ -1,13 +1,20 @@
-// The Tuvenlar sanitary certificate on RDprint2: twelve item lines from line
-// 11 and a fixed footer under them on every page; "CONTINUA..." beside the
-// last item of a full page; the memo in up to three lines after a star line.
-// It writes nothing to the database.
+// The certificates on the Tuvenlar paper, on RDprint2: twelve item lines from
+// line 11 and a fixed footer under them on every page; "CONTINUA..." beside
+// the last item of a full page; the memo in up to three lines after a star
+// line. They write nothing to the database but key list 0 (Tuvenlar Norte).
+//
+// Tuvenlar Norte and Kravenholt print one document per invoice from a report
+// query of their own; each is the Tuvenlar certificate's table with the rows
+// it reads elsewhere.
 
 #include "printing/ExecucaoImpressao.h"
+#include "printing/Papeis.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
+#include "printing/TextosSql.h"
 
 namespace impressao {
+
 namespace {
 
 const LinhaBloco kBlocoTuvenlar[] = {
@@ -29,6 +36,19 @@ const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Ano, .em = {34, 126}, .fonte = rdTamanho05cpp, .formato = "yy"},
 };
 
+const LinhaBloco kCapturadosSemDesdobramento[] = {
+    {.campo = Campo::Remetente, .em = {26, 86}, .variacao = kSemDesdobramento},
+    {.campo = Campo::Embarcador, .em = {28, 86}, .variacao = kSemDesdobramento},
+};
+
+// Tuvenlar Norte: the row's sender, the company's name as shipper, the
+// quantity total one column to the left.
+const LinhaBloco kTrocasTuvenlarNorte[] = {
+    {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = 10},
+    {.campo = Campo::Remetente, .em = {26, 86}, .variacao = kSemDesdobramento | kDaLinha},
+    {.campo = Campo::Embarcador, .em = {28, 86}, .variacao = kSemDesdobramento | kDaEmpresa, .coluna = "NOME_EMPRESA"},
+};
+
 const Layout kTuvenlar{
     .rotina = "ImpressaoCertificadoSanitarioTuvenlar",
     .componente = Componente::RDprint2,
@@ -44,7 +64,24 @@ const Layout kTuvenlar{
     .ganchos = {.aposCaptura = RegraRemetenteCorvassel},
 };
 
+const Layout kTuvenlarNorte = [] {
+  Layout l = kTuvenlar;
+  l.rotina = "ImpressaoCertificadoSanitarioTuvenlarNorte";
+  l.preparo = {.listaChavesDaGrade = true, .relatorio = &kRelatorioPorNota};
+  l.bloco.trocas = kTrocasTuvenlarNorte;
+  l.porNota.ativo = true;
+  l.ganchos = {};
+  return l;
+}();
+
 }  // namespace
+
+const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoTuvenlar;
+const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDesdobramento;
+
 }  // namespace impressao
 
 void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kTuvenlar); }
+void ImpressaoCertificadoSanitarioTuvenlarNorte(void* formVariable) {
+  impressao::Executa(formVariable, impressao::kTuvenlarNorte);
+}

@@ -40,6 +40,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   // The routines the library holds so far, and whether they mark lots.
   const QHash<QByteArray, bool> built{{"ex_impressao_certificado_sanitario_brensol", true},
                                       {"ex_impressao_certificado_sanitario_tuvenlar", false},
+                                      {"ex_impressao_certificado_sanitario_tuvenlarnorte", false},
                                       {"ex_impressao_certificado_sanitario_zelkora", true}};
   int jobs = 0;
   PluginLoader plugin;
