@@ -17,7 +17,12 @@ QString Formato(const char* formato, const QString& padrao) {
 
 // With the transfer split ticked (and read by the row), its edit; else the other source.
 QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
-  return !(l.variacao & kSemDesdobramento) && x.f.CheckBox2->Checked() ? edit.Text() : senao;
+  return !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked() ? edit.Text() : senao;
+}
+
+// Remetente, Embarcador: the override edit when the row asks for it and it is not empty, else the value.
+QString ComSubstituto(const LinhaBloco& l, const TEdit& edit, const QString& valor) {
+  return l.variacao & kComSubstituto && !edit.Text().isEmpty() ? edit.Text() : valor;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -26,33 +31,77 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
     const QString texto = edit.Text();
     if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty()) return texto;
   }
-  return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
-}
-
-// A document value, or with kDaLinha the current row's column, or with
-// kDaEmpresa Q_Empresa's column `coluna` (Coluna: the row's `coluna` unless kDaEmpresa).
-QString DaFonte(const Execucao& x, const LinhaBloco& l, const char* colunaDaLinha, const QString& documento) {
-  if (l.variacao & kDaEmpresa) return x.f.Q_Empresa->FieldByName(QLatin1String(l.coluna))->AsString();
-  if (l.variacao & kDaLinha || l.campo == Campo::Coluna) return x.Texto(colunaDaLinha);
-  return documento;
+  return x.f().ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
 QString Origem(const Execucao& x, const LinhaBloco& l) {
-  if (!(l.variacao & kSemDesdobramento) && x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
+  const bool fixa = l.variacao & kOrigemFixa;
+  if (!fixa && !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked()) return x.f().edtEstabelecimentoOrigem->Text();
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty()) return estabelecimento;
+  if (fixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
-  const QString sif = x.f.EdtSIF->Text();
+  const QString sif = x.f().EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
 }
 
+// texto and the first source, then texto2 and the second where the row names one.
+template <class Fonte>
+QString DuasFontes(const LinhaBloco& l, Fonte fonte) {
+  QString texto = QString::fromUtf8(l.texto) + fonte(l.coluna);
+  if (l.coluna2) texto += QString::fromUtf8(l.texto2) + fonte(l.coluna2);
+  return texto;
+}
+
+// IMPRIME_DADOS_CERTIFICADO = 1 (a Null is not).
+bool DadosEmpresa(const Execucao& x) {
+  return x.f().Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"))->AsInteger() == 1;
+}
+
+// The conditions the row sets, each read only when set (the stand-alone form
+// has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
   const std::uint16_t c = l.condicao;
-  const TF_CertificadoInspecao& f = x.f;
-  return !((c & kSoVariante0 && x.variante != 0) || (c & kSoVariante1 && x.variante != 1) ||
-           (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
-           (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
-           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
+  const auto falha = [&](std::uint16_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
+  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) || falha(kSoVariante1, [&] { return x.variante != 1; }) ||
+           falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
+           falha(kSeVias, [&] { return !(x.f().edVias->Value() > 0); }) ||
+           falha(kSeHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() == 0; }) ||
+           falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
+           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) || falha(kSeMetodoC, [&] { return !x.metodoC; }) ||
+           falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !DadosEmpresa(x); }) ||
+           falha(kSemDadosEmpresa, [&] { return DadosEmpresa(x); }) ||
+           falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
+           falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));
+}
+
+// The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
+QString PedacoObservacao(const Execucao& x, const LinhaBloco& l) {
+  const QString texto = x.Texto("OBSERVACAO_CERTIFICADO");
+  const bool segundo = l.variacao & kSegundoPedaco;
+  const QString resto = segundo ? texto.mid(l.largura) : texto;
+  if (Trim(resto).isEmpty()) return {};
+  return x.RemoveQuebraLinha(Trim(resto.left(l.largura)));
+}
+
+// Q_SIF reopened; each inspection number after the row's text, the form's
+// column offset 5 further after each. The offset is the form's again when
+// the list ends, also when the query fails.
+void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
+  TF_CertificadoInspecao& f = x.f();
+  struct Restaura {
+    int& deslocamento;
+    const int valor = deslocamento;
+    ~Restaura() { deslocamento = valor; }
+  } restaura{f.DeslocamentoColuna};
+  TQuery& sif = *f.Q_SIF;
+  sif.Close();
+  sif.Open();
+  TField* campo = sif.FieldByName(QStringLiteral("SIF"));
+  for (sif.First(); !sif.Eof(); sif.Next()) {
+    x.Imprime(p.linha, p.coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString());
+    f.DeslocamentoColuna += 5;
+  }
 }
 
 }  // namespace
@@ -66,13 +115,38 @@ QString Quantidade(double valor, int largura, const char* formato) {
 }
 
 QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
-  const TF_CertificadoInspecao& f = x.f;
   const bool daLinha = l.variacao & kDaLinha;
+  const bool doFormulario = l.variacao & kDoFormulario;
+  // Sources every form has.
   switch (l.campo) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return QString::fromUtf8(l.texto) + DaFonte(x, l, l.coluna, QString());
+      return DuasFontes(l, [&](const char* c) { return x.Texto(c); });
+    case Campo::Edicao:
+      return DuasFontes(l, [&](const char* c) { return x.Edicao(c).Text(); });
+    case Campo::ColunaEmpresa:
+      return QString::fromUtf8(l.texto) + x.empresa.FieldByName(QLatin1String(l.coluna))->AsString();
+    case Campo::TotalPeso:
+      if (!doFormulario) return Peso(x.totalPeso, l.largura, l.formato);
+      break;
+    case Campo::TotalQuantidade:
+      if (!doFormulario) return Quantidade(x.totalQuantidade, l.largura, l.formato);
+      break;
+    case Campo::Dia:
+      return FormatDateTime(QStringLiteral("dd"), x.data);
+    case Campo::Mes:
+      return MesExtenso(DecodificarDataHora(x.data).Mes);
+    case Campo::Ano:
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), x.data);
+    case Campo::Gancho:
+      return l.gancho(x);
+    default:
+      break;
+  }
+  // The certificate form's.
+  const TF_CertificadoInspecao& f = x.f();
+  switch (l.campo) {
     case Campo::Notas:
       // The document an invoice change closes is that invoice's.
       if (x.contexto == ContextoBloco::TrocaNota) return FloatToStr(x.notaAtual);
@@ -81,9 +155,9 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Serie:
       return f.edSerie->Text();
     case Campo::TotalPeso:
-      return Peso(x.totalPeso, l.largura, l.formato);
+      return Peso(f.TotalPeso, l.largura, l.formato);
     case Campo::TotalQuantidade:
-      return Quantidade(x.totalQuantidade, l.largura, l.formato);
+      return Quantidade(f.TotalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
       return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
@@ -93,11 +167,15 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Origem:
       return Origem(x, l);
     case Campo::Remetente:
-      return Desdobrado(x, l, *f.edtRemetente, DaFonte(x, l, "REMETENTE", x.remetente));
+      return Desdobrado(x, l, *f.edtRemetente,
+                        ComSubstituto(l, *f.edit_remetente, daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, l, *f.edtEmbarcador, DaFonte(x, l, "EMBARCADOR", x.embarcador));
+      return Desdobrado(x, l, *f.edtEmbarcador,
+                        ComSubstituto(l, *f.edit_embarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
-      return ComDiversos(x, l, *f.edit_consignatario, DaFonte(x, l, "CONSIGNATARIO", x.consignatario));
+      return ComDiversos(x, l, *f.edit_consignatario,
+                         doFormulario ? f.PrimeiroConsignatario
+                                      : daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
     case Campo::Destino:
       return ComDiversos(x, l, *f.edit_destino, l.variacao & kDoDocumento ? x.destino : x.Texto("DESTINO"));
     case Campo::HoraLacre:
@@ -109,24 +187,24 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +
               QString::fromUtf8(l.texto),
           l.largura);
-    case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), x.data);
-    case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(x.data).Mes);
-    case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), x.data);
-    case Campo::Gancho:
-      return l.gancho(x);
+    case Campo::ColunaDados:
+      return QString::fromUtf8(l.texto) + f.Q_Verifica_Imprime_Dados->FieldByName(QLatin1String(l.coluna))->AsString();
+    case Campo::PedacoObservacao:
+      return PedacoObservacao(x, l);
+    default:
+      break;
   }
   return {};
 }
 
 namespace {
 
-// The layout's row of the table, or the row of `trocas` that replaces it.
+// The table's row, or the row of `trocas` that replaces it: one at the same
+// place, or of the same field on the same line.
 const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
   for (const LinhaBloco& t : bloco.trocas)
-    if (t.campo == l.campo && t.em.linha == l.em.linha) return t;
+    if ((t.em.linha == l.em.linha && t.em.coluna == l.em.coluna) || (t.campo == l.campo && t.em.linha == l.em.linha))
+      return t;
   return l;
 }
 
@@ -146,7 +224,14 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     const LinhaBloco& l = Trocada(bloco, linha);
     if (!Imprime(x, l, contexto)) continue;
     const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
-    x.Imprime(base + p.linha, p.coluna, l.fonte, TextoCampo(x, l));
+    if (p.Vazio()) continue;  // no place for it on this paper
+    if (l.campo == Campo::ListaSif) {
+      ImprimeListaSif(x, l, {short(base + p.linha), p.coluna});
+      continue;
+    }
+    const QString texto = TextoCampo(x, l);
+    if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
+    x.Imprime(base + p.linha, p.coluna, l.fonte, texto);
   }
 }
 

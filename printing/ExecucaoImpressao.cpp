@@ -3,6 +3,7 @@
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/FormularioCertificado.h"
 #include "printing/PassosBanco.h"
@@ -10,15 +11,62 @@
 namespace impressao {
 
 Execucao::Execucao(TF_CertificadoInspecao& form, const Layout& l)
-    : f(form), layout(l), rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1) {}
+    : formulario(form),
+      certificado(&form),
+      avulsa(nullptr),
+      layout(l),
+      rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1),
+      consulta(*form.Q_Relatorio),
+      empresa(*form.Q_Empresa),
+      memo(*form.Memo1) {}
 
-void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
-  rd.ImpF(linha, coluna + layout.deslocamento, clNone, fonte, texto);
+// The stand-alone form has one report.
+Execucao::Execucao(TF_CertificadoInspecaoAvulsa& form, const Layout& l)
+    : formulario(form),
+      certificado(nullptr),
+      avulsa(&form),
+      layout(l),
+      rd(*form.RDprint1),
+      consulta(*form.Q_Certificado_Avulsa),
+      empresa(*form.Q_Empresa),
+      memo(*form.Memo1) {}
+
+TF_CertificadoInspecao& Execucao::f() const {
+  if (!certificado)
+    throw Exception(QStringLiteral("%1: o formulário avulso não tem os campos do certificado.")
+                        .arg(QLatin1String(layout.rotina)));
+  return *certificado;
 }
 
-TField* Execucao::Coluna(const char* nome) const { return f.Q_Relatorio->FieldByName(QLatin1String(nome)); }
+void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
+  const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : layout.deslocamento;
+  rd.ImpF(linha, coluna + deslocamento, clNone, fonte, texto);
+}
+
+TField* Execucao::Coluna(const char* nome) const { return consulta.FieldByName(QLatin1String(nome)); }
 
 QString Execucao::Texto(const char* coluna) const { return Coluna(coluna)->AsString(); }
+
+TEdit& Execucao::Edicao(const char* nome) const {
+  auto* edit = formulario.findChild<TEdit*>(QLatin1String(nome));
+  if (!edit)
+    throw Exception(QStringLiteral("%1: o formulário não tem o campo %2.")
+                        .arg(QLatin1String(layout.rotina), QLatin1String(nome)));
+  return *edit;
+}
+
+QString Execucao::RemoveQuebraLinha(const QString& texto) const {
+  return certificado ? certificado->RemoveQuebraLinha(texto) : avulsa->RemoveQuebraLinha(texto);
+}
+
+TDateTime DataDocumento(const Execucao& x) {
+  const FonteData fonte = x.layout.capturas.data;
+  if (fonte == FonteData::Hoje) return Date();
+  const TDateTime emissao = x.f().edit_data_emissao->Date();
+  if (emissao > 0) return emissao;
+  if (fonte == FonteData::EmissaoOuServidor) return RetornaDataServidor();
+  return fonte == FonteData::EmissaoOuLinha ? x.Coluna("DATA_EMISSAO")->AsDateTime() : Date();
+}
 
 namespace {
 
@@ -52,43 +100,62 @@ QString Substituido(const TEdit& edit, Substituto regra, const QString& daLinha)
   return daLinha;
 }
 
+// The stand-alone form's values are its edits as shown: nothing to capture.
 void CapturaDocumento(Execucao& x) {
   const Capturas& c = x.layout.capturas;
-  TF_CertificadoInspecao& f = x.f;
-  f.Q_Relatorio->First();
-  x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
-  x.destino = x.Texto("DESTINO");
-  x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
-  x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto("EMBARCADOR"));
-  const TDateTime emissao = f.edit_data_emissao->Date();
-  if (c.data != FonteData::Hoje && emissao > 0)
-    x.data = emissao;
-  else if (c.data == FonteData::EmissaoOuLinha)
-    x.data = x.Coluna("DATA_EMISSAO")->AsDateTime();
-  else if (c.data == FonteData::EmissaoOuServidor)
-    x.data = RetornaDataServidor();
-  else
-    x.data = Date();
-  if (x.layout.porNota.ativo && !f.Q_Relatorio->IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
+  x.consulta.First();
+  x.data = DataDocumento(x);
+  if (x.certificado) {
+    TF_CertificadoInspecao& f = *x.certificado;
+    x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
+    x.destino = x.Texto("DESTINO");
+    x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
+    x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto("EMBARCADOR"));
+  }
+  if (x.layout.porNota.ativo && !x.consulta.IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
   if (x.layout.observacao.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
   if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
+}
+
+void ExecutaNoFormulario(Execucao& x) {
+  const Layout& layout = x.layout;
+  // The stand-alone form asks no "DIVERSOS" decision: no billing method to read.
+  const auto metodo = x.certificado ? FixaMetodoFaturamento() : nullptr;
+  x.metodoC = x.certificado && MetodoFaturamentoC();
+  if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f());
+  if (layout.preparo.relatorio) InstalaRelatorio(x.consulta, *layout.preparo.relatorio);
+  EscreveGeometria(x);
+  EscolheVariante(x);
+  CapturaDocumento(x);
+  if (layout.marcacao.uso == Marcacao::PorDocumento && !x.consulta.IsEmpty())
+    MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f().AdrockRadioGroup1), x.f().NumeroDocumento);
+  ImprimeItens(x);
+  ImprimeObservacao(x);
+  if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
+  ImprimeBloco(x, ContextoBloco::Final);
 }
 
 }  // namespace
 
 void Executa(void* formVariable, const Layout& layout) {
-  Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
-  const auto metodo = FixaMetodoFaturamento();
-  if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f);
-  if (layout.preparo.relatorio) InstalaRelatorio(*x.f.Q_Relatorio, *layout.preparo.relatorio);
-  EscreveGeometria(x);
-  EscolheVariante(x);
-  CapturaDocumento(x);
-  if (layout.marcacao.uso == Marcacao::PorDocumento && !x.f.Q_Relatorio->IsEmpty())
-    MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f.AdrockRadioGroup1), x.f.NumeroDocumento);
-  ImprimeItens(x);
-  ImprimeObservacao(x);
-  if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
+  if (layout.formulario == Formulario::Avulso) {
+    Execucao x(LeFormularioCertificadoAvulsa(formVariable, layout.rotina), layout);
+    ExecutaNoFormulario(x);
+  } else {
+    Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
+    ExecutaNoFormulario(x);
+  }
+}
+
+void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int variante) {
+  Execucao x(form, layout);
+  x.variante = variante;
+  x.metodoC = MetodoFaturamentoC();
+  x.data = DataDocumento(x);
+  if (layout.totaisGuardadosNoMetodoC && x.metodoC) {
+    form.TotalQuantidade = form.TotalQuantidadeGuardado;
+    form.TotalPeso = form.TotalPesoGuardado;
+  }
   ImprimeBloco(x, ContextoBloco::Final);
 }
 

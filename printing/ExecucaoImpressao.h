@@ -13,8 +13,13 @@
 #include "platform/rtl/DateUtils.h"
 #include "printing/LayoutImpressao.h"
 
+class TEdit;
 class TF_CertificadoInspecao;
+class TF_CertificadoInspecaoAvulsa;
 class TField;
+class TForm;
+class TMemo;
+class TQuery;
 class TRDprint;
 
 namespace impressao {
@@ -30,10 +35,21 @@ enum class ContextoBloco : std::uint8_t {
 
 struct Execucao {
   Execucao(TF_CertificadoInspecao& form, const Layout& layout);
+  Execucao(TF_CertificadoInspecaoAvulsa& form, const Layout& layout);
 
-  TF_CertificadoInspecao& f;
+  // The certificate form (an Exception on the stand-alone form, which has
+  // none of its fields).
+  TF_CertificadoInspecao& f() const;
+
+  TForm& formulario;
+  TF_CertificadoInspecao* const certificado;  // null on the stand-alone form
+  TF_CertificadoInspecaoAvulsa* const avulsa;  // null on the certificate form
   const Layout& layout;
   TRDprint& rd;
+  TQuery& consulta;  // the item query (Q_Relatorio, Q_Certificado_Avulsa)
+  TQuery& empresa;  // Q_Empresa
+  TMemo& memo;      // Memo1
+  bool metodoC = false;  // the billing method is "METODO_C" (read once for the run or the footer)
   int variante = 0;  // the layout the edible check chose
   int F = 0, N = 0;
   int L = 0;                // the current line
@@ -59,7 +75,20 @@ struct Execucao {
   // The current row's column, by name (an Exception names a missing one).
   TField* Coluna(const char* nome) const;
   QString Texto(const char* coluna) const;
+  // The form's edit of that name (an Exception names a missing one).
+  TEdit& Edicao(const char* nome) const;
+  // The form's own RemoveQuebraLinha.
+  QString RemoveQuebraLinha(const QString& texto) const;
 };
+
+// The document date of the layout's captures (today, or the emission date).
+TDateTime DataDocumento(const Execucao& x);
+
+// One of the certificate form's own footers: the layout's page block on its
+// form, the billing method read once, the kept totals copied first where the
+// layout says so, DeslocamentoColuna as the form had it afterwards.
+// `variante` chooses the places of a table that holds two footers.
+void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int variante = 0);
 
 // The routine: reads the host's form from its variable and prints the layout.
 void Executa(void* formVariable, const Layout& layout);
@@ -87,6 +116,10 @@ void ReservaObservacao(Execucao& x);
 void ObservacaoNaFaixa(Execucao& x);
 // After the items, in the layout's style.
 void ImprimeObservacao(Execucao& x);
+// One X-fill chunk: the text completed with the fill character to W, its
+// first W characters trimmed and without line breaks at the observation
+// column, removed from the text; L + 1. No window test.
+void ImprimePedacoX(Execucao& x);
 
 // ---- fields and page block (CamposBloco.cpp) ----
 QString TextoCampo(const Execucao& x, const LinhaBloco& linha);

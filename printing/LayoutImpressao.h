@@ -86,6 +86,7 @@ enum class LugarContinuacao : std::uint8_t {
 
 struct Continuacao {
   LugarContinuacao lugar = LugarContinuacao::Nenhum;
+  bool soAposItens = false;  // only at the breaks after the items (not between two items)
   short coluna = 0;
   short linha = 0;  // LinhaFixa
   short fonte = rdTamanho12cpp;
@@ -118,6 +119,12 @@ enum class EstiloObservacao : std::uint8_t {
   // under the item that leaves them free, the rest of the last page struck
   // with W fill characters and the text (read again from the last row) below.
   Reserva,
+  // The separator, then the text as it stands (line breaks count, a prefix
+  // before a text that is not blank) in chunks of W, each completed with the
+  // fill character: lines go on while text is left or the band has room, a
+  // page breaking when L - F reaches the band (`linhasFaixa`, else N). Once
+  // the text is used up the band's lines hold W fill characters.
+  PedacosX,
 };
 
 // How the reserved lines follow from the text's length.
@@ -152,6 +159,7 @@ struct Observacao {
   short pedacos = 0;  // PedacosFixos
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
+  short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
@@ -167,10 +175,14 @@ enum class Campo : std::uint8_t {
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
   Marca,            // split edtMarca / MARCA
   Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty; else
-                    // MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
-  Remetente,        // split edtRemetente / the document sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / the document shipper (kDaLinha: EMBARCADOR)
+                    // MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF,
+                    // or with kOrigemFixa (no split) texto SIF
+  Remetente,        // split edtRemetente / (kComSubstituto: edit_remetente when not empty /) the document
+                    // sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / (kComSubstituto: edit_embarcador when not empty /) the document
+                    // shipper (kDaLinha: EMBARCADOR)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
+                    // (kDaLinha: the row's; kDoFormulario: PrimeiroConsignatario)
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
                     // (kDoDocumento: the document destination)
   HoraLacre,        // AdrockDateTimeEdit3 in the long time format
@@ -180,6 +192,12 @@ enum class Campo : std::uint8_t {
   Mes,              // its month's name
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
+  Edicao,           // texto and the form's edit named `coluna` as shown (then texto2 and the edit `coluna2`)
+  ColunaEmpresa,    // texto and Q_Empresa's column `coluna`
+  ColunaDados,      // texto and Q_Verifica_Imprime_Dados' column `coluna`
+  ListaSif,         // Q_SIF reopened: for each row texto and its SIF, DeslocamentoColuna 5 further each
+  PedacoObservacao, // piece 1 (kSegundoPedaco: 2) of `largura` characters of the row's OBSERVACAO_CERTIFICADO,
+                    // trimmed and without line breaks; piece 2 only when the trimmed rest is not empty
 };
 
 // When a row prints (all that are set must hold).
@@ -191,16 +209,26 @@ enum : std::uint16_t {
   kSeHoraLacre = 1 << 4,    // the seal time is not zero
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
+  kSeMetodoC = 1 << 7,      // the billing method is "METODO_C"
+  kSeOutroMetodo = 1 << 8,  // any other (also Null or no configuration row)
+  kSeDadosEmpresa = 1 << 9,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+  kSemDadosEmpresa = 1 << 10, // it is not
+  kSeDesdobramento = 1 << 11, // CheckBox2 ticked
+  kSemDesdobramento = 1 << 12,
+  kSeTexto = 1 << 13,       // the row's text is not blank
 };
 // How a row reads its source.
-enum : std::uint8_t {
+enum : std::uint16_t {
   kSemSubstituto = 1 << 0,     // no override edit (Notas, Consignatario, Destino)
   kSubstitutoAparado = 1 << 1, // the override counts when not blank (else: when not empty)
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
   kOrigemEdtSif = 1 << 3,      // Origem's composite from EdtSIF
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
-  kSemDesdobramento = 1 << 5,  // CheckBox2 not read: the source after the split
-  kDaEmpresa = 1 << 6,         // Q_Empresa's column `coluna` (Coluna, Remetente, Embarcador, Consignatario)
+  kDoFormulario = 1 << 5,      // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
+  kComSubstituto = 1 << 6,     // Remetente, Embarcador: their override edit when not empty
+  kOrigemFixa = 1 << 7,        // Origem without the split, texto before SIF
+  kSegundoPedaco = 1 << 8,     // PedacoObservacao: the second piece
+  kNaoLeDesdobramento = 1 << 9,  // CheckBox2 not read: the source after the split
 };
 
 struct LinhaBloco {
@@ -209,18 +237,22 @@ struct LinhaBloco {
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
   std::uint16_t condicao = 0;
-  std::uint8_t variacao = 0;
+  std::uint16_t variacao = 0;
   short fonte = rdTamanho12cpp;
   const char* texto = "";
   const char* coluna = nullptr;
   const char* formato = nullptr;
   TextoGancho gancho = nullptr;
+  // Coluna, Edicao: a second source after the first, with its own text before it.
+  const char* texto2 = "";
+  const char* coluna2 = nullptr;
 };
 
 // The page block: printed at every page break and once at the end. A paper
 // several layouts print on has one position table; a layout that reads some
 // of its fields elsewhere gives those rows in `trocas`: each replaces the
-// table's row of the same field on the same line (and may move its column).
+// table's row at its place, or the row of its field on its line (and then
+// moves it to its column).
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
@@ -287,8 +319,24 @@ struct PorNota {
   Bloco bloco;
 };
 
+// The form a routine prints from; its item query follows from it.
+enum class Formulario : std::uint8_t {
+  Certificado,  // TF_CertificadoInspecao: Q_Relatorio
+  Avulso,       // TF_CertificadoInspecaoAvulsa: Q_Certificado_Avulsa
+};
+
+// The item query's columns.
+struct ColunasItens {
+  const char* descricao = "DESCRICAO";
+  const char* peso = "PESO";
+  const char* quantidade = "QUANTIDADE";
+  const char* natureza = "NATUREZA_VOLUME";
+};
+
 struct Layout {
   const char* rotina = "";
+  Formulario formulario = Formulario::Certificado;
+  ColunasItens colunas;
   Preparo preparo;
   Componente componente = Componente::RDprint1;
   Geometria geometria;
@@ -297,6 +345,10 @@ struct Layout {
   // After each item: ConsignatarioGuardado, DestinoGuardado, TotalQuantidadeGuardado, TotalPesoGuardado.
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
+  // The form's own footers: DeslocamentoColuna, read at each placement, in place of C.
+  bool deslocamentoDoFormulario = false;
+  // Under "METODO_C": TotalQuantidade, TotalPeso := the kept totals before the block prints.
+  bool totaisGuardadosNoMetodoC = false;
   Variante variantes[2];   // variantes[1].N == 0: one layout
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set.

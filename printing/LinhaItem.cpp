@@ -11,27 +11,27 @@ namespace impressao {
 
 namespace {
 
-// The item columns of the report, looked up once: the fields stay while the query is open.
-struct ColunasItem {
-  explicit ColunasItem(const Execucao& x)
-      : descricao(x.Coluna("DESCRICAO")),
-        peso(x.Coluna("PESO")),
-        quantidade(x.Coluna("QUANTIDADE")),
-        natureza(x.Coluna("NATUREZA_VOLUME")) {}
+// The item columns of the query, looked up once: the fields stay while the query is open.
+struct CamposItem {
+  explicit CamposItem(const Execucao& x)
+      : descricao(x.Coluna(x.layout.colunas.descricao)),
+        peso(x.Coluna(x.layout.colunas.peso)),
+        quantidade(x.Coluna(x.layout.colunas.quantidade)),
+        natureza(x.Coluna(x.layout.colunas.natureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
 void MarcaItem(const Execucao& x) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), TipoDocumento(*x.f.AdrockRadioGroup1),
-                     x.f.NumeroDocumento);
+                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), TipoDocumento(*x.f().AdrockRadioGroup1),
+                     x.f().NumeroDocumento);
 }
 
 }  // namespace
 
 void TestaNota(Execucao& x) {
   if (!x.layout.porNota.ativo) return;
-  TQuery& relatorio = *x.f.Q_Relatorio;
+  TQuery& relatorio = x.consulta;
   const double nota = x.Coluna("NOTAS")->AsFloat();
   if (nota == x.notaAtual) return;
   // The closing document's block shows that invoice: its last row, not the
@@ -48,9 +48,9 @@ void TestaNota(Execucao& x) {
 
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
-  TQuery& relatorio = *x.f.Q_Relatorio;
+  TQuery& relatorio = x.consulta;
   if (relatorio.Eof()) return;
-  const ColunasItem c(x);
+  const CamposItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
     TestaNota(x);
@@ -70,12 +70,13 @@ void ImprimeItens(Execucao& x) {
     relatorio.Next();
     ++x.L;
     if (l.guardaNoFormulario) {
-      x.f.ConsignatarioGuardado = x.consignatario;
-      x.f.DestinoGuardado = x.destino;
-      x.f.TotalQuantidadeGuardado = x.totalQuantidade;
-      x.f.TotalPesoGuardado = x.totalPeso;
+      TF_CertificadoInspecao& f = x.f();
+      f.ConsignatarioGuardado = x.consignatario;
+      f.DestinoGuardado = x.destino;
+      f.TotalQuantidadeGuardado = x.totalQuantidade;
+      f.TotalPesoGuardado = x.totalPeso;
     }
-    x.f.VerificaDiversos();
+    if (x.certificado) x.certificado->VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
   }
 }

@@ -22,7 +22,7 @@ void Risca(Execucao& x) {
 // The next W characters of the text, trimmed and without line breaks, at the line.
 void ImprimeProximaLinha(Execucao& x) {
   const Observacao& o = Estilo(x);
-  x.Imprime(x.L, o.coluna, o.fonte, x.f.RemoveQuebraLinha(Trim(x.observacao.left(o.largura))));
+  x.Imprime(x.L, o.coluna, o.fonte, x.RemoveQuebraLinha(Trim(x.observacao.left(o.largura))));
   x.observacao.remove(0, o.largura);
   ++x.L;
 }
@@ -45,10 +45,14 @@ void TestaLinhaObservacao(Execucao& x, int linha) {
   TestaJanela(x, false, ContextoBloco::AntesObservacao);
 }
 
+// The layout's prefix before a text that is not blank.
+QString ComPrefixo(const Execucao& x, const QString& texto) {
+  return Trim(texto).isEmpty() ? texto : QString::fromUtf8(Estilo(x).prefixo) + texto;
+}
+
 void Pedacos(Execucao& x) {
   const Observacao& o = Estilo(x);
-  QString texto = JuntaLinhasTexto(MontaObservacao(x));
-  if (!Trim(texto).isEmpty()) texto = QString::fromUtf8(o.prefixo) + texto;
+  QString texto = ComPrefixo(x, JuntaLinhasTexto(MontaObservacao(x)));
   for (int k = 1; !texto.isEmpty(); ++k) {
     TestaLinhaObservacao(x, k);
     const QString pedaco = texto.left(o.largura).leftJustified(o.largura, QLatin1Char(o.preenchimento));
@@ -61,7 +65,7 @@ void Pedacos(Execucao& x) {
 
 void LinhasMemo(Execucao& x) {
   const Observacao& o = Estilo(x);
-  const QStringList linhas = x.f.Memo1->Lines().List();
+  const QStringList linhas = x.memo.Lines().List();
   Separa(x, !linhas.isEmpty());
   for (int i = 0; i < linhas.size(); ++i) {
     TestaLinhaObservacao(x, i + 1);
@@ -73,12 +77,29 @@ void LinhasMemo(Execucao& x) {
 
 void PedacosFixos(Execucao& x) {
   const Observacao& o = Estilo(x);
-  Separa(x, x.f.Memo1->Lines().Count() > 0);
-  x.observacao = x.f.Memo1->Text();
+  Separa(x, x.memo.Lines().Count() > 0);
+  x.observacao = x.memo.Text();
   const int tamanho = int(Trim(x.observacao).size());
   for (int k = 0; k < o.pedacos && tamanho > (k == 0 ? 1 : k * o.largura); ++k) {
     TestaLinhaObservacao(x, k + 1);
     ImprimeProximaLinha(x);
+  }
+}
+
+// The text as it stands, in X-fill chunks over a band of its own size.
+// A text the page has no line left for goes on on the next page, so no
+// typed observation is lost (also when the items leave the band used up).
+void PedacosX(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  Separa(x, x.memo.Lines().Count() > 0);
+  x.observacao = ComPrefixo(x, MontaObservacao(x));
+  const int faixa = o.linhasFaixa ? o.linhasFaixa : x.N;
+  for (int k = 1; !x.observacao.isEmpty() || x.L - x.F < faixa; ++k) {
+    if (x.L - x.F >= faixa) {
+      x.linhaObservacao = k;
+      QuebraPagina(x, ContextoBloco::AntesObservacao);
+    }
+    ImprimePedacoX(x);
   }
 }
 
@@ -120,13 +141,13 @@ QString MontaObservacao(const Execucao& x) {
       case FonteObs::Nenhuma:
         break;
       case FonteObs::ObsGeral:
-        texto += Trim(x.f.edObsGeral->Text());
+        texto += Trim(x.f().edObsGeral->Text());
         break;
       case FonteObs::Memo1:
-        texto += Trim(x.f.Memo1->Text());
+        texto += Trim(x.memo.Text());
         break;
       case FonteObs::MemoObsComplementar:
-        texto += Trim(x.f.MemoObsComplementar->Text());
+        texto += Trim(x.f().MemoObsComplementar->Text());
         break;
       case FonteObs::ObservacaoPedido:
         texto += x.Texto("OBSERVACAO_CERTIFICADO");
@@ -158,9 +179,15 @@ void ObservacaoNaFaixa(Execucao& x) {
   while (!x.observacao.isEmpty() && x.L > x.ultimaRiscada && x.L < x.F + x.N) ImprimeProximaLinha(x);
 }
 
+void ImprimePedacoX(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  if (x.observacao.size() < o.largura) x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
+  ImprimeProximaLinha(x);
+}
+
 void ImprimeObservacao(Execucao& x) {
   // By EstiloObservacao, in its order.
-  static constexpr void (*kEstilos[])(Execucao&) = {nullptr, Pedacos, LinhasMemo, PedacosFixos, Reserva};
+  static constexpr void (*kEstilos[])(Execucao&) = {nullptr, Pedacos, LinhasMemo, PedacosFixos, Reserva, PedacosX};
   if (auto estilo = kEstilos[std::size_t(Estilo(x).estilo)]) estilo(x);
 }
 

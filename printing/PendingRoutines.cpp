@@ -21,10 +21,7 @@ namespace {
     notAvailable(#routine);                   \
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
-#define QV_PENDING_AVULSO(routine) QV_PENDING_READING(routine, LeFormularioCertificadoAvulsa)
 
-QV_PENDING_AVULSO(ImpressaoCertificadoSanitarioAvulsoKravenholt)
-QV_PENDING_AVULSO(ImpressaoGuiaTransitoAvulsoKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolOlvarine)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolQanderos)

@@ -8,7 +8,7 @@
 // it reads elsewhere.
 
 #include "printing/ExecucaoImpressao.h"
-#include "printing/Papeis.h"
+#include "printing/PapeisImpressao.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
@@ -18,35 +18,35 @@ namespace impressao {
 namespace {
 
 const LinhaBloco kBlocoTuvenlar[] = {
-    {.campo = Campo::Notas, .em = {24, 22}, .variacao = kSemSubstituto},
-    {.campo = Campo::Serie, .em = {24, 52}},
-    {.campo = Campo::TotalPeso, .em = {24, 76}, .largura = 15},
-    {.campo = Campo::TotalQuantidade, .em = {24, 97}, .largura = 10},
-    {.campo = Campo::Temperatura, .em = {24, 116}},
-    {.campo = Campo::Remetente, .em = {26, 86}},
-    {.campo = Campo::Consignatario, .em = {27, 86}, .variacao = kSemSubstituto},
-    {.campo = Campo::Embarcador, .em = {28, 86}},
-    {.campo = Campo::Coluna, .em = {29, 29}, .coluna = "MEIO_TRANSPORTE"},
-    {.campo = Campo::Destino, .em = {29, 86}, .variacao = kSemSubstituto},
-    {.campo = Campo::HoraLacre, .em = {30, 30}},
-    {.campo = Campo::Coluna, .em = {30, 86}, .coluna = "NUMERO_LACRE"},
-    {.campo = Campo::Vias, .em = {31, 61}},
-    {.campo = Campo::Dia, .em = {34, 76}, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Mes, .em = {34, 86}, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Ano, .em = {34, 126}, .fonte = rdTamanho05cpp, .formato = "yy"},
+    {.campo = Campo::Notas, .em = kPapelCertificado.notas, .variacao = kSemSubstituto},
+    {.campo = Campo::Serie, .em = kPapelCertificado.serie},
+    {.campo = Campo::TotalPeso, .em = kPapelCertificado.peso, .largura = kPapelCertificado.larguraPeso},
+    {.campo = Campo::TotalQuantidade, .em = kPapelCertificado.quantidade, .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::Temperatura, .em = kPapelCertificado.temperatura},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente},
+    {.campo = Campo::Consignatario, .em = kPapelCertificado.consignatario, .variacao = kSemSubstituto},
+    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.transporte, .coluna = "MEIO_TRANSPORTE"},
+    {.campo = Campo::Destino, .em = kPapelCertificado.destino, .variacao = kSemSubstituto},
+    {.campo = Campo::HoraLacre, .em = kPapelCertificado.horaLacre},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.lacre, .coluna = "NUMERO_LACRE"},
+    {.campo = Campo::Vias, .em = kPapelCertificado.vias},
+    {.campo = Campo::Dia, .em = kPapelCertificado.dia, .fonte = rdTamanho05cpp},
+    {.campo = Campo::Mes, .em = kPapelCertificado.mes, .fonte = rdTamanho05cpp},
+    {.campo = Campo::Ano, .em = kPapelCertificado.ano, .fonte = rdTamanho05cpp, .formato = kPapelCertificado.formatoAno},
 };
 
 const LinhaBloco kCapturadosSemDesdobramento[] = {
-    {.campo = Campo::Remetente, .em = {26, 86}, .variacao = kSemDesdobramento},
-    {.campo = Campo::Embarcador, .em = {28, 86}, .variacao = kSemDesdobramento},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kNaoLeDesdobramento},
+    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador, .variacao = kNaoLeDesdobramento},
 };
 
 // Tuvenlar Norte: the row's sender, the company's name as shipper, the
 // quantity total one column to the left.
 const LinhaBloco kTrocasTuvenlarNorte[] = {
-    {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = 10},
-    {.campo = Campo::Remetente, .em = {26, 86}, .variacao = kSemDesdobramento | kDaLinha},
-    {.campo = Campo::Embarcador, .em = {28, 86}, .variacao = kSemDesdobramento | kDaEmpresa, .coluna = "NOME_EMPRESA"},
+    {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kNaoLeDesdobramento | kDaLinha},
+    {.campo = Campo::ColunaEmpresa, .em = kPapelCertificado.embarcador, .coluna = "NOME_EMPRESA"},
 };
 
 const Layout kTuvenlar{
