@@ -39,7 +39,7 @@ QString Origem(const Execucao& x, const LinhaBloco& l) {
   if (!fixa && !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked()) return x.f().edtEstabelecimentoOrigem->Text();
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty()) return estabelecimento;
-  if (fixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (fixa || l.variacao & kOrigemSif) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f().EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
@@ -72,7 +72,9 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !DadosEmpresa(x); }) ||
            falha(kSemDadosEmpresa, [&] { return DadosEmpresa(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
-           falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));
+           falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
+           falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
+           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }));
 }
 
 // The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.

@@ -114,6 +114,7 @@ void CapturaDocumento(Execucao& x) {
   }
   if (x.layout.porNota.ativo && !x.consulta.IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
   if (x.layout.observacao.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
+  if (x.layout.observacao.estilo == EstiloObservacao::Passagens) MontaPassagem(x);
   if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
 }
 
@@ -123,7 +124,7 @@ void ExecutaNoFormulario(Execucao& x) {
   const auto metodo = x.certificado ? FixaMetodoFaturamento() : nullptr;
   x.metodoC = x.certificado && MetodoFaturamentoC();
   if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f());
-  if (layout.preparo.relatorio) InstalaRelatorio(x.consulta, *layout.preparo.relatorio);
+  if (layout.preparo.relatorio) layout.preparo.relatorio(x.consulta);
   EscreveGeometria(x);
   EscolheVariante(x);
   CapturaDocumento(x);

@@ -116,6 +116,12 @@ void ReservaObservacao(Execucao& x);
 void ObservacaoNaFaixa(Execucao& x);
 // After the items, in the layout's style.
 void ImprimeObservacao(Execucao& x);
+// Passagens: O and K from the current row.
+void MontaPassagem(Execucao& x);
+// Passagens: after an item (fimDaNota: it was its invoice's last), a pass
+// where the layout's trigger says; O and K built again after it and at an
+// invoice's end.
+void PassagemNaFaixa(Execucao& x, bool fimDaNota);
 // One X-fill chunk: the text completed with the fill character to W, its
 // first W characters trimmed and without line breaks at the observation
 // column, removed from the text; L + 1. No window test.

@@ -21,6 +21,8 @@
 
 #include "platform/print/RDprint.h"
 
+class TQuery;
+
 // Layout tables name only what differs from the defaults below (designated
 // initializers), in every file that writes one.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -125,6 +127,33 @@ enum class EstiloObservacao : std::uint8_t {
   // page breaking when L - F reaches the band (`linhasFaixa`, else N). Once
   // the text is used up the band's lines hold W fill characters.
   PedacosX,
+  // Passes in the item window: the text O (a line of W `linhaInicial`, the
+  // prefix and the sources) in X-fill chunks under the item that `gatilho`
+  // names, O and its line count K built again after each pass; K is 0 for a
+  // blank text. After the items the separator for a blank text when the page
+  // holds items and has room, then (linhasAposItens, text of two characters
+  // or more) X-fill lines to the window's end.
+  Passagens,
+  // The memo's padded copy (`enchimento`; an empty memo has no lines), each
+  // line behind the window test, the label at `coluna` on the first and at
+  // the top of a page; line i prints, at `colunaTexto`, the piece of W
+  // starting at i W of the copy's lines joined by CR LF, for the first
+  // `pedacos` lines. The memo itself is left as typed.
+  PedacosMemo,
+};
+
+// Where a pass of the Passagens style prints.
+enum class GatilhoPassagem : std::uint8_t {
+  LinhasRestantes,             // after the item that leaves exactly K lines of the window (L - F = N - K)
+  LinhasRestantesOuFimDaNota,  // or after an invoice's last item (QTDE_ITEM_NOTA of its row)
+};
+
+// A padded copy of Memo1: its trimmed text and `vezes` times `unidade`, laid
+// out by the memo's own wrap model, its first `linhas` lines.
+struct Enchimento {
+  const char* unidade = "";
+  short vezes = 0;
+  short linhas = 0;
 };
 
 // How the reserved lines follow from the text's length.
@@ -160,6 +189,17 @@ struct Observacao {
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
   short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
+  // Passagens
+  char linhaInicial = 0;
+  GatilhoPassagem gatilho = GatilhoPassagem::LinhasRestantes;
+  // A pass goes on with X lines to the window's end, each behind the window
+  // test (a full window breaks the page and the pass goes on on the next);
+  // else it prints O's lines only and never breaks a page.
+  bool faixaCheia = false;
+  bool linhasAposItens = false;
+  // PedacosMemo
+  Enchimento enchimento;
+  short colunaTexto = 0, fonteTexto = rdTamanho12cpp;
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
@@ -216,6 +256,8 @@ enum : std::uint16_t {
   kSeDesdobramento = 1 << 11, // CheckBox2 ticked
   kSemDesdobramento = 1 << 12,
   kSeTexto = 1 << 13,       // the row's text is not blank
+  kSeDiversos = 1 << 14,    // ImprimeDiversos is set
+  kSemDiversos = 1 << 15,   // it is not
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -229,6 +271,7 @@ enum : std::uint16_t {
   kOrigemFixa = 1 << 7,        // Origem without the split, texto before SIF
   kSegundoPedaco = 1 << 8,     // PedacoObservacao: the second piece
   kNaoLeDesdobramento = 1 << 9,  // CheckBox2 not read: the source after the split
+  kOrigemSif = 1 << 10,          // Origem's composite: texto before SIF (the split read)
 };
 
 struct LinhaBloco {
@@ -305,7 +348,7 @@ struct PassoMarcacao {
 // opened. Any error reaches the host before anything is placed.
 struct Preparo {
   bool listaChavesDaGrade = false;
-  const TextoSql* relatorio = nullptr;
+  void (*relatorio)(TQuery& relatorio) = nullptr;  // InstalaRelatorio with its statement
 };
 
 // One document per invoice. Before each row its NOTAS, as a floating value,

@@ -67,6 +67,8 @@ void ImprimeItens(Execucao& x) {
     if (l.ganchos.aposLinhaItem) l.ganchos.aposLinhaItem(x);
     x.totalQuantidade += quantidade;
     x.totalPeso += peso;
+    const bool fimDaNota = l.observacao.gatilho == GatilhoPassagem::LinhasRestantesOuFimDaNota &&
+                           x.Coluna("QTDE_ITEM_NOTA")->AsInteger() == x.itensNota;
     relatorio.Next();
     ++x.L;
     if (l.guardaNoFormulario) {
@@ -78,6 +80,7 @@ void ImprimeItens(Execucao& x) {
     }
     if (x.certificado) x.certificado->VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
+    if (l.observacao.estilo == EstiloObservacao::Passagens) PassagemNaFaixa(x, fimDaNota);
   }
 }
 

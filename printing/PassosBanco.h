@@ -40,6 +40,11 @@ void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero
 void ListaChavesDaGrade(TF_CertificadoInspecao& form);
 // The report query closed, its SQL replaced by the statement's lines, opened.
 void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql);
+// The same as a layout's preparing step: .relatorio = Instala<kRelatorioX>.
+template <const TextoSql& sql>
+void Instala(TQuery& relatorio) {
+  InstalaRelatorio(relatorio, sql);
+}
 
 // The legal name of company 3 ("" without the company).
 QString RazaoSocialEmpresa3();

@@ -22,7 +22,6 @@ namespace {
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
 
-QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolOlvarine)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolQanderos)
 QV_PENDING(ImpressaoCertificadoSanitarioBrensolArvik)
@@ -35,10 +34,8 @@ QV_PENDING(ImpressaoCertificadoSanitarioPellori)
 QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
 QV_PENDING(ImpressaoCertificadoSanitarioHexford)
 QV_PENDING(ImpressaoCertificadoSanitarioWQXAlimentos)
-QV_PENDING(ImpressaoGuiaTransitoTuvenlar)
 QV_PENDING(ImpressaoGuiaTransitoTuvenlarNorte)
 QV_PENDING(ImpressaoGuiaTransitoVelmorad)
-QV_PENDING(ImpressaoGuiaTransitoKravenholt)
 QV_PENDING(ImpressaoGuiaTransitoZelkora)
 QV_PENDING(ImpressaoGuiaTransitoOrtemiran)
 QV_PENDING(ImpressaoGuiaTransitoBrensol)

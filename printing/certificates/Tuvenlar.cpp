@@ -67,10 +67,38 @@ const Layout kTuvenlar{
 const Layout kTuvenlarNorte = [] {
   Layout l = kTuvenlar;
   l.rotina = "ImpressaoCertificadoSanitarioTuvenlarNorte";
-  l.preparo = {.listaChavesDaGrade = true, .relatorio = &kRelatorioPorNota};
+  l.preparo = {.listaChavesDaGrade = true, .relatorio = Instala<kRelatorioPorNota>};
   l.bloco.trocas = kTrocasTuvenlarNorte;
   l.porNota.ativo = true;
   l.ganchos = {};
+  return l;
+}();
+
+// Kravenholt: the host's key list; the edits over the first row; the
+// emission date or the server's; the observation in X-fill passes that fill
+// the band to line 22 where n lines are left and at each invoice's end.
+const Layout kKravenholt = [] {
+  Layout l = kTuvenlar;
+  l.rotina = "ImpressaoCertificadoSanitarioKravenholt";
+  l.preparo = {.relatorio = Instala<kRelatorioPorNotaKravenholt>};
+  l.continuacao = {.lugar = LugarContinuacao::LinhaAtual, .coluna = 124};
+  l.observacao = {.estilo = EstiloObservacao::Passagens,
+                  .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
+                  .juncao = " ",
+                  .prefixo = "Obs:",
+                  .largura = 126,
+                  .preenchimento = 'X',
+                  .coluna = 9,
+                  .separador = {.caractere = '*', .tamanho = 126, .coluna = 9},
+                  .linhaInicial = '*',
+                  .gatilho = GatilhoPassagem::LinhasRestantesOuFimDaNota,
+                  .faixaCheia = true};
+  l.bloco.trocas = kCapturadosSemDesdobramento;
+  l.porNota.ativo = true;
+  l.capturas = {.consignatario = Substituto::NaoEmBranco,
+                .remetente = Substituto::NaoEmBranco,
+                .embarcador = Substituto::NaoEmBranco,
+                .data = FonteData::EmissaoOuServidor};
   return l;
 }();
 
@@ -84,4 +112,7 @@ const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDes
 void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kTuvenlar); }
 void ImpressaoCertificadoSanitarioTuvenlarNorte(void* formVariable) {
   impressao::Executa(formVariable, impressao::kTuvenlarNorte);
+}
+void ImpressaoCertificadoSanitarioKravenholt(void* formVariable) {
+  impressao::Executa(formVariable, impressao::kKravenholt);
 }

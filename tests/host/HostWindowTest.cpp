@@ -41,6 +41,9 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   const QHash<QByteArray, bool> built{{"ex_impressao_certificado_sanitario_brensol", true},
                                       {"ex_impressao_certificado_sanitario_tuvenlar", false},
                                       {"ex_impressao_certificado_sanitario_tuvenlarnorte", false},
+                                      {"ex_impressao_certificado_sanitario_kravenholt", false},
+                                      {"ex_impressao_guia_transito_tuvenlar", false},
+                                      {"ex_impressao_guia_transito_kravenholtbeef", false},
                                       {"ex_impressao_certificado_sanitario_zelkora", true}};
   int jobs = 0;
   PluginLoader plugin;

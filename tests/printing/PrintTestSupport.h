@@ -172,10 +172,13 @@ class Remessa {
  private:
   void Produto(int k) {
     if (k <= produtos_) return;
+    produtos_ = k;
+    if (!s_.Execute(QStringLiteral("SELECT 1 FROM KESTO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :1"), {{QStringLiteral("1"), 900 + k}})
+             .rows.empty())
+      return;  // another list of the test made it
     Run("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_FATURAMENTO, "
         "DESCRICAO_CERTIFICADO, ESPECIE_VOLUME, COMESTIVEL, SIF) VALUES (:1, :2, :3, :3, :3, 'CAIXA', 1, 2207)",
         {900 + k, QStringLiteral("P%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("PRODUTO %1").arg(k, 2, 10, QLatin1Char('0'))});
-    produtos_ = k;
   }
   void Run(const char* sql, std::initializer_list<Variant> values) {
     engine::Binds binds;
