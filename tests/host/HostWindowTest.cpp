@@ -44,7 +44,9 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                       {"ex_impressao_certificado_sanitario_kravenholt", false},
                                       {"ex_impressao_guia_transito_tuvenlar", false},
                                       {"ex_impressao_guia_transito_kravenholtbeef", false},
-                                      {"ex_impressao_certificado_sanitario_zelkora", true}};
+                                                                            {"ex_impressao_certificado_sanitario_zelkora", true},
+                                      {"ex_impressao_certificado_sanitario_avulso_kravenholt", false},
+                                      {"ex_impressao_guia_transito_avulso_kravenholt", false}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -70,6 +72,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
         } else {
           auto& avulsa = dynamic_cast<hostsim::TF_CertificadoInspecaoAvulsaHost&>(f);
           EXPECT_TRUE(avulsa.Q_Certificado_Avulsa->Active());
+          EXPECT_EQ(avulsa.Q_Certificado_Avulsa->RecordCount(), 14);  // the demo's sample document
+          EXPECT_FALSE(avulsa.Memo1->Text().isEmpty());
         }
         auto* bar = dynamic_cast<TBarraCertificado*>(&f);
         if (!built.contains(ep.exportName)) {
@@ -87,20 +91,22 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           });
           EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
           auto* hostForm = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f);
-          ASSERT_NE(hostForm, nullptr);
-          const int numero = hostForm->NumeroDocumento;
+          const int numero = hostForm ? hostForm->NumeroDocumento : 0;
           EXPECT_TRUE(ui::UserClick(bar->B_Imprime));
           const QList<QByteArray> sent = cups.WaitForJobs(QStringLiteral("GUIAS"), ++jobs);
           ASSERT_EQ(sent.size(), jobs);
           EXPECT_TRUE(sent.last().startsWith("\x1b@"));
           EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
           // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number.
-          EXPECT_GT(hostForm->NumeroDocumento, numero);
-          const engine::Result marked = erp.session->Execute(
-              QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
-                             "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = 'C'"),
-              {{QStringLiteral("1"), hostForm->NumeroDocumento}});
-          EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName) ? 18 : 0);
+          // A stand-alone document is numbered by nobody and marks nothing.
+          if (hostForm) {
+            EXPECT_GT(hostForm->NumeroDocumento, numero);
+            const engine::Result marked = erp.session->Execute(
+                QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
+                               "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = 'C'"),
+                {{QStringLiteral("1"), hostForm->NumeroDocumento}});
+            EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName) ? 18 : 0);
+          }
         }
         // The refused document was discarded: nothing stays open on the form.
         for (TRDprint* report : f.findChildren<TRDprint*>()) EXPECT_FALSE(report->Aberto());
