@@ -8,6 +8,7 @@
 // it reads elsewhere.
 
 #include "printing/ExecucaoImpressao.h"
+#include "printing/LayoutsPorNota.h"
 #include "printing/PapeisImpressao.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
@@ -104,6 +105,7 @@ const Layout kKravenholt = [] {
 
 }  // namespace
 
+const Layout& kLayoutCertificadoKravenholt = kKravenholt;
 const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoTuvenlar;
 const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDesdobramento;
 

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "printing/ExecucaoImpressao.h"
+#include "printing/LayoutsPorNota.h"
 #include "printing/PapeisImpressao.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
@@ -102,6 +103,9 @@ const Layout kGuiaKravenholt{
 };
 
 }  // namespace
+
+const Layout& kLayoutGuiaKravenholt = kGuiaKravenholt;
+
 }  // namespace impressao
 
 void ImpressaoGuiaTransitoTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kGuiaTuvenlar); }

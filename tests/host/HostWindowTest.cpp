@@ -44,7 +44,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                       {"ex_impressao_certificado_sanitario_kravenholt", false},
                                       {"ex_impressao_guia_transito_tuvenlar", false},
                                       {"ex_impressao_guia_transito_kravenholtbeef", false},
-                                                                            {"ex_impressao_certificado_sanitario_zelkora", true},
+                                      {"ex_impressao_certificado_sanitario_zelkora", true},
                                       {"ex_impressao_certificado_sanitario_avulso_kravenholt", false},
                                       {"ex_impressao_guia_transito_avulso_kravenholt", false}};
   int jobs = 0;
