@@ -81,20 +81,25 @@ void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero
 }
 
 void ListaChavesDaGrade(TF_CertificadoInspecao& f) {
-  LimpaClausulaIn(0);
+  // The orders are read first: a grid that cannot give them leaves the key
+  // list as it was.
+  std::vector<double> pedidos;
   const std::vector<TBookmark> marcados = f.DBGrid2->SelectedRows().List();
-  if (marcados.empty()) return;
-  TQuery& pedidos = *f.Q_Pedidos;
-  const TBookmark lugar = pedidos.GetBookmark();
-  pedidos.DisableControls();
-  const auto volta = qScopeGuard([&] {
-    pedidos.GotoBookmark(lugar);
-    pedidos.EnableControls();
-  });
-  for (TBookmark marcado : marcados) {
-    pedidos.GotoBookmark(marcado);
-    InsereClausulaIn(0, Variant(pedidos.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat()));
+  if (!marcados.empty()) {
+    TQuery& grade = *f.Q_Pedidos;
+    const TBookmark lugar = grade.GetBookmark();
+    grade.DisableControls();
+    const auto volta = qScopeGuard([&] {
+      grade.GotoBookmark(lugar);
+      grade.EnableControls();
+    });
+    for (TBookmark marcado : marcados) {
+      grade.GotoBookmark(marcado);
+      pedidos.push_back(grade.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
+    }
   }
+  LimpaClausulaIn(0);
+  for (double pedido : pedidos) InsereClausulaIn(0, Variant(pedido));
 }
 
 void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql) {

@@ -38,7 +38,8 @@ class PorNotaTest : public PrintingTest {
     if (prepare) prepare(cf.Form());
     auto run = cf.Run(routine);
     relatorio = cf.Form().Q_Relatorio->SQL.Text();
-    pedidoAtual = cf.Form().Q_Pedidos->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsInteger();
+    const TField* pedido = cf.Form().Q_Pedidos->FindField(QStringLiteral("SEQUENCIAL_PEDIDO"));
+    pedidoAtual = pedido ? pedido->AsInteger() : 0;
     return run;
   }
   testsupport::CertificateRun Norte(int romaneio, const std::vector<int>& orders,
@@ -162,6 +163,17 @@ TEST_F(PorNotaTest, TuvenlarNorteFailuresReachTheHostBeforeAnythingIsPlaced) {
   ASSERT_EQ(run.pages.size(), 1u);
   EXPECT_TRUE(LinesOf(log, 1, QStringLiteral("PRODUTO ")).empty());
   EXPECT_EQ(At(log, 1, 24, 76), QStringLiteral("          0,000"));
+  // An orders grid without the order's key: the error names the column and
+  // the key list stays as the host left it.
+  run = Norte(r.romaneio(), {7201}, [](TF_CertificadoInspecao& f) {
+    f.Q_Pedidos->Close();
+    f.Q_Pedidos->SQL.SetText(QStringLiteral("SELECT NUMERO_PEDIDO FROM KESTO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = 7201"));
+    f.Q_Pedidos->Open();
+    f.DBGrid2->SelectedRows().SelectAll();
+  });
+  EXPECT_TRUE(run.error.contains(QStringLiteral("SEQUENCIAL_PEDIDO"))) << run.error.toStdString();
+  EXPECT_EQ(run.keyList0, std::vector<qint64>{7201});
+  EXPECT_TRUE(Placements(run.log).empty());
   // The fleet description fails inside the installed query.
   run = Norte(r.romaneio(), {7201}, [this](TF_CertificadoInspecao&) {
     erp.db->SetRoutineFailure(QStringLiteral("KESTO_FRO.DESCRICAO_EQUIPAMENTO"), QStringLiteral("frota fora do ar"));
