@@ -23,6 +23,16 @@ constexpr PageProfile kProfiles[] = {
     {"ex_impressao_guia_transito_kravenholtbeef", "RDprint2", 50, 136, S10cpp, 0},
     // Everything within the design.
     {"ex_impressao_certificado_sanitario_zelkora", "RDprint1", 44, 136, S17cpp, 0},
+    // The Brensol plants' forms: the year at column 150 (148 in some last blocks).
+    {"ex_impressao_certificado_sanitario_brensol_olvarine", "RDprint1", 47, 156, S17cpp, 0},
+    {"ex_impressao_certificado_sanitario_brensol_qanderos", "RDprint1", 53, 156, S17cpp, 0},
+    {"ex_ImpressaoCertificadoSanitarioBrensolArvik", "RDprint1", 50, 156, S17cpp, 0},
+    {"ex_impressao_guia_transito_brensol", "RDprint1", 51, 156, S17cpp, 0},
+    {"ex_impressao_guia_transito_brensol_olvarine", "RDprint1", 47, 156, S17cpp, 0},
+    {"ex_ImpressaoGuiaTransitoBrensolArvik", "RDprint1", 50, 156, S17cpp, 0},
+    // Four columns right of the Brensol form: the inedible year at 154.
+    {"ex_impressao_certificado_sanitario_drovik", "RDprint1", 49, 160, S17cpp, 0},
+    // The Velmorad guide and the Pellori certificate write their own geometry.
 };
 
 }  // namespace

@@ -39,10 +39,25 @@ QString Origem(const Execucao& x, const LinhaBloco& l) {
   if (!fixa && !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked()) return x.f().edtEstabelecimentoOrigem->Text();
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty()) return estabelecimento;
-  if (fixa || l.variacao & kOrigemSif) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (fixa || l.variacao & kOrigemTextoSif) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f().EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
+}
+
+// The date of the block's day, month and year.
+TDateTime DataDoBloco(const Execucao& x) {
+  switch (x.layout.capturas.dataBloco) {
+    case DataBloco::Documento:
+      break;
+    case DataBloco::DadosOuHojeNaQuebra:
+      if (!x.comestivel || x.contexto == ContextoBloco::Final) break;
+      [[fallthrough]];
+    case DataBloco::DadosOuHoje:
+      return ImprimeDadosCertificado(x) ? x.data : Date();
+  }
+  return x.data;
 }
 
 // texto and the first source, then texto2 and the second where the row names one.
@@ -53,24 +68,20 @@ QString DuasFontes(const LinhaBloco& l, Fonte fonte) {
   return texto;
 }
 
-// IMPRIME_DADOS_CERTIFICADO = 1 (a Null is not).
-bool DadosEmpresa(const Execucao& x) {
-  return x.f().Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"))->AsInteger() == 1;
-}
-
 // The conditions the row sets, each read only when set (the stand-alone form
 // has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
-  const std::uint16_t c = l.condicao;
-  const auto falha = [&](std::uint16_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
+  const std::uint32_t c = l.condicao;
+  const auto falha = [&](std::uint32_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
   return !(falha(kSoVariante0, [&] { return x.variante != 0; }) || falha(kSoVariante1, [&] { return x.variante != 1; }) ||
            falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
            falha(kSeVias, [&] { return !(x.f().edVias->Value() > 0); }) ||
            falha(kSeHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() == 0; }) ||
+           falha(kSemHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() != 0; }) ||
            falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
            falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) || falha(kSeMetodoC, [&] { return !x.metodoC; }) ||
-           falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !DadosEmpresa(x); }) ||
-           falha(kSemDadosEmpresa, [&] { return DadosEmpresa(x); }) ||
+           falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
+           falha(kSemDadosEmpresa, [&] { return ImprimeDadosCertificado(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
            falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
            falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
@@ -106,7 +117,20 @@ void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
   }
 }
 
+// The row's column in this copy: its variant's, or the final copy's of an
+// edible document when the company prints its data on the certificate.
+int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
+  if (l.colunaFinalComDados && x.comestivel && x.contexto == ContextoBloco::Final && ImprimeDadosCertificado(x))
+    return l.colunaFinalComDados;
+  return lugar.coluna;
+}
+
 }  // namespace
+
+bool ImprimeDadosCertificado(const Execucao& x) {
+  TField* chave = x.f().Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
+  return !chave->IsNull() && chave->AsInteger() == 1;
+}
 
 QString Peso(double valor, int largura, const char* formato) {
   return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.000")), valor), largura);
@@ -136,11 +160,11 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
       if (!doFormulario) return Quantidade(x.totalQuantidade, l.largura, l.formato);
       break;
     case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), x.data);
+      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
     case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(x.data).Mes);
+      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
     case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), x.data);
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
     case Campo::Gancho:
       return l.gancho(x);
     default:
@@ -222,19 +246,21 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     x.L += x.V().avancoBloco;
     base = x.L;
   }
-  for (const LinhaBloco& linha : bloco.linhas) {
-    const LinhaBloco& l = Trocada(bloco, linha);
-    if (!Imprime(x, l, contexto)) continue;
-    const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
-    if (p.Vazio()) continue;  // no place for it on this paper
-    if (l.campo == Campo::ListaSif) {
-      ImprimeListaSif(x, l, {short(base + p.linha), p.coluna});
-      continue;
+  for (const auto& linhas : {bloco.linhas, bloco.mais})
+    for (const LinhaBloco& linha : linhas) {
+      const LinhaBloco& l = Trocada(bloco, linha);
+      if (!Imprime(x, l, contexto)) continue;
+      const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+      if (p.Vazio()) continue;  // no place for it on this paper
+      if (l.campo == Campo::ListaSif) {
+        ImprimeListaSif(x, l, {short(base + p.linha), p.coluna});
+        continue;
+      }
+      const QString texto = TextoCampo(x, l);
+      if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
+      x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
     }
-    const QString texto = TextoCampo(x, l);
-    if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
-    x.Imprime(base + p.linha, p.coluna, l.fonte, texto);
-  }
 }
 
 }  // namespace impressao

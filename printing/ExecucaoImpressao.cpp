@@ -87,6 +87,7 @@ void EscolheVariante(Execucao& x) {
     comestivel = ComestivelPorPedido(*l.comestivel.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value()) == 1.0;
   else if (l.comestivel.forma == Verificacao::PorListaChaves)
     comestivel = ComestivelListaChaves(*l.comestivel.sql) == 1;
+  x.comestivel = comestivel;
   x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
   x.F = x.V().F;
   x.N = x.V().N;
@@ -125,11 +126,13 @@ void ExecutaNoFormulario(Execucao& x) {
   x.metodoC = x.certificado && MetodoFaturamentoC();
   if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f());
   if (layout.preparo.relatorio) layout.preparo.relatorio(x.consulta);
-  EscreveGeometria(x);
+  if (!layout.geometria.aposVerificacao) EscreveGeometria(x);
   EscolheVariante(x);
+  if (layout.geometria.aposVerificacao) EscreveGeometria(x);
   CapturaDocumento(x);
   if (layout.marcacao.uso == Marcacao::PorDocumento && !x.consulta.IsEmpty())
     MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f().AdrockRadioGroup1), x.f().NumeroDocumento);
+  if (layout.marcacao.uso == Marcacao::PorLinhaAntesDosItens) MarcaLinhasAntesDosItens(x);
   ImprimeItens(x);
   ImprimeObservacao(x);
   if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);

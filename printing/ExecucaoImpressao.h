@@ -51,6 +51,7 @@ struct Execucao {
   TMemo& memo;      // Memo1
   bool metodoC = false;  // the billing method is "METODO_C" (read once for the run or the footer)
   int variante = 0;  // the layout the edible check chose
+  bool comestivel = true;  // its answer (also where both answers print one layout)
   int F = 0, N = 0;
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
@@ -94,7 +95,8 @@ void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int varia
 void Executa(void* formVariable, const Layout& layout);
 
 // ---- window (JanelaItens.cpp) ----
-// The layout's window test before an item (itemLine) or an observation line.
+// The layout's window test before an item (linhaDeItem) or an observation
+// line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
 // The page block for the page that ends, the continuation text, L := F,
 // NovaPagina, page totals := 0.
@@ -106,6 +108,8 @@ void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
 void ImprimeItens(Execucao& x);
 // PorNota: closes the current invoice's document when the current row starts another.
 void TestaNota(Execucao& x);
+// Marks every row's lots by its order and product, then goes back to the first row.
+void MarcaLinhasAntesDosItens(Execucao& x);
 
 // ---- observation (Observacao.cpp) ----
 // The observation text from the layout's sources (the current row's).
@@ -129,6 +133,8 @@ void ImprimePedacoX(Execucao& x);
 
 // ---- fields and page block (CamposBloco.cpp) ----
 QString TextoCampo(const Execucao& x, const LinhaBloco& linha);
+// The company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1), read now.
+bool ImprimeDadosCertificado(const Execucao& x);
 void ImprimeBloco(Execucao& x, ContextoBloco contexto);
 // Formats of the item line and the totals.
 QString Peso(double valor, int largura, const char* formato = nullptr);

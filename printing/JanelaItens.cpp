@@ -5,15 +5,13 @@
 
 namespace impressao {
 
-bool JanelaCheia(const Execucao& x, bool linhaDeItem) {
+bool JanelaCheia(const Execucao& x, bool) {
   const int usadas = x.L - x.F;
   switch (x.layout.teste) {
     case TesteJanela::Cheia:
       return usadas == x.N;
     case TesteJanela::CheiaOuAlem:
       return usadas >= x.N;
-    case TesteJanela::ContagemReservada:
-      return linhaDeItem ? x.itens + x.reservadas > x.N && x.L == x.F + x.N : usadas == x.N;
     case TesteJanela::Nenhum:
       return false;
   }

@@ -52,6 +52,9 @@ struct Geometria {
   short colunas = 0;
   std::uint8_t espacamento = 0;
   TFonteTamanho tamanho = S17cpp;
+  // Before the edible check (it stays when the check refuses the document), or
+  // only once the check has found a product.
+  bool aposVerificacao = false;
 };
 
 // The edible check the routine runs before it prints (each with its statement).
@@ -66,6 +69,10 @@ enum class Marcacao : std::uint8_t {
   Nenhuma,
   PorItem,       // each item row, by its order and product, before its window test
   PorDocumento,  // once, over key list 0, before the items, when the report has rows
+  // Every row by its order and product, all before the first item (the kind
+  // read once); the report query back on its first row. A failing mark ends
+  // the run before anything is printed.
+  PorLinhaAntesDosItens,
 };
 
 // The window test before an item (and before an observation line where the
@@ -73,7 +80,6 @@ enum class Marcacao : std::uint8_t {
 enum class TesteJanela : std::uint8_t {
   Cheia,             // L - F = N
   CheiaOuAlem,       // L - F >= N
-  ContagemReservada, // item count + reserved observation lines > N and L = F + N (observation lines: as Cheia)
   Nenhum,            // no page break at all
 };
 
@@ -101,6 +107,7 @@ enum class FonteObs : std::uint8_t {
   Nenhuma,
   ObsGeral,             // edObsGeral
   Memo1,                // Memo1's text
+  Memo1SemAparar,       // Memo1's text as it stands: its closing blanks and line breaks count
   MemoObsComplementar,  // MemoObsComplementar's text
   ObservacaoPedido,     // OBSERVACAO_CERTIFICADO of the report's current row
 };
@@ -161,8 +168,9 @@ enum class RegraFaixa : std::uint8_t {
   // 0: none, all struck; 2 .. 8 W: one line a W; 1 or more than 8 W: none, one
   // struck line at F; a text that does not fit goes on over new pages.
   Certificado,
-  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none; a text that does
-  // not fit is left out.
+  // 0: none; 1 .. 8 W: one line a W; more than 8 W: none, and (as in the
+  // certificates' rule) one struck line at F; a text that does not fit goes on
+  // over new pages.
   Guia,
 };
 
@@ -241,7 +249,7 @@ enum class Campo : std::uint8_t {
 };
 
 // When a row prints (all that are set must hold).
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSoVariante0 = 1 << 0,
   kSoVariante1 = 1 << 1,
   kSeTemperatura = 1 << 2,  // edGrau1's text is not "0"
@@ -258,6 +266,7 @@ enum : std::uint16_t {
   kSeTexto = 1 << 13,       // the row's text is not blank
   kSeDiversos = 1 << 14,    // ImprimeDiversos is set
   kSemDiversos = 1 << 15,   // it is not
+  kSemHoraLacre = 1 << 16,  // the seal time is zero
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -271,7 +280,9 @@ enum : std::uint16_t {
   kOrigemFixa = 1 << 7,        // Origem without the split, texto before SIF
   kSegundoPedaco = 1 << 8,     // PedacoObservacao: the second piece
   kNaoLeDesdobramento = 1 << 9,  // CheckBox2 not read: the source after the split
-  kOrigemSif = 1 << 10,          // Origem's composite: texto before SIF (the split read)
+  kOrigemTextoSif = 1 << 10,     // Origem's composite: texto before SIF (the split read)
+  kOrigemSif = 1 << 11,        // Origem's composite "SIF - " SIF, without EdtSIF
+  kCortaNaLargura = 1 << 12,   // the text cut to its first `largura` characters
 };
 
 struct LinhaBloco {
@@ -279,7 +290,7 @@ struct LinhaBloco {
   Lugar em;     // line (or offset from the base line of a relative block) and column
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
-  std::uint16_t condicao = 0;
+  std::uint32_t condicao = 0;
   std::uint16_t variacao = 0;
   short fonte = rdTamanho12cpp;
   const char* texto = "";
@@ -289,6 +300,10 @@ struct LinhaBloco {
   // Coluna, Edicao: a second source after the first, with its own text before it.
   const char* texto2 = "";
   const char* coluna2 = nullptr;
+  // In the final copy of an edible document (the check's answer), when the
+  // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
+  // this column instead.
+  short colunaFinalComDados = 0;
 };
 
 // The page block: printed at every page break and once at the end. A paper
@@ -300,6 +315,7 @@ struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
   std::span<const LinhaBloco> trocas;
+  std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -318,12 +334,40 @@ enum class FonteData : std::uint8_t {
   EmissaoOuHoje,   // edit_data_emissao when greater than zero, else today
   EmissaoOuServidor,  // edit_data_emissao when greater than zero, else the server's date
 };
+// The date the page block prints (Dia, Mes, Ano), read as the block prints.
+enum class DataBloco : std::uint8_t {
+  Documento,            // the document date
+  DadosOuHoje,          // the document date when IMPRIME_DADOS_CERTIFICADO is 1, else today
+  DadosOuHojeNaQuebra,  // so in an edible document's page-break copies; the document date in the others
+};
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
   Substituto remetente = Substituto::Nenhum;      // edit_remetente / REMETENTE
   Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / EMBARCADOR
   FonteData data = FonteData::Hoje;
+  DataBloco dataBloco = DataBloco::Documento;
 };
+
+// The two-layout family's values: the observation from Memo1 (trimmed, or as
+// it stands), a blank and the order's observation, in lines of W reserved in
+// the window and struck with "x", from column 8; the consignee, sender and
+// shipper overridden by edits that are not blank.
+constexpr Observacao ObservacaoReservada(RegraFaixa faixa, short largura = 120, FonteObs memo = FonteObs::Memo1) {
+  return {.estilo = EstiloObservacao::Reserva,
+          .fontes = {memo, FonteObs::ObservacaoPedido},
+          .juncao = " ",
+          .largura = largura,
+          .preenchimento = 'x',
+          .coluna = 8,
+          .faixa = faixa};
+}
+constexpr Capturas CapturasNaoEmBranco(FonteData data, DataBloco dataBloco = DataBloco::Documento) {
+  return {.consignatario = Substituto::NaoEmBranco,
+          .remetente = Substituto::NaoEmBranco,
+          .embarcador = Substituto::NaoEmBranco,
+          .data = data,
+          .dataBloco = dataBloco};
+}
 
 struct Ganchos {
   Gancho aposCaptura = nullptr;    // after the document values (a sender rule, ...)

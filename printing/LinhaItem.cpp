@@ -21,10 +21,9 @@ struct CamposItem {
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
-void MarcaItem(const Execucao& x) {
+void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), TipoDocumento(*x.f().AdrockRadioGroup1),
-                     x.f().NumeroDocumento);
+                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f().NumeroDocumento);
 }
 
 }  // namespace
@@ -46,6 +45,13 @@ void TestaNota(Execucao& x) {
   x.notaAtual = nota;
 }
 
+void MarcaLinhasAntesDosItens(Execucao& x) {
+  TQuery& relatorio = x.consulta;
+  const QString tipo = TipoDocumento(*x.f().AdrockRadioGroup1);
+  for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) MarcaLinha(x, tipo);
+  relatorio.First();
+}
+
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
   TQuery& relatorio = x.consulta;
@@ -56,7 +62,7 @@ void ImprimeItens(Execucao& x) {
     TestaNota(x);
     ++x.itens;
     ++x.itensNota;
-    if (l.marcacao.uso == Marcacao::PorItem) MarcaItem(x);
+    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f().AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
     x.Imprime(x.L, v.descricao, l.fonteItem, c.descricao->AsString());

@@ -143,14 +143,15 @@ void PedacosMemo(Execucao& x) {
 
 // After the items: the text again from the last row unless it was printed
 // under the items, then the rest of the window, line by line: struck up to
-// the last struck line, the text after it.
+// the last struck line, the text after it. A text the window cannot hold (a
+// last order's longer observation, or one past 8 W) goes on over new pages,
+// each after the page block, so none of it is lost and the run ends.
 void Reserva(Execucao& x) {
   const Observacao& o = Estilo(x);
   const bool guia = o.faixa == RegraFaixa::Guia;
   if (x.itens != x.N - x.reservadas) x.observacao = MontaObservacao(x);
   for (int k = 1; !x.observacao.isEmpty() || x.L < x.F + x.N;) {
     if (x.L - x.F >= x.N) {
-      if (guia) break;  // a guide gives the rest no place
       x.linhaObservacao = k;
       QuebraPagina(x, ContextoBloco::AntesObservacao);
       // A page with no reserved line strikes one line and goes on with the
@@ -183,6 +184,9 @@ QString MontaObservacao(const Execucao& x) {
         break;
       case FonteObs::Memo1:
         texto += Trim(x.memo.Text());
+        break;
+      case FonteObs::Memo1SemAparar:
+        texto += x.memo.Text();
         break;
       case FonteObs::MemoObsComplementar:
         texto += Trim(x.f().MemoObsComplementar->Text());

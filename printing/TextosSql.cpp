@@ -18,6 +18,7 @@ namespace {
 
 // ---- edible check ----
 constexpr LinhasSql kSqlSelectComestivel = R"(SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL |)";
+constexpr LinhasSql kSqlSelectComestivel8273 = R"(SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL |)";
 constexpr LinhasSql kSqlProdutosDoPedido = R"(  FROM KESTO_MAT.NOTA_SAIDA NOTA |
      , KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM |
      , KESTO_VEN.PRODUTO PROD|
@@ -36,6 +37,10 @@ constexpr LinhasSql kSqlProdutosDaLista = R"(  FROM KESTO_MAT.NOTA_SAIDA        
 constexpr LinhasSql kSqlInicio = R"(BEGIN|)";
 constexpr LinhasSql kSqlCursorLotes = R"(FOR REG IN (SELECT LE.ID_LOTE_ENTRADA|)";
 constexpr LinhasSql kSqlCursorLotesBrensol = R"(FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlCursorLotes8274 = R"(FOR REG IN (SELECT /*PRG# 8274*/ LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlCursorLotes8159 = R"(FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlCursorLotes8165 = R"(FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlCursorLotes8273 = R"(FOR REG IN (SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA|)";
 constexpr LinhasSql kSqlLotesDaEmpresa = R"(              FROM KESTO_FIS.EMPRESA E,|
                    KESTO_VEN.PEDIDO P,|
                    KESTO_VEN.ITEM_PEDIDO IP,|
@@ -50,8 +55,10 @@ constexpr LinhasSql kSqlDaLinha = R"(               AND IP.SEQUENCIAL_PEDIDO = :
                AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)|)";
 constexpr LinhasSql kSqlDaLista =
     R"(               AND IP.SEQUENCIAL_PEDIDO IN (select numero from kesto.clausula_in where chave = 0))|)";
-constexpr LinhasSql kSqlLaco = R"( LOOP|
-   UPDATE KESTO_PCP.LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlLaco = R"( LOOP|)";
+constexpr LinhasSql kSqlAtualiza = R"(   UPDATE KESTO_PCP.LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlAtualiza8274 = R"(   UPDATE /*PRG# 8274*/ KESTO_PCP.LOTE_ENTRADA|)";
+constexpr LinhasSql kSqlAtualiza8273 = R"(   UPDATE /*PRG# 8273*/ KESTO_PCP.LOTE_ENTRADA|)";
 constexpr LinhasSql kSqlMarca = R"(      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,|
           NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO|
     WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;|
@@ -151,9 +158,20 @@ constexpr LinhasSql kSqlGuiaTuvenlar = R"(SELECT TMP.*      , DECODE(NOTA_INI, N
 
 constexpr LinhasSql kPartesComestivelPorPedido[] = {kSqlSelectComestivel, kSqlProdutosDoPedido};
 constexpr LinhasSql kPartesComestivelListaZelkora[] = {kSqlSelectComestivelZelkora, kSqlProdutosDaLista};
-constexpr LinhasSql kPartesMarcacaoPorLinhaBrensol[] = {kSqlInicio, kSqlCursorLotesBrensol, kSqlLotesDaEmpresa,
-                                                        kSqlDaLinha, kSqlLaco,              kSqlMarca};
-constexpr LinhasSql kPartesMarcacaoPorDocumento[] = {kSqlInicio, kSqlCursorLotes, kSqlLotesDaEmpresa, kSqlDaLista, kSqlLaco, kSqlMarca};
+constexpr LinhasSql kPartesComestivelPorPedido8273[] = {kSqlSelectComestivel8273, kSqlProdutosDoPedido};
+// The marking block of one order item: its cursor line and its update line
+// carry the routine's program number, or none.
+#define QV_MARCACAO_POR_LINHA(cursor, atualiza) \
+  {kSqlInicio, cursor, kSqlLotesDaEmpresa, kSqlDaLinha, kSqlLaco, atualiza, kSqlMarca}
+constexpr LinhasSql kPartesMarcacaoPorLinhaBrensol[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotesBrensol, kSqlAtualiza);
+constexpr LinhasSql kPartesMarcacaoPorLinha[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotes, kSqlAtualiza);
+constexpr LinhasSql kPartesMarcacaoPorLinha8274[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotes8274, kSqlAtualiza8274);
+constexpr LinhasSql kPartesMarcacaoPorLinha8159[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotes8159, kSqlAtualiza);
+constexpr LinhasSql kPartesMarcacaoPorLinha8165[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotes8165, kSqlAtualiza);
+constexpr LinhasSql kPartesMarcacaoPorLinha8273[] = QV_MARCACAO_POR_LINHA(kSqlCursorLotes8273, kSqlAtualiza8273);
+#undef QV_MARCACAO_POR_LINHA
+constexpr LinhasSql kPartesMarcacaoPorDocumento[] = {kSqlInicio, kSqlCursorLotes, kSqlLotesDaEmpresa, kSqlDaLista,
+                                                     kSqlLaco,   kSqlAtualiza,    kSqlMarca};
 constexpr LinhasSql kPartesRazaoSocial3[] = {kSqlRazaoSocial3};
 constexpr LinhasSql kPartesFaturamento[] = {kSqlFaturamento};
 constexpr LinhasSql kPartesRelatorioPorNota[] = {kSqlNotaExterna, kSqlNotaInterna, kSqlNotaTabelas};
@@ -165,7 +183,13 @@ constexpr LinhasSql kPartesRelatorioGuiaTuvenlar[] = {kSqlGuiaTuvenlar};
 
 const TextoSql kComestivelPorPedido{kPartesComestivelPorPedido};
 const TextoSql kComestivelListaZelkora{kPartesComestivelListaZelkora};
+const TextoSql kComestivelPorPedido8273{kPartesComestivelPorPedido8273};
 const TextoSql kMarcacaoPorLinhaBrensol{kPartesMarcacaoPorLinhaBrensol};
+const TextoSql kMarcacaoPorLinha{kPartesMarcacaoPorLinha};
+const TextoSql kMarcacaoPorLinhaBrensolArvik{kPartesMarcacaoPorLinha8274};
+const TextoSql kMarcacaoPorLinhaDrovik{kPartesMarcacaoPorLinha8159};
+const TextoSql kMarcacaoPorLinhaPellori{kPartesMarcacaoPorLinha8165};
+const TextoSql kMarcacaoPorLinhaGuiaBrensolArvik{kPartesMarcacaoPorLinha8273};
 const TextoSql kMarcacaoPorDocumento{kPartesMarcacaoPorDocumento};
 const TextoSql kRazaoSocialEmpresa3{kPartesRazaoSocial3};
 const TextoSql kDataFaturamento{kPartesFaturamento};

@@ -20,11 +20,21 @@ struct TextoSql {
 
 // Edible check by the order of the report's current row (:SEQUENCIAL_PEDIDO).
 extern const TextoSql kComestivelPorPedido;
+// The same with the program number of the Brensol Arvik guide.
+extern const TextoSql kComestivelPorPedido8273;
 // Edible check over key list 0, of the Zelkora certificate.
 extern const TextoSql kComestivelListaZelkora;
 // Marking of one order item's lots (:SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO,
 // :TIPO_DOCUMENTO, :NUMERO_DOCUMENTO), of the Brensol certificates.
 extern const TextoSql kMarcacaoPorLinhaBrensol;
+// The same without a program number (the Velmorad, Brensol and Brensol
+// Olvarine guides), and with the program numbers of the Brensol Arvik
+// certificate, the Drovik and Pellori certificates and the Brensol Arvik guide.
+extern const TextoSql kMarcacaoPorLinha;
+extern const TextoSql kMarcacaoPorLinhaBrensolArvik;
+extern const TextoSql kMarcacaoPorLinhaDrovik;
+extern const TextoSql kMarcacaoPorLinhaPellori;
+extern const TextoSql kMarcacaoPorLinhaGuiaBrensolArvik;
 // Marking of the lots of every order in key list 0 (:TIPO_DOCUMENTO, :NUMERO_DOCUMENTO).
 extern const TextoSql kMarcacaoPorDocumento;
 // The legal name of company 3, the sender of its transfers.

@@ -1,10 +1,11 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
 // memory report against a loop placing the same texts with ImpF and against
-// its item lines written by hand; the whole
-// Brensol certificate against its 1,000 marking blocks alone; and the
-// Tuvenlar layout, which runs no statement of its own, in item lines a second;
-// the per-invoice Kravenholt guide and certificate on 1,000 rows in 100
-// invoices against their query alone, and their layouts on rows in memory.
+// its item lines written by hand; the whole Brensol and Brensol Arvik
+// certificates and the Velmorad guide (which marks every row before it
+// prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
+// which runs no statement of its own, in item lines a second; the
+// per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
+// against their query alone, and their layouts on rows in memory.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,11 @@ BENCHMARK_CAPTURE(BM_Rotina, Zelkora, "ex_impressao_certificado_sanitario_zelkor
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rotina, Brensol, "ex_impressao_certificado_sanitario_brensol", &ImpressaoCertificadoSanitarioBrensol)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBrensolArvik",
+                  &ImpressaoCertificadoSanitarioBrensolArvik)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
+    ->Unit(benchmark::kMillisecond);
 // A layout that runs no statement of its own: item lines a second.
 BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
                   &ImpressaoCertificadoSanitarioTuvenlar)
@@ -152,14 +158,16 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
 }
 BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
 
-void BM_BrensolSoMarcacao(benchmark::State& state) {
+// A routine's 1,000 marking blocks alone, one per row.
+void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
   Compartilhada();
   for (auto _ : state)
-    for (int i = 0; i < kItens; ++i)
-      impressao::MarcaLotesPorLinha(impressao::kMarcacaoPorLinhaBrensol, 7005, 101, QStringLiteral("C"), 1);
+    for (int i = 0; i < kItens; ++i) impressao::MarcaLotesPorLinha(*sql, 7005, 101, QStringLiteral("C"), 1);
   state.SetItemsProcessed(state.iterations() * kItens);
 }
-BENCHMARK(BM_BrensolSoMarcacao)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, Brensol, &impressao::kMarcacaoPorLinhaBrensol)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, BrensolArvik, &impressao::kMarcacaoPorLinhaBrensolArvik)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoMarcacao, GuiaVelmorad, &impressao::kMarcacaoPorLinha)->Unit(benchmark::kMillisecond);
 
 // ---- the per-invoice Kravenholt layouts: 1,000 rows in 100 invoices ----
 

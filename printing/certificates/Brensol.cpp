@@ -5,12 +5,13 @@
 #include "printing/ExecucaoImpressao.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
+#include "printing/certificates/BlocoBrensol.h"
 
 namespace impressao {
-namespace {
 
-// Edible layout first, inedible second.
-const LinhaBloco kBlocoBrensol[] = {
+// Edible layout first, inedible second; the year last, so a layout that
+// places it otherwise takes the rows before it.
+const LinhaBloco kBlocoBrensol[kLinhasBlocoBrensol] = {
     {.campo = Campo::Notas, .em = {35, 30}, .outra = {34, 30}},
     {.campo = Campo::Serie, .em = {35, 60}, .outra = {34, 60}},
     {.campo = Campo::TotalPeso, .em = {35, 80}, .outra = {34, 78}, .largura = 15},
@@ -33,6 +34,8 @@ const LinhaBloco kBlocoBrensol[] = {
     {.campo = Campo::Ano, .em = {50, 150}, .outra = {49, 150}},
 };
 
+namespace {
+
 const Layout kBrensol{
     .rotina = "ImpressaoCertificadoSanitarioBrensol",
     .comestivel = {Verificacao::PorPedido, &kComestivelPorPedido},
@@ -40,18 +43,9 @@ const Layout kBrensol{
     .variantes = {{.F = 16, .N = 18, .descricao = 8, .peso = 80, .quantidade = 103, .natureza = 122},
                   {.F = 19, .N = 14, .descricao = 8, .peso = 78, .quantidade = 100, .natureza = 119}},
     .larguraQuantidade = 10,
-    .observacao = {.estilo = EstiloObservacao::Reserva,
-                   .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
-                   .juncao = " ",
-                   .largura = 120,
-                   .preenchimento = 'x',
-                   .coluna = 8,
-                   .faixa = RegraFaixa::Certificado},
+    .observacao = ObservacaoReservada(RegraFaixa::Certificado),
     .bloco = {kBlocoBrensol},
-    .capturas = {.consignatario = Substituto::NaoEmBranco,
-                 .remetente = Substituto::NaoEmBranco,
-                 .embarcador = Substituto::NaoEmBranco,
-                 .data = FonteData::EmissaoOuLinha},
+    .capturas = CapturasNaoEmBranco(FonteData::EmissaoOuLinha),
 };
 
 }  // namespace

@@ -41,7 +41,7 @@ constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint16_t desdobramento, std
       {.campo = Campo::Remetente, .em = p.remetente, .variacao = desdobramento},
       {.campo = Campo::Texto, .em = p.carimbo, .texto = "CARIMBO OFICIAL"},
       {.campo = Campo::Consignatario, .em = p.consignatario, .variacao = kSemSubstituto},
-      {.campo = Campo::Origem, .em = p.origem, .variacao = std::uint16_t(desdobramento | kOrigemSif), .texto = "S.I.F "},
+      {.campo = Campo::Origem, .em = p.origem, .variacao = std::uint16_t(desdobramento | kOrigemTextoSif), .texto = "S.I.F "},
       {.campo = Campo::Embarcador, .em = p.embarcador, .variacao = desdobramento},
       {.campo = Campo::Coluna, .em = p.transporte, .coluna = "MEIO_TRANSPORTE"},
       {.campo = Campo::Destino, .em = p.destino, .condicao = kSemDiversos, .variacao = kSemSubstituto},

@@ -187,6 +187,9 @@ TEST(ErpSchema, DemoDataPrintsAGuideAndMarksItsLots) {
   ASSERT_EQ(marked.rows.size(), 2u);
   EXPECT_EQ(marked.rows[0][0].AsString(), QStringLiteral("G"));
   EXPECT_EQ(marked.rows[0][2].AsInteger(), 8);  // the eight boxes of the two orders
-  EXPECT_TRUE(marked.rows[1][0].IsNull());      // the transfer's, the purchase's and company 3's boxes
-  EXPECT_EQ(marked.rows[1][2].AsInteger(), 7 + 19);
+  // Every other demo box (the transfer's, the purchase's, the certificates' companies') stays unmarked.
+  EXPECT_TRUE(marked.rows[1][0].IsNull());
+  const engine::Result all = erp.session->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA"));
+  EXPECT_GE(all.rows[0][0].AsInteger(), 8 + 7 + 19);
+  EXPECT_EQ(marked.rows[1][2].AsInteger(), all.rows[0][0].AsInteger() - 8);
 }

@@ -46,7 +46,16 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                       {"ex_impressao_guia_transito_kravenholtbeef", false},
                                       {"ex_impressao_certificado_sanitario_zelkora", true},
                                       {"ex_impressao_certificado_sanitario_avulso_kravenholt", false},
-                                      {"ex_impressao_guia_transito_avulso_kravenholt", false}};
+                                      {"ex_impressao_guia_transito_avulso_kravenholt", false},
+                                      {"ex_impressao_certificado_sanitario_brensol_olvarine", true},
+                                      {"ex_impressao_certificado_sanitario_brensol_qanderos", true},
+                                      {"ex_ImpressaoCertificadoSanitarioBrensolArvik", true},
+                                      {"ex_impressao_certificado_sanitario_drovik", true},
+                                      {"ex_impressao_certificado_sanitario_pellori", true},
+                                      {"ex_impressao_guia_transito_velmorad", true},
+                                      {"ex_impressao_guia_transito_brensol", true},
+                                      {"ex_impressao_guia_transito_brensol_olvarine", true},
+                                      {"ex_ImpressaoGuiaTransitoBrensolArvik", true}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -97,14 +106,15 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           ASSERT_EQ(sent.size(), jobs);
           EXPECT_TRUE(sent.last().startsWith("\x1b@"));
           EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
-          // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number.
-          // A stand-alone document is numbered by nobody and marks nothing.
+          // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number
+          // and the document's kind. A stand-alone document is numbered by nobody and marks nothing.
           if (hostForm) {
             EXPECT_GT(hostForm->NumeroDocumento, numero);
             const engine::Result marked = erp.session->Execute(
                 QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
-                               "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = 'C'"),
-                {{QStringLiteral("1"), hostForm->NumeroDocumento}});
+                               "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
+                {{QStringLiteral("1"), hostForm->NumeroDocumento},
+                 {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
             EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName) ? 18 : 0);
           }
         }

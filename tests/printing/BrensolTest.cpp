@@ -151,8 +151,9 @@ TEST_F(BrensolTest, InedibleOrNullProductsTakeTheInedibleLayout) {
 // At the geometry the form was designed with (136 columns) the year at column
 // 150 is refused with #09, and the rest of the document prints.
 TEST_F(BrensolTest, AtTheDesignGeometryTheFarColumnsAreRefusedAndTheDocumentGoesOn) {
+  // Zelkora's page profile is the design's.
   const auto run = Run(printtest::ReportRows().Items(20, 7005), {},
-                       QStringLiteral("ex_impressao_certificado_sanitario_brensol_olvarine"));
+                       QStringLiteral("ex_impressao_certificado_sanitario_zelkora"));
   EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 2u);

@@ -290,11 +290,11 @@ TEST_F(PrintEngineTest, BadInputEndsWithAClearErrorAndKeepsThePagesPrinted) {
 
 
 // The family-B reservation with the guides' values: lines of W reserved from
-// the first row's text, the page test counting them, a text of one character
-// taking a line, and what does not fit left out.
-TEST_F(PrintEngineTest, TheGuidesReservationCountsItsLinesInThePageTest) {
+// the first row's text (the page full once the items and they fill it), a
+// text of one character taking a line, and what does not fit going on over
+// new pages.
+TEST_F(PrintEngineTest, TheGuidesReservationFillsThePageWithTheItemsBeforeItsBreak) {
   Layout guia = kTeste;
-  guia.teste = TesteJanela::ContagemReservada;
   guia.continuacao = {};
   guia.observacao = {.estilo = EstiloObservacao::Reserva,
                      .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
@@ -315,8 +315,9 @@ TEST_F(PrintEngineTest, TheGuidesReservationCountsItsLinesInThePageTest) {
       {5, QStringLiteral("OBS"), 2, {10}, Range(11, 13), 14},
       {2, QStringLiteral("A"), 1, Range(10, 11), Range(12, 13), 14},
       {2, QString(), 1, Range(10, 11), Range(12, 14), 0},
-      // More than 8 W: no line reserved; the text follows the items and what does not fit is left out.
-      {2, QString(170, u'o'), 1, Range(10, 11), {}, 12},
+      // More than 8 W: no line reserved; the text follows the items and goes on
+      // over two more pages, each striking line F before the text.
+      {2, QString(170, u'o'), 3, {}, {10}, 11},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.items);
