@@ -121,7 +121,7 @@ TEST_F(PorNotaTest, TuvenlarNorteClosesEachInvoiceWithItsOwnFooter) {
   EXPECT_EQ(LinesOf(log, 2, kEstrelasPorNota), std::vector<int>{14});
   EXPECT_EQ(At(log, 2, 24, 22), QStringLiteral("15002"));
   EXPECT_EQ(At(log, 2, 29, 86), QStringLiteral("Goiânia - GO"));
-  printtest::ExpectGolden(QStringLiteral("tuvenlar_norte_duas_notas"), run);
+  printtest::ExpectGolden(QStringLiteral("certificado_tuvenlar_norte_duas_notas"), run);
 }
 
 TEST_F(PorNotaTest, TuvenlarNorteBreaksAFullPageWithContinuation) {
@@ -135,7 +135,7 @@ TEST_F(PorNotaTest, TuvenlarNorteBreaksAFullPageWithContinuation) {
   EXPECT_EQ(LinesOf(log, 2, kEstrelasPorNota), std::vector<int>{12});
   // The transfer split is not read: sender and shipper stay the company's.
   EXPECT_EQ(At(log, 2, 26, 86), QStringLiteral("Corvassel Indústria de Alimentos Ltda"));
-  printtest::ExpectGolden(QStringLiteral("tuvenlar_norte_13_itens"), run);
+  printtest::ExpectGolden(QStringLiteral("certificado_tuvenlar_norte_13_itens"), run);
 }
 
 TEST_F(PorNotaTest, TuvenlarNorteOnTheDemoListLeavesTheCancelledInvoiceOut) {
