@@ -15,14 +15,29 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked (and read by the row), its edit; else the other source.
+// With the transfer split ticked (read by the row and, where the row says
+// so, with text in its edit), the edit; else the other source.
 QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
-  return !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked() ? edit.Text() : senao;
+  if (l.variacao & (kNaoLeDesdobramento | kOrigemFixa) || !x.f().CheckBox2->Checked()) return senao;
+  const QString texto = edit.Text();
+  return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
 }
 
 // Remetente, Embarcador: the override edit when the row asks for it and it is not empty, else the value.
 QString ComSubstituto(const LinhaBloco& l, const TEdit& edit, const QString& valor) {
   return l.variacao & kComSubstituto && !edit.Text().isEmpty() ? edit.Text() : valor;
+}
+
+bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
+
+// texto, the row's `coluna` (kDaEmpresa: Q_Empresa's), `meio`, the row's `coluna2`, each where given.
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  QString texto = QString::fromUtf8(l.texto);
+  if (l.coluna)
+    texto += l.variacao & kDaEmpresa ? x.empresa.FieldByName(QLatin1String(l.coluna))->AsString() : x.Texto(l.coluna);
+  if (l.meio) texto += QString::fromUtf8(l.meio);
+  if (l.coluna2) texto += x.Texto(l.coluna2);
+  return texto;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -34,12 +49,10 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
   return x.f().ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
-QString Origem(const Execucao& x, const LinhaBloco& l) {
-  const bool fixa = l.variacao & kOrigemFixa;
-  if (!fixa && !(l.variacao & kNaoLeDesdobramento) && x.f().CheckBox2->Checked()) return x.f().edtEstabelecimentoOrigem->Text();
+QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
-  if (!estabelecimento.isEmpty()) return estabelecimento;
-  if (fixa || l.variacao & kOrigemTextoSif) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
+  if (l.variacao & (kOrigemFixa | kOrigemTextoSif)) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f().EdtSIF->Text();
@@ -60,14 +73,6 @@ TDateTime DataDoBloco(const Execucao& x) {
   return x.data;
 }
 
-// texto and the first source, then texto2 and the second where the row names one.
-template <class Fonte>
-QString DuasFontes(const LinhaBloco& l, Fonte fonte) {
-  QString texto = QString::fromUtf8(l.texto) + fonte(l.coluna);
-  if (l.coluna2) texto += QString::fromUtf8(l.texto2) + fonte(l.coluna2);
-  return texto;
-}
-
 // The conditions the row sets, each read only when set (the stand-alone form
 // has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
@@ -85,7 +90,8 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
            falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
            falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
-           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }));
+           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }) ||
+           falha(kSeColuna, [&] { return x.Texto(l.coluna).isEmpty(); }) || (l.copias && !(l.copias & Copia(contexto))));
 }
 
 // The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
@@ -148,9 +154,10 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return DuasFontes(l, [&](const char* c) { return x.Texto(c); });
+      return Composto(x, l);
     case Campo::Edicao:
-      return DuasFontes(l, [&](const char* c) { return x.Edicao(c).Text(); });
+      return QString::fromUtf8(l.texto) + x.Edicao(l.coluna).Text() +
+             (l.coluna2 ? QString::fromUtf8(l.meio ? l.meio : "") + x.Edicao(l.coluna2).Text() : QString());
     case Campo::ColunaEmpresa:
       return QString::fromUtf8(l.texto) + x.empresa.FieldByName(QLatin1String(l.coluna))->AsString();
     case Campo::TotalPeso:
@@ -185,19 +192,19 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::TotalQuantidade:
       return Quantidade(f.TotalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
-      return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
+      return QString::fromUtf8(l.texto) + f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
       return Desdobrado(x, l, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
     case Campo::Marca:
-      return Desdobrado(x, l, *f.edtMarca, x.Texto("MARCA"));
+      return Desdobrado(x, l, *f.edtMarca, TemComposto(l) ? Composto(x, l) : x.Texto("MARCA"));
     case Campo::Origem:
-      return Origem(x, l);
+      return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
       return Desdobrado(x, l, *f.edtRemetente,
-                        ComSubstituto(l, *f.edit_remetente, daLinha ? x.Texto("REMETENTE") : x.remetente));
+                        ComSubstituto(l, *f.edit_remetente, Composto(x, l) + (daLinha ? x.Texto("REMETENTE") : x.remetente)));
     case Campo::Embarcador:
       return Desdobrado(x, l, *f.edtEmbarcador,
-                        ComSubstituto(l, *f.edit_embarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
+                        ComSubstituto(l, *f.edit_embarcador, Composto(x, l) + (daLinha ? x.Texto("EMBARCADOR") : x.embarcador)));
     case Campo::Consignatario:
       return ComDiversos(x, l, *f.edit_consignatario,
                          doFormulario ? f.PrimeiroConsignatario
@@ -207,7 +214,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::HoraLacre:
       return FormatDateTime(FormatSettings().LongTimeFormat, f.AdrockDateTimeEdit3->Time());
     case Campo::Vias:
-      return FormatFloat(QStringLiteral("00"), f.edVias->Value());
+      return l.variacao & kViasComoTexto ? f.edVias->DisplayText() : FormatFloat(QStringLiteral("00"), f.edVias->Value());
     case Campo::Cidade:
       return AlinharDireita(
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +

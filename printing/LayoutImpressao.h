@@ -45,13 +45,13 @@ struct Lugar {
 
 enum class Componente : std::uint8_t { RDprint1, RDprint2 };
 
-// Written into the component before the first print; linhas 0: the geometry
-// the host opened the report with.
+// Written into the component before the first print, each value that is set;
+// what is not set stays as the host opened the report.
 struct Geometria {
-  short linhas = 0;
-  short colunas = 0;
-  std::uint8_t espacamento = 0;
-  TFonteTamanho tamanho = S17cpp;
+  short linhas = 0;              // TamanhoQteLinhas; 0: not written
+  short colunas = 0;             // TamanhoQteColunas; 0: not written
+  std::int8_t espacamento = -1;  // the one-byte page setting; -1: not written
+  std::int8_t tamanho = -1;      // FonteTamanhoPadrao's code (TFonteTamanho); -1: not written
   // Before the edible check (it stays when the check refuses the document), or
   // only once the check has found a product.
   bool aposVerificacao = false;
@@ -110,6 +110,26 @@ enum class FonteObs : std::uint8_t {
   Memo1SemAparar,       // Memo1's text as it stands: its closing blanks and line breaks count
   MemoObsComplementar,  // MemoObsComplementar's text
   ObservacaoPedido,     // OBSERVACAO_CERTIFICADO of the report's current row
+  ObservacaoPedidos,    // OBSERVACAO_CERTIFICADO of Q_Pedidos' current row, as it stands
+};
+
+// What Memo1 holds while the routine prints (TMemoTextScope puts the exact
+// text back at the end, also when an error ends the run).
+enum class MemoNaImpressao : std::uint8_t {
+  Intacto,
+  // The memo's text, a blank and the first row's OBSERVACAO_CERTIFICADO, the
+  // whole trimmed, when that is not blank.
+  ComObservacao,
+  AparadoComObservacao,  // the same with the memo's text trimmed first
+};
+
+// Memo lines made of a padded copy of Memo1 (MemoPreenchido): the memo's text
+// trimmed and `vezes` times `unidade`, its first `linhas` lines; vezes 0: the
+// memo's own lines.
+struct PreenchimentoMemo {
+  const char* unidade = "";
+  short vezes = 0;
+  short linhas = 0;
 };
 
 enum class EstiloObservacao : std::uint8_t {
@@ -121,8 +141,9 @@ enum class EstiloObservacao : std::uint8_t {
   // The memo's lines, each behind a window test, the label on the first line
   // of the memo and of every page, each line after six blanks; no struck lines.
   LinhasMemo,
-  // Up to `pedacos` chunks of W cut from Memo1's text as it stands (text of
-  // one character or less: none), each trimmed and behind a window test.
+  // Up to `pedacos` chunks of W (0: as many as the text makes) cut from the
+  // text (Memo1's as it stands, or the sources'; a count of one character or
+  // less: none), each trimmed, without line breaks and behind a window test.
   PedacosFixos,
   // Lines of W reserved in the item window from the first row's text: printed
   // under the item that leaves them free, the rest of the last page struck
@@ -193,7 +214,6 @@ struct Observacao {
   char preenchimento = '*';
   short coluna = 0;
   short fonte = rdTamanho12cpp;
-  short pedacos = 0;  // PedacosFixos
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
   short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
@@ -208,33 +228,49 @@ struct Observacao {
   // PedacosMemo
   Enchimento enchimento;
   short colunaTexto = 0, fonteTexto = rdTamanho12cpp;
+  MemoNaImpressao memo = MemoNaImpressao::Intacto;
+  // PedacosFixos.
+  short pedacos = 0;
+  bool antesDosItens = false;     // the text taken with the document values, else after the items
+  bool contagemSeparada = false;  // the count is the sources' trimmed lengths added, else the text's
+  bool separaPorTexto = false;    // the separator's test: the text is not empty, else Memo1 has lines
+  bool temperaturaAposUltimo = false;  // after the last of `pedacos` chunks: edGrau1, a blank, edGrau2
+  const char* linhaTemperatura = nullptr;  // then this and the temperature, with no window test
+  // LinhasMemo: each line at its own column (0: the label's), after `antesLinha`,
+  // cut to `corteLinha` or justified to `justifica` characters (0: as it stands).
+  short colunaLinha = 0;
+  const char* antesLinha = "      ";
+  short corteLinha = 0;
+  short justifica = 0;
+  PreenchimentoMemo preenchimentoMemo;
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
 // transfer-split edit, else the source after it.
+// A row's composite is texto, the current row's `coluna` (kDaEmpresa: Q_Empresa's),
+// `meio`, the current row's `coluna2`, each where given.
 enum class Campo : std::uint8_t {
   Texto,            // the row's texto
-  Coluna,           // texto followed by the current row's `coluna`
+  Coluna,           // the composite
   Notas,            // edit_notas when not empty, else NOTAS (kSemSubstituto: NOTAS)
   Serie,            // edSerie
   TotalPeso,        // the page's weight total, formato (",0.000") right-aligned in largura
   TotalQuantidade,  // the page's quantity total, formato (",0.00") right-aligned in largura
-  Temperatura,      // edGrau1, a blank, edGrau2
+  Temperatura,      // texto, edGrau1, a blank, edGrau2
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
-  Marca,            // split edtMarca / MARCA
-  Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty; else
-                    // MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF,
-                    // or with kOrigemFixa (no split) texto SIF
-  Remetente,        // split edtRemetente / (kComSubstituto: edit_remetente when not empty /) the document
-                    // sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / (kComSubstituto: edit_embarcador when not empty /) the document
-                    // shipper (kDaLinha: EMBARCADOR)
+  Marca,            // split edtMarca / the composite when the row gives one, else MARCA
+  Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty (kOrigemSemComposto:
+                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
+  Remetente,        // split edtRemetente / the composite, then the document sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / the composite, then the document shipper (kDaLinha: EMBARCADOR)
+                    // (Remetente, Embarcador with kComSubstituto: their override edit when not empty first;
+                    // Origem with kOrigemFixa: no split, texto before SIF)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
                     // (kDaLinha: the row's; kDoFormulario: PrimeiroConsignatario)
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
                     // (kDoDocumento: the document destination)
   HoraLacre,        // AdrockDateTimeEdit3 in the long time format
-  Vias,             // edVias "00"
+  Vias,             // edVias "00" (kViasComoTexto: the text the edit shows)
   Cidade,           // Q_Empresa's CIDADE (kDaLinha: the row's) and texto, right-aligned in largura
   Dia,              // the document date "DD"
   Mes,              // its month's name
@@ -267,9 +303,10 @@ enum : std::uint32_t {
   kSeDiversos = 1 << 14,    // ImprimeDiversos is set
   kSemDiversos = 1 << 15,   // it is not
   kSemHoraLacre = 1 << 16,  // the seal time is zero
+  kSeColuna = 1 << 17,      // the current row's `coluna` is not empty
 };
 // How a row reads its source.
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSemSubstituto = 1 << 0,     // no override edit (Notas, Consignatario, Destino)
   kSubstitutoAparado = 1 << 1, // the override counts when not blank (else: when not empty)
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
@@ -283,7 +320,24 @@ enum : std::uint16_t {
   kOrigemTextoSif = 1 << 10,     // Origem's composite: texto before SIF (the split read)
   kOrigemSif = 1 << 11,        // Origem's composite "SIF - " SIF, without EdtSIF
   kCortaNaLargura = 1 << 12,   // the text cut to its first `largura` characters
+  kDesdobraComTexto = 1 << 13,  // the split edit only when it holds text, else the other source
+  kOrigemSemComposto = 1 << 14, // Origem: ESTABELECIMENTO_ORIGEM even when empty
+  kViasComoTexto = 1 << 15,     // Vias: the text the edit shows
+  kDaEmpresa = 1 << 16,         // the composite's `coluna` from Q_Empresa
 };
+
+// Which copy of the page block is printing.
+enum class ContextoBloco : std::uint8_t {
+  DuranteItens,     // a page break before an item
+  AposItens,        // a page break after the items (before a separator)
+  AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
+  Final,            // the last copy
+  TrocaNota,        // the block that closes an invoice's document (PorNota)
+};
+// A set of copies (LinhaBloco::copias); none: every copy.
+constexpr std::uint8_t Copia(ContextoBloco c) { return std::uint8_t(1u << unsigned(c)); }
+constexpr std::uint8_t kForaDosItens =
+    Copia(ContextoBloco::AposItens) | Copia(ContextoBloco::AntesObservacao) | Copia(ContextoBloco::Final);
 
 struct LinhaBloco {
   Campo campo = Campo::Texto;
@@ -291,19 +345,21 @@ struct LinhaBloco {
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
   std::uint32_t condicao = 0;
-  std::uint16_t variacao = 0;
-  short fonte = rdTamanho12cpp;
+  std::uint32_t variacao = 0;
+  short fonte = rdTamanho12cpp;  // 0: the component's default set (Imp)
   const char* texto = "";
   const char* coluna = nullptr;
   const char* formato = nullptr;
   TextoGancho gancho = nullptr;
-  // Coluna, Edicao: a second source after the first, with its own text before it.
-  const char* texto2 = "";
-  const char* coluna2 = nullptr;
   // In the final copy of an edible document (the check's answer), when the
   // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
   // this column instead.
   short colunaFinalComDados = 0;
+  // The composite's (Coluna, Edicao and the fields that take one): `meio`,
+  // then the second source `coluna2`.
+  const char* meio = nullptr;
+  const char* coluna2 = nullptr;
+  std::uint8_t copias = 0;        // the copies it prints in (Copia(...)); 0: every one
 };
 
 // The page block: printed at every page break and once at the end. A paper
@@ -327,12 +383,19 @@ struct Variante {
 };
 
 // Where a document value comes from: its override edit, then the first row.
-enum class Substituto : std::uint8_t { Nenhum, NaoVazio, NaoEmBranco };
+enum class Substituto : std::uint8_t {
+  Nenhum,
+  NaoVazio,           // the edit's text when not empty
+  NaoEmBranco,        // the edit's text as typed when not blank
+  AparadoNaoEmBranco, // the edit's text trimmed when not blank
+};
 enum class FonteData : std::uint8_t {
   Hoje,
-  EmissaoOuLinha,  // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
-  EmissaoOuHoje,   // edit_data_emissao when greater than zero, else today
-  EmissaoOuServidor,  // edit_data_emissao when greater than zero, else the server's date
+  EmissaoOuLinha,        // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
+  EmissaoOuHoje,         // edit_data_emissao when greater than zero, else today
+  EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
+  Faturamento,           // the billing date of the first row's CODIGO_EMPRESA
+  EmissaoOuServidor,     // edit_data_emissao when greater than zero, else the server's date
 };
 // The date the page block prints (Dia, Mes, Ano), read as the block prints.
 enum class DataBloco : std::uint8_t {
@@ -343,9 +406,12 @@ enum class DataBloco : std::uint8_t {
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
   Substituto remetente = Substituto::Nenhum;      // edit_remetente / REMETENTE
-  Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / EMBARCADOR
+  Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / colunaEmbarcador
   FonteData data = FonteData::Hoje;
   DataBloco dataBloco = DataBloco::Documento;
+  const char* colunaEmbarcador = "EMBARCADOR";
+  // The first row's column and " - " before the captured sender and shipper.
+  const char* prefixoEmpresa = nullptr;
 };
 
 // The two-layout family's values: the observation from Memo1 (trimmed, or as
@@ -373,6 +439,7 @@ struct Ganchos {
   Gancho aposCaptura = nullptr;    // after the document values (a sender rule, ...)
   Gancho aposLinhaItem = nullptr;  // after an item line, before its totals (a second line, ...)
   Gancho antesDoFim = nullptr;     // after the observation, before the final block
+  Gancho aoTerminar = nullptr;     // after the final block, when the run ended normally
 };
 
 // A database step and its statement (TextosSql.h).
@@ -438,8 +505,11 @@ struct Layout {
   bool totaisGuardadosNoMetodoC = false;
   Variante variantes[2];   // variantes[1].N == 0: one layout
   TesteJanela teste = TesteJanela::Cheia;
-  // Widths of the item line's weight and quantity, its font set.
+  // Widths of the item line's weight and quantity, its font set (0: the
+  // component's default), the description's own set (-1: the line's) and cut
+  // (0: whole).
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
+  short fonteDescricao = -1, corteDescricao = 0;
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;
@@ -447,5 +517,29 @@ struct Layout {
   Capturas capturas;
   Ganchos ganchos;
 };
+
+// The transit guides' memo lines: a star line, then "OBS:" at `coluna` on the
+// first line and on every new page, each memo line after one blank at a column
+// of its own, cut to `corte` or justified to `justifica` characters.
+struct MemoDeGuia {
+  short coluna = 0, colunaLinha = 0, fonte = rdTamanho12cpp;
+  Separador separador;
+  MemoNaImpressao memo = MemoNaImpressao::Intacto;
+  short corte = 0, justifica = 0;
+  PreenchimentoMemo preenchimento;
+};
+constexpr Observacao LinhasDeGuia(const MemoDeGuia& m) {
+  return {.estilo = EstiloObservacao::LinhasMemo,
+          .prefixo = "OBS:",
+          .coluna = m.coluna,
+          .fonte = m.fonte,
+          .separador = m.separador,
+          .memo = m.memo,
+          .colunaLinha = m.colunaLinha,
+          .antesLinha = " ",
+          .corteLinha = m.corte,
+          .justifica = m.justifica,
+          .preenchimentoMemo = m.preenchimento};
+}
 
 }  // namespace impressao

@@ -68,7 +68,7 @@ const LinhaBloco kRodapeGuiaAlternativoArvik[] = {
     {.campo = Campo::Destino, .em = {29, 95}, .outra = {32, 104}},
     {.campo = Campo::Coluna, .em = {30, 40}, .outra = {33, 49}, .coluna = "HORA_LACRE"},
     {.campo = Campo::HoraLacre, .em = {31, 40}, .outra = {33, 49}, .condicao = kSeHoraLacre},
-    {.campo = Campo::Coluna, .em = {31, 96}, .outra = {33, 105}, .coluna = "NUMERO_LACRE", .texto2 = " / S.I.F ",
+    {.campo = Campo::Coluna, .em = {31, 96}, .outra = {33, 105}, .coluna = "NUMERO_LACRE", .meio = " / S.I.F ",
      .coluna2 = "SIF"},
     {.campo = Campo::Vias, .em = {33, 71}, .outra = {34, 89}},
     {.campo = Campo::Cidade, .em = {36, 48}, .outra = {40, 49}, .largura = 24, .variacao = kDaLinha, .fonte = rdTamanho05cpp},
