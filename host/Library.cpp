@@ -14,8 +14,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/U_Recepcao_Produto.h"
 
 TForm* F_Recepcao_Produto = nullptr;
@@ -30,6 +32,7 @@ bool loaded = false;
 // Finalisations run in the reverse order when the library is unloaded.
 const std::vector<UnitInitialization>& Units() {
   static const std::vector<UnitInitialization> units = {
+      {"U_GeraEtiquetaProducao", &InicializaU_GeraEtiquetaProducao, &FinalizaU_GeraEtiquetaProducao},
       {"U_Recepcao_Produto", &InicializaU_Recepcao_Produto, &FinalizaU_Recepcao_Produto},
   };
   return units;
@@ -159,6 +162,11 @@ void DBSync(void* databaseHandle) {
 }
 
 void LibExit() {
+  // Running jobs end first: each is asked to stop and waited for, while their
+  // messages are still shown and answered, so no job touches the data module
+  // or a shared form once it is freed.
+  TThread::TerminateAll();
+  TThread::WaitForAll();
   RemoveExceptionDialog();
   // The preview form's code is the library's: the report layer, which outlives
   // it, goes back to its own preview window.

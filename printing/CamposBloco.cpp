@@ -15,29 +15,35 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked (read by the row and, where the row says
-// so, with text in its edit), the edit; else the other source.
+// With the transfer split ticked (and, where the row says so, text in its
+// edit), the edit; else the other source.
 QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
-  if (l.variacao & (kNaoLeDesdobramento | kOrigemFixa) || !x.f().CheckBox2->Checked()) return senao;
+  if (l.variacao & kSemDesdobramento || !x.f().CheckBox2->Checked()) return senao;
   const QString texto = edit.Text();
   return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
+}
+
+bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
+
+// texto, the first source of `coluna`, `meio`, the second source of `coluna2`, each where given.
+template <class Primeira, class Segunda>
+QString Composto(const LinhaBloco& l, Primeira primeira, Segunda segunda) {
+  QString texto = QString::fromUtf8(l.texto);
+  if (l.coluna) texto += primeira(l.coluna);
+  if (l.meio) texto += QString::fromUtf8(l.meio);
+  if (l.coluna2) texto += segunda(l.coluna2);
+  return texto;
+}
+
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  const auto daLinha = [&](const char* c) { return x.Texto(c); };
+  if (!(l.variacao & kDaEmpresa)) return Composto(l, daLinha, daLinha);
+  return Composto(l, [&](const char* c) { return x.empresa.FieldByName(QLatin1String(c))->AsString(); }, daLinha);
 }
 
 // Remetente, Embarcador: the override edit when the row asks for it and it is not empty, else the value.
 QString ComSubstituto(const LinhaBloco& l, const TEdit& edit, const QString& valor) {
   return l.variacao & kComSubstituto && !edit.Text().isEmpty() ? edit.Text() : valor;
-}
-
-bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
-
-// texto, the row's `coluna` (kDaEmpresa: Q_Empresa's), `meio`, the row's `coluna2`, each where given.
-QString Composto(const Execucao& x, const LinhaBloco& l) {
-  QString texto = QString::fromUtf8(l.texto);
-  if (l.coluna)
-    texto += l.variacao & kDaEmpresa ? x.empresa.FieldByName(QLatin1String(l.coluna))->AsString() : x.Texto(l.coluna);
-  if (l.meio) texto += QString::fromUtf8(l.meio);
-  if (l.coluna2) texto += x.Texto(l.coluna2);
-  return texto;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -52,7 +58,7 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
 QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
-  if (l.variacao & (kOrigemFixa | kOrigemTextoSif)) return QString::fromUtf8(l.texto) + x.Texto("SIF");
+  if (l.variacao & kOrigemFixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f().EdtSIF->Text();
@@ -78,20 +84,22 @@ TDateTime DataDoBloco(const Execucao& x) {
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
   const std::uint32_t c = l.condicao;
   const auto falha = [&](std::uint32_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
-  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) || falha(kSoVariante1, [&] { return x.variante != 1; }) ||
+  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) ||
+           falha(kSoVariante1, [&] { return x.variante != 1; }) ||
            falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
            falha(kSeVias, [&] { return !(x.f().edVias->Value() > 0); }) ||
            falha(kSeHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() == 0; }) ||
            falha(kSemHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() != 0; }) ||
            falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
-           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) || falha(kSeMetodoC, [&] { return !x.metodoC; }) ||
-           falha(kSeOutroMetodo, [&] { return x.metodoC; }) || falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
+           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) ||
+           (l.copias && !(l.copias & Copia(contexto))) || falha(kSeColuna, [&] { return x.Texto(l.coluna).isEmpty(); }) ||
+           falha(kSeMetodoC, [&] { return !x.metodoC; }) || falha(kSeOutroMetodo, [&] { return x.metodoC; }) ||
+           falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
            falha(kSemDadosEmpresa, [&] { return ImprimeDadosCertificado(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
-           falha(kSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
+           falha(kSeSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
            falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
-           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }) ||
-           falha(kSeColuna, [&] { return x.Texto(l.coluna).isEmpty(); }) || (l.copias && !(l.copias & Copia(contexto))));
+           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }));
 }
 
 // The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
@@ -155,11 +163,10 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
       return Composto(x, l);
-    case Campo::Edicao:
-      return QString::fromUtf8(l.texto) + x.Edicao(l.coluna).Text() +
-             (l.coluna2 ? QString::fromUtf8(l.meio ? l.meio : "") + x.Edicao(l.coluna2).Text() : QString());
-    case Campo::ColunaEmpresa:
-      return QString::fromUtf8(l.texto) + x.empresa.FieldByName(QLatin1String(l.coluna))->AsString();
+    case Campo::Edicao: {
+      const auto edicao = [&](const char* nome) { return x.Edicao(nome).Text(); };
+      return Composto(l, edicao, edicao);
+    }
     case Campo::TotalPeso:
       if (!doFormulario) return Peso(x.totalPeso, l.largura, l.formato);
       break;
@@ -201,10 +208,12 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
       return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
       return Desdobrado(x, l, *f.edtRemetente,
-                        ComSubstituto(l, *f.edit_remetente, Composto(x, l) + (daLinha ? x.Texto("REMETENTE") : x.remetente)));
+                        Composto(x, l) + ComSubstituto(l, *f.edit_remetente,
+                                                       daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
       return Desdobrado(x, l, *f.edtEmbarcador,
-                        ComSubstituto(l, *f.edit_embarcador, Composto(x, l) + (daLinha ? x.Texto("EMBARCADOR") : x.embarcador)));
+                        Composto(x, l) + ComSubstituto(l, *f.edit_embarcador,
+                                                       daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
       return ComDiversos(x, l, *f.edit_consignatario,
                          doFormulario ? f.PrimeiroConsignatario

@@ -1,5 +1,6 @@
 #include "printing/ExecucaoImpressao.h"
 
+#include <cstring>
 #include <optional>
 
 #include "framework/U_KESTO.h"
@@ -51,10 +52,13 @@ TField* Execucao::Coluna(const char* nome) const { return consulta.FieldByName(Q
 QString Execucao::Texto(const char* coluna) const { return Coluna(coluna)->AsString(); }
 
 TEdit& Execucao::Edicao(const char* nome) const {
+  for (const auto& [chave, edit] : edicoes)
+    if (std::strcmp(chave, nome) == 0) return *edit;
   auto* edit = formulario.findChild<TEdit*>(QLatin1String(nome));
   if (!edit)
     throw Exception(QStringLiteral("%1: o formulário não tem o campo %2.")
                         .arg(QLatin1String(layout.rotina), QLatin1String(nome)));
+  edicoes.emplace_back(nome, edit);
   return *edit;
 }
 
@@ -157,9 +161,9 @@ void ExecutaNoFormulario(Execucao& x) {
   // exact text back however the run ends.
   std::optional<TMemoTextScope> memo;
   if (const MemoNaImpressao m = layout.observacao.memo; m != MemoNaImpressao::Intacto)
-    memo.emplace(*x.f().Memo1, MemoComObservacao(*x.f().Memo1, x.Texto("OBSERVACAO_CERTIFICADO"),
-                                                m == MemoNaImpressao::AparadoComObservacao ? MemoNaJuncao::Aparado
-                                                                                           : MemoNaJuncao::ComoEsta));
+    memo.emplace(x.memo, MemoComObservacao(x.memo, x.Texto("OBSERVACAO_CERTIFICADO"),
+                                           m == MemoNaImpressao::AparadoComObservacao ? MemoNaJuncao::Aparado
+                                                                                      : MemoNaJuncao::ComoEsta));
   if (layout.marcacao.uso == Marcacao::PorDocumento && !x.consulta.IsEmpty())
     MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f().AdrockRadioGroup1), x.f().NumeroDocumento);
   if (layout.marcacao.uso == Marcacao::PorLinhaAntesDosItens) MarcaLinhasAntesDosItens(x);

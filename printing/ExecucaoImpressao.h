@@ -9,6 +9,8 @@
 // Hooks (LayoutImpressao.h) get the run and may use everything declared here.
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 #include "printing/LayoutImpressao.h"
@@ -40,8 +42,8 @@ struct Execucao {
   TQuery& consulta;  // the item query (Q_Relatorio, Q_Certificado_Avulsa)
   TQuery& empresa;  // Q_Empresa
   TMemo& memo;      // Memo1
-  bool metodoC = false;  // the billing method is "METODO_C" (read once for the run or the footer)
-  int variante = 0;  // the layout the edible check chose
+  bool metodoC = false;    // the billing method is "METODO_C" (read once for the run or the footer)
+  int variante = 0;        // the layout the edible check chose
   bool comestivel = true;  // its answer (also where both answers print one layout)
   int F = 0, N = 0;
   int L = 0;                // the current line
@@ -68,8 +70,10 @@ struct Execucao {
   // The current row's column, by name (an Exception names a missing one).
   TField* Coluna(const char* nome) const;
   QString Texto(const char* coluna) const;
-  // The form's edit of that name (an Exception names a missing one).
+  // The form's edit of that name (an Exception names a missing one), looked
+  // up once a run: the form's tree is large while its grid shows many rows.
   TEdit& Edicao(const char* nome) const;
+  mutable std::vector<std::pair<const char*, TEdit*>> edicoes;
   // The form's own RemoveQuebraLinha.
   QString RemoveQuebraLinha(const QString& texto) const;
 };

@@ -260,11 +260,12 @@ enum class Campo : std::uint8_t {
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
   Marca,            // split edtMarca / the composite when the row gives one, else MARCA
   Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty (kOrigemSemComposto:
-                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
-  Remetente,        // split edtRemetente / the composite, then the document sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / the composite, then the document shipper (kDaLinha: EMBARCADOR)
-                    // (Remetente, Embarcador with kComSubstituto: their override edit when not empty first;
-                    // Origem with kOrigemFixa: no split, texto before SIF)
+                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF,
+                    // or with kOrigemFixa texto SIF
+  Remetente,        // split edtRemetente / the composite, then (kComSubstituto: edit_remetente when not empty, else)
+                    // the document sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / the composite, then (kComSubstituto: edit_embarcador when not empty,
+                    // else) the document shipper (kDaLinha: EMBARCADOR)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
                     // (kDaLinha: the row's; kDoFormulario: PrimeiroConsignatario)
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
@@ -276,8 +277,7 @@ enum class Campo : std::uint8_t {
   Mes,              // its month's name
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
-  Edicao,           // texto and the form's edit named `coluna` as shown (then texto2 and the edit `coluna2`)
-  ColunaEmpresa,    // texto and Q_Empresa's column `coluna`
+  Edicao,           // the composite of the form's edits named `coluna` and `coluna2`, as shown
   ColunaDados,      // texto and Q_Verifica_Imprime_Dados' column `coluna`
   ListaSif,         // Q_SIF reopened: for each row texto and its SIF, DeslocamentoColuna 5 further each
   PedacoObservacao, // piece 1 (kSegundoPedaco: 2) of `largura` characters of the row's OBSERVACAO_CERTIFICADO,
@@ -293,17 +293,17 @@ enum : std::uint32_t {
   kSeHoraLacre = 1 << 4,    // the seal time is not zero
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
-  kSeMetodoC = 1 << 7,      // the billing method is "METODO_C"
-  kSeOutroMetodo = 1 << 8,  // any other (also Null or no configuration row)
-  kSeDadosEmpresa = 1 << 9,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
-  kSemDadosEmpresa = 1 << 10, // it is not
-  kSeDesdobramento = 1 << 11, // CheckBox2 ticked
-  kSemDesdobramento = 1 << 12,
-  kSeTexto = 1 << 13,       // the row's text is not blank
-  kSeDiversos = 1 << 14,    // ImprimeDiversos is set
-  kSemDiversos = 1 << 15,   // it is not
-  kSemHoraLacre = 1 << 16,  // the seal time is zero
-  kSeColuna = 1 << 17,      // the current row's `coluna` is not empty
+  kSemHoraLacre = 1 << 7,   // the seal time is zero
+  kSeColuna = 1 << 8,       // the current row's `coluna` is not empty
+  kSeMetodoC = 1 << 9,      // the billing method is "METODO_C"
+  kSeOutroMetodo = 1 << 10, // any other (also Null or no configuration row)
+  kSeDadosEmpresa = 1 << 11,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+  kSemDadosEmpresa = 1 << 12,  // it is not
+  kSeDesdobramento = 1 << 13,  // CheckBox2 ticked
+  kSeSemDesdobramento = 1 << 14,
+  kSeTexto = 1 << 15,       // the row's text is not blank
+  kSeDiversos = 1 << 16,    // ImprimeDiversos is set
+  kSemDiversos = 1 << 17,   // it is not
 };
 // How a row reads its source.
 enum : std::uint32_t {
@@ -312,18 +312,17 @@ enum : std::uint32_t {
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
   kOrigemEdtSif = 1 << 3,      // Origem's composite from EdtSIF
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
-  kDoFormulario = 1 << 5,      // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
-  kComSubstituto = 1 << 6,     // Remetente, Embarcador: their override edit when not empty
-  kOrigemFixa = 1 << 7,        // Origem without the split, texto before SIF
-  kSegundoPedaco = 1 << 8,     // PedacoObservacao: the second piece
-  kNaoLeDesdobramento = 1 << 9,  // CheckBox2 not read: the source after the split
-  kOrigemTextoSif = 1 << 10,     // Origem's composite: texto before SIF (the split read)
-  kOrigemSif = 1 << 11,        // Origem's composite "SIF - " SIF, without EdtSIF
-  kCortaNaLargura = 1 << 12,   // the text cut to its first `largura` characters
-  kDesdobraComTexto = 1 << 13,  // the split edit only when it holds text, else the other source
-  kOrigemSemComposto = 1 << 14, // Origem: ESTABELECIMENTO_ORIGEM even when empty
-  kViasComoTexto = 1 << 15,     // Vias: the text the edit shows
-  kDaEmpresa = 1 << 16,         // the composite's `coluna` from Q_Empresa
+  kOrigemSif = 1 << 5,         // Origem's composite "SIF - " SIF, without EdtSIF
+  kCortaNaLargura = 1 << 6,    // the text cut to its first `largura` characters
+  kSemDesdobramento = 1 << 7,  // the split edit is not read
+  kDesdobraComTexto = 1 << 8,  // the split edit only when it holds text, else the other source
+  kOrigemSemComposto = 1 << 9, // Origem: ESTABELECIMENTO_ORIGEM even when empty
+  kViasComoTexto = 1 << 10,    // Vias: the text the edit shows
+  kDaEmpresa = 1 << 11,        // the composite's `coluna` from Q_Empresa
+  kDoFormulario = 1 << 12,     // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
+  kComSubstituto = 1 << 13,    // Remetente, Embarcador: their override edit when not empty
+  kOrigemFixa = 1 << 14,       // Origem: texto before SIF when ESTABELECIMENTO_ORIGEM is empty
+  kSegundoPedaco = 1 << 15,    // PedacoObservacao: the second piece
 };
 
 // Which copy of the page block is printing.

@@ -2,6 +2,8 @@
 // follows each (page totals, the next row, the form's kept values, the
 // "DIVERSOS" decision).
 
+#include <QScopeGuard>
+
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
@@ -56,6 +58,10 @@ void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
   TQuery& relatorio = x.consulta;
   if (relatorio.Eof()) return;
+  // A grid the host shows over the item query (the stand-alone form's) is
+  // not redrawn at every row; it shows where the walk ended once it is done.
+  relatorio.DisableControls();
+  const auto religa = qScopeGuard([&relatorio] { relatorio.EnableControls(); });
   const CamposItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {

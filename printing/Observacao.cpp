@@ -71,8 +71,8 @@ QString Temperatura(const Execucao& x) { return x.f().edGrau1->Text() + u' ' + x
 void LinhasMemo(Execucao& x) {
   const Observacao& o = Estilo(x);
   const PreenchimentoMemo& p = o.preenchimentoMemo;
-  const QStringList linhas = p.vezes > 0 ? MemoPreenchido(x.memo, QString::fromUtf8(p.unidade), p.vezes, p.linhas)
-                                         : x.memo.Lines().List();
+  const QStringList linhas =
+      p.vezes > 0 ? MemoPreenchido(x.memo, QString::fromUtf8(p.unidade), p.vezes, p.linhas) : x.memo.Lines().List();
   Separa(x, !linhas.isEmpty());
   const QString antes = QString::fromUtf8(o.antesLinha);
   for (int i = 0; i < linhas.size(); ++i) {
@@ -225,7 +225,7 @@ QString MontaObservacao(const Execucao& x) {
 void TomaObservacao(Execucao& x) {
   const Observacao& o = Estilo(x);
   if (o.fontes[0] == FonteObs::Nenhuma) {  // Memo1's text as it stands
-    x.observacao = x.f().Memo1->Text();
+    x.observacao = x.memo.Text();
     x.tamanhoObservacao = int(Trim(x.observacao).size());
     return;
   }
@@ -261,7 +261,8 @@ void ObservacaoNaFaixa(Execucao& x) {
 
 void ImprimePedacoX(Execucao& x) {
   const Observacao& o = Estilo(x);
-  if (x.observacao.size() < o.largura) x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
+  if (x.observacao.size() < o.largura)
+    x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
   ImprimeProximaLinha(x);
 }
 

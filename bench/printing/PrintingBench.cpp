@@ -1,7 +1,8 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate into a
 // memory report against a loop placing the same texts with ImpF and against
 // its item lines written by hand; the Vashkelin guide with a memo of 20 lines
-// against ImpF of its texts likewise; the whole Brensol and Brensol Arvik
+// and the stand-alone certificate with a memo of 2,000 characters against
+// ImpF of their texts likewise; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
 // prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second; the
@@ -25,6 +26,7 @@
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
+#include "hostsim/CertificatePrint.h"
 #include "hostsim/PageProfiles.h"
 #include "printing/PrintTestSupport.h"
 #include "support/CertificateForm.h"
@@ -70,7 +72,7 @@ Bancada& Compartilhada() {
 }
 
 // The routine once on its open report, which is kept in memory.
-void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)) {
+void Imprime(TForm& f, TRDprint& report, void (*routine)(void*)) {
   report.Abrir();
   TForm* variable = &f;
   routine(&variable);
@@ -117,12 +119,8 @@ BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario
 BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);
 
-// The same texts at the same places as the routine placed them, straight into ImpF.
-void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
-  auto cf = Compartilhada().Formulario(exportName);
-  Memo(cf->Form(), linhasMemo);
-  TRDprint& report = RelatorioDe(cf->Form(), exportName);
-  Imprime(cf->Form(), report, routine);
+// The texts a routine placed on the report, at the same places, straight into ImpF.
+void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
   struct Texto {
     int line, column, font;
     QString text;
@@ -144,6 +142,15 @@ void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(
     report.Fechar();
   }
   state.SetItemsProcessed(state.iterations() * kItens);
+}
+
+// The same texts at the same places as the routine placed them, straight into ImpF.
+void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
+  auto cf = Compartilhada().Formulario(exportName);
+  Memo(cf->Form(), linhasMemo);
+  TRDprint& report = RelatorioDe(cf->Form(), exportName);
+  Imprime(cf->Form(), report, routine);
+  ReplicaComImpF(state, report);
 }
 BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
     ->Unit(benchmark::kMillisecond);
@@ -181,6 +188,32 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
+
+// The stand-alone certificate of the 1,000 items and a memo of 2,000
+// characters, and the same texts placed with ImpF.
+std::unique_ptr<testsupport::CertificateForm> FormularioAvulso() {
+  auto cf = std::make_unique<testsupport::CertificateForm>(
+      Compartilhada().erp, QStringLiteral("ex_impressao_certificado_sanitario_avulso_kravenholt"));
+  hostsim::OpenStandAloneQueries(cf->StandAloneForm(), 1);
+  QString memo;
+  for (int i = 0; i < 2000; ++i) memo += QChar(u'a' + i % 26);
+  cf->StandAloneForm().Memo1->SetText(memo);
+  return cf;
+}
+void BM_CertificadoAvulso(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  for (auto _ : state)
+    Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_CertificadoAvulso)->Unit(benchmark::kMillisecond);
+void BM_CertificadoAvulsoSoImpF(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  TRDprint& report = *cf->StandAloneForm().RDprint1;
+  Imprime(cf->StandAloneForm(), report, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  ReplicaComImpF(state, report);
+}
+BENCHMARK(BM_CertificadoAvulsoSoImpF)->Unit(benchmark::kMillisecond);
 
 // A routine's 1,000 marking blocks alone, one per row.
 void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {

@@ -9,13 +9,16 @@ CREATE GLOBAL TEMPORARY TABLE KESTO.KESTO_SESSION (
 ) ON COMMIT PRESERVE ROWS;
 
 -- Key lists: stage a list of values for a filter "IN (SELECT NUMERO FROM
--- KESTO.CLAUSULA_IN WHERE CHAVE = n)".
-CREATE TABLE KESTO.CLAUSULA_IN (
+-- KESTO.CLAUSULA_IN WHERE CHAVE = n)". Private to each connection (two
+-- workstations, or a workstation and a label job, filling the same key never
+-- see each other's values) and kept over commits; host and plug-in share one
+-- connection, so the host's list reaches the print routines.
+CREATE GLOBAL TEMPORARY TABLE KESTO.CLAUSULA_IN (
   CHAVE     INTEGER NOT NULL,
   NUMERO    NUMBER,
   DATA      DATE,
   CARACTER  VARCHAR2(4000)
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX KESTO.IX_CLAUSULA_IN_CHAVE ON KESTO.CLAUSULA_IN (CHAVE);
 
 -- System switches: one row, one column per switch.
@@ -50,3 +53,10 @@ CREATE TABLE KESTO.PERMISSAO_EMPRESA_USUARIO (
   CODIGO_EMPRESA  NUMBER(5) NOT NULL,
   CONSTRAINT PK_PERMISSAO_EMPRESA_USUARIO PRIMARY KEY (USUARIO, CODIGO_EMPRESA)
 );
+
+-- Marker rows of the data layer: one per notice waiting for the end of a
+-- connection's transaction. A commit keeps the row, a rollback takes it away,
+-- which tells the two apart. Private to each connection, never in the file.
+CREATE GLOBAL TEMPORARY TABLE KESTO.MARCA_TRANSACAO (
+  ID_MARCA  NUMBER(18) NOT NULL
+) ON COMMIT PRESERVE ROWS;

@@ -208,13 +208,53 @@ CREATE GLOBAL TEMPORARY TABLE KESTO_VEN.TEMP_CERTIFICADO_AVULSA (
 -- number is written onto the inbound lots it covers.
 CREATE SEQUENCE KESTO_VEN.SQ_NUMERO_CERTIFICADO START WITH 1 INCREMENT BY 1 NOCACHE;
 
--- Label layouts (ZPL templates and field layouts).
+-- Label layouts. NOVO_LAYOUT 1: a ZPL template in three resolutions
+-- (203, 300, 600 dpi) filled from the rows of SQL; otherwise a field layout:
+-- its records (LAYOUT_EXP_REGISTRO) and their fields (LAYOUT_EXP_CAMPO) make
+-- the label's lines from the rows of SQL. ATIVO 0 refuses a field layout.
 CREATE TABLE KESTO_VEN.LAYOUT_EXP (
-  ID_LAYOUT_EXP     NUMBER(10) NOT NULL,
-  DESCRICAO         VARCHAR2(100),
-  DATA_UTILIZACAO   DATE,
+  ID_LAYOUT_EXP           NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA          NUMBER(5),
+  DESCRICAO               VARCHAR2(100),
+  PREFIXO                 VARCHAR2(30),
+  EXTENSAO                VARCHAR2(10),
+  TIPO                    VARCHAR2(10),
+  ID_IDIOMA               NUMBER(5),
+  SQL                     CLOB,
+  ATIVO                   NUMBER(1) DEFAULT 1,
+  NOVO_LAYOUT             NUMBER(1),
+  LAYOUT_ETIQUETA         CLOB,
+  LAYOUT_ETIQUETA_300DPI  CLOB,
+  LAYOUT_ETIQUETA_600DPI  CLOB,
+  DATA_UTILIZACAO         DATE,
   CONSTRAINT PK_LAYOUT_EXP PRIMARY KEY (ID_LAYOUT_EXP)
 );
+
+-- One printed line of a field layout; FIXO 1 pads its fields to their widths.
+CREATE TABLE KESTO_VEN.LAYOUT_EXP_REGISTRO (
+  ID_LAYOUT_EXP_REGISTRO  NUMBER(10) NOT NULL,
+  ID_LAYOUT_EXP           NUMBER(10) NOT NULL,
+  ORDEM                   NUMBER(5),
+  FIXO                    NUMBER(1),
+  CONSTRAINT PK_LAYOUT_EXP_REGISTRO PRIMARY KEY (ID_LAYOUT_EXP_REGISTRO)
+);
+CREATE INDEX KESTO_VEN.IX_LAYOUT_EXP_REGISTRO ON KESTO_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP, ORDEM);
+
+-- One field of a record: TIPO "V" a column of the layout's SQL, "U" such a
+-- column holding hexadecimal UTF-16 text, anything else the constant CONTEUDO.
+CREATE TABLE KESTO_VEN.LAYOUT_EXP_CAMPO (
+  ID_LAYOUT_EXP_CAMPO     NUMBER(10) NOT NULL,
+  ID_LAYOUT_EXP_REGISTRO  NUMBER(10) NOT NULL,
+  ORDEM                   NUMBER(5),
+  TIPO                    VARCHAR2(1),
+  FORMATO                 VARCHAR2(60),
+  TAMANHO                 NUMBER(5),
+  CONTEUDO                VARCHAR2(4000),
+  NOME                    VARCHAR2(60),
+  ELIMINA_ESPACO_VAZIO    NUMBER(1),
+  CONSTRAINT PK_LAYOUT_EXP_CAMPO PRIMARY KEY (ID_LAYOUT_EXP_CAMPO)
+);
+CREATE INDEX KESTO_VEN.IX_LAYOUT_EXP_CAMPO ON KESTO_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_REGISTRO, ORDEM);
 
 -- Product receptions: one header per reception, one row per received box.
 CREATE TABLE KESTO_VEN.RECEPCAO_PRODUTO (
@@ -393,3 +433,47 @@ CREATE TABLE KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA (
   ATIVO                          NUMBER(1) DEFAULT 1,
   CONSTRAINT PK_MOTIVO_DEVOLUCAO_VENDA PRIMARY KEY (CODIGO_MOTIVO_DEVOLUCAO_VENDA)
 );
+
+-- Inconsistency history of a shipping-list or invoice reception, built by
+-- KESTO_VEN.PKG_HISTORICO_RECEPCAO_PRODUTO when the reception is closed: one
+-- row per expected box (or shipped order lot, for a stock return) that did not
+-- arrive, per received box nothing expected, and per returned box whose
+-- weight differs from the lot shipped. A reception closes only when every row
+-- is justified (JUSTIFICADO 1, with its text and date).
+CREATE TABLE KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO (
+  ID_HISTORICO_RECEPCAO_PRODUTO  NUMBER(12) NOT NULL,
+  ID_RECEPCAO_PRODUTO            NUMBER(10) NOT NULL,
+  ID_ITEM_RECEPCAO_PRODUTO       NUMBER(12),
+  ID_CONSISTENCIA_ITEM_RECEPCAO  NUMBER(12),
+  ID_ITEM_PEDIDO_LOTE            NUMBER(12),
+  JUSTIFICADO                    NUMBER(1) DEFAULT 0,
+  JUSTIFICATIVA                  VARCHAR2(200),
+  DATA_JUSTIFICATIVA             DATE,
+  DATA_INCLUSAO                  DATE,
+  CONSTRAINT PK_HISTORICO_RECEPCAO_PRODUTO PRIMARY KEY (ID_HISTORICO_RECEPCAO_PRODUTO)
+);
+CREATE INDEX KESTO_VEN.IX_HISTORICO_RECEPCAO ON KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, JUSTIFICADO);
+CREATE SEQUENCE KESTO_VEN.SQ_HISTORICO_RECEPCAO_PRODUTO START WITH 1 INCREMENT BY 1 NOCACHE;
+
+-- Return bulletins: a customer's goods coming back, and whether they are
+-- received physically (GERA_RECEPCAO_FISICA 1); each bulletin's return lots
+-- are received like receptions and are searched beside them.
+CREATE TABLE KESTO_VEN.BOLETIM_OCORRENCIA_DEV (
+  ID_BOLETIM_OCORRENCIA_DEV  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA             NUMBER(5),
+  CODIGO_CLIENTE             NUMBER(10),
+  DATA_BOLETIM               DATE,
+  GERA_RECEPCAO_FISICA       NUMBER(1) DEFAULT 0,
+  OBSERVACAO                 VARCHAR2(400),
+  CONSTRAINT PK_BOLETIM_OCORRENCIA_DEV PRIMARY KEY (ID_BOLETIM_OCORRENCIA_DEV)
+);
+
+CREATE TABLE KESTO_VEN.LOTE_DEVOLUCAO (
+  ID_LOTE_DEVOLUCAO          NUMBER(10) NOT NULL,
+  ID_BOLETIM_OCORRENCIA_DEV  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA             NUMBER(5),
+  DATA_LOTE                  DATE,
+  CONSTRAINT PK_LOTE_DEVOLUCAO PRIMARY KEY (ID_LOTE_DEVOLUCAO)
+);
+CREATE INDEX KESTO_VEN.IX_LOTE_DEVOLUCAO_BOLETIM ON KESTO_VEN.LOTE_DEVOLUCAO (ID_BOLETIM_OCORRENCIA_DEV);
+CREATE SEQUENCE KESTO_VEN.SQ_LOTE_DEVOLUCAO START WITH 1 INCREMENT BY 1 NOCACHE;

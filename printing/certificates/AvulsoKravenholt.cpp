@@ -14,8 +14,6 @@
 namespace impressao {
 namespace {
 
-constexpr ColunasItens kColunasAvulso{.quantidade = "VOLUME", .natureza = "NATUREZA"};
-
 // The footer on either paper: the edits as typed, the page's totals, today's date.
 constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
   return {{
@@ -23,7 +21,11 @@ constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
       {.campo = Campo::Edicao, .em = p.serie, .coluna = "EditSerie"},
       {.campo = Campo::TotalPeso, .em = p.peso, .largura = p.larguraPeso},
       {.campo = Campo::TotalQuantidade, .em = p.quantidade, .largura = p.larguraQuantidade},
-      {.campo = Campo::Edicao, .em = p.temperatura, .coluna = "EditGraus", .meio = " ", .coluna2 = "EditUnidadeGraus"},
+      {.campo = Campo::Edicao,
+       .em = p.temperatura,
+       .coluna = "EditGraus",
+       .meio = " ",
+       .coluna2 = "EditUnidadeGraus"},
       {.campo = Campo::Edicao, .em = p.pontoEmbarque, .coluna = "EditPontoEmbarque"},
       {.campo = Campo::Edicao, .em = p.remetente, .coluna = "EditRemetente"},
       {.campo = Campo::Texto, .em = p.carimbo, .texto = "CARIMBO OFICIAL"},
@@ -33,10 +35,13 @@ constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
       {.campo = Campo::Edicao, .em = p.transporte, .coluna = "EditMeioTransporte"},
       {.campo = Campo::Edicao, .em = p.destino, .coluna = "EditDestino"},
       {.campo = Campo::Edicao, .em = p.horaLacre, .coluna = "EditHoraLacre"},
-      {.campo = Campo::Edicao, .em = p.lacre, .coluna = "EditNumeroLacre", .meio = " / ",
+      {.campo = Campo::Edicao,
+       .em = p.lacre,
+       .coluna = "EditNumeroLacre",
+       .meio = " / ",
        .coluna2 = "EditEstabelecimentoOrigem"},
       {.campo = Campo::Edicao, .em = p.vias, .coluna = "EditVias"},
-      {.campo = Campo::ColunaEmpresa, .em = p.cidade, .coluna = "DESCRICAO_CIDADE"},
+      {.campo = Campo::Coluna, .em = p.cidade, .variacao = kDaEmpresa, .coluna = "DESCRICAO_CIDADE"},
       {.campo = Campo::Dia, .em = p.dia, .fonte = rdTamanho05cpp},
       {.campo = Campo::Mes, .em = p.mes, .fonte = rdTamanho05cpp},
       {.campo = Campo::Ano, .em = p.ano, .fonte = rdTamanho05cpp, .formato = p.formatoAno},
@@ -50,7 +55,7 @@ constexpr auto kRodapeCertificadoAvulso = RodapeAvulso(kPapelCertificado);
 const Layout kGuiaAvulsoKravenholt{
     .rotina = "ImpressaoGuiaTransitoAvulsoKravenholt",
     .formulario = Formulario::Avulso,
-    .colunas = kColunasAvulso,
+    .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
     .variantes = {{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115}},
     .observacao = {.estilo = EstiloObservacao::PedacosX,
                    .fontes = {FonteObs::Memo1},
@@ -66,7 +71,7 @@ const Layout kGuiaAvulsoKravenholt{
 const Layout kCertificadoAvulsoKravenholt{
     .rotina = "ImpressaoCertificadoSanitarioAvulsoKravenholt",
     .formulario = Formulario::Avulso,
-    .colunas = kColunasAvulso,
+    .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
     .variantes = {{.F = 11, .N = 12, .descricao = 9, .peso = 76, .quantidade = 97, .natureza = 110}},
     .larguraQuantidade = 10,
     .continuacao = {.lugar = LugarContinuacao::UltimaLinhaItem, .soAposItens = true, .coluna = 124},

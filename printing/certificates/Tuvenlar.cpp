@@ -22,7 +22,9 @@ const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Notas, .em = kPapelCertificado.notas, .variacao = kSemSubstituto},
     {.campo = Campo::Serie, .em = kPapelCertificado.serie},
     {.campo = Campo::TotalPeso, .em = kPapelCertificado.peso, .largura = kPapelCertificado.larguraPeso},
-    {.campo = Campo::TotalQuantidade, .em = kPapelCertificado.quantidade, .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::TotalQuantidade,
+     .em = kPapelCertificado.quantidade,
+     .largura = kPapelCertificado.larguraQuantidade},
     {.campo = Campo::Temperatura, .em = kPapelCertificado.temperatura},
     {.campo = Campo::Remetente, .em = kPapelCertificado.remetente},
     {.campo = Campo::Consignatario, .em = kPapelCertificado.consignatario, .variacao = kSemSubstituto},
@@ -34,20 +36,23 @@ const LinhaBloco kBlocoTuvenlar[] = {
     {.campo = Campo::Vias, .em = kPapelCertificado.vias},
     {.campo = Campo::Dia, .em = kPapelCertificado.dia, .fonte = rdTamanho05cpp},
     {.campo = Campo::Mes, .em = kPapelCertificado.mes, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Ano, .em = kPapelCertificado.ano, .fonte = rdTamanho05cpp, .formato = kPapelCertificado.formatoAno},
+    {.campo = Campo::Ano,
+     .em = kPapelCertificado.ano,
+     .fonte = rdTamanho05cpp,
+     .formato = kPapelCertificado.formatoAno},
 };
 
 const LinhaBloco kCapturadosSemDesdobramento[] = {
-    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kNaoLeDesdobramento},
-    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador, .variacao = kNaoLeDesdobramento},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kSemDesdobramento},
+    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador, .variacao = kSemDesdobramento},
 };
 
 // Tuvenlar Norte: the row's sender, the company's name as shipper, the
 // quantity total one column to the left.
 const LinhaBloco kTrocasTuvenlarNorte[] = {
     {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = kPapelCertificado.larguraQuantidade},
-    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kNaoLeDesdobramento | kDaLinha},
-    {.campo = Campo::ColunaEmpresa, .em = kPapelCertificado.embarcador, .coluna = "NOME_EMPRESA"},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kSemDesdobramento | kDaLinha},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.embarcador, .variacao = kDaEmpresa, .coluna = "NOME_EMPRESA"},
 };
 
 const Layout kTuvenlar{

@@ -15,7 +15,7 @@ const LinhaBloco kBlocoYarnsdel[] = {
     {.campo = Campo::Notas, .em = {24, 12}, .variacao = kSemSubstituto, .fonte = 0},
     {.campo = Campo::Serie, .em = {24, 45}, .fonte = 0},
     {.campo = Campo::Temperatura, .em = {24, 75}, .fonte = 0},
-    {.campo = Campo::Remetente, .em = {26, 18}, .variacao = kNaoLeDesdobramento, .fonte = 0},
+    {.campo = Campo::Remetente, .em = {26, 18}, .variacao = kSemDesdobramento, .fonte = 0},
     {.campo = Campo::Consignatario, .em = {26, 56}, .variacao = kSemSubstituto, .fonte = 0},
     {.campo = Campo::Coluna, .em = {27, 17}, .fonte = 0, .texto = "YARNSDEL - SIF ", .coluna = "SIF"},
     {.campo = Campo::Texto, .em = {28, 23}, .fonte = 0, .texto = "YARNSDEL"},

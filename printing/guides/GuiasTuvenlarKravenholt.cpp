@@ -27,9 +27,9 @@ namespace impressao {
 namespace {
 
 // The guide footer. `desdobramento`: 0 where the transfer split is read,
-// kNaoLeDesdobramento where it is not; `vias`: the copies' condition;
+// kSemDesdobramento where it is not; `vias`: the copies' condition;
 // `cidade`: the city's place ({0, 0}: none).
-constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint16_t desdobramento, std::uint16_t vias, Lugar cidade) {
+constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint32_t desdobramento, std::uint32_t vias, Lugar cidade) {
   const Papel& p = kPapelGuia;
   return {{
       {.campo = Campo::Notas, .em = p.notas, .variacao = kSemSubstituto},
@@ -41,7 +41,7 @@ constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint16_t desdobramento, std
       {.campo = Campo::Remetente, .em = p.remetente, .variacao = desdobramento},
       {.campo = Campo::Texto, .em = p.carimbo, .texto = "CARIMBO OFICIAL"},
       {.campo = Campo::Consignatario, .em = p.consignatario, .variacao = kSemSubstituto},
-      {.campo = Campo::Origem, .em = p.origem, .variacao = std::uint16_t(desdobramento | kOrigemTextoSif), .texto = "S.I.F "},
+      {.campo = Campo::Origem, .em = p.origem, .variacao = desdobramento | kOrigemFixa, .texto = "S.I.F "},
       {.campo = Campo::Embarcador, .em = p.embarcador, .variacao = desdobramento},
       {.campo = Campo::Coluna, .em = p.transporte, .coluna = "MEIO_TRANSPORTE"},
       {.campo = Campo::Destino, .em = p.destino, .condicao = kSemDiversos, .variacao = kSemSubstituto},
@@ -57,7 +57,7 @@ constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint16_t desdobramento, std
 }
 
 constexpr auto kRodapeGuiaTuvenlar = RodapeGuia(0, kSeVias, kPapelGuia.cidade);
-constexpr auto kRodapeGuiaKravenholt = RodapeGuia(kNaoLeDesdobramento, 0, {});
+constexpr auto kRodapeGuiaKravenholt = RodapeGuia(kSemDesdobramento, 0, {});
 
 constexpr Variante kJanelaGuia{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115};
 

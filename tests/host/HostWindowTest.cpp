@@ -68,7 +68,9 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_impressao_guia_transito_ortemiran", {false}},
                                        {"ex_impressao_guia_transito_vashkelin", {false, 3}},
                                        {"ex_impressao_guia_transito_dunvik", {false, 3}},
-                                       {"ex_impressao_guia_transito_dunvik_para", {false}}};
+                                       {"ex_impressao_guia_transito_dunvik_para", {false}},
+                                       {"ex_impressao_certificado_sanitario_avulso_kravenholt", {false}},
+                                       {"ex_impressao_guia_transito_avulso_kravenholt", {false}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -127,7 +129,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                 QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
                                "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
                 {{QStringLiteral("1"), hostForm->NumeroDocumento},
-                 {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
+                 {QStringLiteral("2"),
+                  ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
             EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
           }
         }

@@ -24,7 +24,8 @@ struct Documento {
   void (*routine)(void*);
   int F, banda, coluna;
 };
-const Documento kGuia{"ex_impressao_guia_transito_avulso_kravenholt", &ImpressaoGuiaTransitoAvulsoKravenholt, 12, 14, 5};
+const Documento kGuia{"ex_impressao_guia_transito_avulso_kravenholt", &ImpressaoGuiaTransitoAvulsoKravenholt, 12, 14,
+                      5};
 const Documento kCertificado{"ex_impressao_certificado_sanitario_avulso_kravenholt",
                              &ImpressaoCertificadoSanitarioAvulsoKravenholt, 11, 12, 9};
 
@@ -213,6 +214,12 @@ TEST_F(AvulsoKravenholtTest, BadInputIsRefusedBeforeAnythingIsPrinted) {
   });
   EXPECT_TRUE(semColuna.error.contains(QStringLiteral("NATUREZA"))) << semColuna.error.toStdString();
   EXPECT_TRUE(Placements(semColuna.log).empty());
+
+  // An item query that cannot be read: the platform's exception reaches the host.
+  const auto fechada =
+      Run(kCertificado, 2, {}, [](TF_CertificadoInspecaoAvulsa& f) { f.Q_Certificado_Avulsa->Close(); });
+  EXPECT_FALSE(fechada.error.isEmpty());
+  EXPECT_TRUE(Placements(fechada.log).empty());
 }
 
 }  // namespace

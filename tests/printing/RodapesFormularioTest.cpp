@@ -34,12 +34,14 @@ class RodapesFormularioTest : public PrintingTest {
   void Metodo(Metodo m) {
     erp.session->Execute(QStringLiteral("DELETE FROM KESTO.CONFIG_KESTO"));
     if (m == Metodo::SemConfiguracao) return;
-    erp.session->Execute(QStringLiteral("INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, :1)"),
-                         {{QStringLiteral("1"), m == Metodo::C ? QStringLiteral("METODO_C") : QStringLiteral("METODO_A")}});
+    erp.session->Execute(
+        QStringLiteral("INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, :1)"),
+        {{QStringLiteral("1"), m == Metodo::C ? QStringLiteral("METODO_C") : QStringLiteral("METODO_A")}});
   }
   void DadosEmpresa(int idc) {
-    erp.session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = :1 WHERE CODIGO_EMPRESA = 3"),
-                         {{QStringLiteral("1"), idc}});
+    erp.session->Execute(
+        QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET IMPRIME_DADOS_CERTIFICADO = :1 WHERE CODIGO_EMPRESA = 3"),
+        {{QStringLiteral("1"), idc}});
   }
   // The footer on the rows, the form prepared as the small drivers leave it.
   testsupport::CertificateRun Run(Rodape rodape, const std::function<void(TF_CertificadoInspecao&)>& prepare = {},
@@ -79,11 +81,39 @@ const struct {
   Lugar viasC, viasOutro, sifC, sifOutro, origem;
   bool copiaTotais;
 } kRodapes[] = {
-    {"Lumbra", &TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra, {29, 80}, {29, 75}, {26, 50}, {26, 52}, {26, 39}, true},
-    {"Mervanu", &TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu, {31, 80}, {32, 75}, {28, 58}, {28, 52}, {28, 39}, true},
-    {"Alternativo", &TF_CertificadoInspecao::ImprimeRodapeGuiaAlternativo, {33, 71}, {33, 71}, {0, 0}, {0, 0}, {28, 31}, false},
+    {"Lumbra",
+     &TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra,
+     {29, 80},
+     {29, 75},
+     {26, 50},
+     {26, 52},
+     {26, 39},
+     true},
+    {"Mervanu",
+     &TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu,
+     {31, 80},
+     {32, 75},
+     {28, 58},
+     {28, 52},
+     {28, 39},
+     true},
+    {"Alternativo",
+     &TF_CertificadoInspecao::ImprimeRodapeGuiaAlternativo,
+     {33, 71},
+     {33, 71},
+     {0, 0},
+     {0, 0},
+     {28, 31},
+     false},
     {"Arvik", &TF_CertificadoInspecao::ImprimeRodapeGuiaArvik, {34, 89}, {34, 89}, {0, 0}, {0, 0}, {31, 40}, false},
-    {"BlocoMervanu", &TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu, {31, 93}, {31, 87}, {27, 58}, {28, 52}, {27, 36}, true},
+    {"BlocoMervanu",
+     &TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu,
+     {31, 93},
+     {31, 87},
+     {27, 58},
+     {28, 52},
+     {27, 36},
+     true},
 };
 
 // Every footer under each billing method, with and without the split (and
@@ -108,17 +138,22 @@ TEST_F(RodapesFormularioTest, EachFooterPlacesItsFieldsByBillingMethodAndSplitAn
           const Lugar vias = c ? r.viasC : r.viasOutro;
           EXPECT_EQ(At(log, 1, vias.linha, vias.coluna + 3), QStringLiteral("02"));
           const Lugar sif = c ? r.sifC : r.sifOutro;
-          if (sif.linha) EXPECT_EQ(At(log, 1, sif.linha, sif.coluna + 3), (c || r.rodape == kRodapes[4].rodape ? u' ' : u',') + QStringLiteral("2207"));
+          if (sif.linha)
+            EXPECT_EQ(At(log, 1, sif.linha, sif.coluna + 3),
+                      (c || r.rodape == kRodapes[4].rodape ? u' ' : u',') + QStringLiteral("2207"));
           EXPECT_EQ(totalPeso, r.copiaTotais && c ? 999 : 111);
           // The origin: the split's edit where it counts; Lumbra and Mervanu
           // print none under "METODO_C" without it; the block only under "METODO_C".
           const QString origem = At(log, 1, r.origem.linha, r.origem.coluna + 3);
           if (!r.copiaTotais)
-            EXPECT_EQ(origem, r.nome == QLatin1String("Arvik") ? QStringLiteral(" - S.I.F 2207") : QStringLiteral("MERVANU - S.I.F 2207"));
+            EXPECT_EQ(origem, r.nome == QLatin1String("Arvik") ? QStringLiteral(" - S.I.F 2207")
+                                                               : QStringLiteral("MERVANU - S.I.F 2207"));
           else if (r.rodape == kRodapes[4].rodape)
             EXPECT_EQ(origem, !c ? QStringLiteral("<none>") : split ? QStringLiteral("ORIGEM SPLIT") : QString());
           else
-            EXPECT_EQ(origem, split ? QStringLiteral("ORIGEM SPLIT") : c ? QStringLiteral("<none>") : QStringLiteral("MARCA M - S.I.F 2207"));
+            EXPECT_EQ(origem, split ? QStringLiteral("ORIGEM SPLIT")
+                              : c   ? QStringLiteral("<none>")
+                                    : QStringLiteral("MARCA M - S.I.F 2207"));
         }
 }
 
@@ -126,9 +161,9 @@ TEST_F(RodapesFormularioTest, TheInspectionListStepsFiveColumnsFromTheFormsOffse
   Metodo(Metodo::Outro);
   for (const int offset : {0, 3}) {
     SCOPED_TRACE(offset);
-    const auto log = Placements(Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra,
-                                    [&](TF_CertificadoInspecao& f) { f.DeslocamentoColuna = offset; })
-                                    .log);
+    const auto log = Placements(Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra, [&](TF_CertificadoInspecao& f) {
+                                  f.DeslocamentoColuna = offset;
+                                }).log);
     EXPECT_EQ(At(log, 1, 26, 52 + offset), QStringLiteral(",2207"));
     EXPECT_EQ(At(log, 1, 26, 57 + offset), QStringLiteral(",3301"));
     EXPECT_EQ(At(log, 1, 26, 62 + offset), QStringLiteral(",4455"));
@@ -169,8 +204,8 @@ TEST_F(RodapesFormularioTest, DatesSealTimeAndCopiesFollowTheirConditions) {
   printtest::ExpectGolden(QStringLiteral("rodape_guia_alternativo"), run);
   // Arvik's year stands past the 136 columns: refused, the rest placed.
   log = Placements(Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaArvik, [](TF_CertificadoInspecao& f) {
-          f.AdrockDateTimeEdit3->SetTime(EncodeTime(10, 15, 0, 0));
-        }).log);
+                     f.AdrockDateTimeEdit3->SetTime(EncodeTime(10, 15, 0, 0));
+                   }).log);
   const auto ano = printtest::Starting(log, QStringLiteral("26"));
   ASSERT_EQ(ano.size(), 1u);
   EXPECT_EQ(ano[0].status, QStringLiteral("rej#09"));
@@ -178,10 +213,48 @@ TEST_F(RodapesFormularioTest, DatesSealTimeAndCopiesFollowTheirConditions) {
   EXPECT_EQ(At(log, 1, 40, 113), QStringLiteral("Janeiro"));
   // The block's copies only when there are any.
   log = Placements(Run(&TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu, [](TF_CertificadoInspecao& f) {
-          f.edVias->SetValue(0);
-        }).log);
+                     f.edVias->SetValue(0);
+                   }).log);
   EXPECT_EQ(At(log, 1, 31, 87), QStringLiteral("<none>"));
   EXPECT_EQ(At(log, 1, 34, 135), QStringLiteral("2024"));  // the first row's emission date
+  // Under "METODO_C" without the company's data the block's year stands at 150: refused, the rest placed.
+  Metodo(Metodo::C);
+  DadosEmpresa(0);
+  log = Placements(Run(&TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu).log);
+  EXPECT_EQ(printtest::Starting(log, QStringLiteral("2024")).at(0).status, QStringLiteral("rej#09"));
+  EXPECT_EQ(At(log, 1, 33, 121), QStringLiteral("Março"));
+}
+
+// One reference page per footer layout, each checked against its table.
+TEST_F(RodapesFormularioTest, ReferenceFootersUnderEachBillingMethod) {
+  rows.Set(0, QStringLiteral("OBSERVACAO_CERTIFICADO"), QStringLiteral("MANTER REFRIGERADO"));
+  Metodo(Metodo::C);
+  auto run = Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra);
+  auto log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 23, 71), QStringLiteral("        999,000"));  // the kept totals
+  EXPECT_EQ(At(log, 1, 30, 15), QStringLiteral("MANTER REFRIGERADO"));
+  EXPECT_EQ(At(log, 1, 32, 126), QStringLiteral("2026"));
+  printtest::ExpectGolden(QStringLiteral("rodape_guia_lumbra_metodo_c"), run);
+
+  Metodo(Metodo::Outro);
+  run = Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu);
+  log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 23, 71), QStringLiteral("        111,000"));
+  EXPECT_EQ(At(log, 1, 30, 15), QStringLiteral("<none>"));
+  EXPECT_EQ(At(log, 1, 34, 125), QStringLiteral("2026"));
+  printtest::ExpectGolden(QStringLiteral("rodape_guia_mervanu_outro"), run);
+
+  Metodo(Metodo::C);
+  DadosEmpresa(1);
+  run = Run(&TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu,
+            [](TF_CertificadoInspecao& f) { f.edObsGeral->SetText(QStringLiteral("OBSERVACAO GERAL")); });
+  log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 22, 80), QStringLiteral("Totais"));
+  EXPECT_EQ(printtest::Starting(log, QStringLiteral("OBSERVACAO GERAL")).at(0).font,
+            8 | 128);  // the report's own size added
+  EXPECT_EQ(At(log, 1, 26, 27), QStringLiteral("MERVANU"));
+  EXPECT_EQ(At(log, 1, 34, 125), QStringLiteral("2024"));
+  printtest::ExpectGolden(QStringLiteral("bloco_certificado_mervanu_metodo_c"), run);
 }
 
 TEST_F(RodapesFormularioTest, ConsigneeAndDestinationFollowTheDiversosRule) {
@@ -190,9 +263,9 @@ TEST_F(RodapesFormularioTest, ConsigneeAndDestinationFollowTheDiversosRule) {
   EXPECT_EQ(At(log, 1, 25, 98), QStringLiteral("PRIMEIRO CONSIGNATARIO"));
   EXPECT_EQ(At(log, 1, 27, 92), QStringLiteral("CIDADE A - GO"));
   log = Placements(Run(&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra, [](TF_CertificadoInspecao& f) {
-          f.ImprimeDiversos = true;
-          f.edit_consignatario->SetText(QStringLiteral("DIGITADO"));
-        }).log);
+                     f.ImprimeDiversos = true;
+                     f.edit_consignatario->SetText(QStringLiteral("DIGITADO"));
+                   }).log);
   EXPECT_EQ(At(log, 1, 25, 98), QStringLiteral("DIGITADO"));
   EXPECT_EQ(At(log, 1, 27, 92), QStringLiteral("DIVERSOS"));
 }
