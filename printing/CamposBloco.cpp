@@ -82,8 +82,8 @@ TDateTime DataDoBloco(const Execucao& x) {
 // The conditions the row sets, each read only when set (the stand-alone form
 // has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
-  const std::uint16_t c = l.condicao;
-  const auto falha = [&](std::uint16_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
+  const std::uint32_t c = l.condicao;
+  const auto falha = [&](std::uint32_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
   return !(falha(kSoVariante0, [&] { return x.variante != 0; }) ||
            falha(kSoVariante1, [&] { return x.variante != 1; }) ||
            falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
@@ -97,7 +97,9 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
            falha(kSemDadosEmpresa, [&] { return ImprimeDadosCertificado(x); }) ||
            falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
-           falha(kSeSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }));
+           falha(kSeSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
+           falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
+           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }));
 }
 
 // The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
@@ -186,6 +188,8 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
   const TF_CertificadoInspecao& f = x.f();
   switch (l.campo) {
     case Campo::Notas:
+      // The document an invoice change closes is that invoice's.
+      if (x.contexto == ContextoBloco::TrocaNota) return FloatToStr(x.notaAtual);
       return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
                                                                                   : x.Texto("NOTAS");
     case Campo::Serie:
@@ -235,16 +239,32 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
   return {};
 }
 
+namespace {
+
+// The table's row, or the row of `trocas` that replaces it: one at the same
+// place, or of the same field on the same line.
+const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
+  for (const LinhaBloco& t : bloco.trocas)
+    if ((t.em.linha == l.em.linha && t.em.coluna == l.em.coluna) || (t.campo == l.campo && t.em.linha == l.em.linha))
+      return t;
+  return l;
+}
+
+}  // namespace
+
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
-  const Bloco& bloco = x.layout.bloco;
+  const PorNota& porNota = x.layout.porNota;
+  const Bloco& bloco =
+      contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;
   int base = 0;
   if (bloco.relativo) {
     x.L += x.V().avancoBloco;
     base = x.L;
   }
   for (const auto& linhas : {bloco.linhas, bloco.mais})
-    for (const LinhaBloco& l : linhas) {
+    for (const LinhaBloco& linha : linhas) {
+      const LinhaBloco& l = Trocada(bloco, linha);
       if (!Imprime(x, l, contexto)) continue;
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
       if (p.Vazio()) continue;  // no place for it on this paper

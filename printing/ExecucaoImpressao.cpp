@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/Exceptions.h"
@@ -70,15 +71,21 @@ TDateTime DataDocumento(const Execucao& x) {
   if (fonte == FonteData::Hoje) return Date();
   const TDateTime emissao = x.f().edit_data_emissao->Date();
   if (fonte != FonteData::Faturamento && emissao > 0) return emissao;
-  if (fonte == FonteData::EmissaoOuLinha) {
-    // A report without rows (or a row without its date) dates the document
-    // today rather than at the calendar's epoch.
-    TField* linha = x.Coluna("DATA_EMISSAO");
-    return linha->IsNull() ? Date() : linha->AsDateTime();
+  switch (fonte) {
+    case FonteData::EmissaoOuLinha: {
+      // A report without rows (or a row without its date) dates the document
+      // today rather than at the calendar's epoch.
+      TField* linha = x.Coluna("DATA_EMISSAO");
+      return linha->IsNull() ? Date() : linha->AsDateTime();
+    }
+    case FonteData::EmissaoOuFaturamento:
+    case FonteData::Faturamento:
+      return DataFaturamento(x.Coluna("CODIGO_EMPRESA")->Value());
+    case FonteData::EmissaoOuServidor:
+      return RetornaDataServidor();
+    default:
+      return Date();
   }
-  if (fonte == FonteData::EmissaoOuFaturamento || fonte == FonteData::Faturamento)
-    return DataFaturamento(x.Coluna("CODIGO_EMPRESA")->Value());
-  return Date();
 }
 
 namespace {
@@ -131,9 +138,11 @@ void CapturaDocumento(Execucao& x) {
       x.embarcador.prepend(prefixo);
     }
   }
+  if (x.layout.porNota.ativo && !x.consulta.IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
   const Observacao& o = x.layout.observacao;
   if (o.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
   if (o.estilo == EstiloObservacao::PedacosFixos && o.antesDosItens) TomaObservacao(x);
+  if (o.estilo == EstiloObservacao::Passagens) MontaPassagem(x);
   if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
 }
 
@@ -142,6 +151,8 @@ void ExecutaNoFormulario(Execucao& x) {
   // The stand-alone form asks no "DIVERSOS" decision: no billing method to read.
   const auto metodo = x.certificado ? FixaMetodoFaturamento() : nullptr;
   x.metodoC = x.certificado && MetodoFaturamentoC();
+  if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f());
+  if (layout.preparo.relatorio) layout.preparo.relatorio(x.consulta);
   if (!layout.geometria.aposVerificacao) EscreveGeometria(x);
   EscolheVariante(x);
   if (layout.geometria.aposVerificacao) EscreveGeometria(x);

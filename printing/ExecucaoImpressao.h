@@ -49,6 +49,8 @@ struct Execucao {
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
   int ultimaLinhaItem = 0;  // line of the last item line printed
+  double notaAtual = 0;     // PorNota: the invoice being printed (NOTAS of its first row)
+  int itensNota = 0;        // PorNota: items printed of it
   double totalQuantidade = 0, totalPeso = 0;  // of the page
   // Document values, captured from the first row.
   QString consignatario, destino, remetente, embarcador;
@@ -100,6 +102,8 @@ void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
 
 // ---- items (LinhaItem.cpp) ----
 void ImprimeItens(Execucao& x);
+// PorNota: closes the current invoice's document when the current row starts another.
+void TestaNota(Execucao& x);
 // Marks every row's lots by its order and product, then goes back to the first row.
 void MarcaLinhasAntesDosItens(Execucao& x);
 
@@ -114,6 +118,12 @@ void ReservaObservacao(Execucao& x);
 void ObservacaoNaFaixa(Execucao& x);
 // After the items, in the layout's style.
 void ImprimeObservacao(Execucao& x);
+// Passagens: O and K from the current row.
+void MontaPassagem(Execucao& x);
+// Passagens: after an item (fimDaNota: it was its invoice's last), a pass
+// where the layout's trigger says; O and K built again after it and at an
+// invoice's end.
+void PassagemNaFaixa(Execucao& x, bool fimDaNota);
 // One X-fill chunk: the text completed with the fill character to W, its
 // first W characters trimmed and without line breaks at the observation
 // column, removed from the text; L + 1. No window test.

@@ -21,6 +21,8 @@
 
 #include "platform/print/RDprint.h"
 
+class TQuery;
+
 // Layout tables name only what differs from the defaults below (designated
 // initializers), in every file that writes one.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -153,6 +155,33 @@ enum class EstiloObservacao : std::uint8_t {
   // page breaking when L - F reaches the band (`linhasFaixa`, else N). Once
   // the text is used up the band's lines hold W fill characters.
   PedacosX,
+  // Passes in the item window: the text O (a line of W `linhaInicial`, the
+  // prefix and the sources) in X-fill chunks under the item that `gatilho`
+  // names, O and its line count K built again after each pass; K is 0 for a
+  // blank text. After the items the separator for a blank text when the page
+  // holds items and has room, then (linhasAposItens, text of two characters
+  // or more) X-fill lines to the window's end.
+  Passagens,
+  // The memo's padded copy (`enchimento`; an empty memo has no lines), each
+  // line behind the window test, the label at `coluna` on the first and at
+  // the top of a page; line i prints, at `colunaTexto`, the piece of W
+  // starting at i W of the copy's lines joined by CR LF, for the first
+  // `pedacos` lines. The memo itself is left as typed.
+  PedacosMemo,
+};
+
+// Where a pass of the Passagens style prints.
+enum class GatilhoPassagem : std::uint8_t {
+  LinhasRestantes,             // after the item that leaves exactly K lines of the window (L - F = N - K)
+  LinhasRestantesOuFimDaNota,  // or after an invoice's last item (QTDE_ITEM_NOTA of its row)
+};
+
+// A padded copy of Memo1: its trimmed text and `vezes` times `unidade`, laid
+// out by the memo's own wrap model, its first `linhas` lines.
+struct Enchimento {
+  const char* unidade = "";
+  short vezes = 0;
+  short linhas = 0;
 };
 
 // How the reserved lines follow from the text's length.
@@ -187,6 +216,18 @@ struct Observacao {
   short fonte = rdTamanho12cpp;
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
+  short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
+  // Passagens
+  char linhaInicial = 0;
+  GatilhoPassagem gatilho = GatilhoPassagem::LinhasRestantes;
+  // A pass goes on with X lines to the window's end, each behind the window
+  // test (a full window breaks the page and the pass goes on on the next);
+  // else it prints O's lines only and never breaks a page.
+  bool faixaCheia = false;
+  bool linhasAposItens = false;
+  // PedacosMemo
+  Enchimento enchimento;
+  short colunaTexto = 0, fonteTexto = rdTamanho12cpp;
   MemoNaImpressao memo = MemoNaImpressao::Intacto;
   // PedacosFixos.
   short pedacos = 0;
@@ -202,7 +243,6 @@ struct Observacao {
   short corteLinha = 0;
   short justifica = 0;
   PreenchimentoMemo preenchimentoMemo;
-  short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
@@ -245,7 +285,7 @@ enum class Campo : std::uint8_t {
 };
 
 // When a row prints (all that are set must hold).
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSoVariante0 = 1 << 0,
   kSoVariante1 = 1 << 1,
   kSeTemperatura = 1 << 2,  // edGrau1's text is not "0"
@@ -262,9 +302,11 @@ enum : std::uint16_t {
   kSeDesdobramento = 1 << 13,  // CheckBox2 ticked
   kSeSemDesdobramento = 1 << 14,
   kSeTexto = 1 << 15,       // the row's text is not blank
+  kSeDiversos = 1 << 16,    // ImprimeDiversos is set
+  kSemDiversos = 1 << 17,   // it is not
 };
 // How a row reads its source.
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSemSubstituto = 1 << 0,     // no override edit (Notas, Consignatario, Destino)
   kSubstitutoAparado = 1 << 1, // the override counts when not blank (else: when not empty)
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
@@ -289,6 +331,7 @@ enum class ContextoBloco : std::uint8_t {
   AposItens,        // a page break after the items (before a separator)
   AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
   Final,            // the last copy
+  TrocaNota,        // the block that closes an invoice's document (PorNota)
 };
 // A set of copies (LinhaBloco::copias); none: every copy.
 constexpr std::uint8_t Copia(ContextoBloco c) { return std::uint8_t(1u << unsigned(c)); }
@@ -300,8 +343,8 @@ struct LinhaBloco {
   Lugar em;     // line (or offset from the base line of a relative block) and column
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
-  std::uint16_t condicao = 0;
-  std::uint16_t variacao = 0;
+  std::uint32_t condicao = 0;
+  std::uint32_t variacao = 0;
   short fonte = rdTamanho12cpp;  // 0: the component's default set (Imp)
   const char* texto = "";
   const char* coluna = nullptr;
@@ -311,15 +354,22 @@ struct LinhaBloco {
   // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
   // this column instead.
   short colunaFinalComDados = 0;
-  const char* meio = nullptr;     // the composite's
-  const char* coluna2 = nullptr;  // the composite's
+  // The composite's (Coluna, Edicao and the fields that take one): `meio`,
+  // then the second source `coluna2`.
+  const char* meio = nullptr;
+  const char* coluna2 = nullptr;
   std::uint8_t copias = 0;        // the copies it prints in (Copia(...)); 0: every one
 };
 
-// The page block: printed at every page break and once at the end.
+// The page block: printed at every page break and once at the end. A paper
+// several layouts print on has one position table; a layout that reads some
+// of its fields elsewhere gives those rows in `trocas`: each replaces the
+// table's row at its place, or the row of its field on its line (and then
+// moves it to its column).
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
+  std::span<const LinhaBloco> trocas;
   std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
 };
 
@@ -344,6 +394,7 @@ enum class FonteData : std::uint8_t {
   EmissaoOuHoje,         // edit_data_emissao when greater than zero, else today
   EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
   Faturamento,           // the billing date of the first row's CODIGO_EMPRESA
+  EmissaoOuServidor,     // edit_data_emissao when greater than zero, else the server's date
 };
 // The date the page block prints (Dia, Mes, Ano), read as the block prints.
 enum class DataBloco : std::uint8_t {
@@ -400,15 +451,46 @@ struct PassoMarcacao {
   const TextoSql* sql = nullptr;
 };
 
+// What a layout that prints from a selection of its own does before the
+// document values: key list 0 refilled from the orders grid's selected rows
+// (SEQUENCIAL_PEDIDO of Q_Pedidos, as floating values; Q_Pedidos back on its
+// row), and Q_Relatorio closed, its SQL replaced by the statement's lines and
+// opened. Any error reaches the host before anything is placed.
+struct Preparo {
+  bool listaChavesDaGrade = false;
+  void (*relatorio)(TQuery& relatorio) = nullptr;  // InstalaRelatorio with its statement
+};
+
+// One document per invoice. Before each row its NOTAS, as a floating value,
+// against the current invoice; at a change `bloco` closes the invoice's
+// document (its rows read the closing invoice's last row, its invoice field
+// the closing invoice's number), with no continuation text, then NovaPagina,
+// L := F, page totals and the invoice's item count 0. No rows: the layout's
+// page block.
+struct PorNota {
+  bool ativo = false;
+  Bloco bloco;
+};
+
 // The form a routine prints from; its item query follows from it.
 enum class Formulario : std::uint8_t {
   Certificado,  // TF_CertificadoInspecao: Q_Relatorio
   Avulso,       // TF_CertificadoInspecaoAvulsa: Q_Certificado_Avulsa
 };
 
+// The item query's columns.
+struct ColunasItens {
+  const char* descricao = "DESCRICAO";
+  const char* peso = "PESO";
+  const char* quantidade = "QUANTIDADE";
+  const char* natureza = "NATUREZA_VOLUME";
+};
+
 struct Layout {
   const char* rotina = "";
   Formulario formulario = Formulario::Certificado;
+  ColunasItens colunas;
+  Preparo preparo;
   Componente componente = Componente::RDprint1;
   Geometria geometria;
   PassoComestivel comestivel;
@@ -424,14 +506,13 @@ struct Layout {
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set (0: the
   // component's default), the description's own set (-1: the line's) and cut
-  // (0: whole), the columns of quantity and packing.
+  // (0: whole).
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
   short fonteDescricao = -1, corteDescricao = 0;
-  const char* colunaQuantidade = "QUANTIDADE";
-  const char* colunaNatureza = "NATUREZA_VOLUME";
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;
+  PorNota porNota;
   Capturas capturas;
   Ganchos ganchos;
 };

@@ -16,10 +16,10 @@ namespace {
 // The item columns of the query, looked up once: the fields stay while the query is open.
 struct CamposItem {
   explicit CamposItem(const Execucao& x)
-      : descricao(x.Coluna("DESCRICAO")),
-        peso(x.Coluna("PESO")),
-        quantidade(x.Coluna(x.layout.colunaQuantidade)),
-        natureza(x.Coluna(x.layout.colunaNatureza)) {}
+      : descricao(x.Coluna(x.layout.colunas.descricao)),
+        peso(x.Coluna(x.layout.colunas.peso)),
+        quantidade(x.Coluna(x.layout.colunas.quantidade)),
+        natureza(x.Coluna(x.layout.colunas.natureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
@@ -29,6 +29,23 @@ void MarcaLinha(const Execucao& x, const QString& tipo) {
 }
 
 }  // namespace
+
+void TestaNota(Execucao& x) {
+  if (!x.layout.porNota.ativo) return;
+  TQuery& relatorio = x.consulta;
+  const double nota = x.Coluna("NOTAS")->AsFloat();
+  if (nota == x.notaAtual) return;
+  // The closing document's block shows that invoice: its last row, not the
+  // first row of the next one.
+  relatorio.Prior();
+  ImprimeBloco(x, ContextoBloco::TrocaNota);
+  relatorio.Next();
+  x.L = x.F;
+  x.rd.NovaPagina();
+  x.totalQuantidade = x.totalPeso = 0;
+  x.itensNota = 0;
+  x.notaAtual = nota;
+}
 
 void MarcaLinhasAntesDosItens(Execucao& x) {
   TQuery& relatorio = x.consulta;
@@ -48,7 +65,9 @@ void ImprimeItens(Execucao& x) {
   const CamposItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
+    TestaNota(x);
     ++x.itens;
+    ++x.itensNota;
     if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f().AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
@@ -62,6 +81,8 @@ void ImprimeItens(Execucao& x) {
     if (l.ganchos.aposLinhaItem) l.ganchos.aposLinhaItem(x);
     x.totalQuantidade += quantidade;
     x.totalPeso += peso;
+    const bool fimDaNota = l.observacao.gatilho == GatilhoPassagem::LinhasRestantesOuFimDaNota &&
+                           x.Coluna("QTDE_ITEM_NOTA")->AsInteger() == x.itensNota;
     relatorio.Next();
     ++x.L;
     if (l.guardaNoFormulario) {
@@ -73,6 +94,7 @@ void ImprimeItens(Execucao& x) {
     }
     if (x.certificado) x.certificado->VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
+    if (l.observacao.estilo == EstiloObservacao::Passagens) PassagemNaFaixa(x, fimDaNota);
   }
 }
 

@@ -128,6 +128,18 @@ QString TextoFonte(const Execucao& x, FonteObs fonte) {
   return {};
 }
 
+// X-fill chunks of the text while text is left or the band has room, each
+// behind the band's window test.
+void PedacosXNaFaixa(Execucao& x, int faixa) {
+  for (int k = 1; !x.observacao.isEmpty() || x.L - x.F < faixa; ++k) {
+    if (x.L - x.F >= faixa) {
+      x.linhaObservacao = k;
+      QuebraPagina(x, ContextoBloco::AntesObservacao);
+    }
+    ImprimePedacoX(x);
+  }
+}
+
 // The text as it stands, in X-fill chunks over a band of its own size.
 // A text the page has no line left for goes on on the next page, so no
 // typed observation is lost (also when the items leave the band used up).
@@ -135,13 +147,38 @@ void PedacosX(Execucao& x) {
   const Observacao& o = Estilo(x);
   Separa(x, x.memo.Lines().Count() > 0);
   x.observacao = ComPrefixo(x, MontaObservacao(x));
-  const int faixa = o.linhasFaixa ? o.linhasFaixa : x.N;
-  for (int k = 1; !x.observacao.isEmpty() || x.L - x.F < faixa; ++k) {
-    if (x.L - x.F >= faixa) {
-      x.linhaObservacao = k;
-      QuebraPagina(x, ContextoBloco::AntesObservacao);
-    }
-    ImprimePedacoX(x);
+  PedacosXNaFaixa(x, o.linhasFaixa ? o.linhasFaixa : x.N);
+}
+
+// After the items of a layout with passes: the separator for a blank text,
+// then the window filled with X-fill lines where the layout says.
+void Passagens(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const QString texto = MontaObservacao(x);
+  const Separador& s = o.separador;
+  if (texto.isEmpty() && x.L != x.F && x.L - x.F < x.N) {
+    x.Imprime(x.L, s.coluna, s.fonte, ReplicarCaractere(QLatin1Char(s.caractere), s.tamanho));
+    ++x.L;
+  }
+  if (!o.linhasAposItens || texto.size() < 2) return;
+  while (x.L - x.F < x.N) ImprimePedacoX(x);
+}
+
+void PedacosMemo(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const Enchimento& e = o.enchimento;
+  Separa(x, x.memo.Lines().Count() > 0);
+  // The memo keeps what the person typed: the padding goes into a copy.
+  const QStringList linhas = x.memo.Text().isEmpty()
+                                 ? QStringList()
+                                 : MemoPreenchido(x.memo, QString::fromUtf8(e.unidade), e.vezes, e.linhas);
+  const QString texto = linhas.join(QStringLiteral("\r\n"));
+  for (int i = 0; i < int(linhas.size()); ++i) {
+    TestaLinhaObservacao(x, i + 1);
+    if (i == 0 || x.L == x.F) x.Imprime(x.L, o.coluna, o.fonte, QString::fromUtf8(o.prefixo));
+    if (i < o.pedacos)
+      x.Imprime(x.L, o.colunaTexto, o.fonteTexto, x.RemoveQuebraLinha(Trim(texto.mid(i * o.largura, o.largura))));
+    ++x.L;
   }
 }
 
@@ -229,9 +266,31 @@ void ImprimePedacoX(Execucao& x) {
   ImprimeProximaLinha(x);
 }
 
+void MontaPassagem(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const QString texto = MontaObservacao(x);
+  x.observacao = QString(o.largura, QLatin1Char(o.linhaInicial)) + QString::fromUtf8(o.prefixo) + texto;
+  x.reservadas = texto.isEmpty() ? 0 : int((x.observacao.size() + o.largura - 1) / o.largura);
+}
+
+void PassagemNaFaixa(Execucao& x, bool fimDaNota) {
+  const Observacao& o = Estilo(x);
+  const int k = x.reservadas;
+  if (k > 0 && (x.L - x.F == x.N - k || fimDaNota)) {
+    if (o.faixaCheia)
+      PedacosXNaFaixa(x, x.N);
+    else
+      while (!x.observacao.isEmpty()) ImprimePedacoX(x);  // the K lines left: no page breaks
+    MontaPassagem(x);
+  } else if (fimDaNota) {
+    MontaPassagem(x);  // the next invoice's own observation, also after one without
+  }
+}
+
 void ImprimeObservacao(Execucao& x) {
   // By EstiloObservacao, in its order.
-  static constexpr void (*kEstilos[])(Execucao&) = {nullptr, Pedacos, LinhasMemo, PedacosFixos, Reserva, PedacosX};
+  static constexpr void (*kEstilos[])(Execucao&) = {nullptr,  Pedacos,  LinhasMemo, PedacosFixos,
+                                                    Reserva,  PedacosX, Passagens,  PedacosMemo};
   if (auto estilo = kEstilos[std::size_t(Estilo(x).estilo)]) estilo(x);
 }
 

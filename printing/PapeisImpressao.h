@@ -6,6 +6,8 @@
 //
 //   {.campo = Campo::Serie, .em = kPapelGuia.serie},
 
+#include <span>
+
 #include "printing/LayoutImpressao.h"
 
 namespace impressao {
@@ -78,5 +80,12 @@ inline constexpr Papel kPapelCertificado{
     .larguraQuantidade = 10,
     .formatoAno = "yy",
 };
+
+// The Tuvenlar certificate's rows on the certificate paper; the other
+// certificates on that paper give the rows whose sources differ as their
+// block's `trocas`.
+extern const std::span<const LinhaBloco> kPapelCertificadoTuvenlar;
+// On that paper: sender and shipper as captured, the transfer split not read.
+extern const std::span<const LinhaBloco> kRemetenteSemDesdobramento;
 
 }  // namespace impressao

@@ -22,14 +22,10 @@ namespace {
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
 
-QV_PENDING(ImpressaoCertificadoSanitarioTuvenlarNorte)
-QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioQuintoro)
 QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
 QV_PENDING(ImpressaoCertificadoSanitarioHexford)
 QV_PENDING(ImpressaoCertificadoSanitarioWQXAlimentos)
-QV_PENDING(ImpressaoGuiaTransitoTuvenlar)
-QV_PENDING(ImpressaoGuiaTransitoKravenholt)
 QV_PENDING(ImpressaoGuiaTransitoZelkora)
 QV_PENDING(ImpressaoGuiaTransitoLumbra)
 QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)

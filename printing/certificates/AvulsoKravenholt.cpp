@@ -55,9 +55,8 @@ constexpr auto kRodapeCertificadoAvulso = RodapeAvulso(kPapelCertificado);
 const Layout kGuiaAvulsoKravenholt{
     .rotina = "ImpressaoGuiaTransitoAvulsoKravenholt",
     .formulario = Formulario::Avulso,
+    .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
     .variantes = {{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115}},
-    .colunaQuantidade = "VOLUME",
-    .colunaNatureza = "NATUREZA",
     .observacao = {.estilo = EstiloObservacao::PedacosX,
                    .fontes = {FonteObs::Memo1},
                    .prefixo = "OBS:",
@@ -72,10 +71,9 @@ const Layout kGuiaAvulsoKravenholt{
 const Layout kCertificadoAvulsoKravenholt{
     .rotina = "ImpressaoCertificadoSanitarioAvulsoKravenholt",
     .formulario = Formulario::Avulso,
+    .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
     .variantes = {{.F = 11, .N = 12, .descricao = 9, .peso = 76, .quantidade = 97, .natureza = 110}},
     .larguraQuantidade = 10,
-    .colunaQuantidade = "VOLUME",
-    .colunaNatureza = "NATUREZA",
     .continuacao = {.lugar = LugarContinuacao::UltimaLinhaItem, .soAposItens = true, .coluna = 124},
     .observacao = {.estilo = EstiloObservacao::PedacosX,
                    .fontes = {FonteObs::Memo1},

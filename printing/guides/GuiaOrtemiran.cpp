@@ -44,11 +44,10 @@ void EsqueceDiversos(Execucao& x) {
 
 const Layout kOrtemiran{
     .rotina = "ImpressaoGuiaTransitoOrtemiran",
+    .colunas = {.quantidade = "NUMERO_VOLUMES", .natureza = "EMBALAGEM"},
     .componente = Componente::RDprint2,
     .geometria = {.linhas = 68, .espacamento = 1, .tamanho = S17cpp},
     .variantes = {{.F = 19, .N = 19, .descricao = 4, .peso = 73, .quantidade = 95, .natureza = 115}},
-    .colunaQuantidade = "NUMERO_VOLUMES",
-    .colunaNatureza = "EMBALAGEM",
     .observacao = LinhasDeGuia({.coluna = 4,
                                 .colunaLinha = 8,
                                 .separador = {.caractere = '*', .tamanho = 78, .coluna = 2, .fonte = rdTamanho05cpp},

@@ -358,10 +358,9 @@ const Layout kFontes{.rotina = "RotinaDeFontes",
 const LinhaBloco kBlocoSerie[] = {{.campo = Campo::Serie, .em = {20, 2}}};
 const Layout kAvulsoComCampoDoCertificado{.rotina = "RotinaAvulsaDeTeste",
                                           .formulario = Formulario::Avulso,
+                                          .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
                                           .variantes = {{.F = 10, .N = 5, .descricao = 2, .peso = 40, .quantidade = 60,
                                                          .natureza = 75}},
-                                          .colunaQuantidade = "VOLUME",
-                                          .colunaNatureza = "NATUREZA",
                                           .bloco = {kBlocoSerie}};
 
 TEST_F(PrintEngineTest, EditsAndTheCompanysColumnsPrintByNameAndAStandAloneTableCannotReachCertificateFields) {
