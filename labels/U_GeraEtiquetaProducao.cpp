@@ -16,7 +16,6 @@ namespace {
 std::atomic<int> etiquetaPausaMs{800};
 std::atomic<int> etiquetaJobsVivos{0};
 
-TFixCriticalSection* etiquetaSecao = nullptr;
 
 // A synchronised call whose errors are the hook's own: ignored.
 void etiquetaSemErro(const std::function<void()>& hook) {
@@ -29,15 +28,16 @@ void etiquetaSemErro(const std::function<void()>& hook) {
 }  // namespace
 
 TFixCriticalSection& SecaoCriticaEtiqueta() {
-  // Made by the unit's initialisation at load; a program that never loaded
-  // the library (a test of the unit) gets it on first use.
-  static TFixCriticalSection* const fallback = etiquetaSecao ? etiquetaSecao : new TFixCriticalSection;
-  return etiquetaSecao ? *etiquetaSecao : *fallback;
+  // A static object of the library, not a heap one: the library's jobs are
+  // ended before it unloads, and a heap lock would outlive the only pointer
+  // to it once the library is gone.
+  static TFixCriticalSection secao;
+  return secao;
 }
 
 void InicializaU_GeraEtiquetaProducao() {
-  // Lives until the process ends: a job still running at unload keeps it.
-  if (!etiquetaSecao) etiquetaSecao = new TFixCriticalSection;
+  // Made at load, before any job can ask for it.
+  SecaoCriticaEtiqueta();
 }
 
 void FinalizaU_GeraEtiquetaProducao() {}
