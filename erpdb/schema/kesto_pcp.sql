@@ -269,6 +269,40 @@ CREATE INDEX KESTO_PCP.IX_LOTE_ENTRADA_ITEM_RECEPCAO ON KESTO_PCP.LOTE_ENTRADA (
 CREATE INDEX KESTO_PCP.IX_LOTE_ENTRADA_ITEM_PEDIDO ON KESTO_PCP.LOTE_ENTRADA (ID_ITEM_PEDIDO_LOTE);
 CREATE SEQUENCE KESTO_PCP.SQ_LOTE_ENTRADA START WITH 1 INCREMENT BY 1 NOCACHE;
 
+-- Pallets: one product ("N") or several ("M"), open ("I"), complete ("C"),
+-- open for filling ("A") or closed out ("E"); where they stand (cold room and
+-- warehouse address), for whom (contract, customer, sales order, destination
+-- market), what they came from (ORIGEM "E" storage, "R" reception with its
+-- reception or return lot, "P" production), their tares and who opened them.
+CREATE TABLE KESTO_PCP.PALLET (
+  ID_PALLET                 NUMBER(12) NOT NULL,
+  TIPO                      VARCHAR2(1) DEFAULT 'N',
+  SITUACAO                  VARCHAR2(1),
+  SEQUENCIAL_PRODUTO        NUMBER(10),
+  CODIGO_ALMOXARIFADO       NUMBER(5),
+  ID_CAMARA                 NUMBER(10),
+  ID_ENDERECO_ALMOXARIFADO  NUMBER(10),
+  ID_CONTRATO               NUMBER(10),
+  CODIGO_CLIENTE            NUMBER(10),
+  ID_ORDEM_VENDA            NUMBER(10),
+  ID_DESTINO_ABATE          NUMBER(10),
+  DESMONTAR_AUTOMATICO      NUMBER(1) DEFAULT 0,
+  TARA_PALLET               NUMBER(12,3) DEFAULT 0,
+  TARA_RACK                 NUMBER(12,3) DEFAULT 0,
+  TARA_STRECH               NUMBER(12,3) DEFAULT 0,
+  TARA_CANTONEIRA           NUMBER(12,3) DEFAULT 0,
+  ID_RECEPCAO_PRODUTO       NUMBER(10),
+  ID_LOTE_DEVOLUCAO         NUMBER(10),
+  ORIGEM                    VARCHAR2(1),
+  DATA_ABERTURA             DATE,
+  USUARIO_ABERTURA          VARCHAR2(30),
+  NOME_TERMINAL             VARCHAR2(100),
+  CONSTRAINT PK_PALLET PRIMARY KEY (ID_PALLET)
+);
+CREATE INDEX KESTO_PCP.IX_PALLET_PRODUTO ON KESTO_PCP.PALLET (SEQUENCIAL_PRODUTO, SITUACAO);
+CREATE INDEX KESTO_PCP.IX_PALLET_ENDERECO ON KESTO_PCP.PALLET (ID_ENDERECO_ALMOXARIFADO);
+CREATE SEQUENCE KESTO_PCP.SQ_PALLET START WITH 1 INCREMENT BY 1 NOCACHE;
+
 -- Production lines: the plant code (CODIGO_FABRICA) a drawn box number ends with.
 CREATE TABLE KESTO_PCP.LINHA_PRODUCAO (
   ID_LINHA_PRODUCAO  NUMBER(10) NOT NULL,

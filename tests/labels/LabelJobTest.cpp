@@ -134,6 +134,7 @@ TEST(LabelJob, JobsPrintInTurnAndTheSpoolerFlagRunsBesideThem) {
   EXPECT_TRUE(rb.Assigned());
   ASSERT_TRUE(WaitForLabelJobs());
   EXPECT_FALSE(rb.Assigned()) << "the handle is empty once the job freed itself";
+  ASSERT_TRUE(lpt.WaitForLines(4));
   EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXisento", "CXIsento", "CXisento", "CXISENTO"}));
 }
 
@@ -160,6 +161,7 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   EXPECT_TRUE(lpt.Lines().isEmpty());
   base.db.Commit();
   ASSERT_TRUE(WaitForLabelJobs());
+  ASSERT_TRUE(lpt.WaitForLines(1));
   EXPECT_EQ(Strip(lpt.Lines()), QList<QByteArray>{"P12,5"});
 
   lpt.Clear();
@@ -180,6 +182,8 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   record(800005, "16");
   base.db.Execute(QStringLiteral("BEGIN ROLLBACK; END;"));
   ASSERT_TRUE(WaitForLabelJobs());
+  ASSERT_TRUE(lpt.WaitForLines(2));
+  WaitWhileProcessing([] { return false; }, 100);  // a label of the rolled-back box would come by now
   QList<QByteArray> printed = Strip(lpt.Lines());
   std::sort(printed.begin(), printed.end());  // started together, they take the lock in either order
   EXPECT_EQ(printed, (QList<QByteArray>{"P14", "P15"}));
@@ -212,6 +216,7 @@ TEST(LabelJob, FailuresThatEndAJobAreShown) {
   base.erp.db->SetRoutineFailure(setar, QString());
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(52, QStringLiteral("LPT1"), QStringLiteral("ISENTO")), false);
   ASSERT_TRUE(WaitForLabelJobs());
+  ASSERT_TRUE(lpt.WaitForLines(3));
   EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXISENTO", "CXISENTO", "ISENTO"}));
 }
 
@@ -249,6 +254,7 @@ TEST(LabelJob, LibExitReturnsOnceTheJobsEndedAlsoOneWaitingOnAMessage) {
     EXPECT_EQ(EtiquetasPendentes(), 0);
     EXPECT_EQ(TThread::RunningCount(), 0);
   }
+  ASSERT_TRUE(lpt.WaitForLines(1));
   EXPECT_EQ(Strip(lpt.Lines()), QList<QByteArray>{"A1"});
   library::SetReceptionFormFactory(nullptr);
   TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
