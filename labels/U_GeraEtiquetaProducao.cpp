@@ -44,18 +44,6 @@ void FinalizaU_GeraEtiquetaProducao() {}
 
 int EtiquetasPendentes() { return etiquetaJobsVivos.load(); }
 
-QString EtapaProducaoSolicitada(const TEtiqueta& etq, bool etqInterna) {
-  if (etq.validaTesteira) return QStringLiteral("validação da etiqueta (ValidarEtiqueta)");
-  if (etq.geraLoteEntrada) return QStringLiteral("lote de entrada (GerarLoteEntrada)");
-  if (etq.atualizaLoteAbate == 1) return QStringLiteral("lotes de abate (AtualizarLoteAbate)");
-  if (etq.atualizaPrateleira) return QStringLiteral("prateleira (AtualizarPrateleira)");
-  if (etq.seta2ViaImpressa) return QStringLiteral("segunda via (seta2ViaImpressa)");
-  if (etq.setaImpressaoClassificacaoFinalRastreabilidade && !Trim(etq.cracha).isEmpty())
-    return QStringLiteral("registro de abate (MarcarRegistroAbate)");
-  if (etqInterna) return QStringLiteral("etiqueta interna");
-  return {};
-}
-
 bool TGeraEtiquetaTesteiraRef::Assigned() const { return state_ && state_->alive.load(); }
 bool TGeraEtiquetaTesteiraRef::Held() const { return state_ && state_->alive.load() && state_->held.load(); }
 
@@ -86,11 +74,6 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
 }
 
 TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna) {
-  const QString etapa = EtapaProducaoSolicitada(etq, etqInterna);
-  if (!etapa.isEmpty())
-    throw Exception(QStringLiteral("A etapa de produção \"%1\" da etiqueta ainda não faz parte desta versão da "
-                                   "biblioteca: a etiqueta não foi gerada.")
-                        .arg(etapa));
   auto* job = new TGeraEtiquetaTesteira(etq, etqInterna);
   TGeraEtiquetaTesteiraRef ref;
   ref.state_ = job->ref_;
@@ -161,59 +144,6 @@ QString TGeraEtiquetaTesteira::GerarNumeroCaixa() {
     return numero;
   } catch (...) {
     return {};  // the label prints without a box number; a drawn value is lost
-  }
-}
-
-void TGeraEtiquetaTesteira::CancelarEtiqueta(const QString& Motivo) {
-  // Only the production steps record anything a label could undo; with none
-  // switched on there is nothing to cancel. The motive is kept in the log.
-  qCInfo(lcEtiquetaJob).noquote() << "label of box" << etiqueta.numeroCaixa << "cancelled:" << Motivo;
-  if (!etiqueta.atualizaPrateleira && !etiqueta.geraLoteEntrada && etiqueta.reprocessamento != 1) return;
-  TDatabaseRef db = TDatabase::Find(dataBaseNameThread);
-  if (!db) return;
-  // A transaction of its own is committed; an open one is the caller's and
-  // is only joined.
-  const bool proprio = !db->InTransaction();
-  if (proprio) db->StartTransaction();
-  try {
-    auto run = [&](const QStringList& sql, const std::function<void(TQuery&)>& bind) {
-      TQuery q;
-      q.DatabaseName = dataBaseNameThread;
-      for (const QString& line : sql) q.SQL.Add(line);
-      bind(q);
-      q.ExecSQL();
-    };
-    if (etiqueta.atualizaPrateleira)
-      run({QStringLiteral("UPDATE KESTO_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :ID")},
-          [&](TQuery& q) { AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteEntradaGerado); });
-    if (etiqueta.geraLoteEntrada)
-      run({QStringLiteral("BEGIN"), QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;"),
-           QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_motivo_nao_impressao := :MOTIVO;"),
-           QStringLiteral("  DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID;"),
-           QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 0;"), QStringLiteral("EXCEPTION"),
-           QStringLiteral("  WHEN OTHERS THEN"), QStringLiteral("    kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 0;"),
-           QStringLiteral("    RAISE;"), QStringLiteral("END;")},
-          [&](TQuery& q) {
-            q.ParamByName(QStringLiteral("MOTIVO")).SetAsString(Motivo);
-            AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteEntradaGerado);
-          });
-    if (etiqueta.reprocessamento == 1)
-      run({QStringLiteral("BEGIN"),
-           QStringLiteral("  UPDATE KESTO_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 WHERE ID_LOTE_ENTRADA = :ID;"),
-           QStringLiteral("  DELETE FROM KESTO_PCP.CONTA_CORRENTE_LOTE WHERE ID_CONTA_CORRENTE_LOTE = ("),
-           QStringLiteral("    SELECT MAX(ID_CONTA_CORRENTE_LOTE) FROM KESTO_PCP.CONTA_CORRENTE_LOTE"),
-           QStringLiteral("     WHERE ID_LOTE_ENTRADA = :ID AND DATA BETWEEN TRUNC(SYSDATE) AND TRUNC(SYSDATE) + 0.99999);"),
-           QStringLiteral("END;")},
-          [&](TQuery& q) { AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteAnteriorRep); });
-    if (proprio) db->Commit();
-  } catch (...) {
-    if (proprio) {
-      try {
-        db->Rollback();
-      } catch (...) {
-      }
-    }
-    throw;
   }
 }
 
@@ -294,9 +224,19 @@ void TGeraEtiquetaTesteira::Execute() {
         etiqueta.numeroCaixa = GerarNumeroCaixa();
       validouEtq = true;
       etiqueta.retornoValidacaoTesteira = true;
+      // The production steps: each only when the request switches it on.
+      if (etiqueta.validaTesteira) ValidarEtiqueta();
+      if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        GerarLoteEntrada();
+      }
+      if (validouEtq && etiqueta.atualizaLoteAbate == 1) AtualizarLoteAbate();
+      if (validouEtq && etiqueta.atualizaPrateleira) AtualizarPrateleira();
       if (validouEtq && etiqueta.imprimeTesteira) {
+        if (etiqueta.seta2ViaImpressa) MarcarSegundaVia(1);
         etiquetaImpressa = ImprimirEtiqueta(false);
-        if (etiquetaImpressa) ImprimirEtiqueta(true);
+        if (etiquetaImpressa) etiquetaImpressa = ImprimirEtiqueta(true);
+        if (!etiquetaImpressa && etiqueta.seta2ViaImpressa) MarcarSegundaVia(0);
       }
       etiqueta.retornoValidacaoTesteira = validouEtq;
       AtualizarTela();

@@ -16,6 +16,11 @@
 // no label prints for a box that was never recorded. The job reads through
 // its own worker connection, which would not see uncommitted rows anyway.
 //
+// A request may switch on the production steps (checks against the
+// production order, the inbound lot, slaughter lots, a shelf slot, second
+// copies, the slaughter record, internal labels; U_GeraEtiquetaProducaoEtapas).
+// No request this system makes does.
+//
 // Screen hooks are guarded references: a control or query freed while the
 // job runs is skipped. They are touched only in synchronised calls on the
 // main thread, and the job holds no transaction open across any such call.
@@ -24,6 +29,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "platform/data/DBTables.h"
 #include "platform/rtl/DateUtils.h"
@@ -32,7 +38,11 @@
 #include "platform/rtl/Variant.h"
 #include "platform/ui/ExtCtrls.h"
 
-class TStringList;
+// One slaughter lot of a box and the box's pieces from it.
+struct TLoteAbate {
+  Variant idLoteAbate;
+  Variant quantidadePeca;
+};
 
 // The request of one label job. Fields in declaration order, grouped: screen
 // hooks of the calling form (H), job control (C), printing (P), label data
@@ -129,7 +139,9 @@ struct TEtiqueta {
   Variant idGancheira;                           // D
   short atualizaLoteAbate = 0;                   // X
   QString nomeTerminal;                          // X
-  TStringList* listaLoteAbate = nullptr;         // X: the caller's
+  // X: a value of the request: the job's copy holds its own entries and
+  // frees them once the slaughter-lot step has run (or failed).
+  std::vector<TLoteAbate> listaLoteAbate;
   double pesoPadraoReal = 0;                     // X
   bool utilizaProcessoProducao = false;          // X
   double idProcesso = 0;                         // X
@@ -152,11 +164,21 @@ struct TEtiqueta {
   Variant idRastreioOrigem;                      // X
 };
 
-// The name of the first production step the request switches on, empty when
-// it switches none. Those steps (checks against the production order, inbound
-// lots, slaughter lots, shelves, second copies, the slaughter-record mark,
-// internal labels) are not part of this version of the library.
-QString EtapaProducaoSolicitada(const TEtiqueta& etq, bool etqInterna);
+// What a traced reception item still allows to be produced from it.
+struct TRastreioOrigem {
+  double idOrdemRecebimento = 0;  // the reception
+  TDateTime dataRecebimento = 0;
+  double idRastreioOrigem = 0;    // the traced item
+  double pesoRecepcionado = 0;    // lots received on the item
+  double pesoProduzido = 0;       // lots produced from it (production order, no return)
+  double saldoProduzir = 0;       // received less produced
+  QString unidadeMedida;          // the product's unit
+};
+// Fills Rastreio for the traced reception item IdRastreio (an item marked
+// IGNORAR_RECEPCAO counts as none); without one every number is 0 and the
+// unit empty. Runs on the named database.
+void SaldoRastreioOrigem(TRastreioOrigem& Rastreio, double IdRastreio,
+                         const QString& DatabaseName = QStringLiteral("Data_Base"));
 
 // The process-wide label lock, made when the library loads.
 TFixCriticalSection& SecaoCriticaEtiqueta();
@@ -185,8 +207,7 @@ class TGeraEtiquetaTesteiraRef {
 
 class TGeraEtiquetaTesteira : public TThread {
  public:
-  // Starts the job for the request (see the top of this file). Refuses, with
-  // a message naming it, a request that switches on a production step.
+  // Starts the job for the request (see the top of this file).
   static TGeraEtiquetaTesteiraRef CriarEtq(const TEtiqueta& etq, bool etqInterna);
 
   // The confirmation pause after each label that passed (800 ms); tests and
@@ -227,6 +248,15 @@ class TGeraEtiquetaTesteira : public TThread {
   bool ImprimirEtiquetaCampos(double id, TQuery& layout);
   void AtualizarTela();
   void VincularParametros(TParams& params, bool zpl, class TParametrosEtiquetaList* lista);
+
+  // The production steps a request switches on (U_GeraEtiquetaProducaoEtapas).
+  void ValidarEtiqueta();
+  void GerarLoteEntrada();
+  void AtualizarLoteAbate();
+  bool AtualizarPrateleira();
+  void MarcarRegistroAbate(const TEtiqueta& etq);
+  void MarcarSegundaVia(int marca);
+  void FalhaValidacao(const QString& texto, int tamanho);
 
   bool validouEtq = true;
   bool etiquetaImpressa = false;

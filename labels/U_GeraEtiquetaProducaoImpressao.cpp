@@ -113,15 +113,45 @@ QString etqQuotedOrNull(const Variant& v) { return v.IsClear() ? QStringLiteral(
 }  // namespace
 
 void TGeraEtiquetaTesteira::VincularParametros(TParams& params, bool zpl, TParametrosEtiquetaList* lista) {
+  // An internal label (ZPL layouts only) also gets its count, its barcode,
+  // the product code as EMPRESA and the calling form's extra parameters.
+  // REPRESENTANTE has no value of its own: it shares the count.
+  const bool interna = zpl && etiqueta.etiquetaInterna;
+  auto valorInterno = [&](const QString& nome, EtiquetaValorParametro& out) {
+    if (nome == u"QUANTIDADE_ETIQUETAS" || nome == u"REPRESENTANTE") {
+      out = {kEtqInteiro, Variant(std::int64_t(quantidadeEtiquetasInternas))};
+    } else if (nome == u"EMPRESA") {
+      out = {kEtqTexto, etiqueta.codigoProduto};
+    } else if (nome == u"CODIGO_BARRA") {
+      out = {kEtqTexto, etiqueta.codigoBarrasEtiquetaInterna};
+    } else {
+      return false;
+    }
+    return true;
+  };
   for (int i = 0; i < params.Count(); ++i) {
     TParam& p = params[i];
     EtiquetaValorParametro v;
-    if (!etqValorParametro(etiqueta, p.Name().toUpper(), zpl, v)) continue;
+    const QString nome = p.Name().toUpper();
+    if (!(interna && valorInterno(nome, v)) && !etqValorParametro(etiqueta, nome, zpl, v)) continue;
     if (lista)
       lista->Add(p.Name(), v.valor, v.tipo);
     else
       AtribuirParametroEtiqueta(p, v.tipo, v.valor);
   }
+  if (!interna || !lista) return;
+  // The form's query, read on the main thread; a name the request already
+  // gives keeps the request's value.
+  std::vector<std::pair<QString, QString>> adicionais;
+  Synchronize([&] {
+    TQuery* q = etiqueta.Q_ParametrosAdicionais.data();
+    if (!q || !q->Active()) return;
+    for (q->First(); !q->Eof(); q->Next())
+      adicionais.emplace_back(q->FieldByName(QStringLiteral("parametro"))->AsString(),
+                              q->FieldByName(QStringLiteral("valor"))->AsString());
+  });
+  for (const auto& [nome, valor] : adicionais)
+    if (!lista->GetParam(nome)) lista->Add(nome, valor, kEtqTexto);
 }
 
 QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, const TDataSet& dados) {
@@ -315,13 +345,13 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
     CancelarEtiqueta(QStringLiteral("03-") + msg);
   }
 
-  if (id != 0) {
-    try {
-      SetarDataUtilizacaoLayout(dataBaseNameThread, id);
-    } catch (...) {
-      apagarArquivo();  // the job ends here: its file goes with it
-      throw;
-    }
+  try {
+    if (id != 0) SetarDataUtilizacaoLayout(dataBaseNameThread, id);
+    if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !Trim(etiqueta.cracha).isEmpty())
+      MarcarRegistroAbate(etiqueta);
+  } catch (...) {
+    apagarArquivo();  // the job ends here: its file goes with it
+    throw;
   }
   if (arquivoCompleto) {
     const QString nome = arquivo.fileName();

@@ -4,7 +4,8 @@
 // template with 40 columns against a plain QString::replace loop; and
 // CriarEtq while another job holds the label lock.
 //
-//   labels_bench --benchmark_filter=Label     the whole labels (builds the plant cache once)
+//   labels_bench --benchmark_filter=Label     the whole labels (builds the plant cache once),
+//                                             also with every production step switched on
 //   labels_bench --benchmark_filter=Fill      the template fill only
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/Engine.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Paths.h"
 #include "support/PlantGenerator.h"
 #include "support/PortCapture.h"
@@ -118,6 +120,81 @@ void BM_Label(benchmark::State& state) {
   state.SetLabel(layout == 901 ? "ZPL" : "field layout");
 }
 BENCHMARK(BM_Label)->Arg(901)->Arg(902)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same field-layout label with every production step switched on: the
+// nineteen checks (all passing), a new inbound lot with its automatic
+// production row, two slaughter lots, a shelf slot, a second copy and the
+// slaughter record, over the same plant.
+void BM_LabelProduction(benchmark::State& state) {
+  LabelPlant& p = plant();
+  static const bool fixture = [&] {
+    auto admin = p.db->ConnectInternal();
+    admin->ExecuteScript(QStringLiteral(
+        "INSERT INTO KESTO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, SITUACAO_PRODUCAO) VALUES (900001, 1, 'Iniciada');\n"
+        "INSERT INTO KESTO_PCP.ITEM_TABELA_PCP (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, SITUACAO,"
+        " QUANTIDADE_PRODUZIDA, QUANTIDADE_PLANEJADA, PERCENTUAL_TOLERANCIA, QUANTIDADE_CABECAS, FATOR_RASTREABILIDADE)"
+        " VALUES (900001, 900001, 1, 'B1', 'A', 0, 99999999, 10, 9999999, 4);\n"
+        "INSERT INTO KESTO_PCP.PARAMETRO_LOTE (ID_PARAMETRO_LOTE, NUMERO_LOTE, CODIGO_EMPRESA) VALUES (900001, 12, 1);\n"
+        "INSERT INTO KESTO_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO) VALUES (1, 1, 'PRODUTO');\n"
+        "INSERT INTO KESTO_MAT.PARAMETROS (CODIGO_EMPRESA, DIAS_FUTUROS_ESTOQUE) VALUES (1, 30);\n"
+        "INSERT INTO KESTO_PCP.FAMILIA_RENDIMENTO (ID_FAMILIA_RENDIMENTO, DESCRICAO) VALUES (1, 'BOVINOS');\n"
+        "INSERT INTO KESTO_PCP.GRUPO_RENDIMENTO (SEQUENCIAL_PRODUTO, ID_FAMILIA_RENDIMENTO) VALUES (1, 1);\n"
+        "INSERT INTO KESTO_PCP.FAMILIA_MATERIA_PRIMA (ID_FAMILIA_RENDIMENTO, SEQUENCIAL_MATERIA_PRIMA) VALUES (1, 2);\n"
+        "INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO)"
+        " VALUES (900001, 1, 1);\n"
+        "INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, PESO, ID_RASTREIO_ORIGEM, ID_ITEM_RECEPCAO_PRODUTO)"
+        " VALUES (9000000001, 999999999, 900001, 1);\n"
+        "INSERT INTO KESTO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, DATA_ABATE, CRACHA, IMPRIMIU)"
+        " VALUES (1, 1, DATE '2024-03-13', '1234A', 1);\n"
+        "INSERT INTO KESTO_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 1);\n"));
+    admin->Execute(QStringLiteral("INSERT INTO KESTO_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
+                                  "SELECT ROWNUM, 1, ROWNUM FROM KESTO_VEN.PRODUTO WHERE ROWNUM <= 2000"));
+    return true;
+  }();
+  (void)fixture;
+  for (auto _ : state) {
+    TEtiqueta etq;
+    etq.idLoteEntrada = 1.0;
+    etq.idLayoutImpressao = 902;
+    etq.portaImpressora = QStringLiteral("LPT1");
+    etq.imprimeTesteira = true;
+    etq.codigoEmpresa = 1;
+    etq.qtdEtiquetas = 1;
+    etq.validaTesteira = etq.geraLoteEntrada = etq.geraProducaoAutomatica = etq.atualizaPrateleira = true;
+    etq.validaPcPrdRastreabilidade = etq.validaTara = etq.validaPeso = etq.validaQtdMinima = etq.validaQtdMaxima = true;
+    etq.validaIdiomaProduto = etq.validaPesoMinimoMaximo = etq.validarDataValidade = etq.utilizaRendimento = true;
+    etq.OrdemProducaoGenerica = etq.seta2ViaImpressa = etq.setaImpressaoClassificacaoFinalRastreabilidade = true;
+    etq.origemProcessoLinha = QStringLiteral("D");
+    etq.idTabelaPcp = 900001.0;
+    etq.idItemTabelaPcp = 900001.0;
+    etq.numeroLote = 12;
+    etq.codigoProduto = QStringLiteral("B1");
+    etq.sequencialProduto = 1;
+    etq.qtdPC = 4;
+    etq.qtdPcMinima = 1;
+    etq.qtdPcMaxima = 10;
+    etq.pesoLiquido = 19.85L;
+    etq.pesoMinimo = 1;
+    etq.pesoMaximo = 40;
+    etq.producao = 1;
+    etq.idIdioma = 1.0;
+    etq.dataProducao = Date();
+    etq.dataValidade = Date() + 30;
+    etq.dataAbate = Variant::FromDate(EncodeDate(2024, 3, 13));
+    etq.cracha = QStringLiteral("1234A");
+    etq.idRastreioOrigem = 900001.0;
+    etq.idMotivoSegundaVia = 1.0;
+    etq.tipoPrateleira = QStringLiteral("P");
+    etq.atualizaLoteAbate = 1;
+    etq.listaLoteAbate = {{Variant(31.0), Variant(2.0)}, {Variant(32.0), Variant(2.0)}};
+    etq.nomeTerminal = QStringLiteral("BENCH");
+    TGeraEtiquetaTesteira::CriarEtq(etq, false);
+    if (!waitForJobs()) state.SkipWithError("a label job did not end");
+  }
+  if (p.lpt->Labels().isEmpty()) state.SkipWithError("nothing reached the port");
+  p.lpt->Clear();
+}
+BENCHMARK(BM_LabelProduction)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // A 2 KB template with 40 placeholders, filled from one row.
 struct FillCase {

@@ -27,7 +27,9 @@ CREATE TABLE KESTO_VEN.TRANSPORTADORA (
 );
 
 -- Products: descriptions for billing and certificates, packing, inspection
--- number, weights and tares, warehouse, line and the reception switches.
+-- number, weights and tares, warehouse, line, the reception switches and the
+-- traceability group of deboning (a composition stands for PECAS_COMPOSICAO
+-- pieces of its group).
 CREATE TABLE KESTO_VEN.PRODUTO (
   SEQUENCIAL_PRODUTO            NUMBER(10) NOT NULL,
   CODIGO_PRODUTO                VARCHAR2(20),
@@ -57,6 +59,8 @@ CREATE TABLE KESTO_VEN.PRODUTO (
   TIPO_PESO_PADRAO              VARCHAR2(1),
   APURACAO_QUANTIDADE_EXPEDIDA  NUMBER(1) DEFAULT 0,
   UTILIZA_ATUALIZACAO_ETQ_RECP  NUMBER(1) DEFAULT 0,
+  GRUPO_RASTREABILIDADE         NUMBER(10),
+  PECAS_COMPOSICAO              NUMBER(10,3),
   CONSTRAINT PK_PRODUTO PRIMARY KEY (SEQUENCIAL_PRODUTO)
 );
 CREATE INDEX KESTO_VEN.IX_PRODUTO_CODIGO ON KESTO_VEN.PRODUTO (CODIGO_PRODUTO);
@@ -483,4 +487,12 @@ CREATE TABLE KESTO_VEN.LAYOUT_EXP_GRF (
   ID_LAYOUT_EXP  NUMBER(10) NOT NULL,
   ID_PACOTE_GRF  NUMBER(10) NOT NULL,
   CONSTRAINT PK_LAYOUT_EXP_GRF PRIMARY KEY (ID_LAYOUT_EXP, ID_PACOTE_GRF)
+
+-- A product's description per label language (the production label's
+-- language check).
+CREATE TABLE KESTO_VEN.PRODUTO_PCP (
+  SEQUENCIAL_PRODUTO  NUMBER(10) NOT NULL,
+  ID_IDIOMA           NUMBER(5) NOT NULL,
+  DESCRICAO           VARCHAR2(120),
+  CONSTRAINT PK_PRODUTO_PCP PRIMARY KEY (SEQUENCIAL_PRODUTO, ID_IDIOMA)
 );

@@ -21,6 +21,7 @@
 
 using labelstest::BoxLabel;
 using labelstest::LabelsDatabase;
+using labelstest::Strip;
 using testsupport::PortCapture;
 using testsupport::WaitForLabelJobs;
 
@@ -31,12 +32,6 @@ void JobLayouts(const LabelsDatabase& base) {
   base.ZplLayout(50, QStringLiteral("SELECT :NUMERO_CAIXA CAIXA FROM DUAL"), QStringLiteral("CX<<CAIXA>>"));
   base.ZplLayout(51, QStringLiteral("SELECT PESO FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA"),
                  QStringLiteral("P<<PESO>>"));
-}
-
-QList<QByteArray> Strip(const QList<QByteArray>& labels) {
-  QList<QByteArray> out;
-  for (QByteArray l : labels) out << l.chopped(2);
-  return out;
 }
 
 TEST(LabelJob, BoxNumbersAreDrawnForLaterLabelsAndFormattedByTheCompany) {
@@ -196,21 +191,11 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   EXPECT_EQ(EtiquetasPendentes(), 0);
 }
 
-TEST(LabelJob, RefusedStepsAndFailuresThatEndAJobAreShown) {
+TEST(LabelJob, FailuresThatEndAJobAreShown) {
   LabelsDatabase base;
   JobLayouts(base);
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
-  TEtiqueta producao = BoxLabel(50, QStringLiteral("LPT1"));
-  producao.validaTesteira = true;
-  try {
-    TGeraEtiquetaTesteira::CriarEtq(producao, false);
-    ADD_FAILURE() << "a production step is refused";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("ValidarEtiqueta"))) << e.Message().toStdString();
-  }
-  EXPECT_EQ(EtiquetasPendentes(), 0);
-
   // A ZPL failure is the label's (shown, the job goes on); a failed stamp of
   // a field layout ends the job, shown with its message, and the lock is
   // free for the next job.

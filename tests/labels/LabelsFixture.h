@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDir>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +97,13 @@ class LabelsDatabase {
   testsupport::ErpTestDatabase erp;
   TDatabase db;
 };
+
+// Labels as a capture reads them, without their closing CR LF.
+inline QList<QByteArray> Strip(const QList<QByteArray>& labels) {
+  QList<QByteArray> out;
+  for (QByteArray l : labels) out << l.chopped(2);
+  return out;
+}
 
 // A box label request as the reception forms make it.
 inline TEtiqueta BoxLabel(int layout, const QString& port, const QString& box = QStringLiteral("00010001001")) {
