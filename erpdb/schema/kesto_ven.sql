@@ -487,6 +487,7 @@ CREATE TABLE KESTO_VEN.LAYOUT_EXP_GRF (
   ID_LAYOUT_EXP  NUMBER(10) NOT NULL,
   ID_PACOTE_GRF  NUMBER(10) NOT NULL,
   CONSTRAINT PK_LAYOUT_EXP_GRF PRIMARY KEY (ID_LAYOUT_EXP, ID_PACOTE_GRF)
+);
 
 -- A product's description per label language (the production label's
 -- language check).
