@@ -6,6 +6,7 @@
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/ExecucaoImpressao.h"
+#include "printing/FormularioCertificado.h"
 
 namespace impressao {
 
@@ -24,7 +25,8 @@ QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
 QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& valor) {
   if (!(l.variacao & kSemSubstituto)) {
     const QString texto = edit.Text();
-    if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty()) return texto;
+    if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty())
+      return l.variacao & kCortaSubstituto ? texto.left(l.largura) : texto;
   }
   return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
@@ -60,7 +62,9 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
            (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
            (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
-           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final));
+           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final) ||
+           (c & kSeDesdobramento && !f.CheckBox2->Checked()) || (c & kSemDesdobramento && f.CheckBox2->Checked()) ||
+           (c & kSeOutroMetodo && MetodoFaturamentoC()));
 }
 
 // The row's column in this copy: its variant's, or the final copy's of an
@@ -136,6 +140,8 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
       return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
     case Campo::Gancho:
       return l.gancho(x);
+    case Campo::ReabreSif:
+      break;
   }
   return {};
 }
@@ -151,11 +157,17 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   for (const auto& linhas : {bloco.linhas, bloco.mais})
     for (const LinhaBloco& l : linhas) {
       if (!Imprime(x, l, contexto)) continue;
+      if (l.campo == Campo::ReabreSif) {
+        x.f.Q_SIF->Close();
+        x.f.Q_SIF->Open();
+        continue;
+      }
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
       const QString texto = TextoCampo(x, l);
       x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
                 l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
     }
+  if (bloco.relativo) x.L += x.V().avancoAposBloco;
 }
 
 }  // namespace impressao

@@ -39,7 +39,10 @@ void EscolheVariante(Execucao& x) {
   else if (l.comestivel.forma == Verificacao::PorListaChaves)
     comestivel = ComestivelListaChaves(*l.comestivel.sql) == 1;
   x.comestivel = comestivel;
-  x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
+  if (l.varianteDoLayoutGuia)
+    x.variante = x.f.LayoutGuia != 0 ? 1 : 0;
+  else
+    x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
   x.F = x.V().F;
   x.N = x.V().N;
   x.L = x.F;
@@ -57,6 +60,7 @@ void CapturaDocumento(Execucao& x) {
   TF_CertificadoInspecao& f = x.f;
   f.Q_Relatorio->First();
   x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
+  if (c.larguraConsignatario > 0) x.consignatario.truncate(c.larguraConsignatario);
   x.destino = x.Texto("DESTINO");
   x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
   x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto("EMBARCADOR"));

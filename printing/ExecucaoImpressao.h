@@ -66,6 +66,8 @@ void Executa(void* formVariable, const Layout& layout);
 // The layout's window test before an item (linhaDeItem) or an observation
 // line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
+// The lines of the observation's window (the item window's unless the variant gives its own).
+int JanelaObservacao(const Execucao& x);
 // The page block for the page that ends, the continuation text, L := F,
 // NovaPagina, page totals := 0.
 void QuebraPagina(Execucao& x, ContextoBloco contexto);

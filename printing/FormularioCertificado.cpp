@@ -49,7 +49,7 @@ QString TF_CertificadoInspecaoAvulsa::RemoveQuebraLinha(const QString& Texto) { 
 namespace {
 
 // A Null billing method (no configuration row) is no "METODO_C".
-bool MetodoFaturamentoC() {
+bool PerguntaMetodoFaturamentoC() {
   const Variant metodo = RetornaConfiguracaoSistema(QStringLiteral("calculo_faturamento"));
   return !metodo.IsNull() && metodo.AsString() == QLatin1String("METODO_C");
 }
@@ -59,11 +59,13 @@ const bool* metodoDaExecucao = nullptr;
 
 }  // namespace
 
+bool MetodoFaturamentoC() { return metodoDaExecucao ? *metodoDaExecucao : PerguntaMetodoFaturamentoC(); }
+
 std::shared_ptr<void> FixaMetodoFaturamento() {
   // The guard holds the method and, to put back when it goes, the one before it.
   struct Guarda {
     const bool* anterior = metodoDaExecucao;
-    bool metodoC = MetodoFaturamentoC();
+    bool metodoC = PerguntaMetodoFaturamentoC();
   };
   auto guarda = std::make_shared<Guarda>();
   metodoDaExecucao = &guarda->metodoC;
@@ -71,7 +73,7 @@ std::shared_ptr<void> FixaMetodoFaturamento() {
 }
 
 void TF_CertificadoInspecao::VerificaDiversos() {
-  if (metodoDaExecucao ? *metodoDaExecucao : MetodoFaturamentoC()) {
+  if (MetodoFaturamentoC()) {
     PrimeiroConsignatario = ConsignatarioGuardado;
     PrimeiroDestino = DestinoGuardado;
   }

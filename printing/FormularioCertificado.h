@@ -25,3 +25,6 @@ QString TrocaQuebrasDeLinha(const QString& texto);
 // or not) read when it was made, instead of asking the database at every
 // call: a print run reads it once for its document.
 std::shared_ptr<void> FixaMetodoFaturamento();
+// The billing method is "METODO_C": the print run's while a guard lives, else
+// asked now (a Null value or no configuration row is another method).
+bool MetodoFaturamentoC();

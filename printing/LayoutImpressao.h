@@ -96,6 +96,8 @@ struct Continuacao {
   short linha = 0;  // LinhaFixa
   short fonte = rdTamanho12cpp;
   const char* texto = "CONTINUA...";
+  // At a break before an observation line: the current line instead of `lugar`.
+  bool linhaAtualNaObservacao = false;
 };
 
 // What an observation is made of, in the layout's order. The form's texts
@@ -188,6 +190,7 @@ enum class Campo : std::uint8_t {
   Mes,              // its month's name
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
+  ReabreSif,        // Q_SIF closed and opened again; prints nothing
 };
 
 // When a row prints (all that are set must hold).
@@ -200,9 +203,12 @@ enum : std::uint16_t {
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
   kSemHoraLacre = 1 << 7,   // the seal time is zero
+  kSeOutroMetodo = 1 << 8,  // the billing method is not "METODO_C" (also Null or no configuration row)
+  kSeDesdobramento = 1 << 11, // CheckBox2 ticked
+  kSemDesdobramento = 1 << 12,
 };
 // How a row reads its source.
-enum : std::uint8_t {
+enum : std::uint16_t {
   kSemSubstituto = 1 << 0,     // no override edit (Notas, Consignatario, Destino)
   kSubstitutoAparado = 1 << 1, // the override counts when not blank (else: when not empty)
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
@@ -210,6 +216,7 @@ enum : std::uint8_t {
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
   kOrigemSif = 1 << 5,         // Origem's composite "SIF - " SIF, without EdtSIF
   kCortaNaLargura = 1 << 6,    // the text cut to its first `largura` characters
+  kCortaSubstituto = 1 << 9,   // Consignatario: the override edit's text alone cut to `largura`
 };
 
 struct LinhaBloco {
@@ -218,7 +225,7 @@ struct LinhaBloco {
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
   std::uint16_t condicao = 0;
-  std::uint8_t variacao = 0;
+  std::uint16_t variacao = 0;
   short fonte = rdTamanho12cpp;
   const char* texto = "";
   const char* coluna = nullptr;
@@ -243,6 +250,19 @@ struct Variante {
   short N = 0;  // item lines per page
   short descricao = 0, peso = 0, quantidade = 0, natureza = 0;  // item columns
   short avancoBloco = 0;  // lines a relative block adds to L before it prints
+  short avancoAposBloco = 0;  // and after it (past its first line), where the continuation text stands
+  short Nobservacao = 0;  // lines of the observation's window test and struck lines (0: N)
+};
+
+// A second line under an item: the row's column, trimmed, filled to `largura`
+// with the fill character (a longer text is never cut), at L + 1 with no
+// window test; only while CheckBox1 ("Imprime Data de Validade") is ticked and
+// the text is not blank. It counts as the item's last printed line.
+struct SegundaLinha {
+  const char* campo = nullptr;  // nullptr: none
+  short coluna = 0;
+  short largura = 0;
+  char preenchimento = '*';
 };
 
 // Where a document value comes from: its override edit, then the first row.
@@ -264,6 +284,7 @@ struct Capturas {
   Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / EMBARCADOR
   FonteData data = FonteData::Hoje;
   DataBloco dataBloco = DataBloco::Documento;
+  short larguraConsignatario = 0;  // the captured consignee cut to so many characters (0: whole)
 };
 
 // The two-layout family's values: the observation from Memo1 (trimmed, or as
@@ -278,6 +299,16 @@ constexpr Observacao ObservacaoReservada(RegraFaixa faixa, short largura = 120, 
           .preenchimento = 'x',
           .coluna = 8,
           .faixa = faixa};
+}
+// The small drivers' observation: edObsGeral, Memo1 and MemoObsComplementar
+// joined as given, after "OBS: ", in chunks of W struck with "*".
+constexpr Observacao ObservacaoTresFontes(short largura, short coluna, const char* juncao = "") {
+  return {.estilo = EstiloObservacao::Pedacos,
+          .fontes = {FonteObs::ObsGeral, FonteObs::Memo1, FonteObs::MemoObsComplementar},
+          .juncao = juncao,
+          .prefixo = "OBS: ",
+          .largura = largura,
+          .coluna = coluna};
 }
 constexpr Capturas CapturasNaoEmBranco(FonteData data, DataBloco dataBloco = DataBloco::Documento) {
   return {.consignatario = Substituto::NaoEmBranco,
@@ -313,9 +344,12 @@ struct Layout {
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
   Variante variantes[2];   // variantes[1].N == 0: one layout
+  // The host's LayoutGuia chooses the variant (not 0: variant 1) in place of the edible check.
+  bool varianteDoLayoutGuia = false;
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set.
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
+  SegundaLinha segundaLinha;
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;

@@ -5,6 +5,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
+#include "platform/rtl/SysUtils.h"
 #include "printing/PassosBanco.h"
 
 namespace impressao {
@@ -20,6 +21,17 @@ struct ColunasItem {
         natureza(x.Coluna("NATUREZA_VOLUME")) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
+
+// The item's second line, when the form asks for it and the row has its text.
+void ImprimeSegundaLinha(Execucao& x) {
+  const SegundaLinha& s = x.layout.segundaLinha;
+  if (!s.campo || !x.f.CheckBox1->Checked()) return;
+  const QString texto = Trim(x.Texto(s.campo));
+  if (texto.isEmpty()) return;
+  ++x.L;
+  x.Imprime(x.L, s.coluna, x.layout.fonteItem, texto.leftJustified(s.largura, QLatin1Char(s.preenchimento)));
+  x.ultimaLinhaItem = x.L;
+}
 
 void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
@@ -51,6 +63,7 @@ void ImprimeItens(Execucao& x) {
     x.Imprime(x.L, v.quantidade, l.fonteItem, Quantidade(quantidade, l.larguraQuantidade));
     x.Imprime(x.L, v.natureza, l.fonteItem, c.natureza->AsString());
     x.ultimaLinhaItem = x.L;
+    ImprimeSegundaLinha(x);
     if (l.ganchos.aposLinhaItem) l.ganchos.aposLinhaItem(x);
     x.totalQuantidade += quantidade;
     x.totalPeso += peso;

@@ -56,7 +56,7 @@ void Pedacos(Execucao& x) {
     x.Imprime(x.L, o.coluna, o.fonte, pedaco);
     ++x.L;
   }
-  while (x.L - x.F < x.N) Risca(x);
+  while (x.L - x.F < JanelaObservacao(x)) Risca(x);
 }
 
 void LinhasMemo(Execucao& x) {

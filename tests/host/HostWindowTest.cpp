@@ -49,7 +49,18 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                       {"ex_impressao_guia_transito_velmorad", true},
                                       {"ex_impressao_guia_transito_brensol", true},
                                       {"ex_impressao_guia_transito_brensol_olvarine", true},
-                                      {"ex_ImpressaoGuiaTransitoBrensolArvik", true}};
+                                      {"ex_ImpressaoGuiaTransitoBrensolArvik", true},
+                                      {"ex_impressao_certificado_sanitario_quintoro", true},
+                                      {"ex_impressao_certificado_sanitario_hexford", true},
+                                      {"ex_impressao_certificado_sanitario_wqx_alimentos", true},
+                                      {"ex_ImpressaoGuiaTransitoZelkora", true},
+                                      {"ex_impressao_guia_transito_quintoro", true},
+                                      {"ex_impressao_guia_transito_hexford", true},
+                                      {"ex_impressao_guia_transito_wqx_alimentos", true}};
+  // The pages of the shipping list's 19 product lines where a layout holds other than 10 to 18 a page.
+  const QHash<QByteArray, int> pages{{"ex_impressao_certificado_sanitario_quintoro", 1},
+                                     {"ex_impressao_guia_transito_quintoro", 1},
+                                     {"ex_impressao_guia_transito_hexford", 3}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -84,7 +95,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           script.ExpectForm("TF_Preview", [&](TForm& preview) {
             auto* viewer = preview.findChild<TReportViewer*>();
             ASSERT_NE(viewer, nullptr);
-            EXPECT_EQ(viewer->PageCount(), 2);
+            EXPECT_EQ(viewer->PageCount(), pages.value(ep.exportName, 2));
             const QString folder = testsupport::ArtifactDir() + QStringLiteral("/printing");
             QDir().mkpath(folder);
             preview.grab().save(folder + u'/' + QLatin1String(ep.exportName) + QStringLiteral("_preview.png"));
