@@ -341,6 +341,21 @@ TEST_F(Motorista, AtTheDesignWidthOnlyTheQuintoroYearIsRefused) {
   }
 }
 
+TEST_F(Motorista, TheDemoShippingListPrintsProductionUnderTheDatedLotsOnly) {
+  testsupport::CertificateForm cf(erp, QString::fromLatin1(motorista::kQuintoro.exportName));
+  cf.FromHost(5811, {7811, 7812});
+  cf.Form().CheckBox1->SetChecked(true);
+  EXPECT_EQ(cf.Form().Q_SIF->RecordCount(), 3);  // three plants' lots in one shipping list
+  const auto run = cf.Run(motorista::kQuintoro.routine);
+  EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+  const auto log = Placements(run.log);
+  EXPECT_EQ(LinesOf(log, 1, QStringLiteral("PRODUCAO: 19/03/2024")).size(), 9u);  // the first order's nine lines
+  EXPECT_EQ(run.marks.size(), 11u);  // the lots of company 3's own S.I.F.
+  ASSERT_EQ(run.pages.size(), 1u);   // 9 x 2 + 4 lines: the 22 of a page exactly
+  EXPECT_NE(At(log, 1, 36, 7), QStringLiteral("<none>"));
+  EXPECT_TRUE(Riscadas(log, 1, 7, 150).empty());
+}
+
 // ---- all of them ----
 
 TEST_F(Motorista, EachRoutineMarksTheLotsOnceWithTheKindAndKeepsTheDocumentsValues) {
