@@ -1,4 +1,4 @@
-// The print engine on 1,000 item rows: the whole Zelkora certificate into a
+// The print engine on 1,000 item rows: the whole Zelkora certificate and guide into a
 // memory report against a loop placing the same texts with ImpF and against
 // its item lines written by hand; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
@@ -87,16 +87,18 @@ BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBren
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora)
+    ->Unit(benchmark::kMillisecond);
 // A layout that runs no statement of its own: item lines a second.
 BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
                   &ImpressaoCertificadoSanitarioTuvenlar)
     ->Unit(benchmark::kMillisecond);
 
 // The same texts at the same places, straight into ImpF.
-void BM_ZelkoraSoImpF(benchmark::State& state) {
-  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
+void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+  auto cf = Compartilhada().Formulario(exportName);
   TRDprint& report = *cf->Form().RDprint1;
-  Imprime(cf->Form(), report, &ImpressaoCertificadoSanitarioZelkora);
+  Imprime(cf->Form(), report, routine);
   struct Texto {
     int line, column, font;
     QString text;
@@ -119,7 +121,10 @@ void BM_ZelkoraSoImpF(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kItens);
 }
-BENCHMARK(BM_ZelkoraSoImpF)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora)
+    ->Unit(benchmark::kMillisecond);
 
 // The item lines written by hand: the same rows read, formatted and placed,
 // with the same call after each, and no engine between.
