@@ -304,6 +304,13 @@ TEST_F(Motorista, QuintoroOriginUnderMetodoCOnlyFromTheTransferSplitAndTheDestin
       }
 }
 
+TEST_F(Motorista, WithoutAConfigurationRowTheBillingMethodIsNotMetodoC) {
+  erp.session->Execute(QStringLiteral("DELETE FROM KESTO.CONFIG_KESTO"));
+  const auto run = Run(motorista::kQuintoro, 2);
+  EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+  EXPECT_EQ(At(Placements(run.log), 1, 43, 35), QStringLiteral("MARCA M - S.I.F 2207"));
+}
+
 TEST_F(Motorista, QuintoroGuideReopensSifBeforeTheShipperAndAFailingReopenKeepsThePages) {
   // The host opens Q_SIF once for each document; the guide's footer opens it again.
   printtest::StatementLog statements(*erp.session);
