@@ -149,6 +149,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
   const Bloco& bloco = x.layout.bloco;
+  if (bloco.metodo) return bloco.metodo(x);
   int base = 0;
   if (bloco.relativo) {
     x.L += x.V().avancoBloco;

@@ -9,10 +9,13 @@
 namespace impressao {
 
 Execucao::Execucao(TF_CertificadoInspecao& form, const Layout& l)
-    : f(form), layout(l), rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1) {}
+    : f(form),
+      layout(l),
+      rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1),
+      C(l.deslocamento) {}
 
 void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
-  rd.ImpF(linha, coluna + layout.deslocamento, clNone, fonte, texto);
+  rd.ImpF(linha, coluna + C, clNone, fonte, texto);
 }
 
 TField* Execucao::Coluna(const char* nome) const { return f.Q_Relatorio->FieldByName(QLatin1String(nome)); }
@@ -80,6 +83,7 @@ void CapturaDocumento(Execucao& x) {
 void Executa(void* formVariable, const Layout& layout) {
   Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
   const auto metodo = FixaMetodoFaturamento();
+  if (layout.deslocamentoSoNoMetodoC && !MetodoFaturamentoC()) x.C = 0;
   if (!layout.geometria.aposVerificacao) EscreveGeometria(x);
   EscolheVariante(x);
   if (layout.geometria.aposVerificacao) EscreveGeometria(x);

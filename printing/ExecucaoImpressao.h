@@ -33,6 +33,7 @@ struct Execucao {
   TF_CertificadoInspecao& f;
   const Layout& layout;
   TRDprint& rd;
+  int C = 0;               // the column offset of the run
   int variante = 0;        // the layout the edible check chose
   bool comestivel = true;  // its answer (also where both answers print one layout)
   int F = 0, N = 0;

@@ -45,7 +45,7 @@ void QuebraPagina(Execucao& x, ContextoBloco contexto) {
   if (c.lugar != LugarContinuacao::Nenhum) x.Imprime(linha, c.coluna, c.fonte, QString::fromUtf8(c.texto));
   x.L = x.F;
   x.rd.NovaPagina();
-  x.totalQuantidade = x.totalPeso = 0;
+  if (!x.layout.totaisDoDocumento) x.totalQuantidade = x.totalPeso = 0;
 }
 
 void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto) {

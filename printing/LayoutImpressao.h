@@ -148,6 +148,8 @@ struct Separador {
   short tamanho = 0;
   short coluna = 0;
   short fonte = rdTamanho12cpp;
+  // An empty memo gets no separator once L - F reaches this many lines (0: the window).
+  short janela = 0;
 };
 
 struct Observacao {
@@ -242,6 +244,17 @@ struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
   std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
+  // In place of rows: one of the form's own blocks or footers (or the choice
+  // of one), called at each print.
+  Gancho metodo = nullptr;
+};
+
+// A text after the last item, at its line, when the document has so many items.
+struct FimDosItens {
+  const char* texto = nullptr;  // nullptr: none
+  short coluna = 0;
+  short fonte = rdTamanho12cpp;
+  short minimoItens = 0;
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -343,6 +356,7 @@ struct Layout {
   // After each item: ConsignatarioGuardado, DestinoGuardado, TotalQuantidadeGuardado, TotalPesoGuardado.
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
+  bool deslocamentoSoNoMetodoC = false;  // C only under the billing method "METODO_C" (else 0)
   Variante variantes[2];   // variantes[1].N == 0: one layout
   // The host's LayoutGuia chooses the variant (not 0: variant 1) in place of the edible check.
   bool varianteDoLayoutGuia = false;
@@ -350,6 +364,9 @@ struct Layout {
   // Widths of the item line's weight and quantity, its font set.
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
   SegundaLinha segundaLinha;
+  FimDosItens fimDosItens;
+  // The totals are the document's: a page break does not set them back to 0.
+  bool totaisDoDocumento = false;
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;

@@ -78,6 +78,9 @@ void ImprimeItens(Execucao& x) {
     x.f.VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
   }
+  const FimDosItens& fim = l.fimDosItens;
+  if (fim.texto && x.itens >= fim.minimoItens)
+    x.Imprime(x.ultimaLinhaItem, fim.coluna, fim.fonte, QString::fromUtf8(fim.texto));
 }
 
 }  // namespace impressao
