@@ -409,17 +409,22 @@ TEST_F(Motorista, TheEdibleCheckCarriesEachRoutinesProgramNumber) {
   }
 }
 
-TEST_F(Motorista, AnEmptyKeyListIsRefusedByTheCheckingRoutinesBeforeAnythingIsPlacedOrMarked) {
+TEST_F(Motorista, AKeyListEmptyOrWithoutInvoicesIsRefusedByTheCheckingRoutinesBeforeAnythingIsPlacedOrMarked) {
+  erp.session->Execute(QStringLiteral(
+      "INSERT INTO KESTO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, NUMERO_PEDIDO, SITUACAO) VALUES (9300, 3, 9300, 'A')"));
   for (const motorista::Rotina* r : motorista::kTodas) {
     if (!r->comestivel) continue;
-    SCOPED_TRACE(r->exportName);
-    ScriptedUi script;
-    script.ExpectMessage(mrOk).Containing(QStringLiteral("Não há produtos para imprimir!"));
-    const auto run = RunRoutine(QString::fromLatin1(r->exportName), r->routine, printtest::ReportRows().Items(3), {});
-    EXPECT_TRUE(run.aborted);
-    EXPECT_TRUE(Placements(run.log).empty());
-    EXPECT_TRUE(run.marks.empty());
-    EXPECT_EQ(script.PendingExpectations(), 0);
+    for (bool vazia : {true, false}) {
+      SCOPED_TRACE(std::string(r->exportName) + (vazia ? " empty" : " without invoices"));
+      ScriptedUi script;
+      script.ExpectMessage(mrOk).Containing(QStringLiteral("Não há produtos para imprimir!"));
+      const auto run = RunRoutine(QString::fromLatin1(r->exportName), r->routine, printtest::ReportRows().Items(3),
+                                  vazia ? std::vector<int>{} : std::vector<int>{9300});
+      EXPECT_TRUE(run.aborted);
+      EXPECT_TRUE(Placements(run.log).empty());
+      EXPECT_TRUE(run.marks.empty());
+      EXPECT_EQ(script.PendingExpectations(), 0);
+    }
   }
 }
 
