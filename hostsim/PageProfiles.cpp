@@ -33,6 +33,15 @@ constexpr PageProfile kProfiles[] = {
     // The 12-item Hexford paper's city and date on line 49.
     {"ex_impressao_guia_transito_hexford", "RDprint1", 49, 136, S17cpp, 0},
     // The Velmorad guide and the Pellori certificate write their own geometry.
+    // On RDprint2 at the width of RDprint1's design: the far columns of these
+    // layouts reach column 133 (the Dunvik guide's year); each writes its own
+    // pitch, the Ortemiran guide its page length too.
+    {"ex_impressao_certificado_sanitario_dunvik_para", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_ortemiran", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_vashkelin", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_dunvik", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_dunvik_para", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_tuvenlarnorte", "RDprint2", 50, 136, S10cpp, 0},
 };
 
 }  // namespace

@@ -16,9 +16,23 @@ QString Formato(const char* formato, const QString& padrao) {
   return formato ? QString::fromLatin1(formato) : padrao;
 }
 
-// With the transfer split ticked, its edit; else the other source.
-QString Desdobrado(const Execucao& x, const TEdit& edit, const QString& senao) {
-  return x.f.CheckBox2->Checked() ? edit.Text() : senao;
+// With the transfer split ticked (and, where the row says so, text in its
+// edit), the edit; else the other source.
+QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
+  if (l.variacao & kSemDesdobramento || !x.f.CheckBox2->Checked()) return senao;
+  const QString texto = edit.Text();
+  return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
+}
+
+bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
+
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  QString texto = QString::fromUtf8(l.texto);
+  if (l.coluna)
+    texto += l.variacao & kDaEmpresa ? x.f.Q_Empresa->FieldByName(QLatin1String(l.coluna))->AsString() : x.Texto(l.coluna);
+  if (l.meio) texto += QString::fromUtf8(l.meio);
+  if (l.coluna2) texto += x.Texto(l.coluna2);
+  return texto;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -31,10 +45,9 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
   return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
-QString Origem(const Execucao& x, const LinhaBloco& l) {
-  if (x.f.CheckBox2->Checked()) return x.f.edtEstabelecimentoOrigem->Text();
+QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
-  if (!estabelecimento.isEmpty()) return estabelecimento;
+  if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
   if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
   const QString sif = x.f.EdtSIF->Text();
@@ -63,7 +76,8 @@ bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
            (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
            (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
            (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final) ||
-           (c & kSeDesdobramento && !f.CheckBox2->Checked()) || (c & kSemDesdobramento && f.CheckBox2->Checked()) ||
+           (l.copias && !(l.copias & Copia(contexto))) || (c & kSeColuna && x.Texto(l.coluna).isEmpty()) ||
+           (c & kSeDesdobramento && !f.CheckBox2->Checked()) || (c & kSeNaoDesdobramento && f.CheckBox2->Checked()) ||
            (c & kSeOutroMetodo && MetodoFaturamentoC()));
 }
 
@@ -97,7 +111,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
-      return QString::fromUtf8(l.texto) + x.Texto(l.coluna);
+      return Composto(x, l);
     case Campo::Notas:
       return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
                                                                                   : x.Texto("NOTAS");
@@ -108,17 +122,17 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::TotalQuantidade:
       return Quantidade(x.totalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
-      return f.edGrau1->Text() + u' ' + f.edGrau2->Text();
+      return QString::fromUtf8(l.texto) + f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
-      return Desdobrado(x, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
+      return Desdobrado(x, l, *f.edtPontoEmbarque, x.Texto("PONTO_EMBARQUE"));
     case Campo::Marca:
-      return Desdobrado(x, *f.edtMarca, x.Texto("MARCA"));
+      return Desdobrado(x, l, *f.edtMarca, TemComposto(l) ? Composto(x, l) : x.Texto("MARCA"));
     case Campo::Origem:
-      return Origem(x, l);
+      return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
-      return Desdobrado(x, *f.edtRemetente, daLinha ? x.Texto("REMETENTE") : x.remetente);
+      return Desdobrado(x, l, *f.edtRemetente, Composto(x, l) + (daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, *f.edtEmbarcador, daLinha ? x.Texto("EMBARCADOR") : x.embarcador);
+      return Desdobrado(x, l, *f.edtEmbarcador, Composto(x, l) + (daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
       return ComDiversos(x, l, *f.edit_consignatario, daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
     case Campo::Destino:
@@ -126,7 +140,7 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::HoraLacre:
       return FormatDateTime(FormatSettings().LongTimeFormat, f.AdrockDateTimeEdit3->Time());
     case Campo::Vias:
-      return FormatFloat(QStringLiteral("00"), f.edVias->Value());
+      return l.variacao & kViasComoTexto ? f.edVias->DisplayText() : FormatFloat(QStringLiteral("00"), f.edVias->Value());
     case Campo::Cidade:
       return AlinharDireita(
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +

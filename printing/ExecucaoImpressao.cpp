@@ -1,9 +1,12 @@
 #include "printing/ExecucaoImpressao.h"
 
+#include <optional>
+
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/FormularioCertificado.h"
+#include "printing/MemoImpressao.h"
 #include "printing/PassosBanco.h"
 
 namespace impressao {
@@ -26,11 +29,10 @@ namespace {
 
 void EscreveGeometria(const Execucao& x) {
   const Geometria& g = x.layout.geometria;
-  if (g.linhas == 0) return;
-  x.rd.EspacamentoLinhas = g.espacamento;
-  x.rd.TamanhoQteLinhas = g.linhas;
-  x.rd.TamanhoQteColunas = g.colunas;
-  x.rd.FonteTamanhoPadrao = g.tamanho;
+  if (g.espacamento >= 0) x.rd.EspacamentoLinhas = std::uint8_t(g.espacamento);
+  if (g.linhas > 0) x.rd.TamanhoQteLinhas = g.linhas;
+  if (g.colunas > 0) x.rd.TamanhoQteColunas = g.colunas;
+  if (g.tamanho >= 0) x.rd.FonteTamanhoPadrao = TFonteTamanho(g.tamanho);
 }
 
 // The edible check chooses the layout; a document without products ends here.
@@ -55,6 +57,7 @@ QString Substituido(const TEdit& edit, Substituto regra, const QString& daLinha)
   const QString texto = edit.Text();
   if (regra == Substituto::NaoVazio && !texto.isEmpty()) return texto;
   if (regra == Substituto::NaoEmBranco && !Trim(texto).isEmpty()) return texto;
+  if (regra == Substituto::AparadoNaoEmBranco && !Trim(texto).isEmpty()) return Trim(texto);
   return daLinha;
 }
 
@@ -66,15 +69,26 @@ void CapturaDocumento(Execucao& x) {
   if (c.larguraConsignatario > 0) x.consignatario.truncate(c.larguraConsignatario);
   x.destino = x.Texto("DESTINO");
   x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
-  x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto("EMBARCADOR"));
+  x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto(c.colunaEmbarcador));
+  if (c.prefixoEmpresa) {
+    const QString prefixo = x.Texto(c.prefixoEmpresa) + QStringLiteral(" - ");
+    x.remetente.prepend(prefixo);
+    x.embarcador.prepend(prefixo);
+  }
   const TDateTime emissao = f.edit_data_emissao->Date();
-  if (c.data != FonteData::Hoje && emissao > 0)
+  if (c.data != FonteData::Hoje && c.data != FonteData::Faturamento && emissao > 0)
     x.data = emissao;
-  else if (c.data == FonteData::EmissaoOuLinha)
-    x.data = x.Coluna("DATA_EMISSAO")->AsDateTime();
+  else if (TField* linha = c.data == FonteData::EmissaoOuLinha ? x.Coluna("DATA_EMISSAO") : nullptr)
+    // A report without rows (or a row without its date) dates the document
+    // today rather than at the calendar's epoch.
+    x.data = linha->IsNull() ? Date() : linha->AsDateTime();
+  else if (c.data == FonteData::EmissaoOuFaturamento || c.data == FonteData::Faturamento)
+    x.data = DataFaturamento(x.Coluna("CODIGO_EMPRESA")->Value());
   else
     x.data = Date();
-  if (x.layout.observacao.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
+  const Observacao& o = x.layout.observacao;
+  if (o.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
+  if (o.estilo == EstiloObservacao::PedacosFixos && o.antesDosItens) TomaObservacao(x);
   if (x.layout.ganchos.aposCaptura) x.layout.ganchos.aposCaptura(x);
 }
 
@@ -88,6 +102,13 @@ void Executa(void* formVariable, const Layout& layout) {
   EscolheVariante(x);
   if (layout.geometria.aposVerificacao) EscreveGeometria(x);
   CapturaDocumento(x);
+  // The memo holds the joined text while the document prints and gets its
+  // exact text back however the run ends.
+  std::optional<TMemoTextScope> memo;
+  if (const MemoNaImpressao m = layout.observacao.memo; m != MemoNaImpressao::Intacto)
+    memo.emplace(*x.f.Memo1, MemoComObservacao(*x.f.Memo1, x.Texto("OBSERVACAO_CERTIFICADO"),
+                                                m == MemoNaImpressao::AparadoComObservacao ? MemoNaJuncao::Aparado
+                                                                                           : MemoNaJuncao::ComoEsta));
   if (layout.marcacao.uso == Marcacao::PorDocumento && !x.f.Q_Relatorio->IsEmpty())
     MarcaLotesPorDocumento(*layout.marcacao.sql, TipoDocumento(*x.f.AdrockRadioGroup1), x.f.NumeroDocumento);
   if (layout.marcacao.uso == Marcacao::PorLinhaAntesDosItens) MarcaLinhasAntesDosItens(x);
@@ -95,6 +116,7 @@ void Executa(void* formVariable, const Layout& layout) {
   ImprimeObservacao(x);
   if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
   ImprimeBloco(x, ContextoBloco::Final);
+  if (layout.ganchos.aoTerminar) layout.ganchos.aoTerminar(x);
 }
 
 }  // namespace impressao

@@ -19,14 +19,6 @@ class TRDprint;
 
 namespace impressao {
 
-// Which copy of the page block is printing.
-enum class ContextoBloco : std::uint8_t {
-  DuranteItens,     // a page break before an item
-  AposItens,        // a page break after the items (before a separator)
-  AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
-  Final,            // the last copy
-};
-
 struct Execucao {
   Execucao(TF_CertificadoInspecao& form, const Layout& layout);
 
@@ -48,6 +40,7 @@ struct Execucao {
   // lines b and the last line e before them.
   QString observacao;
   int reservadas = 0, ultimaRiscada = 0;
+  int tamanhoObservacao = 0;  // the fixed-chunk style's count
   ContextoBloco contexto = ContextoBloco::DuranteItens;
   int linhaObservacao = 0;  // 1-based, while AntesObservacao
 
@@ -83,6 +76,8 @@ void MarcaLinhasAntesDosItens(Execucao& x);
 // ---- observation (Observacao.cpp) ----
 // The observation text from the layout's sources (the current row's).
 QString MontaObservacao(const Execucao& x);
+// The fixed-chunk style's text and count, from the layout's sources.
+void TomaObservacao(Execucao& x);
 // Reserving style: the text of the first row and its reserved lines.
 void ReservaObservacao(Execucao& x);
 // Reserving style: the reserved lines under the item that leaves them free.

@@ -43,13 +43,13 @@ struct Lugar {
 
 enum class Componente : std::uint8_t { RDprint1, RDprint2 };
 
-// Written into the component before the first print; linhas 0: the geometry
-// the host opened the report with.
+// Written into the component before the first print, each value that is set;
+// what is not set stays as the host opened the report.
 struct Geometria {
-  short linhas = 0;
-  short colunas = 0;
-  std::uint8_t espacamento = 0;
-  TFonteTamanho tamanho = S17cpp;
+  short linhas = 0;              // TamanhoQteLinhas; 0: not written
+  short colunas = 0;             // TamanhoQteColunas; 0: not written
+  std::int8_t espacamento = -1;  // the one-byte page setting; -1: not written
+  std::int8_t tamanho = -1;      // FonteTamanhoPadrao's code (TFonteTamanho); -1: not written
   // Before the edible check (it stays when the check refuses the document), or
   // only once the check has found a product.
   bool aposVerificacao = false;
@@ -109,6 +109,26 @@ enum class FonteObs : std::uint8_t {
   Memo1SemAparar,       // Memo1's text as it stands: its closing blanks and line breaks count
   MemoObsComplementar,  // MemoObsComplementar's text
   ObservacaoPedido,     // OBSERVACAO_CERTIFICADO of the report's current row
+  ObservacaoPedidos,    // OBSERVACAO_CERTIFICADO of Q_Pedidos' current row, as it stands
+};
+
+// What Memo1 holds while the routine prints (TMemoTextScope puts the exact
+// text back at the end, also when an error ends the run).
+enum class MemoNaImpressao : std::uint8_t {
+  Intacto,
+  // The memo's text, a blank and the first row's OBSERVACAO_CERTIFICADO, the
+  // whole trimmed, when that is not blank.
+  ComObservacao,
+  AparadoComObservacao,  // the same with the memo's text trimmed first
+};
+
+// Memo lines made of a padded copy of Memo1 (MemoPreenchido): the memo's text
+// trimmed and `vezes` times `unidade`, its first `linhas` lines; vezes 0: the
+// memo's own lines.
+struct PreenchimentoMemo {
+  const char* unidade = "";
+  short vezes = 0;
+  short linhas = 0;
 };
 
 enum class EstiloObservacao : std::uint8_t {
@@ -120,8 +140,9 @@ enum class EstiloObservacao : std::uint8_t {
   // The memo's lines, each behind a window test, the label on the first line
   // of the memo and of every page, each line after six blanks; no struck lines.
   LinhasMemo,
-  // Up to `pedacos` chunks of W cut from Memo1's text as it stands (text of
-  // one character or less: none), each trimmed and behind a window test.
+  // Up to `pedacos` chunks of W (0: as many as the text makes) cut from the
+  // text (Memo1's as it stands, or the sources'; a count of one character or
+  // less: none), each trimmed, without line breaks and behind a window test.
   PedacosFixos,
   // Lines of W reserved in the item window from the first row's text: printed
   // under the item that leaves them free, the rest of the last page struck
@@ -161,32 +182,48 @@ struct Observacao {
   char preenchimento = '*';
   short coluna = 0;
   short fonte = rdTamanho12cpp;
-  short pedacos = 0;  // PedacosFixos
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
+  MemoNaImpressao memo = MemoNaImpressao::Intacto;
+  // PedacosFixos.
+  short pedacos = 0;
+  bool antesDosItens = false;     // the text taken with the document values, else after the items
+  bool contagemSeparada = false;  // the count is the sources' trimmed lengths added, else the text's
+  bool separaPorTexto = false;    // the separator's test: the text is not empty, else Memo1 has lines
+  bool temperaturaAposUltimo = false;  // after the last of `pedacos` chunks: edGrau1, a blank, edGrau2
+  const char* linhaTemperatura = nullptr;  // then this and the temperature, with no window test
+  // LinhasMemo: each line at its own column (0: the label's), after `antesLinha`,
+  // cut to `corteLinha` or justified to `justifica` characters (0: as it stands).
+  short colunaLinha = 0;
+  const char* antesLinha = "      ";
+  short corteLinha = 0;
+  short justifica = 0;
+  PreenchimentoMemo preenchimentoMemo;
 };
 
 // The field a page-block row prints. "Split" means: with CheckBox2 ticked the
 // transfer-split edit, else the source after it.
+// A row's composite is texto, the current row's `coluna` (kDaEmpresa: Q_Empresa's),
+// `meio`, the current row's `coluna2`, each where given.
 enum class Campo : std::uint8_t {
   Texto,            // the row's texto
-  Coluna,           // texto followed by the current row's `coluna`
+  Coluna,           // the composite
   Notas,            // edit_notas when not empty, else NOTAS (kSemSubstituto: NOTAS)
   Serie,            // edSerie
   TotalPeso,        // the page's weight total, formato (",0.000") right-aligned in largura
   TotalQuantidade,  // the page's quantity total, formato (",0.00") right-aligned in largura
-  Temperatura,      // edGrau1, a blank, edGrau2
+  Temperatura,      // texto, edGrau1, a blank, edGrau2
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
-  Marca,            // split edtMarca / MARCA
-  Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty; else
-                    // MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
-  Remetente,        // split edtRemetente / the document sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / the document shipper (kDaLinha: EMBARCADOR)
+  Marca,            // split edtMarca / the composite when the row gives one, else MARCA
+  Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty (kOrigemSemComposto:
+                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
+  Remetente,        // split edtRemetente / the composite, then the document sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / the composite, then the document shipper (kDaLinha: EMBARCADOR)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
                     // (kDoDocumento: the document destination)
   HoraLacre,        // AdrockDateTimeEdit3 in the long time format
-  Vias,             // edVias "00"
+  Vias,             // edVias "00" (kViasComoTexto: the text the edit shows)
   Cidade,           // Q_Empresa's CIDADE (kDaLinha: the row's) and texto, right-aligned in largura
   Dia,              // the document date "DD"
   Mes,              // its month's name
@@ -205,9 +242,10 @@ enum : std::uint16_t {
   kSoNaQuebra = 1 << 5,     // only in a page break's copy
   kSoNoFim = 1 << 6,        // only in the final copy
   kSemHoraLacre = 1 << 7,   // the seal time is zero
-  kSeOutroMetodo = 1 << 8,  // the billing method is not "METODO_C" (also Null or no configuration row)
-  kSeDesdobramento = 1 << 11, // CheckBox2 ticked
-  kSemDesdobramento = 1 << 12,
+  kSeColuna = 1 << 8,       // the current row's `coluna` is not empty
+  kSeOutroMetodo = 1 << 9,  // the billing method is not "METODO_C" (also Null or no configuration row)
+  kSeDesdobramento = 1 << 11,   // CheckBox2 ticked
+  kSeNaoDesdobramento = 1 << 12,
 };
 // How a row reads its source.
 enum : std::uint16_t {
@@ -218,8 +256,25 @@ enum : std::uint16_t {
   kDoDocumento = 1 << 4,       // Destino: the document destination instead of the current row's
   kOrigemSif = 1 << 5,         // Origem's composite "SIF - " SIF, without EdtSIF
   kCortaNaLargura = 1 << 6,    // the text cut to its first `largura` characters
-  kCortaSubstituto = 1 << 9,   // Consignatario: the override edit's text alone cut to `largura`
+  kSemDesdobramento = 1 << 7,  // the split edit is not read
+  kDesdobraComTexto = 1 << 8,  // the split edit only when it holds text, else the other source
+  kOrigemSemComposto = 1 << 9, // Origem: ESTABELECIMENTO_ORIGEM even when empty
+  kViasComoTexto = 1 << 10,    // Vias: the text the edit shows
+  kDaEmpresa = 1 << 11,        // the composite's `coluna` from Q_Empresa
+  kCortaSubstituto = 1 << 12,  // Consignatario: the override edit's text alone cut to `largura`
 };
+
+// Which copy of the page block is printing.
+enum class ContextoBloco : std::uint8_t {
+  DuranteItens,     // a page break before an item
+  AposItens,        // a page break after the items (before a separator)
+  AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
+  Final,            // the last copy
+};
+// A set of copies (LinhaBloco::copias); none: every copy.
+constexpr std::uint8_t Copia(ContextoBloco c) { return std::uint8_t(1u << unsigned(c)); }
+constexpr std::uint8_t kForaDosItens =
+    Copia(ContextoBloco::AposItens) | Copia(ContextoBloco::AntesObservacao) | Copia(ContextoBloco::Final);
 
 struct LinhaBloco {
   Campo campo = Campo::Texto;
@@ -228,7 +283,7 @@ struct LinhaBloco {
   short largura = 0;
   std::uint16_t condicao = 0;
   std::uint16_t variacao = 0;
-  short fonte = rdTamanho12cpp;
+  short fonte = rdTamanho12cpp;  // 0: the component's default set (Imp)
   const char* texto = "";
   const char* coluna = nullptr;
   const char* formato = nullptr;
@@ -237,6 +292,9 @@ struct LinhaBloco {
   // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
   // this column instead.
   short colunaFinalComDados = 0;
+  const char* meio = nullptr;     // the composite's
+  const char* coluna2 = nullptr;  // the composite's
+  std::uint8_t copias = 0;        // the copies it prints in (Copia(...)); 0: every one
 };
 
 // The page block: printed at every page break and once at the end.
@@ -279,11 +337,18 @@ struct SegundaLinha {
 };
 
 // Where a document value comes from: its override edit, then the first row.
-enum class Substituto : std::uint8_t { Nenhum, NaoVazio, NaoEmBranco };
+enum class Substituto : std::uint8_t {
+  Nenhum,
+  NaoVazio,           // the edit's text when not empty
+  NaoEmBranco,        // the edit's text as typed when not blank
+  AparadoNaoEmBranco, // the edit's text trimmed when not blank
+};
 enum class FonteData : std::uint8_t {
   Hoje,
-  EmissaoOuLinha,  // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
-  EmissaoOuHoje,   // edit_data_emissao when greater than zero, else today
+  EmissaoOuLinha,        // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
+  EmissaoOuHoje,         // edit_data_emissao when greater than zero, else today
+  EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
+  Faturamento,           // the billing date of the first row's CODIGO_EMPRESA
 };
 // The date the page block prints (Dia, Mes, Ano), read as the block prints.
 enum class DataBloco : std::uint8_t {
@@ -294,9 +359,12 @@ enum class DataBloco : std::uint8_t {
 struct Capturas {
   Substituto consignatario = Substituto::Nenhum;  // edit_consignatario / CONSIGNATARIO
   Substituto remetente = Substituto::Nenhum;      // edit_remetente / REMETENTE
-  Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / EMBARCADOR
+  Substituto embarcador = Substituto::Nenhum;     // edit_embarcador / colunaEmbarcador
   FonteData data = FonteData::Hoje;
   DataBloco dataBloco = DataBloco::Documento;
+  const char* colunaEmbarcador = "EMBARCADOR";
+  // The first row's column and " - " before the captured sender and shipper.
+  const char* prefixoEmpresa = nullptr;
   short larguraConsignatario = 0;  // the captured consignee cut to so many characters (0: whole)
 };
 
@@ -335,6 +403,7 @@ struct Ganchos {
   Gancho aposCaptura = nullptr;    // after the document values (a sender rule, ...)
   Gancho aposLinhaItem = nullptr;  // after an item line, before its totals (a second line, ...)
   Gancho antesDoFim = nullptr;     // after the observation, before the final block
+  Gancho aoTerminar = nullptr;     // after the final block, when the run ended normally
 };
 
 // A database step and its statement (TextosSql.h).
@@ -361,8 +430,13 @@ struct Layout {
   // The host's LayoutGuia chooses the variant (not 0: variant 1) in place of the edible check.
   bool varianteDoLayoutGuia = false;
   TesteJanela teste = TesteJanela::Cheia;
-  // Widths of the item line's weight and quantity, its font set.
+  // Widths of the item line's weight and quantity, its font set (0: the
+  // component's default), the description's own set (-1: the line's) and cut
+  // (0: whole), the columns of quantity and packing.
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
+  short fonteDescricao = -1, corteDescricao = 0;
+  const char* colunaQuantidade = "QUANTIDADE";
+  const char* colunaNatureza = "NATUREZA_VOLUME";
   SegundaLinha segundaLinha;
   FimDosItens fimDosItens;
   // The totals are the document's: a page break does not set them back to 0.
@@ -373,5 +447,29 @@ struct Layout {
   Capturas capturas;
   Ganchos ganchos;
 };
+
+// The transit guides' memo lines: a star line, then "OBS:" at `coluna` on the
+// first line and on every new page, each memo line after one blank at a column
+// of its own, cut to `corte` or justified to `justifica` characters.
+struct MemoDeGuia {
+  short coluna = 0, colunaLinha = 0, fonte = rdTamanho12cpp;
+  Separador separador;
+  MemoNaImpressao memo = MemoNaImpressao::Intacto;
+  short corte = 0, justifica = 0;
+  PreenchimentoMemo preenchimento;
+};
+constexpr Observacao LinhasDeGuia(const MemoDeGuia& m) {
+  return {.estilo = EstiloObservacao::LinhasMemo,
+          .prefixo = "OBS:",
+          .coluna = m.coluna,
+          .fonte = m.fonte,
+          .separador = m.separador,
+          .memo = m.memo,
+          .colunaLinha = m.colunaLinha,
+          .antesLinha = " ",
+          .corteLinha = m.corte,
+          .justifica = m.justifica,
+          .preenchimentoMemo = m.preenchimento};
+}
 
 }  // namespace impressao

@@ -17,8 +17,8 @@ struct ColunasItem {
   explicit ColunasItem(const Execucao& x)
       : descricao(x.Coluna("DESCRICAO")),
         peso(x.Coluna("PESO")),
-        quantidade(x.Coluna("QUANTIDADE")),
-        natureza(x.Coluna("NATUREZA_VOLUME")) {}
+        quantidade(x.Coluna(x.layout.colunaQuantidade)),
+        natureza(x.Coluna(x.layout.colunaNatureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
@@ -58,7 +58,9 @@ void ImprimeItens(Execucao& x) {
     if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f.AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
-    x.Imprime(x.L, v.descricao, l.fonteItem, c.descricao->AsString());
+    const QString descricao = c.descricao->AsString();
+    x.Imprime(x.L, v.descricao, l.fonteDescricao < 0 ? l.fonteItem : l.fonteDescricao,
+              l.corteDescricao > 0 ? descricao.left(l.corteDescricao) : descricao);
     x.Imprime(x.L, v.peso, l.fonteItem, Peso(peso, l.larguraPeso));
     x.Imprime(x.L, v.quantidade, l.fonteItem, Quantidade(quantidade, l.larguraQuantidade));
     x.Imprime(x.L, v.natureza, l.fonteItem, c.natureza->AsString());

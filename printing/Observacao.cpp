@@ -5,6 +5,7 @@
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/ExecucaoImpressao.h"
+#include "printing/MemoImpressao.h"
 
 namespace impressao {
 
@@ -59,27 +60,68 @@ void Pedacos(Execucao& x) {
   while (x.L - x.F < JanelaObservacao(x)) Risca(x);
 }
 
+QString Temperatura(const Execucao& x) { return x.f.edGrau1->Text() + u' ' + x.f.edGrau2->Text(); }
+
+// The memo's lines (taken once) or its padded copy's, each behind the window
+// test, the label on the first line and on every new page.
 void LinhasMemo(Execucao& x) {
   const Observacao& o = Estilo(x);
-  const QStringList linhas = x.f.Memo1->Lines().List();
+  const PreenchimentoMemo& p = o.preenchimentoMemo;
+  const QStringList linhas = p.vezes > 0 ? MemoPreenchido(*x.f.Memo1, QString::fromUtf8(p.unidade), p.vezes, p.linhas)
+                                         : x.f.Memo1->Lines().List();
   Separa(x, !linhas.isEmpty());
+  const QString antes = QString::fromUtf8(o.antesLinha);
   for (int i = 0; i < linhas.size(); ++i) {
     TestaLinhaObservacao(x, i + 1);
     if (i == 0 || x.L == x.F) x.Imprime(x.L, o.coluna, o.fonte, QString::fromUtf8(o.prefixo));
-    x.Imprime(x.L, o.coluna, o.fonte, QStringLiteral("      ") + linhas[i]);
+    QString linha = o.corteLinha > 0 ? linhas[i].left(o.corteLinha) : linhas[i];
+    if (o.justifica > 0) linha = JustificarTexto(linha, o.justifica);
+    x.Imprime(x.L, o.colunaLinha > 0 ? o.colunaLinha : o.coluna, o.fonte, antes + linha);
     ++x.L;
   }
 }
 
+// Chunk k is printed when the count is more than one (the first) or the text
+// runs past k chunks, up to the layout's number of chunks (none: all).
 void PedacosFixos(Execucao& x) {
   const Observacao& o = Estilo(x);
-  Separa(x, x.f.Memo1->Lines().Count() > 0);
-  x.observacao = x.f.Memo1->Text();
+  if (!o.antesDosItens) TomaObservacao(x);
+  Separa(x, o.separaPorTexto ? !x.observacao.isEmpty() : x.f.Memo1->Lines().Count() > 0);
   const int tamanho = int(Trim(x.observacao).size());
-  for (int k = 0; k < o.pedacos && tamanho > (k == 0 ? 1 : k * o.largura); ++k) {
+  int k = 0;
+  for (; (o.pedacos == 0 || k < o.pedacos) && (k == 0 ? x.tamanhoObservacao > 1 : tamanho > k * o.largura); ++k) {
     TestaLinhaObservacao(x, k + 1);
     ImprimeProximaLinha(x);
   }
+  if (o.temperaturaAposUltimo && k > 0 && k == o.pedacos) {
+    x.Imprime(x.L, o.coluna, o.fonte, Temperatura(x));
+    ++x.L;
+  }
+  if (o.linhaTemperatura) {
+    x.Imprime(x.L, o.coluna, o.fonte, QString::fromUtf8(o.linhaTemperatura) + Temperatura(x));
+    ++x.L;
+  }
+}
+
+// A source's text: the form's texts trimmed, Memo1SemAparar and the orders' observations as they stand.
+QString TextoFonte(const Execucao& x, FonteObs fonte) {
+  switch (fonte) {
+    case FonteObs::Nenhuma:
+      break;
+    case FonteObs::ObsGeral:
+      return Trim(x.f.edObsGeral->Text());
+    case FonteObs::Memo1:
+      return Trim(x.f.Memo1->Text());
+    case FonteObs::MemoObsComplementar:
+      return Trim(x.f.MemoObsComplementar->Text());
+    case FonteObs::ObservacaoPedido:
+      return x.Texto("OBSERVACAO_CERTIFICADO");
+    case FonteObs::Memo1SemAparar:
+      return x.f.Memo1->Text();
+    case FonteObs::ObservacaoPedidos:
+      return x.f.Q_Pedidos->FieldByName(QStringLiteral("OBSERVACAO_CERTIFICADO"))->AsString();
+  }
+  return {};
 }
 
 // After the items: the text again from the last row unless it was printed
@@ -117,27 +159,24 @@ QString MontaObservacao(const Execucao& x) {
   QString texto;
   for (std::size_t i = 0; i < std::size(o.fontes) && o.fontes[i] != FonteObs::Nenhuma; ++i) {
     if (i > 0) texto += QString::fromUtf8(o.juncao);
-    switch (o.fontes[i]) {
-      case FonteObs::Nenhuma:
-        break;
-      case FonteObs::ObsGeral:
-        texto += Trim(x.f.edObsGeral->Text());
-        break;
-      case FonteObs::Memo1:
-        texto += Trim(x.f.Memo1->Text());
-        break;
-      case FonteObs::Memo1SemAparar:
-        texto += x.f.Memo1->Text();
-        break;
-      case FonteObs::MemoObsComplementar:
-        texto += Trim(x.f.MemoObsComplementar->Text());
-        break;
-      case FonteObs::ObservacaoPedido:
-        texto += x.Texto("OBSERVACAO_CERTIFICADO");
-        break;
-    }
+    texto += TextoFonte(x, o.fontes[i]);
   }
   return Trim(texto);
+}
+
+void TomaObservacao(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  if (o.fontes[0] == FonteObs::Nenhuma) {  // Memo1's text as it stands
+    x.observacao = x.f.Memo1->Text();
+    x.tamanhoObservacao = int(Trim(x.observacao).size());
+    return;
+  }
+  x.observacao = MontaObservacao(x);
+  x.tamanhoObservacao = int(x.observacao.size());
+  if (!o.contagemSeparada) return;
+  x.tamanhoObservacao = 0;
+  for (std::size_t i = 0; i < std::size(o.fontes) && o.fontes[i] != FonteObs::Nenhuma; ++i)
+    x.tamanhoObservacao += int(Trim(TextoFonte(x, o.fontes[i])).size());
 }
 
 void ReservaObservacao(Execucao& x) {

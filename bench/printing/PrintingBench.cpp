@@ -1,6 +1,7 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate and guide into a
 // memory report against a loop placing the same texts with ImpF and against
-// its item lines written by hand; the whole Brensol and Brensol Arvik
+// its item lines written by hand; the Vashkelin guide with a memo of 20 lines
+// against ImpF of its texts likewise; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
 // prints) against their 1,000 marking blocks alone; and the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second.
@@ -20,6 +21,7 @@
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
+#include "hostsim/PageProfiles.h"
 #include "support/CertificateForm.h"
 
 namespace {
@@ -70,11 +72,26 @@ void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)
   report.Fechar();
 }
 
-// A whole routine on the 1,000 rows of its entry's form.
-void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+// The report the entry's page profile names.
+TRDprint& RelatorioDe(TF_CertificadoInspecao& f, const char* exportName) {
+  return QLatin1String(hostsim::PageProfileFor(QLatin1String(exportName)).component) == QLatin1String("RDprint2")
+             ? *f.RDprint2
+             : *f.RDprint1;
+}
+
+// A memo of `linhas` lines of 70 characters (the guides print its lines).
+void Memo(TF_CertificadoInspecao& f, int linhas) {
+  QStringList texto;
+  for (int i = 0; i < linhas; ++i) texto << QStringLiteral("LINHA %1 DA OBSERVACAO ").arg(i + 1, 2).leftJustified(70, u'.');
+  f.Memo1->SetText(texto.join(QStringLiteral("\r\n")));
+}
+
+// A whole routine on the 1,000 rows of its entry's form (with a memo of that many lines).
+void BM_Rotina(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
   auto cf = Compartilhada().Formulario(exportName);
   TF_CertificadoInspecao& f = cf->Form();
-  TRDprint& report = routine == &ImpressaoCertificadoSanitarioTuvenlar ? *f.RDprint2 : *f.RDprint1;
+  Memo(f, linhasMemo);
+  TRDprint& report = RelatorioDe(f, exportName);
   for (auto _ : state) Imprime(f, report, routine);
   state.SetItemsProcessed(state.iterations() * kItens);
 }
@@ -93,11 +110,15 @@ BENCHMARK_CAPTURE(BM_Rotina, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &Im
 BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
                   &ImpressaoCertificadoSanitarioTuvenlar)
     ->Unit(benchmark::kMillisecond);
+// The memo joined with the order's observation for the print and its 20 lines.
+BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
+    ->Unit(benchmark::kMillisecond);
 
-// The same texts at the same places, straight into ImpF.
-void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+// The same texts at the same places as the routine placed them, straight into ImpF.
+void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
   auto cf = Compartilhada().Formulario(exportName);
-  TRDprint& report = *cf->Form().RDprint1;
+  Memo(cf->Form(), linhasMemo);
+  TRDprint& report = RelatorioDe(cf->Form(), exportName);
   Imprime(cf->Form(), report, routine);
   struct Texto {
     int line, column, font;
@@ -124,6 +145,8 @@ void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(
 BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoImpF, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);
 
 // The item lines written by hand: the same rows read, formatted and placed,

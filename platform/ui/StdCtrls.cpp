@@ -242,10 +242,14 @@ TMemo::TMemo(QWidget* parent, const QString& name) : TWinControl<QPlainTextEdit>
   });
 }
 
-std::vector<TMemo::TLinePlace> TMemo::LinePlaces() const {
-  const QString plain = toPlainText();
-  const int width = WordWrap() ? wrapWidth_ : 0;
-  std::vector<TLinePlace> out;
+namespace {
+
+// Where each line of the control's text (lines broken by LF) starts and how
+// long it is, wrapped at `width` (0: the typed lines); the empty line after a
+// closing break included.
+template <class Place>
+std::vector<Place> WrapPlaces(const QString& plain, int width) {
+  std::vector<Place> out;
   qsizetype from = 0;
   for (;;) {
     const qsizetype lf = plain.indexOf(QLatin1Char('\n'), from);
@@ -268,6 +272,24 @@ std::vector<TMemo::TLinePlace> TMemo::LinePlaces() const {
     from = lf + 1;
   }
 }
+
+struct WrapPlace {
+  qsizetype start, length;
+};
+
+}  // namespace
+
+QStringList MemoWrapLines(const QString& text, int width) {
+  const QString plain = PlainText(text);
+  const std::vector<WrapPlace> places = WrapPlaces<WrapPlace>(plain, std::max(0, width));
+  QStringList out;
+  out.reserve(qsizetype(places.size()));
+  for (const WrapPlace& p : places) out << plain.mid(p.start, p.length);
+  if (places.back().length == 0) out.removeLast();
+  return out;
+}
+
+std::vector<TMemo::TLinePlace> TMemo::LinePlaces() const { return WrapPlaces<TLinePlace>(toPlainText(), LinesWidth()); }
 
 QString TMemo::Text() const {
   QString t = toPlainText();
@@ -302,6 +324,22 @@ void TMemo::SetPlain(const QString& plain) {
   setPlainText(t);
   inChange_ = false;
   Change();
+}
+
+TMemoTextScope::TMemoTextScope(TMemo& memo, const QString& text)
+    : memo_(memo), saved_(memo.Text()), modified_(memo.Modified) {
+  memo_.SetText(text);
+}
+
+TMemoTextScope::~TMemoTextScope() {
+  // The text is back before the memo's change event runs; an error of that
+  // event cannot leave the scope (it may be ending with another one).
+  try {
+    memo_.SetText(saved_);
+  } catch (const std::exception& e) {
+    qWarning("TMemoTextScope: the memo's change event failed while its text was put back: %s", e.what());
+  }
+  memo_.Modified = modified_;
 }
 
 void TMemo::SetMaxLength(int n) {

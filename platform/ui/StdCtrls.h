@@ -101,6 +101,16 @@ class TEdit : public TWinControl<QLineEdit> {
 };
 
 class TMemo;
+
+// The memo's wrap model, the one TMemo::Lines() uses: the lines of a text (CR
+// LF, LF or CR break lines; a closing break leaves no empty last line) wrapped
+// at `width` characters (0 or less: the typed lines). A line longer than the
+// width breaks after its last blank that fits; blanks reaching past the width
+// stay at the end of the line they follow; a word longer than the width is
+// broken at the width. Code that lays a text out as a memo would (a padded
+// copy that must not touch the memo) gets the memo's very lines.
+QStringList MemoWrapLines(const QString& text, int width);
+
 // The lines of a memo, read and written in place (Memo1->Lines().Add(...)),
 // as the workstation's memo gives them: a last line left empty by a closing
 // line break is not counted ("abc" CR LF is one line), Add after such a break
@@ -162,6 +172,9 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   // workstation, whatever its fonts; the screen wraps at the control's width.
   int WrapWidth() const { return wrapWidth_; }
   void SetWrapWidth(int characters) { wrapWidth_ = std::max(0, characters); }
+  // The width Lines() wraps at as the memo stands (0 with word wrap off):
+  // MemoWrapLines(text, LinesWidth()) are the lines the memo would give for text.
+  int LinesWidth() const { return WordWrap() ? wrapWidth_ : 0; }
   bool WantReturns = true;
   bool WantTabs() const { return !tabChangesFocus(); }
   void SetWantTabs(bool on) { setTabChangesFocus(!on); }
@@ -195,6 +208,26 @@ class TMemo : public TWinControl<QPlainTextEdit> {
   int maxLength_ = 0;
   int wrapWidth_ = 0;
   bool inChange_ = false;
+};
+
+// For the time of a scope a memo holds another text: the scope keeps the
+// memo's exact text (line breaks and blanks at its ends included) and its
+// Modified flag, and puts both back when it ends, also when an exception ends
+// it. A print that joins an observation into the memo leaves the memo as the
+// person typed it, whatever stopped the print.
+class TMemoTextScope {
+ public:
+  TMemoTextScope(TMemo& memo, const QString& text);
+  ~TMemoTextScope();
+  TMemoTextScope(const TMemoTextScope&) = delete;
+  TMemoTextScope& operator=(const TMemoTextScope&) = delete;
+  // The text the memo held when the scope began.
+  const QString& Saved() const { return saved_; }
+
+ private:
+  TMemo& memo_;
+  QString saved_;
+  bool modified_;
 };
 
 class TButton : public TWinControl<QPushButton> {

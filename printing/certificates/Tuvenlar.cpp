@@ -38,8 +38,8 @@ const Layout kTuvenlar{
     .observacao = {.estilo = EstiloObservacao::PedacosFixos,
                    .largura = 126,
                    .coluna = 9,
-                   .pedacos = 3,
-                   .separador = {.caractere = '*', .tamanho = 73, .coluna = 9, .fonte = rdTamanho05cpp}},
+                   .separador = {.caractere = '*', .tamanho = 73, .coluna = 9, .fonte = rdTamanho05cpp},
+                   .pedacos = 3},
     .bloco = {kBlocoTuvenlar},
     .ganchos = {.aposCaptura = RegraRemetenteCorvassel},
 };

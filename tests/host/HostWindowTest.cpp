@@ -37,30 +37,39 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   cups.ClearJobs(QStringLiteral("GUIAS"));
   LibrarySettings::Set(QStringLiteral("host/print_queue"), QStringLiteral("GUIAS"));
   const auto unset = qScopeGuard([] { LibrarySettings::Unset(QStringLiteral("host/print_queue")); });
-  // The routines the library holds so far, and whether they mark lots.
-  const QHash<QByteArray, bool> built{{"ex_impressao_certificado_sanitario_brensol", true},
-                                      {"ex_impressao_certificado_sanitario_tuvenlar", false},
-                                      {"ex_impressao_certificado_sanitario_zelkora", true},
-                                      {"ex_impressao_certificado_sanitario_brensol_olvarine", true},
-                                      {"ex_impressao_certificado_sanitario_brensol_qanderos", true},
-                                      {"ex_ImpressaoCertificadoSanitarioBrensolArvik", true},
-                                      {"ex_impressao_certificado_sanitario_drovik", true},
-                                      {"ex_impressao_certificado_sanitario_pellori", true},
-                                      {"ex_impressao_guia_transito_velmorad", true},
-                                      {"ex_impressao_guia_transito_brensol", true},
-                                      {"ex_impressao_guia_transito_brensol_olvarine", true},
-                                      {"ex_ImpressaoGuiaTransitoBrensolArvik", true},
-                                      {"ex_impressao_certificado_sanitario_quintoro", true},
-                                      {"ex_impressao_certificado_sanitario_hexford", true},
-                                      {"ex_impressao_certificado_sanitario_wqx_alimentos", true},
-                                      {"ex_ImpressaoGuiaTransitoZelkora", true},
-                                      {"ex_impressao_guia_transito_quintoro", true},
-                                      {"ex_impressao_guia_transito_hexford", true},
-                                      {"ex_impressao_guia_transito_wqx_alimentos", true}};
-  // The pages of the shipping list's 19 product lines where a layout holds other than 10 to 18 a page.
-  const QHash<QByteArray, int> pages{{"ex_impressao_certificado_sanitario_quintoro", 1},
-                                     {"ex_impressao_guia_transito_quintoro", 1},
-                                     {"ex_impressao_guia_transito_hexford", 3}};
+  // The routines the library holds so far: whether they mark lots, and their
+  // pages for the demo shipping list.
+  struct Built {
+    bool marks = false;
+    int pages = 2;
+  };
+  const QHash<QByteArray, Built> built{{"ex_impressao_certificado_sanitario_brensol", {true}},
+                                       {"ex_impressao_certificado_sanitario_tuvenlar", {false}},
+                                       {"ex_impressao_certificado_sanitario_zelkora", {true}},
+                                       {"ex_impressao_certificado_sanitario_brensol_olvarine", {true}},
+                                       {"ex_impressao_certificado_sanitario_brensol_qanderos", {true}},
+                                       {"ex_ImpressaoCertificadoSanitarioBrensolArvik", {true}},
+                                       {"ex_impressao_certificado_sanitario_drovik", {true}},
+                                       {"ex_impressao_certificado_sanitario_pellori", {true}},
+                                       {"ex_impressao_guia_transito_velmorad", {true}},
+                                       {"ex_impressao_guia_transito_brensol", {true}},
+                                       {"ex_impressao_guia_transito_brensol_olvarine", {true}},
+                                       {"ex_ImpressaoGuiaTransitoBrensolArvik", {true}},
+                                       {"ex_impressao_certificado_sanitario_dunvik", {false, 3}},
+                                       {"ex_impressao_certificado_sanitario_dunvik_para", {false}},
+                                       {"ex_impressao_certificado_sanitario_yarnsdel", {false, 3}},
+                                       {"ex_impressao_guia_transito_tuvenlarnorte", {false, 3}},
+                                       {"ex_impressao_guia_transito_ortemiran", {false}},
+                                       {"ex_impressao_guia_transito_vashkelin", {false, 3}},
+                                       {"ex_impressao_guia_transito_dunvik", {false, 3}},
+                                       {"ex_impressao_guia_transito_dunvik_para", {false}},
+                                       {"ex_impressao_certificado_sanitario_quintoro", {true, 1}},
+                                       {"ex_impressao_certificado_sanitario_hexford", {true}},
+                                       {"ex_impressao_certificado_sanitario_wqx_alimentos", {true}},
+                                       {"ex_ImpressaoGuiaTransitoZelkora", {true}},
+                                       {"ex_impressao_guia_transito_quintoro", {true, 1}},
+                                       {"ex_impressao_guia_transito_hexford", {true, 3}},
+                                       {"ex_impressao_guia_transito_wqx_alimentos", {true}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -95,7 +104,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           script.ExpectForm("TF_Preview", [&](TForm& preview) {
             auto* viewer = preview.findChild<TReportViewer*>();
             ASSERT_NE(viewer, nullptr);
-            EXPECT_EQ(viewer->PageCount(), pages.value(ep.exportName, 2));
+            EXPECT_EQ(viewer->PageCount(), built.value(ep.exportName).pages);
             const QString folder = testsupport::ArtifactDir() + QStringLiteral("/printing");
             QDir().mkpath(folder);
             preview.grab().save(folder + u'/' + QLatin1String(ep.exportName) + QStringLiteral("_preview.png"));
@@ -118,7 +127,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                              "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
               {{QStringLiteral("1"), hostForm->NumeroDocumento},
                {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
-          EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName) ? 18 : 0);
+          EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
         }
         // The refused document was discarded: nothing stays open on the form.
         for (TRDprint* report : f.findChildren<TRDprint*>()) EXPECT_FALSE(report->Aberto());

@@ -154,8 +154,9 @@ TEST_F(PrintFlowTest, EachEntryOpensItsReportWithItsPageProfileAndNothingItPlace
       {"ex_impressao_certificado_sanitario_brensol", true, false, 50, 156, S17cpp, 50, 150},
       {"ex_impressao_certificado_sanitario_tuvenlar", false, true, 50, 136, S10cpp, 34, 126},
       {"ex_impressao_certificado_sanitario_zelkora", true, false, 44, 136, S17cpp, 35, 129},
+      {"ex_impressao_guia_transito_dunvik", false, true, 50, 136, S10cpp, 35, 132},
       // No row of its own: RDprint1 as designed.
-      {"ex_impressao_guia_transito_dunvik", true, false, 44, 136, S17cpp, 0, 0},
+      {"ex_ImpressaoGuiaTransitoZelkora", true, false, 44, 136, S17cpp, 0, 0},
   };
   ScriptedUi script;
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Pictures.h"
 #include "platform/ui/Sounds.h"
@@ -260,6 +261,53 @@ TEST(Memo, WrapsItsLinesAtItsWidthInCharacters) {
   memo->SetWordWrap(true);
   memo->SetWrapWidth(0);
   EXPECT_EQ(memo->Lines().List(), QStringList{word200});
+  f->Free();
+}
+
+// The wrap model as a function gives the memo's lines for any text without
+// touching a memo: the same lines Lines() gives once the text is set.
+TEST(Memo, WrapLinesAreTheLinesTheMemoGivesForTheText) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* memo = new TMemo(f, QStringLiteral("Memo1"));
+  memo->SetWrapWidth(74);
+  const QString texts[] = {QString(),
+                           QString(100, u'w'),
+                           QStringLiteral("abc\r\n"),
+                           QStringLiteral("Obs.:\r\n") + QString(72, u'c') + QStringLiteral(" fim\r\n\r\n"),
+                           QString(74, u'd') + QStringLiteral("   e\rf\ng"),
+                           QStringLiteral("carne ").repeated(40)};
+  for (const QString& text : texts) {
+    memo->SetText(text);
+    EXPECT_EQ(MemoWrapLines(text, memo->LinesWidth()), memo->Lines().List()) << text.toStdString();
+  }
+  EXPECT_EQ(MemoWrapLines(QString(100, u'w'), 74), (QStringList{QString(74, u'w'), QString(26, u'w')}));
+  EXPECT_EQ(MemoWrapLines(QString(100, u'w'), 0), QStringList{QString(100, u'w')});
+  memo->SetWordWrap(false);
+  EXPECT_EQ(memo->LinesWidth(), 0);
+  f->Free();
+}
+
+// A memo lent to a print for another text gets its exact text back (closing
+// break and blanks included) and its Modified flag, also when the print fails.
+TEST(Memo, ATextScopePutsTheExactTextBackAlsoWhenAnErrorEndsIt) {
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* memo = new TMemo(f, QStringLiteral("Memo1"));
+  const QString typed = QStringLiteral("  linha um\r\nlinha dois  \r\n");
+  memo->SetText(typed);
+  memo->Modified = false;
+  {
+    TMemoTextScope scope(*memo, QStringLiteral("A B"));
+    EXPECT_EQ(memo->Text(), QStringLiteral("A B"));
+    EXPECT_EQ(scope.Saved(), typed);
+  }
+  EXPECT_EQ(memo->Text(), typed);
+  EXPECT_FALSE(memo->Modified);
+  try {
+    TMemoTextScope scope(*memo, QStringLiteral("outro"));
+    throw Exception(QStringLiteral("coluna ausente"));
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(memo->Text(), typed);
   f->Free();
 }
 
