@@ -38,10 +38,10 @@ bool Editando(const TDataSet* ds) {
   return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
 }
 
-TDatabase& BancoDe(TQuery& q) {
-  TDatabase* db = q.Database();
+TDatabaseRef BancoDe(TQuery& q) {
+  TDatabaseRef db = q.Database();
   if (!db) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(q.DatabaseName));
-  return *db;
+  return db;
 }
 
 // How read-only mode locks a control, by what it is: grids and everything
@@ -211,7 +211,8 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery& MTable, bool Pergunta, int Retorno) 
 // ---------------------------------------------------------------- saving
 
 void TF_DetailGrid5::Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera) {
-  TDatabase& db = BancoDe(*MainTable);
+  TDatabaseRef ref = BancoDe(*MainTable);
+  TDatabase& db = *ref;
   try {
     if (!db.InTransaction()) db.StartTransaction();
     passo();

@@ -82,7 +82,7 @@ bool TF_Login::ConectaSegundaConexao() {
     Q_ServerName->Close();
     Q_ServerName->Open();
     Database_Login->Close();
-    TDatabase* principal = TDatabase::Find(kDataBaseName);
+    TDatabaseRef principal = TDatabase::Find(kDataBaseName);
     TStringList& params = Database_Login->Params();
     params.Clear();
     if (principal) params = principal->Params();

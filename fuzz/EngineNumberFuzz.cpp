@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "fuzz/NumberOracle.h"
+#include "platform/engine/FormatModels.h"
 #include "platform/engine/OraValue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -159,6 +160,11 @@ void DBSync(void* databaseHandle) {
 }
 
 void LibExit() {
+  // Running jobs end first: each is asked to stop and waited for, while their
+  // messages are still shown and answered, so no job touches the data module
+  // or a shared form once it is freed.
+  TThread::TerminateAll();
+  TThread::WaitForAll();
   RemoveExceptionDialog();
   // The preview form's code is the library's: the report layer, which outlives
   // it, goes back to its own preview window.

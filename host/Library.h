@@ -26,9 +26,11 @@ bool Loaded();
 // kesto.kesto_session. Raises what any step raises; later steps do not run.
 void DBSync(void* databaseHandle);
 
-// Frees the search dialogs, the exception dialog and the data module, in this
-// order, takes the exception dialog out of the exception handlers and gives
-// report previews back to the report layer's own window.
+// Asks every running job (TThread) to terminate and waits for them all, the
+// main thread answering their synchronised calls meanwhile; then frees the
+// search dialogs, the exception dialog and the data module, in this order,
+// takes the exception dialog out of the exception handlers and gives report
+// previews back to the report layer's own window.
 void LibExit();
 
 // Unload: LibExit when the host did not call it, then every form and component

@@ -40,7 +40,7 @@ void OpenForCompany(TQuery& query, const QString& sql, int company) {
 // The print routines read key list 0 through "Data_Base": it must be the
 // connection the host filled it on.
 void CheckRoutinesConnection(engine::Session& session) {
-  TDatabase* database = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef database = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!database || database->Handle() != &session)
     throw Exception(
         QStringLiteral("O banco \"Data_Base\" da biblioteca não está na conexão do host: "

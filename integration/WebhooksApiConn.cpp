@@ -54,7 +54,7 @@ std::atomic<int> conexoesCriadas{0};
 }  // namespace
 
 TConexao::TConexao() {
-  TDatabase* base = TDatabase::Find(kDataBaseName);
+  TDatabaseRef base = TDatabase::Find(kDataBaseName);
   if (!base) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(kDataBaseName));
   Conexao = std::make_unique<TDatabase>();
   Conexao->SetDatabaseName(QStringLiteral("Webhooks_Conexao_%1").arg(++conexoesCriadas));

@@ -1,6 +1,7 @@
 // The engine against raw SQLite on the same file and statements: a cached
-// SELECT by key, an INSERT, a cursor loop against one UPDATE; and the
-// translation of a 60-line report query.
+// SELECT by key, an INSERT, a cursor loop against one UPDATE; the translation
+// of a 60-line report query; and a connection opened while another writes
+// against one opened alone.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -141,6 +142,51 @@ void BM_RawSingleUpdate(benchmark::State& state) {
   for (auto _ : state) sqlite3_exec(db, "UPDATE \"KESTO.BENCH_UPD\" SET VALOR = VALOR + 1", nullptr, nullptr, nullptr);
 }
 BENCHMARK(BM_RawSingleUpdate)->Unit(benchmark::kMillisecond);
+
+// Connecting to a file and reading once, as the webhook's connection and the
+// login check do, with no other connection open and while another connection
+// holds an uncommitted insert. The file's engine object stays alive in both, as
+// the host's own connection keeps it in the program.
+struct ConnectFixture {
+  QTemporaryDir dir;
+  QString file;
+  std::shared_ptr<engine::Database> db;
+  ConnectFixture() {
+    file = dir.filePath(QStringLiteral("connect.db"));
+    db = engine::Database::Open(file, true);
+    engine::Database::Initialize(db);
+    db->ConnectInternal()->ExecuteScript(QStringLiteral("CREATE TABLE KESTO.BENCH_LOG (ID NUMBER(10), NOME VARCHAR2(40));\n"));
+  }
+};
+
+ConnectFixture& connectFixture() {
+  static ConnectFixture f;
+  return f;
+}
+
+void connectAndRead(benchmark::State& state) {
+  const QString file = connectFixture().file;
+  for (auto _ : state) {
+    auto s = engine::Database::Open(file)->ConnectInternal();
+    engine::Result r = s->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.BENCH_LOG"));
+    benchmark::DoNotOptimize(r.rows.data());
+    s->Close();
+  }
+}
+
+void BM_ConnectAlone(benchmark::State& state) { connectAndRead(state); }
+BENCHMARK(BM_ConnectAlone);
+
+void BM_ConnectWhileAnotherWrites(benchmark::State& state) {
+  auto writer = connectFixture().db->ConnectInternal();
+  writer->StartTransaction();
+  for (int i = 0; i < 1000; ++i)
+    writer->Execute(QStringLiteral("INSERT INTO KESTO.BENCH_LOG (ID, NOME) VALUES (:1, 'x')"), {{QStringLiteral("1"), i}});
+  connectAndRead(state);
+  writer->Rollback();
+  writer->Close();
+}
+BENCHMARK(BM_ConnectWhileAnotherWrites);
 
 }  // namespace
 

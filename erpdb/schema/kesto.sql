@@ -9,13 +9,16 @@ CREATE GLOBAL TEMPORARY TABLE KESTO.KESTO_SESSION (
 ) ON COMMIT PRESERVE ROWS;
 
 -- Key lists: stage a list of values for a filter "IN (SELECT NUMERO FROM
--- KESTO.CLAUSULA_IN WHERE CHAVE = n)".
-CREATE TABLE KESTO.CLAUSULA_IN (
+-- KESTO.CLAUSULA_IN WHERE CHAVE = n)". Private to each connection (two
+-- workstations, or a workstation and a label job, filling the same key never
+-- see each other's values) and kept over commits; host and plug-in share one
+-- connection, so the host's list reaches the print routines.
+CREATE GLOBAL TEMPORARY TABLE KESTO.CLAUSULA_IN (
   CHAVE     INTEGER NOT NULL,
   NUMERO    NUMBER,
   DATA      DATE,
   CARACTER  VARCHAR2(4000)
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX KESTO.IX_CLAUSULA_IN_CHAVE ON KESTO.CLAUSULA_IN (CHAVE);
 
 -- System switches: one row, one column per switch.

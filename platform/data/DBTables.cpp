@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "platform/rtl/Threads.h"
+
 namespace {
 
 // Every named database of the process.
@@ -109,19 +111,172 @@ bool IsBlockStatement(const QString& sql) {
 }
 
 // ---------------------------------------------------------------------------
+// Worker connections
+
+struct TDatabase::WorkerPool {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<engine::Session>> idle;
+  int open = 0;             // idle and in use
+  unsigned generation = 0;  // connections of an older one are closed when given back
+  bool closed = false;      // the database is gone
+
+  // Closes the idle connections; those in use follow when given back.
+  void retire(bool forGood) {
+    std::vector<std::shared_ptr<engine::Session>> old;
+    {
+      std::lock_guard lock(mutex);
+      ++generation;
+      closed = closed || forGood;
+      old.swap(idle);
+      open -= int(old.size());
+    }
+    for (auto& session : old) closeQuietly(session);
+  }
+
+  static void closeQuietly(const std::shared_ptr<engine::Session>& session) {
+    try {
+      session->Close();
+    } catch (...) {
+      // A connection that fails to close is gone all the same.
+    }
+  }
+};
+
+namespace {
+
+// The worker connections the calling worker thread holds, one per database.
+struct HeldWorkerConnection {
+  std::weak_ptr<TDatabase::WorkerPool> pool;
+  std::shared_ptr<engine::Session> session;
+  unsigned generation = 0;
+};
+thread_local std::vector<HeldWorkerConnection> heldWorkerConnections;
+thread_local bool workerConnectionsGiveBack = false;  // registered with TThread::AtEnd
+
+HeldWorkerConnection* heldConnectionOf(const std::shared_ptr<TDatabase::WorkerPool>& pool) {
+  for (HeldWorkerConnection& held : heldWorkerConnections)
+    if (!held.pool.owner_before(pool) && !pool.owner_before(held.pool)) return &held;
+  return nullptr;
+}
+
+void forgetHeldConnection(const std::shared_ptr<TDatabase::WorkerPool>& pool) {
+  auto& held = heldWorkerConnections;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [&](const HeldWorkerConnection& h) {
+                              return !h.pool.owner_before(pool) && !pool.owner_before(h.pool);
+                            }),
+             held.end());
+}
+
+// The worker ends: each connection's open transaction is rolled back (work the
+// job did not commit is not the next job's), and the connection waits for the
+// next worker unless its database closed or changed meanwhile.
+void giveBackWorkerConnections() {
+  std::vector<HeldWorkerConnection> held = std::move(heldWorkerConnections);
+  heldWorkerConnections.clear();
+  workerConnectionsGiveBack = false;
+  for (HeldWorkerConnection& h : held) {
+    bool usable = h.session->IsOpen();
+    if (usable && h.session->InTransaction()) {
+      try {
+        h.session->Rollback();
+      } catch (...) {
+        usable = false;
+      }
+    }
+    std::shared_ptr<TDatabase::WorkerPool> pool = h.pool.lock();
+    if (pool) {
+      std::lock_guard lock(pool->mutex);
+      if (usable && !pool->closed && pool->generation == h.generation) {
+        pool->idle.push_back(h.session);
+        continue;
+      }
+      --pool->open;
+    }
+    TDatabase::WorkerPool::closeQuietly(h.session);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TDatabaseRef
+
+TDatabaseRef::TDatabaseRef(TDatabase* db) : db_(db), thread_(std::this_thread::get_id()) {
+  if (db_) db_->pin();
+}
+
+TDatabaseRef::TDatabaseRef(const TDatabaseRef& other) : TDatabaseRef(other.db_) {}
+
+TDatabaseRef::TDatabaseRef(TDatabaseRef&& other) noexcept : db_(other.db_), thread_(other.thread_) {
+  other.db_ = nullptr;
+}
+
+TDatabaseRef& TDatabaseRef::operator=(TDatabaseRef other) noexcept {
+  release();
+  db_ = other.db_;
+  thread_ = other.thread_;
+  other.db_ = nullptr;
+  return *this;
+}
+
+TDatabaseRef::~TDatabaseRef() { release(); }
+
+void TDatabaseRef::release() {
+  if (db_) db_->unpin(thread_);
+  db_ = nullptr;
+}
+
+void TDatabase::pin() {
+  std::lock_guard lock(pinMutex_);
+  pins_.push_back(std::this_thread::get_id());
+}
+
+void TDatabase::unpin(std::thread::id thread) {
+  bool wake = false;
+  {
+    std::lock_guard lock(pinMutex_);
+    auto it = std::find(pins_.begin(), pins_.end(), thread);
+    if (it != pins_.end()) pins_.erase(it);
+    wake = freeing_;
+  }
+  if (wake) WakeWaitingThreads();
+}
+
+// ---------------------------------------------------------------------------
 // TDatabase
 
-TDatabase::TDatabase(QObject* owner) : QObject(owner) {}
+TDatabase::TDatabase(QObject* owner)
+    : QObject(owner), ownerThread_(std::this_thread::get_id()), workers_(std::make_shared<WorkerPool>()) {
+  params_.OnChange = [this] { paramsChanged(); };
+}
 
 TDatabase::~TDatabase() {
+  {
+    // No new reference from here on.
+    std::lock_guard lock(registry().mutex);
+    auto& dbs = registry().databases;
+    dbs.erase(std::remove(dbs.begin(), dbs.end(), this), dbs.end());
+  }
+  {
+    std::lock_guard lock(pinMutex_);
+    freeing_ = true;
+  }
+  // Statements of other threads in flight finish first. A reference the
+  // freeing thread holds itself is its own to drop.
+  const std::thread::id self = std::this_thread::get_id();
+  WaitWhileProcessing([this, self] {
+    std::lock_guard lock(pinMutex_);
+    return std::all_of(pins_.begin(), pins_.end(), [self](std::thread::id t) { return t == self; });
+  });
   try {
     Close();
   } catch (...) {
     // A failing close on the way out loses nothing the caller could still keep.
   }
+  workers_->retire(true);
+  params_.OnChange = nullptr;
   std::lock_guard lock(registry().mutex);
-  auto& dbs = registry().databases;
-  dbs.erase(std::remove(dbs.begin(), dbs.end(), this), dbs.end());
   std::lock_guard own(mutex_);
   for (TDBDataSet* ds : dataSets_) ds->database_ = nullptr;
 }
@@ -149,16 +304,29 @@ void TDatabase::SetDatabaseName(const QString& name) {
   if (std::find(dbs.begin(), dbs.end(), this) == dbs.end()) dbs.push_back(this);
 }
 
-TDatabase* TDatabase::Find(const QString& name) {
+TDatabaseRef TDatabase::Find(const QString& name) {
   std::lock_guard lock(registry().mutex);
   for (TDatabase* db : registry().databases)
-    if (db->name_.compare(name, Qt::CaseInsensitive) == 0) return db;
-  return nullptr;
+    if (db->name_.compare(name, Qt::CaseInsensitive) == 0) return TDatabaseRef(db);
+  return TDatabaseRef();
+}
+
+void TDatabase::paramsChanged() {
+  {
+    std::lock_guard lock(mutex_);
+    publishedParams_ = params_.Lines();
+  }
+  // Worker connections opened with the old parameters are not handed out again.
+  workers_->retire(false);
 }
 
 QString TDatabase::ParamValue(const QString& name) const {
-  std::lock_guard lock(mutex_);
-  return params_.Values(name);
+  QStringList lines;
+  {
+    std::lock_guard lock(mutex_);
+    lines = publishedParams_;
+  }
+  return TStringList(lines).Values(name);
 }
 
 engine::Session* TDatabase::Handle() const {
@@ -188,15 +356,23 @@ void TDatabase::SetHandle(engine::Session* handle) {
   adopted_ = true;
 }
 
+std::shared_ptr<engine::Session> TDatabase::connectFromParams() const {
+  std::shared_ptr<engine::Session> session =
+      connectSession(ParamValue(QStringLiteral("SERVER NAME")), ParamValue(QStringLiteral("USER NAME")),
+                     ParamValue(QStringLiteral("PASSWORD")));
+  session->SetOwner(SessionName);
+  return session;
+}
+
 void TDatabase::Open() {
+  if (onWorkerThread()) {
+    workerSession();
+    return;
+  }
   std::lock_guard connecting(connectMutex_);
   if (Connected()) return;
   if (BeforeConnect) BeforeConnect(*this);
-  const QString file = ParamValue(QStringLiteral("SERVER NAME"));
-  const QString user = ParamValue(QStringLiteral("USER NAME"));
-  const QString password = ParamValue(QStringLiteral("PASSWORD"));
-  std::shared_ptr<engine::Session> session = connectSession(file, user, password);
-  session->SetOwner(SessionName);
+  std::shared_ptr<engine::Session> session = connectFromParams();
   {
     std::lock_guard lock(mutex_);
     session_ = session;
@@ -223,6 +399,7 @@ void TDatabase::dropSession() {
 }
 
 void TDatabase::Close() {
+  workers_->retire(false);
   if (!Connected()) return;
   if (BeforeDisconnect) BeforeDisconnect(*this);
   CloseDataSets();
@@ -238,7 +415,61 @@ void TDatabase::Close() {
   if (AfterDisconnect) AfterDisconnect(*this);
 }
 
+bool TDatabase::onWorkerThread() const {
+  return TThread::CurrentThread() && std::this_thread::get_id() != ownerThread_;
+}
+
+std::shared_ptr<engine::Session> TDatabase::workerSession() {
+  if (HeldWorkerConnection* held = heldConnectionOf(workers_)) {
+    if (held->session->IsOpen()) return held->session;
+    forgetHeldConnection(workers_);  // closed by the job itself
+    std::lock_guard lock(workers_->mutex);
+    --workers_->open;
+  }
+  std::shared_ptr<engine::Session> session;
+  unsigned generation = 0;
+  {
+    std::lock_guard lock(workers_->mutex);
+    if (workers_->closed) Error(QStringLiteral("Cannot perform this operation on a closed database"));
+    generation = workers_->generation;
+    if (!workers_->idle.empty()) {
+      session = std::move(workers_->idle.back());
+      workers_->idle.pop_back();
+    }
+  }
+  const bool fresh = !session;
+  if (fresh) {
+    session = connectFromParams();
+    std::lock_guard lock(workers_->mutex);
+    ++workers_->open;
+  }
+  if (!workerConnectionsGiveBack) workerConnectionsGiveBack = TThread::AtEnd(&giveBackWorkerConnections);
+  // Held before AfterConnect runs, so that its statements (on this database,
+  // from this thread) set up this very connection.
+  heldWorkerConnections.push_back({workers_, session, generation});
+  if (fresh && AfterConnect) {
+    try {
+      AfterConnect(*this);
+    } catch (...) {
+      forgetHeldConnection(workers_);
+      {
+        std::lock_guard lock(workers_->mutex);
+        --workers_->open;
+      }
+      WorkerPool::closeQuietly(session);
+      throw;
+    }
+  }
+  return session;
+}
+
+int TDatabase::WorkerConnectionCount() const {
+  std::lock_guard lock(workers_->mutex);
+  return workers_->open;
+}
+
 std::shared_ptr<engine::Session> TDatabase::Session() {
+  if (onWorkerThread()) return workerSession();
   {
     // While AfterConnect sets the new session up, only its own statements run.
     std::lock_guard lock(mutex_);
@@ -252,27 +483,29 @@ std::shared_ptr<engine::Session> TDatabase::Session() {
 }
 
 void TDatabase::StartTransaction() {
-  if (!Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
+  if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
   Session()->StartTransaction();
 }
 
 void TDatabase::Commit() {
-  if (!Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
+  if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
   Session()->Commit();
 }
 
 void TDatabase::Rollback() {
-  if (!Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
+  if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
   Session()->Rollback();
 }
 
 bool TDatabase::InTransaction() const {
   std::shared_ptr<engine::Session> session;
-  {
+  if (onWorkerThread()) {
+    if (HeldWorkerConnection* held = heldConnectionOf(workers_)) session = held->session;
+  } else {
     std::lock_guard lock(mutex_);
     session = session_;
   }
-  return session && session->InTransaction();
+  return session && session->IsOpen() && session->InTransaction();
 }
 
 void TDatabase::addDataSet(TDBDataSet* dataSet) {
@@ -286,10 +519,13 @@ void TDatabase::removeDataSet(TDBDataSet* dataSet) {
 }
 
 void TDatabase::CloseDataSets() {
+  // Picked under the lock: a dataset in the list is alive while it is held.
+  const std::thread::id self = std::this_thread::get_id();
   std::vector<TDBDataSet*> open;
   {
     std::lock_guard lock(mutex_);
-    open = dataSets_;
+    for (TDBDataSet* ds : dataSets_)
+      if (ds->ownerThread_ == self) open.push_back(ds);
   }
   for (TDBDataSet* ds : open) ds->Close();
 }
@@ -335,41 +571,45 @@ void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& dataSets) {
 
 TDBDataSet::TDBDataSet(QObject* owner) : TDataSet(owner) {}
 
-TDBDataSet::~TDBDataSet() {
-  if (database_) database_->removeDataSet(this);
-}
+TDBDataSet::~TDBDataSet() { detach(); }
 
-TDatabase& TDBDataSet::CheckDatabase() const {
-  TDatabase* db = Database();
+TDatabaseRef TDBDataSet::CheckDatabase() const {
+  TDatabaseRef db = Database();
   if (!db) Error(QStringLiteral("Database '%1' not found").arg(DatabaseName));
-  return *db;
+  return db;
 }
 
+// The link between an open dataset and its database is changed under the
+// registry's lock, which the database's destructor takes to cut it.
 void TDBDataSet::attachTo(TDatabase& database) {
+  std::lock_guard lock(registry().mutex);
   if (database_ == &database) return;
   if (database_) database_->removeDataSet(this);
   database_ = &database;
   database.addDataSet(this);
 }
 
-void TDBDataSet::CloseCursor() {
+void TDBDataSet::detach() {
+  std::lock_guard lock(registry().mutex);
   if (database_) database_->removeDataSet(this);
   database_ = nullptr;
 }
 
+void TDBDataSet::CloseCursor() { detach(); }
+
 bool TDBDataSet::StartApplyTransaction() {
-  TDatabase& db = CheckDatabase();
-  if (db.InTransaction()) return false;
-  db.StartTransaction();
+  TDatabaseRef db = CheckDatabase();
+  if (db->InTransaction()) return false;
+  db->StartTransaction();
   return true;
 }
 
 void TDBDataSet::EndApplyTransaction(bool started, bool succeeded) {
   if (!started) return;
-  TDatabase& db = CheckDatabase();
-  if (succeeded) return db.Commit();
+  TDatabaseRef db = CheckDatabase();
+  if (succeeded) return db->Commit();
   try {
-    db.Rollback();
+    db->Rollback();
   } catch (...) {
     // The failure of the update is the one to report.
   }
@@ -393,10 +633,10 @@ void TQuery::sqlChanged() {
 }
 
 engine::Result TQuery::run() {
-  TDatabase& db = CheckDatabase();
+  TDatabaseRef db = CheckDatabase();
   if (IsEmptyStatement(SQL.Text())) Error(QStringLiteral("No SQL statement available"));
   engine::Binds binds = bindsOf(Params);
-  engine::Result result = db.Session()->Execute(SQL.Text(), binds);
+  engine::Result result = db->Session()->Execute(SQL.Text(), binds);
   for (const engine::Bind& out : result.outputs)
     if (TParam* p = Params.FindParam(out.name)) p->SetValue(out.value);
   return result;
@@ -408,13 +648,13 @@ void TQuery::Prepare() {
 }
 
 void TQuery::OpenCursor(std::vector<std::vector<Variant>>& rows) {
-  TDatabase& db = CheckDatabase();
+  TDatabaseRef db = CheckDatabase();
   engine::Result result = run();
   if (result.columns.empty()) Error(QStringLiteral("Error creating cursor handle"));
   FieldDefs.Clear();
   for (const engine::Column& c : result.columns) FieldDefs.Add(fieldDefOf(c));
   rows = std::move(result.rows);
-  attachTo(db);
+  attachTo(*db);
 }
 
 void TQuery::ExecSQL() {

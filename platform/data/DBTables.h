@@ -6,8 +6,17 @@
 //
 // Queries find their database by name ("Data_Base" and "data_base" are the
 // same). A database may be used from several threads at once: each statement
-// runs whole on the shared session, and label jobs create their own queries on
-// it while the main thread works. A query itself belongs to one thread.
+// runs whole on its session, and label jobs create their own queries on it
+// while the main thread works. A query itself belongs to one thread.
+//
+// Worker connections: a statement that a worker thread (a TThread) runs on a
+// database made by another thread runs on a connection of that worker's own,
+// for the same user, opened from the database's parameters and set up by its
+// AfterConnect handler. So a job's COMMIT commits only the job's work, and a
+// job reads what others committed, never a form's unsaved work. When the worker
+// ends, an open transaction of its connection is rolled back and the connection
+// waits, open, for the next worker; it is closed when the database closes,
+// when its parameters change, and when the database goes.
 
 #include <QObject>
 #include <functional>
@@ -20,27 +29,59 @@
 #include "platform/engine/Engine.h"
 
 class TDBDataSet;
+class TDatabase;
+
+// A counted reference to a database found by name. While it is held the
+// database is not freed: its destructor waits for the references that other
+// threads hold (and keeps the main thread's synchronised calls and events
+// running meanwhile). Keep it for the span of the work, not longer.
+class TDatabaseRef {
+ public:
+  TDatabaseRef() = default;
+  TDatabaseRef(const TDatabaseRef& other);
+  TDatabaseRef(TDatabaseRef&& other) noexcept;
+  TDatabaseRef& operator=(TDatabaseRef other) noexcept;
+  ~TDatabaseRef();
+
+  TDatabase* get() const { return db_; }
+  TDatabase* operator->() const { return db_; }
+  TDatabase& operator*() const { return *db_; }
+  explicit operator bool() const { return db_ != nullptr; }
+
+ private:
+  friend class TDatabase;
+  explicit TDatabaseRef(TDatabase* db);  // takes a reference on a live database
+  void release();
+  TDatabase* db_ = nullptr;
+  std::thread::id thread_;
+};
 
 class TDatabase : public QObject {
   Q_OBJECT
  public:
+  // The thread that creates the database owns it: its statements run on the
+  // database's own connection, other threads' as described above.
   explicit TDatabase(QObject* owner = nullptr);
-  // Closes the database (and its datasets) and gives up its name.
+  // Gives up its name, waits for the references other threads hold, closes
+  // the database (its datasets and worker connections with it).
   ~TDatabase() override;
 
   // The name datasets use to find it, unique in the process ("Duplicate
   // database name 'X'"), compared case-insensitively.
   QString DatabaseName() const;
   void SetDatabaseName(const QString& name);
-  static TDatabase* Find(const QString& name);
+  // A reference to the database of that name; empty when there is none.
+  static TDatabaseRef Find(const QString& name);
 
   QString DriverName = QStringLiteral("ORACLE");
   QString SessionName = QStringLiteral("Default");
   bool LoginPrompt = false;
 
   // Connection parameters as "name=value" lines; "SERVER NAME" (the database
-  // file), "USER NAME" and "PASSWORD" are what connecting reads. Change them
-  // while nothing runs on the database; ParamValue may be read from any thread.
+  // file), "USER NAME" and "PASSWORD" are what connecting reads. The list is
+  // the owner thread's to read and change; other threads read ParamValue,
+  // which sees the parameters as they stood after the last whole change (an
+  // update bracket is one change), never a list in the middle of one.
   TStringList& Params() { return params_; }
   const TStringList& Params() const { return params_; }
   QString ParamValue(const QString& name) const;
@@ -53,20 +94,26 @@ class TDatabase : public QObject {
   void SetHandle(engine::Session* handle);
 
   // Connecting from the parameters runs BeforeConnect and AfterConnect; a
-  // failure of AfterConnect closes the connection again and is raised.
+  // failure of AfterConnect closes the connection again and is raised. On a
+  // worker thread Open makes sure of the worker's own connection instead.
+  // Connected and Handle are about the database's own connection.
   bool Connected() const;
   void SetConnected(bool connected);
   void Open();
-  // Closes the datasets, then closes a session of its own or lets go of an
-  // adopted one.
+  // Closes the calling thread's datasets, then closes a session of its own or
+  // lets go of an adopted one; idle worker connections are closed, busy ones
+  // when their worker ends.
   void Close();
 
+  // On the calling thread's connection (a worker's own on a worker thread).
   void StartTransaction();
   void Commit();
   void Rollback();
   bool InTransaction() const;
 
-  // The open datasets that run on this database.
+  // The open datasets that run on this database. CloseDataSets closes those
+  // of the calling thread; another thread's datasets are its own to close
+  // (they keep the rows they read, and a database that goes cuts their link).
   void CloseDataSets();
   int DataSetCount() const;
   TDBDataSet* DataSets(int index) const;
@@ -78,28 +125,48 @@ class TDatabase : public QObject {
   // already open) and, when all succeeded, commits them in the datasets.
   void ApplyUpdates(const std::vector<TDataSet*>& dataSets);
 
-  // The session statements run on, connecting from the parameters when there is
-  // none; safe from any thread.
+  // The session the calling thread's statements run on, connecting from the
+  // parameters when there is none (on a worker thread: the worker's own
+  // connection); safe from any thread.
   std::shared_ptr<engine::Session> Session();
 
+  // AfterConnect also sets up each worker connection, on its worker's thread.
   std::function<void(TDatabase&)> BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+  // The worker connections open now, idle or in use (for tests and measurement).
+  int WorkerConnectionCount() const;
+
+  struct WorkerPool;  // the idle worker connections, shared with the workers
 
  private:
   friend class TDBDataSet;
+  friend class TDatabaseRef;
   void addDataSet(TDBDataSet* dataSet);
   void removeDataSet(TDBDataSet* dataSet);
   [[noreturn]] void Error(const QString& message) const;
   void dropSession();
+  void paramsChanged();
+  bool onWorkerThread() const;
+  std::shared_ptr<engine::Session> workerSession();
+  std::shared_ptr<engine::Session> connectFromParams() const;
+  void pin();
+  void unpin(std::thread::id thread);
 
   // Lock order: the registry of databases first, then mutex_.
   mutable std::recursive_mutex mutex_;
   std::recursive_mutex connectMutex_;  // one connect at a time
   std::thread::id connectingThread_;   // set while AfterConnect runs
+  const std::thread::id ownerThread_;
   QString name_;
   TStringList params_;
+  QStringList publishedParams_;  // what ParamValue reads
   std::shared_ptr<engine::Session> session_;
   bool adopted_ = false;
   std::vector<TDBDataSet*> dataSets_;
+  std::shared_ptr<WorkerPool> workers_;
+  std::mutex pinMutex_;
+  std::vector<std::thread::id> pins_;  // the thread of each reference held
+  bool freeing_ = false;
 };
 
 // A dataset that runs on a database found by name.
@@ -110,20 +177,22 @@ class TDBDataSet : public TDataSet {
   ~TDBDataSet() override;
 
   QString DatabaseName = QStringLiteral("Data_Base");
-  // The database of that name; nullptr when there is none.
-  TDatabase* Database() const { return TDatabase::Find(DatabaseName); }
+  // The database of that name; empty when there is none.
+  TDatabaseRef Database() const { return TDatabase::Find(DatabaseName); }
 
  protected:
   // The database of that name, or "Database 'X' not found".
-  TDatabase& CheckDatabase() const;
+  TDatabaseRef CheckDatabase() const;
   void attachTo(TDatabase& database);
+  void detach();
   void CloseCursor() override;
   bool StartApplyTransaction() override;
   void EndApplyTransaction(bool started, bool succeeded) override;
 
  private:
   friend class TDatabase;
-  TDatabase* database_ = nullptr;  // while open
+  TDatabase* database_ = nullptr;  // while open; under the registry's lock
+  const std::thread::id ownerThread_ = std::this_thread::get_id();
 };
 
 // A statement whose rows the client keeps. Changing SQL closes the query and

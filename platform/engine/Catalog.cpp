@@ -124,10 +124,9 @@ std::shared_ptr<const TableInfo> Catalog::table(sqlite3* db, const QString& key,
     }
   }
   sqlite3_finalize(st);
-  if (info->columns.empty() && temp) {
-    // The temporary table of this connection is made on connect; the catalog
-    // may be asked before, so fall back on the stored definition's columns.
-  }
+  // The catalog is shared by the file's connections: a private table read on
+  // a connection that has not made its copy yet is not kept without columns.
+  if (info->columns.empty() && temp) return info;
   tables_.insert(key, info);
   return info;
 }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/FormatModels.h"
 
 namespace engine {
 
@@ -170,6 +171,18 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
         for (const auto& c : s.columns) {
           QString name = c.section(u' ', 0, 0);
           cols << Quote(name) + (c.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
+        }
+        if (Step(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, tableKey).row()) {
+          // An index of a connection-private table is made with the table on
+          // every connection: its definition goes with the table's.
+          const QString name = QStringLiteral("INDEX IF NOT EXISTS temp.") + Quote(key) + u' ';
+          if (Step(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE instr(DDL, ?1) > 0").text(1, name).row())
+            throw OracleError(955, QStringLiteral("name is already used by an existing object"));
+          QString ddl = QStringLiteral("CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)")
+                            .arg(s.unique ? QStringLiteral("UNIQUE ") : QString(), Quote(key), Quote(tableKey), cols.join(QStringLiteral(", ")));
+          Step(conn_, "UPDATE \"SYS.TEMP_TABLES\" SET DDL = DDL || '; ' || ?2 WHERE NAME = ?1").text(1, tableKey).text(2, ddl).run();
+          Exec(ddl);
+          break;
         }
         Exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                  .arg(s.unique ? QStringLiteral("UNIQUE ") : QString(), Quote(key), Quote(tableKey), cols.join(QStringLiteral(", "))));

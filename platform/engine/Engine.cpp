@@ -196,7 +196,8 @@ Prepared::~Prepared() {
 
 // ---------------------------------------------------------------- database
 
-DatabaseImpl::DatabaseImpl(QString file, bool readOnly) : file_(std::move(file)), readOnly_(readOnly) {}
+DatabaseImpl::DatabaseImpl(QString file, bool readOnly, std::shared_ptr<SequenceFloor> floor)
+    : file_(std::move(file)), readOnly_(readOnly), seqFloor_(std::move(floor)) {}
 DatabaseImpl::~DatabaseImpl() = default;
 
 void DatabaseImpl::SetClock(std::function<TDateTime()> source) {
@@ -227,16 +228,16 @@ QString DatabaseImpl::RoutineFailure(const QString& routine) const {
 }
 
 bool DatabaseImpl::LastHandedOut(const QString& seq, std::int64_t& value) const {
-  std::lock_guard<std::mutex> lock(mu_);
-  auto it = seqFloor_.find(seq);
-  if (it == seqFloor_.end()) return false;
+  std::lock_guard<std::mutex> lock(seqFloor_->mu);
+  auto it = seqFloor_->values.find(seq);
+  if (it == seqFloor_->values.end()) return false;
   value = it->second;
   return true;
 }
 
 void DatabaseImpl::RecordHandedOut(const QString& seq, std::int64_t value) {
-  std::lock_guard<std::mutex> lock(mu_);
-  seqFloor_[seq] = value;
+  std::lock_guard<std::mutex> lock(seqFloor_->mu);
+  seqFloor_->values[seq] = value;
 }
 
 QString DatabaseImpl::NewSalt() {
@@ -352,8 +353,8 @@ void DatabaseImpl::Bootstrap() {
   if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (%1)").arg(msg));
 }
 
-std::shared_ptr<Session> DatabaseImpl::makeSession(const QString& user, bool internal) {
-  sqlite3* conn = OpenConnection();
+std::shared_ptr<Session> DatabaseImpl::makeSession(const QString& user, bool internal, sqlite3* conn) {
+  if (!conn) conn = OpenConnection();
   auto self = std::static_pointer_cast<DatabaseImpl>(shared_from_this());
   auto s = std::make_shared<SessionImpl>(self, conn, user, internal);
   {
@@ -389,12 +390,33 @@ std::shared_ptr<Session> DatabaseImpl::Connect(const QString& userIn, const QStr
     }
   }
   sqlite3_finalize(st);
-  sqlite3_close_v2(conn);
-  if (!found || !VerifyPassword(password, salt, hash, iterations)) throw denied();
-  return makeSession(user, false);
+  if (!found || !VerifyPassword(password, salt, hash, iterations)) {
+    sqlite3_close_v2(conn);
+    throw denied();
+  }
+  // The connection that checked the password is the session's own.
+  return makeSession(user, false, conn);
 }
 
+namespace {
+// The engine object of each database file in the process, by the file's
+// canonical path, and each file's sequence floor (kept while the process runs,
+// also when every connection of the file has closed).
+struct OpenFiles {
+  std::mutex mu;
+  std::map<QString, std::weak_ptr<DatabaseImpl>> databases;
+  std::map<QString, std::shared_ptr<SequenceFloor>> floors;
+};
+OpenFiles& openFiles() {
+  static auto* f = new OpenFiles;
+  return *f;
+}
+}  // namespace
+
 std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
+  OpenFiles& files = openFiles();
+  // One at a time, so that two threads opening one file get one object.
+  std::lock_guard<std::mutex> lock(files.mu);
   QFileInfo fi(file);
   // An empty file is no database, as a missing one is not: only a build
   // (create) makes one in it.
@@ -421,12 +443,21 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
       sqlite3_close_v2(conn);
     }
     if (rc != SQLITE_OK) throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1)").arg(file));
+    // A new file: no value of its sequences was handed out yet.
+    fi.refresh();
+    files.floors.erase(fi.canonicalFilePath());
+    files.databases.erase(fi.canonicalFilePath());
   }
+  fi.refresh();
+  const QString key = fi.canonicalFilePath();
+  if (auto live = files.databases[key].lock()) return live;
+  auto& floor = files.floors[key];
+  if (!floor) floor = std::make_shared<SequenceFloor>();
   // A file this program may not write is opened for reading; writes are then
   // refused (ORA-16000).
-  fi.refresh();
-  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath(), !fi.isWritable());
+  auto db = std::make_shared<DatabaseImpl>(fi.absoluteFilePath(), !fi.isWritable(), floor);
   db->Bootstrap();
+  files.databases[key] = db;
   return db;
 }
 
@@ -541,7 +572,7 @@ void SessionImpl::SetPendingError(std::exception_ptr e) {
   if (!pending_) pending_ = std::move(e);
 }
 
-void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& message) {
+void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& message, const QString& object) {
   if (pending_) {
     std::exception_ptr e = std::move(pending_);
     pending_ = nullptr;
@@ -586,7 +617,9 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
     throw OracleError(2290, QStringLiteral("check constraint violated (%1)").arg(msg));
   }
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-    throw OracleError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    throw OracleError(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired%1")
+                              .arg(object.isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1: another connection holds the write lock)").arg(object)));
   if (msg.startsWith(QLatin1String("ORA-"))) throw OracleError::FromMessage(msg);
   if (msg.startsWith(QLatin1String("no such column: "))) {
     QString c = msg.mid(16);
@@ -662,12 +695,13 @@ void SessionImpl::StartTransaction() {
   pendingBegin_ = true;
 }
 
-void SessionImpl::EnsureBegun() {
+void SessionImpl::EnsureBegun(const QString& object) {
   if (!pendingBegin_) return;
   // BEGIN IMMEDIATE takes the write lock before anything is read, so it waits
   // for another writer (the busy timeout) instead of failing at once as a
   // transaction that has read would when it comes to write.
-  if (sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  if (sqlite3_get_autocommit(conn_) && sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("BEGIN IMMEDIATE"), QString(), object);
   pendingBegin_ = false;
   // The implicit rollback points opened while nothing was written yet.
   for (int id = materialized_ + 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
@@ -807,7 +841,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
   }
   sqlite3_finalize(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
-  EnsureBegun();
+  EnsureBegun(seq);
   std::int64_t handed;
   if (db_->LastHandedOut(seq, handed) && (inc > 0 ? handed > last : handed < last)) last = handed;
   // Exact integers: a value past the 64-bit range counts as past MAXVALUE (or
@@ -829,7 +863,7 @@ Variant SessionImpl::NextVal(const QString& seq) {
     rc = sqlite3_step(st);
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"));
+  if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"), QString(), seq);
   db_->RecordHandedOut(seq, next);
   Variant v{next};
   currval_[seq] = v;
@@ -843,19 +877,22 @@ Variant SessionImpl::CurrVal(const QString& seq) {
   return it->second;
 }
 
-Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+const RoutineDef& SessionImpl::startCall(int id, std::vector<Variant>& args) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   QString failure = db_->RoutineFailure(def.name);
   if (!failure.isEmpty()) throw OracleError::FromMessage(failure);
   for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
     if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
   args.resize(def.params.size());
-  std::lock_guard<std::recursive_mutex> lock(mu_);
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  return def;
+}
+
+Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
+  const RoutineDef& def = startCall(id, args);
+  // Its rows are read with FROM TABLE(...), never as one value.
+  if (def.IsTableFunction())
+    throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
+  Nested nested(*this);
   return def.body(*this, args);
 }
 
@@ -891,6 +928,9 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
     auto it = cache_.find(key);
     if (it != cache_.end() && it.value()->generation == gen) return it.value();
   }
+  // A private table another connection made since is made here before the
+  // statement is read against it.
+  ensureTempTables();
   auto p = std::make_shared<Prepared>();
   Translator t(TranslatorContext(variables));
   p->tr = t.Statement(stmt);
@@ -904,6 +944,11 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
 
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
   ensureTempTables();
+  // DML on a table with row hooks: its row triggers are in place, and the
+  // statement is atomic with what the hooks write.
+  const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
+  if (hooked) ensureRowHooks(p.tr.target);
+  ensureTableFunctions(p.tr.tableFunctions);
   sqlite3_stmt* st = nullptr;
   bool owned = false;
   if (!p.inUse && p.stmt) {
@@ -951,11 +996,16 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
         c.kind = KindOfType(QString::fromUtf8(decl), &c.size, &c.precision, &c.scale);
         known[size_t(i)] = true;
       } else {
+        // A computed column: its kind and, for text, Oracle's maximum length
+        // where the tree tells them, else VARCHAR2(4000), never the length of
+        // the values it happens to hold.
         auto h = p.tr.hints.find(c.name);
         if (h != p.tr.hints.end()) {
-          c.kind = h.value();
+          c.kind = h->kind;
           known[size_t(i)] = true;
-          if (c.kind == ColumnKind::Text) c.size = 4000;
+          if (c.kind == ColumnKind::Text) c.size = h->size > 0 ? h->size : 4000;
+        } else {
+          c.size = 4000;
         }
       }
     }
@@ -967,9 +1017,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.columns = cols;
     }
   }
-  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun();
+  if (pendingBegin_ && (p.tr.dml || p.tr.callsRoutines || p.tr.forUpdate)) EnsureBegun(p.tr.target);
   int atomic = 0;
-  if (p.tr.callsRoutines) atomic = BeginAtomic();
+  if (p.tr.callsRoutines || hooked) atomic = BeginAtomic();
   if (query) {
     if (!owned) result.columns = p.columns;
     static const std::vector<bool> none;
@@ -1026,8 +1076,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
               decided[size_t(i)] = true;
             }
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && !(i < int(known.size()) && known[size_t(i)]) && s.size() > c.size)
-              c.size = int(s.size());
+            if (c.kind == ColumnKind::Text && s.size() > c.size) c.size = int(s.size());  // never cut what was read
             if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
               // A text in a numeric column (written by another program).
               row.push_back(Variant(s));
@@ -1049,14 +1098,11 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       result.rows.push_back(std::move(row));
     }
     if (!owned) p.lastRowCount = result.rows.size();
-    for (int i = 0; i < ncol; ++i)
-      if (!decided[size_t(i)] && result.columns[size_t(i)].kind == ColumnKind::Text && result.columns[size_t(i)].size == 0)
-        result.columns[size_t(i)].size = 1;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql, msg);
+      RaiseSqlite(ext, p.tr.sql, msg, p.tr.target);
     }
     if (p.tr.dml) {
       result.rowsAffected = sqlite3_changes64(conn_);
@@ -1071,7 +1117,7 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
       if (atomic) EndAtomic(atomic, false);
-      RaiseSqlite(ext, p.tr.sql, msg);
+      RaiseSqlite(ext, p.tr.sql, msg, p.tr.target);
     }
     result.rowsAffected = p.tr.dml ? sqlite3_changes64(conn_) : 0;
   }
@@ -1091,11 +1137,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
     pending_ = nullptr;
     workSpent_ = 0;
   }
-  ++depth_;
-  struct Guard {
-    int& d;
-    ~Guard() { --d; }
-  } g{depth_};
+  Nested nested(*this);
   return executeStatement(sql, binds);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/SqlFunctions.h"
 #include "platform/engine/Translator.h"
 
 struct sqlite3;
@@ -20,6 +21,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class DatabaseImpl;
+struct RoutineDef;
 
 // One translated statement with its prepared SQLite statement.
 struct Prepared {
@@ -67,6 +69,8 @@ class SessionImpl final : public Session, public FunctionHost {
   Variant NextVal(const QString& sequence) override;
   Variant CurrVal(const QString& sequence) override;
   Variant CallRoutine(int id, std::vector<Variant>& args) override;
+  void RunRowHook(int id, const QString& event, std::vector<Variant>& values) override;
+  std::vector<std::vector<Variant>> CallTableFunction(int id, std::vector<Variant>& args) override;
   Variant ContextValue(const QString& ns, const QString& name) override;
   void SetPendingError(std::exception_ptr e) override;
 
@@ -93,16 +97,27 @@ class SessionImpl final : public Session, public FunctionHost {
   // An explicit transaction takes SQLite's write lock at its first write, so
   // that until then each statement reads what others committed (Oracle's read
   // committed) and other connections may write.
-  void EnsureBegun();
+  // `object` is what the statement is about to write or lock: a second writer
+  // that gives up after the busy timeout names it in its ORA-00054.
+  void EnsureBegun(const QString& object = QString());
   // A block run with no transaction open is a transaction of its own, begun
   // the same way: at its first write (or SELECT ... FOR UPDATE), committed when
   // the block ends, rolled back when it fails.
   bool Idle() const;
   void BeginImplicitTransaction();
   void EndImplicitTransaction(bool ok);
-  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString());
+  [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString(),
+                                const QString& object = QString());
   void SetStatementTime();
   int Depth() const { return depth_; }
+  // One level deeper while alive: a statement or routine run from inside
+  // another (a routine's SQL, a row hook) on this session, under its lock.
+  struct Nested {
+    explicit Nested(SessionImpl& s) : lock(s.mu_), depth(s.depth_) { ++depth; }
+    ~Nested() { --depth; }
+    std::lock_guard<std::recursive_mutex> lock;
+    int& depth;
+  };
   // A budget of work per top-level statement (SQLite steps in thousands plus
   // interpreted PL/SQL statements); past it the statement is cancelled with
   // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
@@ -117,6 +132,14 @@ class SessionImpl final : public Session, public FunctionHost {
   void runDdl(const sql::Stmt& s, Result& r);
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
+  // The row triggers that run a table's row hooks on this connection, made
+  // (again) when missing or when the catalog changed since they were made.
+  void ensureRowHooks(const QString& table);
+  // The modules of the table functions a statement reads, on this connection.
+  void ensureTableFunctions(const std::vector<int>& ids);
+  // A routine about to be called: failure on request, defaults of the
+  // arguments left out.
+  const RoutineDef& startCall(int id, std::vector<Variant>& args);
   void checkOpen() const;
   void restartAfterCommit();
   QString qualify(const QStringList& name) const;
@@ -135,6 +158,8 @@ class SessionImpl final : public Session, public FunctionHost {
   QHash<QString, std::shared_ptr<Prepared>> cache_;
   QHash<QString, std::shared_ptr<void>> blockCache_;
   int tempGeneration_ = 0;
+  std::map<QString, int> hookGeneration_;
+  std::set<int> tableFunctions_;  // routines whose module this connection knows  // table -> catalog generation its row triggers were made for
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
@@ -149,9 +174,18 @@ class SessionImpl final : public Session, public FunctionHost {
   std::atomic<bool> open_{true};
 };
 
+// The highest value each sequence of one file handed out in this process.
+struct SequenceFloor {
+  std::mutex mu;
+  std::map<QString, std::int64_t> values;
+};
+
+// One per database file in the process (Database::Open hands out the live one),
+// so that every connection of the file shares its catalog, clock, routine
+// failures and sequence floor.
 class DatabaseImpl final : public Database {
  public:
-  DatabaseImpl(QString file, bool readOnly);
+  DatabaseImpl(QString file, bool readOnly, std::shared_ptr<SequenceFloor> floor);
   ~DatabaseImpl() override;
   std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
   std::shared_ptr<Session> ConnectInternal() override;
@@ -176,13 +210,14 @@ class DatabaseImpl final : public Database {
   static QString NewSalt();
 
  private:
-  std::shared_ptr<Session> makeSession(const QString& user, bool internal);
+  // A session on `conn` (a new connection when null).
+  std::shared_ptr<Session> makeSession(const QString& user, bool internal, sqlite3* conn = nullptr);
   QString file_;
   bool readOnly_ = false;
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
-  std::map<QString, std::int64_t> seqFloor_;
+  std::shared_ptr<SequenceFloor> seqFloor_;
   Catalog catalog_;
 };
 
@@ -191,7 +226,7 @@ class DatabaseImpl final : public Database {
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
-// PL/SQL: runs an anonymous block on the session (Plsql.cpp).
+// PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
 void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
 
 }  // namespace engine

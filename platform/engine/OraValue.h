@@ -2,35 +2,23 @@
 // Oracle's value semantics over SQLite storage. Dates are stored as the text
 // "YYYY-MM-DD HH:MM:SS" (sortable, comparable, readable in the file); numbers as
 // SQLite integers or reals; '' never reaches storage (Oracle reads it as NULL).
-// The SQL functions the translator calls are registered per connection here.
+// Here: values as stored and as Oracle prints them, the implicit conversions,
+// arithmetic with Oracle's date rules, and values to and from SQLite. The format
+// models are in FormatModels.h, the SQL functions in SqlFunctions.h.
 
 #include <QString>
-#include <exception>
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 
-struct sqlite3;
 struct sqlite3_value;
 struct sqlite3_context;
 struct sqlite3_stmt;
 
 namespace engine {
 
-// What the SQL functions need from the session that runs them.
-class FunctionHost {
- public:
-  virtual ~FunctionHost() = default;
-  virtual const NlsSettings& NlsRef() const = 0;
-  virtual TDateTime StatementTime() = 0;
-  virtual QString UserName() const = 0;
-  virtual Variant NextVal(const QString& sequence) = 0;
-  virtual Variant CurrVal(const QString& sequence) = 0;
-  virtual Variant CallRoutine(int id, std::vector<Variant>& args) = 0;
-  virtual Variant ContextValue(const QString& ns, const QString& name) = 0;
-  // A failure inside a function: kept whole and raised again after the step.
-  virtual void SetPendingError(std::exception_ptr e) = 0;
-};
+class FunctionHost;
 
 namespace ora {
 
@@ -47,17 +35,19 @@ inline constexpr double kNumberLimit = 9.999999999999995e125;
 // integers. NaN raises ORA-01428, a magnitude from kNumberLimit on ORA-01426.
 Variant Number(double d);
 QString IntText(long long v);
-// TO_CHAR of a date with a format model.
-QString FormatDate(TDateTime dt, const QString& mask, const NlsSettings& nls);
-// TO_DATE with a format model; raises ORA-018xx on a mismatch.
-TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings& nls, TDateTime now);
-QString FormatNumber(double v, const QString& mask, const NlsSettings& nls);
-double ParseNumber(const QString& text, const QString& mask, const NlsSettings& nls);
+// ORA-01722 and ORA-01426.
+[[noreturn]] void InvalidNumber();
+[[noreturn]] void Overflow();
+// A number as Oracle reads text without a format model: sign, digits, one
+// decimal character (the session's), exponent. False when it is none.
+bool ParsePlainNumber(QString text, const NlsSettings& nls, double& out);
 // Oracle's decimal rounding (half away from zero on the decimal value).
 double RoundDecimal(double v, int places);
 double TruncDecimal(double v, int places);
-TDateTime TruncDate(TDateTime dt, const QString& fmt);
-TDateTime RoundDate(TDateTime dt, const QString& fmt);
+// ROUND/TRUNC of an integer to tens, hundreds, ...: exact, in integers.
+Variant RoundInteger(std::int64_t x, int places, bool round);
+// Dates this engine stores: years 1 to 9999 (ORA-01841 beyond).
+TDateTime CheckedDate(TDateTime dt);
 TDateTime AddMonths(TDateTime dt, long long months);
 
 // The text Oracle gives a value where it converts implicitly (||, TO_CHAR).
@@ -86,9 +76,6 @@ int Compare(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant FromSqlite(sqlite3_value* v);
 void ToSqlite(sqlite3_context* ctx, const Variant& v);
 void Bind(sqlite3_stmt* st, int index, const Variant& v);
-
-// Registers every function of the dialect on a connection.
-void RegisterFunctions(sqlite3* db, FunctionHost* host);
 
 }  // namespace ora
 }  // namespace engine

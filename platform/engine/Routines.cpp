@@ -102,6 +102,48 @@ const RoutineDef& RoutineRegistry::At(int id) const {
   return defs_.at(size_t(id));
 }
 
+void RoutineRegistry::RegisterRowHook(RowHookDef hook) {
+  std::lock_guard<std::mutex> lock(mu_);
+  hook.name = hook.name.toUpper();
+  hook.table = hook.table.toUpper();
+  for (auto& h : hooks_)
+    if (h.name == hook.name) {
+      h = std::move(hook);
+      return;
+    }
+  hooks_.push_back(std::move(hook));
+}
+
+std::vector<int> RoutineRegistry::RowHooksOf(const QString& table) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<int> ids;
+  for (size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].table == table) ids.push_back(int(i));
+  return ids;
+}
+
+bool RoutineRegistry::HasRowHooks(const QString& table) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const auto& h : hooks_)
+    if (h.table == table) return true;
+  return false;
+}
+
+const RowHookDef& RoutineRegistry::RowHook(int id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return hooks_.at(size_t(id));
+}
+
+Variant RowChange::Old(const QString& column) const {
+  int i = int(columns.indexOf(column));
+  return i >= 0 && size_t(i) < oldValues.size() ? oldValues[size_t(i)] : Variant::Null();
+}
+
+Variant RowChange::New(const QString& column) const {
+  int i = int(columns.indexOf(column));
+  return i >= 0 && size_t(i) < newValues.size() ? newValues[size_t(i)] : Variant::Null();
+}
+
 std::vector<QString> RoutineRegistry::Names() const {
   std::lock_guard<std::mutex> lock(mu_);
   std::vector<QString> out;

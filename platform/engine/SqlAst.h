@@ -85,6 +85,7 @@ struct SelectItem {
 struct TableRef {
   QStringList name;      // a table or view (1 or 2 parts)
   SelectP sub;           // or a subquery
+  ExprP function;        // or TABLE(schema.package.function(args)): a table function's rows
   QString alias;
   int join = 0;          // 0 comma, 1 inner, 2 left, 3 right, 4 full, 5 cross, 6 natural
   ExprP on;
@@ -262,7 +263,7 @@ class Parser {
 
 // Refuses a numeric literal outside Oracle's NUMBER range (ORA-01426).
 void CheckNumberLiteral(const QString& text);
-// The whole text as one statement (blocks excluded: see Plsql.h).
+// The whole text as one statement (blocks excluded: see PlsqlAst.h).
 StmtP ParseSql(const QString& text);
 // True when the text is an anonymous block (DECLARE/BEGIN first).
 bool LooksLikeBlock(const std::vector<Token>& tokens);

@@ -804,7 +804,12 @@ void Parser::parseFrom(Select& s) {
 
 TableRef Parser::parseTableRef() {
   TableRef ref;
-  if (Peek().IsOp("(")) {
+  if (Peek().Is("TABLE") && Peek(1).IsOp("(")) {
+    Next();
+    Next();
+    ref.function = ParseExpr();
+    ExpectOp(")");
+  } else if (Peek().IsOp("(")) {
     Next();
     if (!Peek().Is("SELECT") && !Peek().Is("WITH")) Fail(903, QStringLiteral("invalid table name"));
     ref.sub = ParseQuery();

@@ -4,6 +4,7 @@
 
 #include "platform/engine/OraValue.h"
 #include "platform/engine/Routines.h"
+#include "platform/engine/SqlFunctions.h"
 
 namespace engine {
 
@@ -241,6 +242,7 @@ ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
       if (e.parts.size() == 1 && e.parts[0] == u"ROWNUM") return ColumnKind::Float;
       if (e.parts.back() == u"NEXTVAL" || e.parts.back() == u"CURRVAL") return ColumnKind::Float;
       if (const ColumnInfo* c = columnOf(e, scope)) return c->kind;
+      if (const ColumnHint* h = sourceHint(e, scope)) return h->kind;
       int id = RoutineRegistry::Instance().Resolve(e.parts, ctx_.schema);
       if (id >= 0 && !columnInScope(e.parts.back(), scope)) return RoutineRegistry::Instance().At(id).returns;
       break;
@@ -311,15 +313,7 @@ ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
       return ColumnKind::Text;
     case EK::Subquery:
       if (e.query && !e.query->items.empty() && e.query->setOps.empty()) {
-        Scope inner;
-        inner.parent = &scope;
-        for (const auto& r : e.query->from)
-          if (!r.name.isEmpty() && !(r.name.size() == 1 && ctes_.contains(r.name[0]))) {
-            Source src;
-            src.info = ctx_.catalog->ResolveTable(ctx_.db, r.name, ctx_.schema);
-            src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
-            if (src.info) inner.sources.push_back(src);
-          }
+        Scope inner = subqueryScope(*e.query, scope);
         return hint(*e.query->items[0].expr, inner, known);
       }
       break;
@@ -328,6 +322,137 @@ ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
   }
   *known = false;
   return ColumnKind::Text;
+}
+
+Translator::Scope Translator::subqueryScope(const Select& q, Scope& parent) {
+  Scope inner;
+  inner.parent = &parent;
+  for (const auto& r : q.from) {
+    Source src;
+    if (r.sub) {
+      src.hints = coreHints_.value(r.sub.get());
+      src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
+    } else if (r.name.size() == 1 && cteHints_.contains(r.name[0])) {
+      src.hints = cteHints_.value(r.name[0]);
+      src.alias = Quote(r.alias.isEmpty() ? r.name[0] : r.alias);
+    } else if (!r.name.isEmpty() && !(r.name.size() == 1 && ctes_.contains(r.name[0]))) {
+      src.info = ctx_.catalog->ResolveTable(ctx_.db, r.name, ctx_.schema);
+      src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
+      if (!src.info) continue;
+    } else {
+      continue;
+    }
+    inner.sources.push_back(src);
+  }
+  return inner;
+}
+
+const ColumnHint* Translator::sourceHint(const Expr& e, Scope& scope) {
+  if (e.kind != EK::Name) return nullptr;
+  const QString& col = e.parts.back();
+  for (Scope* sc = &scope; sc; sc = sc->parent) {
+    for (const auto& src : sc->sources) {
+      if (src.info) continue;
+      if (e.parts.size() >= 2 && src.alias != Quote(e.parts[e.parts.size() - 2])) continue;
+      auto it = src.hints.find(col);
+      if (it != src.hints.end()) return &it.value();
+    }
+  }
+  return nullptr;
+}
+
+int Translator::textSize(const Expr& e, Scope& scope) {
+  constexpr int kMax = 4000;
+  // The longest text of a value of a kind: numbers print in at most 40
+  // characters; dates in the session's format, unknown here.
+  auto ofKind = [](ColumnKind k, int size) {
+    if (k == ColumnKind::Text) return size > 0 ? size : -1;
+    return k == ColumnKind::Integer || k == ColumnKind::Float || k == ColumnKind::BCD ? 40 : -1;
+  };
+  // A constant argument (a length or position) as a whole number, else -1.
+  auto constant = [](const ExprP& a) { return a && a->kind == EK::Number ? int(std::min(a->text.toDouble(), 1e6)) : -1; };
+  // The most of the sizes of the arguments from, from + step, ... before to;
+  // -1 when one cannot be told.
+  auto most = [&](size_t from, size_t to, size_t step) {
+    int m = 0;
+    for (size_t i = from; i < to; i += step) {
+      if (e.args[i]->kind == EK::Null) continue;
+      int n = textSize(*e.args[i], scope);
+      if (n < 0) return -1;
+      m = std::max(m, n);
+    }
+    return m;
+  };
+  switch (e.kind) {
+    case EK::Null:
+      return 0;
+    case EK::String:
+      return e.text.isEmpty() ? 0 : int(e.text.size());
+    case EK::Number:
+      return 40;  // the longest text of a number
+    case EK::Name: {
+      if (e.parts.size() == 1 && e.parts[0] == u"USER") return 128;
+      if (const ColumnInfo* c = columnOf(e, scope)) return ofKind(c->kind, c->size);
+      if (const ColumnHint* h = sourceHint(e, scope)) return ofKind(h->kind, h->size);
+      return -1;
+    }
+    case EK::Subquery:
+      if (e.query && !e.query->items.empty() && e.query->setOps.empty()) {
+        Scope inner = subqueryScope(*e.query, scope);
+        return textSize(*e.query->items[0].expr, inner);
+      }
+      return -1;
+    case EK::Binary: {
+      if (e.text != u"||") return -1;
+      int a = textSize(*e.args[0], scope), b = textSize(*e.args[1], scope);
+      return a < 0 || b < 0 ? -1 : std::min(a + b, kMax);
+    }
+    case EK::Trim:
+      return e.args.empty() ? -1 : textSize(*e.args.back(), scope);
+    case EK::Cast:
+      return KindOfType(e.text) == ColumnKind::Text ? [&] {
+        int n = 0;
+        KindOfType(e.text, &n);
+        return n > 0 ? n : -1;
+      }() : -1;
+    case EK::Case: {
+      int m = e.elseExpr ? textSize(*e.elseExpr, scope) : 0;
+      for (const auto& [w, t] : e.whens) {
+        int n = t->kind == EK::Null ? 0 : textSize(*t, scope);
+        if (n < 0 || m < 0) return -1;
+        m = std::max(m, n);
+      }
+      return m;
+    }
+    case EK::Func: {
+      const QString n = e.parts.join(u'.');
+      if (e.args.empty()) return -1;
+      if (n == u"UPPER" || n == u"LOWER" || n == u"INITCAP" || n == u"LTRIM" || n == u"RTRIM" || n == u"TRIM")
+        return textSize(*e.args[0], scope);
+      if (n == u"SUBSTR") {
+        int whole = textSize(*e.args[0], scope), len = e.args.size() > 2 ? constant(e.args[2]) : -1;
+        if (whole < 0) return len;
+        return len < 0 ? whole : std::min(whole, len);
+      }
+      if (n == u"LPAD" || n == u"RPAD") {
+        int len = e.args.size() > 1 ? constant(e.args[1]) : -1;
+        return len < 0 ? -1 : std::min(len, kMax);
+      }
+      if (n == u"NVL" || n == u"COALESCE" || n == u"GREATEST" || n == u"LEAST" || n == u"MAX" || n == u"MIN")
+        return most(0, e.args.size(), 1);
+      if (n == u"NVL2" && e.args.size() == 3) return most(1, 3, 1);
+      if (n == u"DECODE" && e.args.size() >= 3) {
+        // DECODE(x, s1, r1, s2, r2, ..., default): the results and the default.
+        int m = most(2, e.args.size(), 2);
+        if (m < 0 || e.args.size() % 2 == 1) return m;
+        int d = most(e.args.size() - 1, e.args.size(), 1);
+        return d < 0 ? -1 : std::max(m, d);
+      }
+      return -1;
+    }
+    default:
+      return -1;
+  }
 }
 
 ColumnKind Translator::KindHint(const Expr& e, bool* known) {
@@ -388,7 +513,10 @@ QString Translator::name(const Expr& e, Scope& scope) {
     QStringList seq = p.mid(0, p.size() - 1);
     QString key = ctx_.catalog->ResolveSequence(ctx_.db, seq, ctx_.schema);
     if (key.isEmpty()) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq.join(u'.')));
-    if (p.back() == u"NEXTVAL") out_.callsRoutines = true;  // it writes the sequence
+    if (p.back() == u"NEXTVAL") {
+      out_.callsRoutines = true;  // it writes the sequence
+      if (out_.target.isEmpty()) out_.target = key;
+    }
     return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
   }
   if (p.size() == 1) {
@@ -448,7 +576,35 @@ QString Translator::call(int id, const Expr& e, Scope& scope) {
   for (size_t k = 0; k < def.params.size(); ++k) list << QStringLiteral("NULL");
   for (size_t i = 0; i < e.args.size(); ++i) list[int(mapped[i] + 1)] = expr(*e.args[i], scope);
   out_.callsRoutines = true;
+  if (out_.target.isEmpty()) out_.target = def.name;
   return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
+}
+
+QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
+  auto notRows = [] { return OracleError(22905, QStringLiteral("cannot access rows from a non-nested table item")); };
+  if (f.kind != EK::Func && f.kind != EK::Name) throw notRows();
+  int id = RoutineRegistry::Instance().Resolve(f.parts, ctx_.schema);
+  if (id < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(f.parts.join(u'.')));
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  if (!def.IsTableFunction()) throw notRows();
+  std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
+  // Parameters left out take their defaults in the call, as a function's do.
+  QStringList args;
+  for (size_t k = 0; k < def.params.size(); ++k) args << QStringLiteral("NULL");
+  for (size_t i = 0; i < f.args.size(); ++i) args[int(mapped[i])] = expr(*f.args[i], scope);
+  auto info = std::make_shared<TableInfo>();
+  info->key = def.name;
+  for (const auto& c : def.columns) {
+    ColumnInfo col;
+    col.name = c.name.toUpper();
+    col.type = c.type;
+    col.kind = KindOfType(c.type, &col.size, &col.precision, &col.scale);
+    info->columns.push_back(col);
+  }
+  src.info = info;
+  if (std::find(out_.tableFunctions.begin(), out_.tableFunctions.end(), id) == out_.tableFunctions.end())
+    out_.tableFunctions.push_back(id);
+  return Quote(ora::TableFunctionModule(id)) + u'(' + args.join(QStringLiteral(", ")) + u')';
 }
 
 QString Translator::over(const Over& o, Scope& scope) {
@@ -654,15 +810,22 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     QStringList names;
     sqlText = u'(' + select(*r.sub, parent, &names) + u')';
     src.cols = names;
+    src.hints = coreHints_.value(r.sub.get());
     if (names.contains(QStringLiteral("*"))) src.any = true;
     src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
     if (!src.alias.isEmpty()) sqlText += QStringLiteral(" AS ") + src.alias;
+  } else if (r.function) {
+    sqlText = tableFunction(*r.function, scope, src);
+    src.alias = Quote(r.alias.isEmpty() ? src.info->key.section(u'.', -1) : r.alias);
+    sqlText += QStringLiteral(" AS ") + src.alias;
   } else if (r.name.size() == 1 && ctes_.contains(r.name[0])) {
     src.any = true;
+    src.hints = cteHints_.value(r.name[0]);
     src.alias = Quote(r.alias.isEmpty() ? r.name[0] : r.alias);
     sqlText = Quote(r.name[0]) + QStringLiteral(" AS ") + src.alias;
   } else {
     src.info = resolveTable(r.name);
+    if (out_.forUpdate && out_.target.isEmpty()) out_.target = src.info->key;
     src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
     sqlText = tableSql(*src.info) + QStringLiteral(" AS ") + src.alias;
   }
@@ -678,6 +841,7 @@ QString Translator::select(const Select& s, Scope* parent, QStringList* outNames
     for (int i = 0; i < s.withNames.size(); ++i) {
       parts << Quote(s.withNames[i]) + QStringLiteral(" AS (") + select(*s.withQueries[size_t(i)], parent, nullptr) + u')';
       ctes_ << s.withNames[i];
+      cteHints_[s.withNames[i]] = coreHints_.value(s.withQueries[size_t(i)].get());
     }
     with = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + u' ';
   }
@@ -949,10 +1113,13 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     QString alias = it.alias.isEmpty() ? it.derived : it.alias;
     items << expr(*it.expr, scope) + QStringLiteral(" AS ") + Quote(alias);
     if (outNames) *outNames << alias;
-    if (!parent) {
-      bool known;
-      ColumnKind k = hint(*it.expr, scope, &known);
-      if (known) out_.hints.insert(alias, k);
+    bool known;
+    ColumnKind k = hint(*it.expr, scope, &known);
+    if (known) {
+      ColumnHint h{k, 0};
+      if (k == ColumnKind::Text) h.size = std::max(0, textSize(*it.expr, scope));
+      coreHints_[&s].insert(alias, h);
+      if (!parent) out_.hints.insert(alias, h);
     }
   }
   QString out = QStringLiteral("SELECT ") + (s.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", "));
@@ -1038,6 +1205,8 @@ QString Translator::returning(const Stmt& s, Scope& scope) {
 Translation Translator::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
+  coreHints_.clear();
+  cteHints_.clear();
   quotedAliases_.clear();
   if (s.select) collectQuotedAliases(*s.select);
   if (!s.alias.isEmpty()) quotedAliases_ << s.alias;

@@ -1,7 +1,7 @@
 #pragma once
 // Oracle SQL (parsed) to SQLite SQL. Names are resolved against the catalog and
 // the routine registry; constructs SQLite lacks become its own forms or calls of
-// the dialect's functions (see OraValue.h).
+// the dialect's functions (see SqlFunctions.h).
 
 #include <QHash>
 #include <QString>
@@ -14,17 +14,28 @@
 
 namespace engine {
 
+// What the tree tells of a result column: its kind and, for text, Oracle's
+// maximum length (0 when it cannot be told, which reports VARCHAR2(4000)).
+struct ColumnHint {
+  ColumnKind kind = ColumnKind::Text;
+  int size = 0;
+};
+
 struct Translation {
   QString sql;
   QStringList params;             // ?1..?n: the bind names, upper case ("1" for :1)
   QStringList returningInto;      // bind names (or variables) RETURNING ... INTO fills
   std::vector<sql::ExprP> returningTargets;
-  QHash<QString, ColumnKind> hints;  // result column -> kind, where the tree tells it
+  QHash<QString, ColumnHint> hints;  // result column -> kind and size, where the tree tells them
   bool query = false;
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
-  QString target;                 // DML target table (for error messages)
+  std::vector<int> tableFunctions;  // routines read with FROM TABLE(...): their modules on the connection
+  // What the statement writes or locks: the DML target, the first table of a
+  // SELECT ... FOR UPDATE, else the first sequence or routine it calls (named
+  // when another connection holds the write lock).
+  QString target;
 };
 
 class Translator {
@@ -51,6 +62,7 @@ class Translator {
     std::shared_ptr<const TableInfo> info;
     QStringList cols;  // subquery / CTE output names
     bool any = false;  // columns unknown: accept every name
+    QHash<QString, ColumnHint> hints;  // subquery / CTE columns the tree tells
   };
   struct Scope {
     std::vector<Source> sources;
@@ -63,6 +75,9 @@ class Translator {
   // (operator, bound) pairs of SQL for ora_rownum_limit.
   QStringList takeRownum(std::vector<sql::ExprP>& where, Scope* parent);
   QString tableRef(const sql::TableRef& r, Scope& scope);
+  // FROM TABLE(f(args)): the call of the function's module; fills the
+  // source's columns from the function's.
+  QString tableFunction(const sql::Expr& f, Scope& scope, Source& src);
   QString expr(const sql::Expr& e, Scope& scope);
   QString name(const sql::Expr& e, Scope& scope);
   QString func(const sql::Expr& e, Scope& scope);
@@ -75,6 +90,12 @@ class Translator {
   bool columnInScope(const QString& col, Scope& scope);
   int sourceOf(const sql::Expr& nameExpr, Scope& scope);
   ColumnKind hint(const sql::Expr& e, Scope& scope, bool* known);
+  // Oracle's maximum length of a text expression; -1 when it cannot be told.
+  int textSize(const sql::Expr& e, Scope& scope);
+  // The sources of a scalar subquery's FROM, for its hints.
+  Scope subqueryScope(const sql::Select& q, Scope& parent);
+  // The hint a subquery or CTE source gives the column a name refers to.
+  const ColumnHint* sourceHint(const sql::Expr& e, Scope& scope);
   std::shared_ptr<const TableInfo> resolveTable(const QStringList& name);
   QString tableSql(const TableInfo& t);
   Source dmlTarget(const sql::Stmt& s);
@@ -85,6 +106,9 @@ class Translator {
   Translation out_;
   QHash<QString, int> bindIndex_;
   QStringList ctes_;
+  // The hints of each query block's result columns, and of each CTE by name.
+  QHash<const sql::Select*, QHash<QString, ColumnHint>> coreHints_;
+  QHash<QString, QHash<QString, ColumnHint>> cteHints_;
   // Column references a query block reads from its ROWNUM-limited rows instead.
   std::map<const sql::Expr*, QString> columnRewrite_;
   QStringList quotedAliases_;  // "Mixed" aliases the statement defines

@@ -3,11 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 
 #include "platform/i18n/Translations.h"
 #include "platform/ui/DialogService.h"
@@ -24,7 +20,7 @@ TApplication::TApplication() {
   if (qApp) moveToThread(qApp->thread());
 }
 
-bool TApplication::IsMainThread() const { return !qApp || QThread::currentThread() == qApp->thread(); }
+bool TApplication::IsMainThread() const { return ::IsMainThread(); }
 
 bool TApplication::RunEvent(TObject* sender, const std::function<void()>& handler) {
   try {
@@ -82,22 +78,7 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::WaitProcessing(const std::function<bool()>& done, int timeoutMs) {
-  if (done()) return true;
-  QEventLoop loop;
-  QTimer poll;
-  poll.setInterval(2);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  QTimer limit;
-  limit.setSingleShot(true);
-  if (timeoutMs >= 0) {
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(timeoutMs);
-  }
-  poll.start();
-  loop.exec();
-  return done();
+  return WaitWhileProcessing(done, timeoutMs);
 }
 
 int TApplication::MessageBox(const QString& text, const QString& caption, unsigned flags) {
@@ -141,40 +122,8 @@ void TApplication::FreeOwnedComponents() {
 
 // ---------------------------------------------------------------- threads
 
-void Synchronize(const std::function<void()>& routine) {
-  if (!qApp || QThread::currentThread() == qApp->thread()) {
-    routine();
-    return;
-  }
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      qApp,
-      [&] {
-        try {
-          routine();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(m);
-        done = true;
-        cv.notify_one();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock<std::mutex> lock(m);
-  cv.wait(lock, [&] { return done; });
-  if (error) std::rethrow_exception(error);
-}
-
 void Queue(const std::function<void()>& routine) {
-  if (!qApp) {
-    routine();
-    return;
-  }
-  QMetaObject::invokeMethod(
-      qApp, [routine] { Application().RunEvent(&Application(), routine); }, Qt::QueuedConnection);
+  TThread::Queue([routine] { Application().RunEvent(&Application(), routine); });
 }
 
 // ---------------------------------------------------------------- screen

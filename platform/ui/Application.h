@@ -11,9 +11,9 @@
 // error goes to the handler the library installs (OnException), or, with none,
 // to a plain error message.
 //
-// Threads: forms live on the main thread. A worker calls Synchronize to run a
-// routine there and waits for it; an exception of the routine is raised again in
-// the worker.
+// Threads: forms live on the main thread. A worker calls Synchronize
+// (platform/rtl/Threads.h) to run a routine there and waits for it; an exception
+// of the routine is raised again in the worker.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Threads.h"
 #include "platform/ui/UiTypes.h"
 
 class TForm;
@@ -52,9 +53,9 @@ class TApplication : public QObject {
 
   // Lets pending events run (repaints, queued calls, timers that are due).
   void ProcessMessages();
-  // Processes events until done() holds or timeoutMs passes (-1: no limit);
-  // returns done(). Used where the main thread waits for workers that may need
-  // it (Synchronize).
+  // Processes events and the workers' synchronised calls until done() holds
+  // or timeoutMs passes (-1: no limit); returns done(). Used where the main
+  // thread waits for workers that may need it (WaitWhileProcessing).
   bool WaitProcessing(const std::function<bool()>& done, int timeoutMs = -1);
 
   // Windows-style message box through the dialog service: flags MB_*; returns ID*.
@@ -79,10 +80,8 @@ class TApplication : public QObject {
 
 inline TApplication& Application() { return TApplication::Instance(); }
 
-// Runs `routine` on the main thread and waits for it to finish. On the main
-// thread it runs at once. An exception of the routine is raised again here.
-void Synchronize(const std::function<void()>& routine);
-// Queues `routine` to run on the main thread without waiting.
+// Queues `routine` to run on the main thread without waiting, inside the
+// application's exception handler (RunEvent).
 void Queue(const std::function<void()>& routine);
 
 // The screen: open forms, the active form, the mouse cursor.

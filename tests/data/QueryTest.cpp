@@ -243,7 +243,7 @@ TEST(Database, NamesParametersAndHandles) {
   auto host = std::make_shared<FakeSession>();
   TDatabase db;
   db.SetDatabaseName(QStringLiteral("Data_Base"));
-  EXPECT_EQ(TDatabase::Find(QStringLiteral("DATA_BASE")), &db);
+  EXPECT_EQ(TDatabase::Find(QStringLiteral("DATA_BASE")).get(), &db);
   TDatabase other;
   other.SessionName = QStringLiteral("Webhook");
   EXPECT_THROW(other.SetDatabaseName(QStringLiteral("data_base")), EDatabaseError);

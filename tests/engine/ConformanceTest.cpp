@@ -194,6 +194,30 @@ const Case kSql[] = {
      "", "A|B|C|D\n 1,234.50|005|.5|-3"},
     {"numeric characters", "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'", "SELECT TO_CHAR(1.5) A, TO_NUMBER('2,25') B FROM DUAL",
      "", "A|B\n1,5|2,25"},
+    // the NLS parameter of a conversion overrides the session's for that call
+    {"to_char nls parameter", "",
+     "SELECT TO_CHAR(1234.5, 'FM999G990D00', 'NLS_NUMERIC_CHARACTERS='',.''') A, "
+     "TO_CHAR(-1234.5, '9G999D9', ' nls_numeric_characters = '',.'' NLS_CURRENCY = ''R$'' ') B, TO_CHAR(1234.5, '9G999D99') C, "
+     "TO_CHAR(0.5, 'FM0D0', 'NLS_NUMERIC_CHARACTERS = '',.''') D FROM DUAL",
+     "", "A|B|C|D\n1.234,50|-1.234,5| 1,234.50|0,5"},
+    {"to_char date nls parameter", "",
+     "SELECT TO_CHAR(DATE '2024-03-15', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') A, "
+     "TO_CHAR(DATE '2024-03-15', 'fmDay', 'NLS_DATE_LANGUAGE = American') B FROM DUAL",
+     "", "A|B\n15 Março     2024|Friday"},
+    {"to_char null format", "", "SELECT TO_CHAR(5, NULL) A, TO_CHAR(SYSDATE, '') B, TO_CHAR(5, 'FM9', NULL) C, TO_CHAR(5) D FROM DUAL",
+     "", "A|B|C|D\n|||5"},
+    {"to_char bad nls parameter", "", "SELECT TO_CHAR(1, '9', 'NLS_COLOR = ''red''') FROM DUAL", "", "ERROR: ORA-12702"},
+    {"to_char bad numeric characters", "", "SELECT TO_CHAR(1, '9', 'NLS_NUMERIC_CHARACTERS = ''..''') FROM DUAL", "",
+     "ERROR: ORA-12702"},
+    {"to_number nls parameter", "",
+     "SELECT TO_NUMBER('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''') A FROM DUAL", "", "A\n1234.5"},
+    // text in the stored date form is read with the mask whatever the session's format
+    {"to_date text in the stored form", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'",
+     "SELECT TO_CHAR(TO_DATE('2024-03-14 06:10:00', 'YYYY-MM-DD HH24:MI:SS'), 'YYYY-MM-DD HH24:MI:SS') A, "
+     "TO_CHAR(TO_DATE(:D, 'YYYY-MM-DD HH24:MI:SS'), 'DD/MM/YYYY HH24:MI') B FROM DUAL",
+     "D='2024-03-14 06:10:00'", "A|B\n2024-03-14 06:10:00|14/03/2024 06:10"},
+    {"to_date stored form with another mask", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD-MON-RR'",
+     "SELECT TO_DATE('2024-03-14 06:10:00', 'DD/MM/YYYY') FROM DUAL", "", "ERROR: ORA-018"},
     // TRUNC / ROUND of dates and numbers
     {"trunc round", "",
      "SELECT TRUNC(DATA) A, TRUNC(DATA, 'MM') B, ROUND(2.5) C, ROUND(-2.5) D, ROUND(1.005, 2) E, TRUNC(1.99) F, "
@@ -481,7 +505,7 @@ const Case kBlocks[] = {
     {"unknown procedure", "", "BEGIN KESTO.PKG_NADA.FAZ; END;", "", "ERROR: ORA-06550"},
     {"bad block", "", "BEGIN IF 1 = 1 THEN NULL; END;", "", "ERROR: "},
     // the inbound-lot document marks, as the print routines send them
-    {"lot marking by document", "",
+    {"lot marking by document", "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 500)",
      "BEGIN\nFOR REG IN (SELECT LE.ID_LOTE_ENTRADA\n              FROM KESTO_FIS.EMPRESA E,\n                   KESTO_VEN.PEDIDO P,\n"
      "                   KESTO_VEN.ITEM_PEDIDO IP,\n                   KESTO_VEN.ITEM_PEDIDO_LOTE IPL,\n                   KESTO_PCP.LOTE_ENTRADA LE\n"
      "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"

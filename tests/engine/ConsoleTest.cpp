@@ -41,9 +41,10 @@ TEST(Console, InitScriptAndQuery) {
   EXPECT_EQ(init.status, 0) << init.out.toStdString();
   EXPECT_EQ(init.out, QStringLiteral("CHAVE|NUMERO|CARACTER|AGORA\n0|2.5|a;b|2024-03-15 08:00:00\n0|10||2024-03-15 08:00:00\n"));
 
+  // The key list belongs to the connection that filled it: the next run's is empty.
   ConsoleRun errors = console({db}, "SELECT * FROM KESTO.NADA;\nSELECT COUNT(*) N FROM KESTO.CLAUSULA_IN;\n");
   EXPECT_EQ(errors.status, 1);
-  EXPECT_EQ(errors.out, QStringLiteral("ERROR: ORA-00942: table or view does not exist: KESTO.NADA\nN\n2\n"));
+  EXPECT_EQ(errors.out, QStringLiteral("ERROR: ORA-00942: table or view does not exist: KESTO.NADA\nN\n0\n"));
 
   ConsoleRun again = console({QStringLiteral("--init"), db}, "");
   EXPECT_EQ(again.status, 1);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/engine/Engine.h"
 #include "support/test_support.h"
 
 namespace {
@@ -39,8 +40,8 @@ std::pair<Run, Run> bothAtOnce(const QTemporaryDir& dir, const QString& db, cons
   QProcess a, b;
   for (QProcess* p : {&a, &b}) p->start(testsupport::ConsolePath(), {db, script.fileName()});
   for (QProcess* p : {&a, &b}) p->waitForFinished(120000);
-  return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput())},
-          {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput())}};
+  return {{a.exitCode(), QString::fromUtf8(a.readAllStandardOutput()), QString::fromUtf8(a.readAllStandardError())},
+          {b.exitCode(), QString::fromUtf8(b.readAllStandardOutput()), QString::fromUtf8(b.readAllStandardError())}};
 }
 
 std::string counter(const QString& db) { return runConsole(db, "SELECT V FROM KESTO.CONTADOR WHERE ID = 1;\n").out.toStdString(); }
@@ -73,4 +74,22 @@ TEST(TwoWriters, SelectForUpdateSerialisesReadModifyWrite) {
   expectEveryBlockCounted(
       "DECLARE atual NUMBER;\nBEGIN\n  SELECT V INTO atual FROM KESTO.CONTADOR WHERE ID = 1 FOR UPDATE;\n"
       "  UPDATE KESTO.CONTADOR SET V = atual + 1 WHERE ID = 1;\n  COMMIT;\nEND;\n/\n");
+}
+
+// A writer in another process waits for this one's open transaction for the
+// busy timeout, then gives up saying which object it could not write; it
+// connected and read meanwhile, and writes once the transaction has ended.
+TEST(TwoWriters, TheWriterThatGivesUpNamesTheLockedObject) {
+  QTemporaryDir dir;
+  QString db = counterDatabase(dir);
+  auto holder = engine::Database::Open(db)->ConnectInternal();
+  holder->StartTransaction();
+  holder->Execute(QStringLiteral("INSERT INTO KESTO.CONTADOR VALUES (2, 0)"));
+  auto other = runConsole(db, "SELECT COUNT(*) N FROM KESTO.CONTADOR;\nUPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\n");
+  EXPECT_EQ(other.status, 1);
+  EXPECT_TRUE(other.out.startsWith(QStringLiteral("N\n1\nERROR: ORA-00054: "))) << other.out.toStdString();
+  EXPECT_TRUE(other.out.contains(QStringLiteral("KESTO.CONTADOR"))) << other.out.toStdString();
+  holder->Commit();
+  EXPECT_EQ(runConsole(db, "UPDATE KESTO.CONTADOR SET V = V + 1 WHERE ID = 1;\n").status, 0);
+  EXPECT_EQ(counter(db), "V\n1\n");
 }

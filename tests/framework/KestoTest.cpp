@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QSet>
 #include <atomic>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "support/ErpTestDatabase.h"
+#include "support/JobThread.h"
 
 namespace {
 
@@ -227,6 +229,30 @@ TEST_F(KestoTest, LayoutStampAndLabelReadLog) {
   EXPECT_EQ(r.rows[0][6].AsString(), "RECEPCAO");
   EXPECT_EQ(r.rows[1][6].AsString(), "DEVOLUCAO");
   EXPECT_EQ(LogEtiquetaProcessoNome(TLogEtiquetaProcesso::EXPEDICAO), "EXPEDICAO");
+}
+
+// A label job's log commits on the job's own connection: the form's unsaved
+// work stays the form's to save or undo, whenever the job's commit comes.
+TEST_F(KestoTest, AJobsLabelReadLogCommitsOnlyTheJobsWork) {
+  db.Params().SetText(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3")
+                          .arg(erp.FileName(), erp.user, erp.password));
+  db.StartTransaction();
+  db.Execute("INSERT INTO KESTO_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (20, 'Salvando', 1)");
+  std::latch logging(1);
+  engine::Session* jobSession = nullptr;
+  auto* job = TThread::Create<testsupport::JobThread>([&] {
+    jobSession = TDatabase::Find("Data_Base")->Session().get();
+    logging.count_down();
+    GravaLogLeituraEtiqueta("RECEPCAO=77", "0101234567890128", "DOCA1", TLogEtiquetaProcesso::RECEPCAO);
+  });
+  logging.wait();
+  db.Rollback();  // the form gives its save up while the job logs
+  job->WaitFor();
+  EXPECT_FALSE(job->FatalException());
+  delete job;
+  EXPECT_NE(jobSession, erp.session.get());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO_VEN.ENTIDADE WHERE ID_ENTIDADE = 20"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA WHERE CHAVE = 'RECEPCAO=77'"), 1);
 }
 
 TEST_F(KestoTest, RoutinesKeepNoStateAcrossJobThreads) {

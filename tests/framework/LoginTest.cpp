@@ -126,6 +126,23 @@ TEST_F(LoginTest, RightPasswordOpensASecondConnection) {
   EXPECT_FALSE(log.Text().contains(base.erp.password));
 }
 
+// A form's unsaved insert on the host's connection does not stop the check:
+// connecting writes nothing and waits for no other connection.
+TEST_F(LoginTest, TheCheckConnectsWhileTheHostsConnectionHoldsAnOpenInsert) {
+  base.erp.session->StartTransaction();
+  base.erp.session->Execute(
+      QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, PROCESSO) VALUES (1, 'FORM')"));
+  auto* f = TForm::Create<TF_Login>(nullptr);
+  script.ExpectForm<TF_Login>([&](TF_Login& form) { TryPassword(form, base.erp.password); });
+  f->ShowModal();
+  EXPECT_TRUE(f->conectou);
+  EXPECT_TRUE(recepcao->vLoginConectou);
+  EXPECT_TRUE(script.Shown(ui::ShownKind::Message).isEmpty()) << "no refusal";
+  f->Free();
+  EXPECT_TRUE(base.erp.session->InTransaction()) << "the host's work is left as it was";
+  base.erp.session->Rollback();
+}
+
 TEST_F(LoginTest, TwoWrongPasswordsThenTheRightOne) {
   LogCapture log;
   script.ExpectForm<TF_Login>([&](TF_Login& form) {

@@ -38,7 +38,7 @@ TEST_F(HostBridgeTest, LoadCreatesTheSharedFormsAndTheDataModuleInOrder) {
   EXPECT_EQ(LangDispatcher().ActiveLanguage(), langPortuguese);
   EXPECT_EQ(Db().DatabaseName(), "Data_Base");
   EXPECT_EQ(Db().Handle(), nullptr);
-  EXPECT_EQ(TDatabase::Find("data_base"), &Db());
+  EXPECT_EQ(TDatabase::Find("data_base").get(), &Db());
   TF_Erro* dialog = F_Erro;
   library::Load();  // a second load changes nothing
   EXPECT_EQ(F_Erro, dialog);
@@ -62,7 +62,7 @@ TEST_F(HostBridgeTest, LibExitFreesInOrderClearingEachReferenceFirst) {
   library::LibExit();
   EXPECT_EQ(freed, (QStringList{"F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5", "F_PesquisaGlobalXE",
                                 "F_Erro", "DataModule_Library"}));
-  EXPECT_EQ(TDatabase::Find("Data_Base"), nullptr);
+  EXPECT_FALSE(TDatabase::Find("Data_Base"));
   EXPECT_FALSE(Application().OnException) << "the freed dialog must not stay the exception handler";
   // The host's connection outlives the library.
   EXPECT_TRUE(erp.session->IsOpen());

@@ -14,7 +14,8 @@
 namespace {
 
 // The outside ERP's procedures: each call is recorded, and a row is written on
-// the caller's session so a test can see whose transaction it joined.
+// the caller's session (in a table every connection sees) so a test can see
+// whose transaction it joined.
 std::mutex chamadasMutex;
 std::vector<std::vector<Variant>> chamadas;
 
@@ -31,7 +32,8 @@ engine::RoutineDef Procedimento(const char* nome, std::vector<const char*> param
       std::lock_guard lock(chamadasMutex);
       chamadas.push_back(args);
     }
-    s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, CARACTER) VALUES (77, :K)"),
+    s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, CHAVE) "
+                             "VALUES (KESTO.SQ_LOG_LEITURA_ETIQUETA.NEXTVAL, :K)"),
               {{QStringLiteral("K"), args[0]}});
     return Variant::Null();
   };
@@ -101,7 +103,7 @@ TEST(HookProtheus, CallsTheRegisteredProcedureInTheCallersTransaction) {
   h.base.StartTransaction();
   EXPECT_TRUE(ExecutaIntegracaoProtheus(riRECEPCAOPRODUTO, QStringLiteral("502"), 0));
   h.base.Rollback();
-  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT CARACTER FROM KESTO.CLAUSULA_IN WHERE CHAVE = 77 ORDER BY 1")),
+  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT CHAVE FROM KESTO.LOG_LEITURA_ETIQUETA ORDER BY 1")),
             QStringList({QStringLiteral("501"), QStringLiteral("501"), QStringLiteral("501"), QStringLiteral("501")}));
   h.SemProblemas();
 }
@@ -110,14 +112,14 @@ TEST(HookProtheus, AKeyWithQuotesReachesTheProcedureAsText) {
   Hook h;
   h.Protheus();
   h.Recurso(12, 1, QStringLiteral("RECLASSIFICACAO"), QStringLiteral("kesto_mat.pkg_protheus_teste.reclassificacao"));
-  const QString chave = QStringLiteral("1'); DELETE FROM KESTO.CLAUSULA_IN; --");
+  const QString chave = QStringLiteral("1'); DELETE FROM KESTO.LOG_LEITURA_ETIQUETA; --");
   EXPECT_TRUE(ExecutaIntegracaoProtheus(riRECEPCAOPRODUTO, chave, 0, QStringLiteral("ignorado")));
   EXPECT_TRUE(ExecutaIntegracaoProtheus(riRECLASSIFICACAO, QStringLiteral("O'Brien"), 1, QStringLiteral("d'água")));
   const auto chamadas = h.Chamadas();
   ASSERT_EQ(chamadas.size(), 2u);
   EXPECT_EQ(chamadas[0], QStringList({chave, QStringLiteral("I")}));  // no third text but for reclassification
   EXPECT_EQ(chamadas[1], QStringList({QStringLiteral("O'Brien"), QStringLiteral("U"), QStringLiteral("d'água")}));
-  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 77")),
+  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")),
             QStringList{QStringLiteral("2")});
   EXPECT_EQ(LiteralTextoSql(QStringLiteral("a'b''c")), QStringLiteral("'a''b''''c'"));
   h.SemProblemas();
@@ -164,7 +166,7 @@ TEST(HookProtheus, OnlyAPlainRoutineNameFromTheRegistryRuns) {
       {"INTEGRA_RECEPCAO", false},  // not schema-qualified
       {"A.B.C.D", false},
       {"KESTO_MAT.P(1)", false},
-      {"KESTO_MAT.P; DELETE FROM KESTO.CLAUSULA_IN", false},
+      {"KESTO_MAT.P; DELETE FROM KESTO.LOG_LEITURA_ETIQUETA", false},
       {"\"KESTO_MAT\".\"P\"", false},
       {"KESTO_MAT.P--", false},
       {"KESTO_MAT..P", false},
@@ -175,14 +177,14 @@ TEST(HookProtheus, OnlyAPlainRoutineNameFromTheRegistryRuns) {
   for (const auto& n : nomes) EXPECT_EQ(NomeRotinaIntegracaoValido(QString::fromUtf8(n.nome)), n.valido) << n.nome;
 
   Hook h;
-  h.erp.session->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (5, 1)"));
-  h.Protheus(QStringLiteral("KESTO_MAT.PKG_PROTHEUS_TESTE.RECEPCAO_PRODUTO('x','I'); DELETE FROM KESTO.CLAUSULA_IN; --"));
+  h.erp.session->Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (1000)"));
+  h.Protheus(QStringLiteral("KESTO_MAT.PKG_PROTHEUS_TESTE.RECEPCAO_PRODUTO('x','I'); DELETE FROM KESTO.LOG_LEITURA_ETIQUETA; --"));
   h.EsperaInformacao(QStringLiteral(
-      "O procedimento (KESTO_MAT.PKG_PROTHEUS_TESTE.RECEPCAO_PRODUTO('x','I'); DELETE FROM KESTO.CLAUSULA_IN; --) do "
+      "O procedimento (KESTO_MAT.PKG_PROTHEUS_TESTE.RECEPCAO_PRODUTO('x','I'); DELETE FROM KESTO.LOG_LEITURA_ETIQUETA; --) do "
       "recurso (RECEPCAOPRODUTO) no Console de Integração não é um nome de rotina válido. Por favor verifique."));
   EXPECT_FALSE(ExecutaIntegracaoProtheus(riRECEPCAOPRODUTO, QStringLiteral("501"), 0));
   EXPECT_TRUE(h.Chamadas().empty());
-  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN")), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(h.Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")), QStringList{QStringLiteral("1")});
 
   // A plain name that the database does not know fails as the database says.
   h.erp.session->Execute(QStringLiteral(

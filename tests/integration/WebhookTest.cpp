@@ -337,21 +337,21 @@ TEST(Webhook, TheConnectionIsItsOwnWithTheRoleAndGoesAwayAfterwards) {
   {
     TConexao conexao;
     nome = conexao.DatabaseName();
-    TDatabase* db = TDatabase::Find(nome);
-    ASSERT_NE(db, nullptr);
+    TDatabaseRef db = TDatabase::Find(nome);
+    ASSERT_TRUE(db);
     EXPECT_NE(db->Session().get(), n.erp.session.get());
     EXPECT_EQ(db->Session()->EnabledRoles(), QStringList{QStringLiteral("KESTO_USER")});
     EXPECT_EQ(db->ParamValue(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
     EXPECT_EQ(db->ParamValue(QStringLiteral("USER NAME")), n.erp.user);
   }
-  EXPECT_EQ(TDatabase::Find(nome), nullptr);
+  EXPECT_FALSE(TDatabase::Find(nome));
 
   // A notification opens one of its own too, commits its log there and closes it.
   n.Registro(n.peer.Url());
   n.peer.Script({200, R"({"status":"OK","message":"Recebido"})"});
   EXPECT_EQ(n.Post(), QStringLiteral("OK"));
   EXPECT_EQ(n.Log().size(), 1);  // read on a session of its own: committed
-  EXPECT_EQ(TDatabase::Find(QStringLiteral("Webhooks_Conexao_%1").arg(nome.section(u'_', 2).toInt() + 1)), nullptr);
+  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Webhooks_Conexao_%1").arg(nome.section(u'_', 2).toInt() + 1)));
 
   // A wrong role password stops the notification before anything is sent.
   LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("outra"));
@@ -359,6 +359,43 @@ TEST(Webhook, TheConnectionIsItsOwnWithTheRoleAndGoesAwayAfterwards) {
   LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("com\"aspas"));
   EXPECT_THROW(n.Post(), Exception);
   EXPECT_EQ(n.peer.RequestCount(), 1);
+}
+
+// While the host's connection holds a form's unsaved insert, the webhook's
+// connection and a plain second database connect and read at once; a write of
+// theirs waits for the busy timeout and then fails with ORA-00054 naming what
+// it tried to write.
+TEST(Webhook, ItsConnectionOpensAndReadsWhileTheHostHoldsAnOpenInsert) {
+  Notificacao n;
+  n.Registro(n.peer.Url());
+  n.base.StartTransaction();
+  n.base.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, PROCESSO) VALUES (1, 'FORM')"));
+  const auto contagem = [](TDatabase& db) {
+    TQuery q;
+    q.DatabaseName = db.DatabaseName();
+    q.SQL.Add(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA"));
+    q.Open();
+    return q.Fields(0)->AsInteger();
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  TConexao conexao;
+  TDatabase segunda;
+  segunda.SetDatabaseName(QStringLiteral("Segunda_Conexao"));
+  segunda.Params().SetText(n.base.Params().Text());
+  segunda.Open();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "no connect waited for the write";
+  EXPECT_TRUE(conexao.RecursoHabilitado(QStringLiteral("QuorvaneWebhooks"), QStringLiteral("RecebimentoProdutos")));
+  EXPECT_EQ(contagem(*TDatabase::Find(conexao.DatabaseName())), 0);
+  EXPECT_EQ(contagem(segunda), 0);
+  try {
+    segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'"));
+    ADD_FAILURE() << "a second writer must wait and give up";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("ORA-00054"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("KESTO_MAT.INTEGRACAO_RECURSO"))) << e.Message().toStdString();
+  }
+  n.base.Rollback();
+  EXPECT_EQ(segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'")), 1);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ CertificateForm::CertificateForm(ErpTestDatabase& erp, const QString& exportName
   entry_.session = erp.session;
   entry_.call =
       call ? std::move(call) : [](void*) { throw Exception(QStringLiteral("CertificateForm: no routine given")); };
-  TDatabase* database = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef found = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabase* database = found.get();
   if (!database) {
     ownDatabase_ = std::make_unique<TDatabase>();
     ownDatabase_->SetDatabaseName(QStringLiteral("Data_Base"));
