@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
@@ -214,20 +215,23 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   });
 }
 
-using TValoresConsulta = std::vector<std::pair<QString, Variant>>;
-
-// Opens a query with bound values.
 void AbreConsulta(TQuery& q, const QStringList& sql, const TValoresConsulta& valores) {
   q.SQL.Assign(sql);
   for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
   q.Open();
 }
 
-// One value of a query with bound values; Null without a row.
 Variant ValorConsulta(const QStringList& sql, const TValoresConsulta& valores) {
   TQuery q;
   AbreConsulta(q, sql, valores);
   return q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
+}
+
+void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores) {
+  TQuery q;
+  q.SQL.Assign(sql);
+  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
+  q.ExecSQL();
 }
 
 // A query of the form, named, on "Data_Base".
@@ -238,8 +242,39 @@ TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList&
   return q;
 }
 
+QStringList SqlEmpresasPermitidas() {
+  return {
+      QStringLiteral("SELECT CODIGO_EMPRESA,"),
+      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
+      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
+      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
+      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
+  };
+}
+
+void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida) {
+  QStringList empresas;
+  int indice = -1;
+  const int nome = q.FieldByName(QStringLiteral("EMPRESA"))->Index();
+  const int codigo = q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index();
+  for (int row = 0; row < q.RecordCount(); ++row) {
+    empresas << q.DisplayTextAt(row, nome);
+    if (!escolhida.IsClear() && q.ValueAt(row, codigo).AsDouble() == escolhida.AsDouble()) indice = row;
+  }
+  caixa.SetItems(empresas);
+  caixa.SetItemIndex(indice);
+}
+
+Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa) {
+  const int i = caixa.ItemIndex();
+  if (i < 0 || !q.Active() || i >= q.RecordCount()) return Variant::Null();
+  return q.ValueAt(i, q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
+}
+
 void MensagemErro(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtError, mbOK); }
 void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarning, mbOK); }
+void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
+bool Confirma(const QString& texto) { return MessageDlg(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes; }
 void CaixaAdvertencia(const QString& texto) { Application().MessageBox(texto, kAdvertencia, MB_OK | MB_ICONWARNING); }
 
 // A refusal of the header validation: the message, then the silent abort.
@@ -388,14 +423,7 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
   // Queries.
   Q_Empresa =
       ConsultaDoFormulario(this, "Q_Empresa",
-                           {
-                               QStringLiteral("SELECT CODIGO_EMPRESA,"),
-                               QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-                               QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-                               QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-                               QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-                               QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"),
-                           });
+                           SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
   Q_Parametros = ConsultaDoFormulario(
       this, "Q_Parametros",
       {
@@ -419,6 +447,13 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 
   Q_RelatorioCabecalho = ConsultaDoFormulario(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
   Q_RelatorioItens = ConsultaDoFormulario(this, "Q_RelatorioItens", SqlRelatorioItens());
+  Q_VerificaJustificativa =
+      ConsultaDoFormulario(this, "Q_VerificaJustificativa",
+                           {
+                               QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
+                               QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+                               QStringLiteral("   AND JUSTIFICADO = 0"),
+                           });
 
   // The header dataset.
   MainTable->SQL.Assign(kSqlLista);
@@ -456,11 +491,7 @@ void TF_Recepcao_Produto::FormCreate(TObject*) {
 
 // ---------------------------------------------------------------- criteria
 
-Variant TF_Recepcao_Produto::EmpresaSelecionada() const {
-  const int i = cbEmpresa->ItemIndex();
-  if (i < 0 || !Q_Empresa->Active() || i >= Q_Empresa->RecordCount()) return Variant::Null();
-  return Q_Empresa->ValueAt(i, Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
-}
+Variant TF_Recepcao_Produto::EmpresaSelecionada() const { return EmpresaDaCaixa(*Q_Empresa, *cbEmpresa); }
 
 QString TF_Recepcao_Produto::TipoRecepcaoSelecionado() const { return rgTipoRecepcao->Value(); }
 
@@ -474,17 +505,7 @@ void TF_Recepcao_Produto::FormShow(TObject* Sender) {
   // The company list, on the session's company.
   Q_Empresa->Close();
   Q_Empresa->Open();
-  QStringList empresas;
-  const Variant atual = RetornaEmpresaAtual();
-  int escolhida = -1;
-  TField* nome = Q_Empresa->FieldByName(QStringLiteral("EMPRESA"));
-  TField* codigo = Q_Empresa->FieldByName(QStringLiteral("CODIGO_EMPRESA"));
-  for (int row = 0; row < Q_Empresa->RecordCount(); ++row) {
-    empresas << Q_Empresa->DisplayTextAt(row, nome->Index());
-    if (!atual.IsClear() && Q_Empresa->ValueAt(row, codigo->Index()).AsDouble() == atual.AsDouble()) escolhida = row;
-  }
-  cbEmpresa->SetItems(empresas);
-  cbEmpresa->SetItemIndex(escolhida);
+  PreencheEmpresas(*Q_Empresa, *cbEmpresa, RetornaEmpresaAtual());
 
   // What the list, its colours and its buttons need, before the list opens.
   codigoPaisEmpresa = RetornaConfiguracaoSistema(QStringLiteral("CODIGO_PAIS_EMPRESA"));

@@ -56,6 +56,9 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   TQuery* Q_RelatorioCabecalho;
   TQuery* Q_RelatorioItens;
   std::unique_ptr<TReport> ppReport;
+  // The count of the current reception's history rows not yet justified
+  // (QUANTIDADE); the inconsistency form reopens it after each justification.
+  TQuery* Q_VerificaJustificativa;
 
   // ---- form state ----
   // The user's right to print receptions (IMPRIME_RECEPCAO_PRODUTO; 0 without a row).
@@ -68,6 +71,9 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   // devolucao_saida_boletim = 1: returns go through the return bulletin.
   bool vDevolucaoSaidaBoletim = false;
   Variant codigoPaisEmpresa;
+  // The entry invoice whose divergence from the reception the closing checks
+  // first; 0 (the default, and what this form keeps) skips the check.
+  double FSequencialNotaEntrada = 0;
 
   TF_Recepcao_Produto_Detalhe* F_Recepcao_Produto_Detalhe = nullptr;
   TF_RecepcaoProdutoDetalheRetornoEstoque* F_RecepcaoProdutoDetalheRetornoEstoque = nullptr;
@@ -103,6 +109,23 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void DBGrid1DrawColumnCell(TObject* Sender, int Row, TColumn& Column, const TGridDrawState& State, TCellStyle& Style);
   void ppReportAfterPrint(TReport& Report, TReportDevice Device);
 
+  // ---- closing and undoing a closing ----
+  // Whether the operation ("ENCERRAR" or "DESFAZ") may go on: closing a
+  // shipping-list or invoice reception waits until its history is justified.
+  bool PermiteEncerrar(double v_id_recepcao, const QString& v_operacao);
+  // Builds the history of a shipping-list or invoice reception (committed at
+  // once) and tells whether every row of it is justified; true for others.
+  bool VerificaSeExisteJustificativa(double v_id_recepcao);
+  // Refuses, after its warning, while a box of the reception waits for its
+  // label to be completed.
+  void VerificaEtiquetasIncompletas(double v_id_recepcao);
+  // Posts the reception notification to the webhook API when one is
+  // registered; a failure is raised as "Erro ao comunicar com o WebHooks "
+  // CR + its cause.
+  void EnviaWebhookRecepcao(const QString& v_id_recepcao, const QString& v_operacao);
+  // The unjustified history rows of the reception, read afresh.
+  int QuantidadeNaoJustificada(double v_id_recepcao);
+
  private:
   // A field of the header by its name as the reception forms spell it.
   TField* CampoCabecalho(const char* nome) const;
@@ -126,6 +149,17 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void ReabreLista(const Variant& idRecepcao);
   // Lays the reception report out over its two queries.
   void MontaRelatorio();
+  // The two halves of the close button.
+  void Encerra();
+  void DesfazEncerramento();
+  // The closing's check against the entry invoice's divergence rows.
+  void VerificaDivergenciaNotaEntrada(double sequencialNotaEntrada);
+  // Offers to close the reception's open pallets; false when the person
+  // declines (the closing ends).
+  bool EncerraPalletsAbertos(double idRecepcao);
+  // Stamps the header (closing or undoing) through its cached update, tells
+  // the outside ERP and the webhook API, and applies the update.
+  void GravaEncerramento(bool encerrar);
 
   QImage logotipo_;
   bool logotipoCarregado_ = false;

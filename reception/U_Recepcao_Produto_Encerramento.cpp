@@ -1,16 +1,262 @@
-// The reception list's closing and divergence-report buttons. Closing and
-// undoing a closing, and the divergence report, are not part of this version
-// of the library yet: both buttons say so instead of doing nothing.
+// Closing a reception, and undoing a closing, from the list's close button.
+//
+// The stamp goes through the header dataset's cached update: the post only
+// validates it (MainTableBeforePost) and keeps it on the client, then the
+// outside ERP is told, then the webhook API, and only then is the update
+// applied and committed. So a header the validation refuses is never
+// announced, and no write of this connection stays open while the webhook's
+// own connection writes its log. Any failure after the post takes the
+// pending change back, so no later save can write the stamp without the
+// notifications that belong to it.
 
+#include "framework/FormularioTemporario.h"
+#include "framework/U_KESTO.h"
+#include "integration/IntegracaoProtheus.h"
+#include "integration/WebhooksApiRecebimentoProdutos.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
 
-void TF_Recepcao_Produto::B_EncerraClick(TObject*) {
-  MessageDlg(QStringLiteral("O encerramento da recepção ainda não faz parte desta versão da biblioteca."),
-             TMsgDlgType::mtInformation, mbOK);
+namespace recepcao_encerramento {
+
+const QString kOperacaoEncerrar = QStringLiteral("ENCERRAR");
+const QString kOperacaoDesfaz = QStringLiteral("DESFAZ");
+
+// The documents whose receptions keep an inconsistency history: invoices and
+// shipping lists.
+bool DocumentoComHistorico(const QString& tipoDocumento) {
+  const QString d = tipoDocumento.left(1);
+  return d == QLatin1String("N") || d == QLatin1String("R");
 }
 
-void TF_Recepcao_Produto::B_RelDivergenciasClick(TObject*) {
-  MessageDlg(QStringLiteral("O relatório de divergências da recepção física ainda não faz parte desta versão da biblioteca."),
-             TMsgDlgType::mtInformation, mbOK);
+}  // namespace recepcao_encerramento
+
+using namespace recepcao_encerramento;
+using namespace recepcao_produto;
+
+void TF_Recepcao_Produto::B_EncerraClick(TObject*) {
+  if (!MainTable->Active() || MainTable->IsEmpty()) return;
+  if (MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull())
+    Encerra();
+  else
+    DesfazEncerramento();
+}
+
+void TF_Recepcao_Produto::Encerra() {
+  const double id = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+  if (!Confirma(QStringLiteral("Confirma encerramento ?"))) return;
+  if (FSequencialNotaEntrada != 0) VerificaDivergenciaNotaEntrada(FSequencialNotaEntrada);
+  if (!EncerraPalletsAbertos(id)) return;
+  if (!VerificaSeExisteJustificativa(id)) {
+    FormularioTemporario<TF_Recepcao_Produto_Inconsistencias> f(TForm::Create<TF_Recepcao_Produto_Inconsistencias>(this));
+    f->ShowModal();
+  }
+  if (!PermiteEncerrar(id, kOperacaoEncerrar)) return;
+  VerificaEtiquetasIncompletas(id);
+  GravaEncerramento(true);
+}
+
+void TF_Recepcao_Produto::DesfazEncerramento() {
+  const double id = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+  if (!Confirma(QStringLiteral("Confirma desfazer encerramento ?"))) return;
+  if (MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString().left(1) == QLatin1String("N")) {
+    // The entry invoice closed on its side keeps the reception closed.
+    TQuery q;
+    AbreConsulta(q,
+                 {
+                     QStringLiteral("SELECT NE.SITUACAO,"),
+                     QStringLiteral("       (SELECT NP.RECEPCAO_FISICA FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS NP"),
+                     QStringLiteral("         WHERE NP.CODIGO_EMPRESA = :CODIGO_EMPRESA) RECEPCAO_FISICA"),
+                     QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA NE"),
+                     QStringLiteral(" WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA"),
+                     QStringLiteral("   AND NE.SERIE = :SERIE"),
+                     QStringLiteral("   AND NE.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE"),
+                 },
+                 {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(QStringLiteral("Número Nota Entrada"))->Value()},
+                  {QStringLiteral("SERIE"), MainTable->FieldByName(QStringLiteral("Série"))->Value()},
+                  {QStringLiteral("CODIGO_ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()},
+                  {QStringLiteral("CODIGO_EMPRESA"), MainTable->FieldByName(QStringLiteral("Código Empresa"))->Value()}});
+    for (q.First(); !q.Eof(); q.Next())
+      if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F") &&
+          q.FieldByName(QStringLiteral("RECEPCAO_FISICA"))->AsString() == QLatin1String("O")) {
+        MensagemAviso(QStringLiteral("Não é possível desfazer o Encerramento, pois a Nota de Entrada já esta Fechada!"));
+        Abort();
+      }
+  }
+  if (!PermiteEncerrar(id, kOperacaoDesfaz)) return;
+  GravaEncerramento(false);
+}
+
+void TF_Recepcao_Produto::GravaEncerramento(bool encerrar) {
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  const Variant id = campo("ID_RECEPCAO_PRODUTO")->Value();
+  const QString chave = campo("ID_RECEPCAO_PRODUTO")->AsString();
+
+  // The stamp, validated and kept on the client.
+  MainTable->Edit();
+  try {
+    const TDateTime agora = RetornaDataServidor();
+    const QString usuario = RetornaUsuarioBanco();
+    if (encerrar) {
+      campo("Data Encerramento")->SetAsDateTime(agora);
+      campo("USUARIO_ENCERRAMENTO")->SetAsString(usuario);
+      campo("DATA_DESFAZ_ENCERRAMENTO")->Clear();
+      campo("USUARIO_DESFAZ_ENCERRAMENTO")->Clear();
+    } else {
+      campo("Data Encerramento")->Clear();
+      campo("USUARIO_ENCERRAMENTO")->Clear();
+      campo("DATA_DESFAZ_ENCERRAMENTO")->SetAsDateTime(agora);
+      campo("USUARIO_DESFAZ_ENCERRAMENTO")->SetAsString(usuario);
+      campo("IMPRESSO")->SetAsInteger(0);
+    }
+    MainTable->Post();
+  } catch (...) {
+    MainTable->Cancel();
+    throw;
+  }
+
+  // The outside ERP and the webhook API; the hook has told the person why it
+  // refused.
+  try {
+    if (ExisteIntegracaoProtheus() && !ExecutaIntegracaoProtheus(riRECEPCAOPRODUTO, chave, encerrar ? 0 : 2)) Abort();
+    try {
+      EnviaWebhookRecepcao(chave, encerrar ? QStringLiteral("I") : QStringLiteral("D"));
+    } catch (const EAbort&) {
+      throw;
+    } catch (const Exception& e) {
+      MensagemErro(e.Message());
+      Abort();
+    }
+  } catch (...) {
+    MainTable->CancelUpdates();
+    throw;
+  }
+
+  try {
+    MainTable->Database()->ApplyUpdates({MainTable});
+  } catch (const Exception& e) {
+    MainTable->CancelUpdates();
+    if (encerrar) MensagemErro(e.Message());
+    throw;
+  }
+  MainTableAfterScroll(*MainTable);
+
+  // The list as the database now holds it, on the same header; a failure
+  // here changes nothing of what was done.
+  try {
+    ReabreLista(id);
+  } catch (...) {
+  }
+}
+
+void TF_Recepcao_Produto::VerificaDivergenciaNotaEntrada(double sequencialNotaEntrada) {
+  TQuery q;
+  AbreConsulta(
+      q,
+      {
+          QStringLiteral("SELECT D.DIFERENCA_PESO, D.DIFERENCA_QTDE"),
+          QStringLiteral("  FROM TABLE(KESTO_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) D"),
+          QStringLiteral(" WHERE D.APLICACAO_DIRETA = 0"),
+      },
+      {{QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada}});
+  for (q.First(); !q.Eof(); q.Next()) {
+    if (q.FieldByName(QStringLiteral("DIFERENCA_PESO"))->AsFloat() != 0 ||
+        q.FieldByName(QStringLiteral("DIFERENCA_QTDE"))->AsFloat() != 0) {
+      MensagemAviso(QStringLiteral("A Nota Entrada está divergente com esta Recepção Física! Verifique!"));
+      Abort();
+    }
+  }
+}
+
+bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao) {
+  // One entry per pallet and product: a pallet holding two products of the
+  // reception is named twice.
+  TQuery q;
+  AbreConsulta(q,
+               {
+                   QStringLiteral("SELECT DISTINCT P.ID_PALLET, I.SEQUENCIAL_PRODUTO"),
+                   QStringLiteral("  FROM KESTO_PCP.PALLET P, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+                   QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+                   QStringLiteral("   AND P.ID_PALLET = I.ID_PALLET"),
+                   QStringLiteral("   AND P.SITUACAO = 'I'"),
+                   QStringLiteral(" ORDER BY P.ID_PALLET, I.SEQUENCIAL_PRODUTO"),
+               },
+               {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}});
+  if (q.IsEmpty()) return true;
+  QStringList pallets;
+  std::vector<Variant> ids;
+  for (q.First(); !q.Eof(); q.Next()) {
+    TField* pallet = q.FieldByName(QStringLiteral("ID_PALLET"));
+    pallets << pallet->AsString();
+    ids.push_back(pallet->Value());
+  }
+  if (!Confirma(QStringLiteral("Antes de Encerrar a Recepção é necessário Encerrar os seguintes Pallets: ") +
+                pallets.join(QStringLiteral(", ")) + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
+                QStringLiteral("Deseja encerrá-los agora ?")))
+    return false;
+  for (const Variant& pallet : ids)
+    ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET")},
+                   {{QStringLiteral("ID_PALLET"), pallet}});
+  return true;
+}
+
+int TF_Recepcao_Produto::QuantidadeNaoJustificada(double v_id_recepcao) {
+  Q_VerificaJustificativa->Close();
+  Q_VerificaJustificativa->ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetAsFloat(v_id_recepcao);
+  Q_VerificaJustificativa->Open();
+  return Q_VerificaJustificativa->FieldByName(QStringLiteral("QUANTIDADE"))->AsInteger();
+}
+
+bool TF_Recepcao_Produto::PermiteEncerrar(double v_id_recepcao, const QString& v_operacao) {
+  if (!DocumentoComHistorico(MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString()) ||
+      v_operacao != kOperacaoEncerrar)
+    return true;
+  return QuantidadeNaoJustificada(v_id_recepcao) == 0;
+}
+
+bool TF_Recepcao_Produto::VerificaSeExisteJustificativa(double v_id_recepcao) {
+  if (!DocumentoComHistorico(MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString())) return true;
+  ExecutaComando(
+      {
+          QStringLiteral("BEGIN"),
+          QStringLiteral("  kesto_ven.pkg_historico_recepcao_produto.gera_historico_recepcao(:p_id_recepcao_produto);"),
+          QStringLiteral("  COMMIT;"),
+          QStringLiteral("END;"),
+      },
+      {{QStringLiteral("p_id_recepcao_produto"), v_id_recepcao}});
+  return QuantidadeNaoJustificada(v_id_recepcao) == 0;
+}
+
+void TF_Recepcao_Produto::VerificaEtiquetasIncompletas(double v_id_recepcao) {
+  const Variant incompletas = ValorConsulta(
+      {
+          QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I, KESTO_VEN.PRODUTO P"),
+          QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+          QStringLiteral("   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
+          QStringLiteral("   AND NVL(I.INCOMPLETA, 0) = 1"),
+          QStringLiteral("   AND NVL(P.UTILIZA_ATUALIZACAO_ETQ_RECP, 0) = 1"),
+      },
+      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), v_id_recepcao}});
+  if (incompletas.AsDouble() > 0) {
+    MensagemAviso(
+        QStringLiteral("Operação não permitida! Existem existe(m) etiqueta(s) incompleta(s) para esta Recepção. Verifique!"));
+    Abort();
+  }
+}
+
+void TF_Recepcao_Produto::EnviaWebhookRecepcao(const QString& v_id_recepcao, const QString& v_operacao) {
+  if (!RecursoIntegracaoHabilitado(QStringLiteral("QuorvaneWebhooks"), QStringLiteral("RecebimentoProdutos"))) return;
+  try {
+    TRecebimentoProdutos recebimento;
+    const QString resultado =
+        recebimento.Post_RecebimentoProdutos(v_id_recepcao, QStringLiteral("N"), v_operacao, QStringLiteral("N"));
+    if (resultado != QLatin1String("OK")) throw Exception(resultado);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    throw Exception(QStringLiteral("Erro ao comunicar com o WebHooks ") + QChar(u'\r') + e.Message());
+  }
 }

@@ -11,6 +11,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "framework/FormularioTemporario.h"
+#include "reception/U_RDivergenciaRecepcaoFisica.h"
 
 namespace recepcao_relatorio {
 
@@ -248,4 +250,12 @@ void TF_Recepcao_Produto::ppReportAfterPrint(TReport&, TReportDevice) {
   q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))
       .SetValue(Q_RelatorioCabecalho->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
   q.ExecSQL();
+}
+
+void TF_Recepcao_Produto::B_RelDivergenciasClick(TObject*) {
+  if (!MainTable->Active() || MainTable->IsEmpty()) return;
+  FormularioTemporario<TF_RDivergenciaRecepcaoFisica> f(TForm::Create<TF_RDivergenciaRecepcaoFisica>(this));
+  f->VisualizaRecepcao(MainTable->FieldByName(QStringLiteral("Código Empresa"))->Value(),
+                       MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value(),
+                       MainTable->FieldByName(QStringLiteral("Data Recepção"))->AsDateTime());
 }

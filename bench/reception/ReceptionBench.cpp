@@ -12,8 +12,18 @@
 //   written straight on SQLite reading every value into Qt strings and
 //   numbers.
 //
-//   reception_bench --benchmark_filter=Grava      the saves
-//   reception_bench --benchmark_filter=Lista      the list
+// - closing a 1,200-box transfer on its shipping list (history built and
+//   every row of it justified, the webhook API answering at once on
+//   127.0.0.1) on a copy of the full plant, against the same reception closed
+//   in a database that holds only it.
+// - the inconsistency form's search over a reception's 1,200 history rows
+//   (the query and the grouped grid), and the query alone, against the same
+//   SELECT written straight on SQLite.
+//
+//   reception_bench --benchmark_filter=Grava        the saves
+//   reception_bench --benchmark_filter=Lista        the list
+//   reception_bench --benchmark_filter=Encerra      the closing
+//   reception_bench --benchmark_filter=Historico    the history
 //
 // The saves run beside the list filtered to their header: what a post costs
 // the list's grid grows with the rows it shows, whatever the database holds.
@@ -31,8 +41,12 @@
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/DialogService.h"
+#include "platform/engine/Routines.h"
+#include "platform/rtl/Paths.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "support/HttpTestPeer.h"
 #include "support/PlantGenerator.h"
 
 namespace {
@@ -235,17 +249,19 @@ const char* const kListaSqlite =
     "LEFT JOIN \"KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA\" MD ON MD.CODIGO_MOTIVO_DEVOLUCAO_VENDA = R.CODIGO_MOTIVO_DEVOLUCAO_VENDA "
     "WHERE R.CODIGO_EMPRESA = 1 AND R.TIPO_RECEPCAO = 'E') L ORDER BY L.ID_RECEPCAO_PRODUTO DESC";
 
-void BM_ListaSqlite(benchmark::State& state) {
-  Planta& p = PlantaDe(1.0);
+// Steps a statement on its own read-only connection, each value read into a
+// Qt string or a number, the first parameter (when not 0) bound.
+void LeituraSqlite(benchmark::State& state, const QString& file, const char* sql, int parametro) {
   sqlite3* raw = nullptr;
-  sqlite3_open_v2(QFile::encodeName(p.file).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+  sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
   sqlite3_exec(raw, "PRAGMA cache_size=-16384;", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(raw, kListaSqlite, -1, &st, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) {
     state.SkipWithError(sqlite3_errmsg(raw));
     sqlite3_close_v2(raw);
     return;
   }
+  if (parametro != 0) sqlite3_bind_int(st, 1, parametro);
   std::int64_t rows = 0;
   for (auto _ : state) {
     rows = 0;
@@ -276,6 +292,260 @@ void BM_ListaSqlite(benchmark::State& state) {
   state.counters["rows"] = double(rows);
 }
 
+void BM_ListaSqlite(benchmark::State& state) {
+  Planta& p = PlantaDe(1.0);
+  LeituraSqlite(state, p.file, kListaSqlite, 0);
+}
+
+// ---------------------------------------------------------------- closing
+
+// The few rows of the plant a reception needs, for a database holding only it.
+const char* const kMestresDoRecebimento =
+    "INSERT INTO KESTO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, SIF) VALUES "
+    "(1, 'FRIGORIFICO PLANTA CARGA LTDA', 'PLANTA CARGA', '11.222.333/0001-81', 4512);\n"
+    "INSERT INTO KESTO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, SIF) VALUES "
+    "(2, 'FRIGORIFICO PLANTA CARGA LTDA - FILIAL', 'PLANTA FILIAL', '11.222.333/0002-62', 4630);\n"
+    "INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO, VERSAO_CONTROLE_ESTOQUE, DEVOLUCAO_SAIDA_BOLETIM, "
+    "CODIGO_PAIS_EMPRESA, TIPO_DOCUMENTO_RECEPCAO) VALUES (1, 'METODO_A', 2, 0, 1058, 'R');\n"
+    "INSERT INTO KESTO_VEN.PARAMETROS (CODIGO_EMPRESA, ID_LAYOUT_TESTEIRA_RECEPCAO, TARA_RECEPCAO) VALUES (1, 1, 'P');\n"
+    "INSERT INTO KESTO_MAT.ALMOXARIFADO (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME, ATIVO) VALUES (1, 1, 'CAMARA DE RESFRIADOS', 1);\n"
+    "INSERT INTO KESTO_VEN.ENTIDADE (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, NOME_FANTASIA, CPF_CNPJ, ATIVA) VALUES "
+    "(2, 2, 'FRIGORIFICO PLANTA CARGA LTDA - FILIAL', 'PLANTA FILIAL', '11.222.333/0002-62', 1);\n"
+    "INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, PESO_LIQUIDO) VALUES "
+    "(1, '10001', 'CORTE BOVINO 00001', '10001', 20);\n";
+
+// A transfer of 1,200 boxes on a shipping list of its own: 1,180 boxes came
+// as expected, 20 nobody sent, and 20 expected boxes did not come; its
+// history is built and justified. And a reception of 600 unexpected boxes
+// whose shipping list's 600 boxes never came: 1,200 history rows.
+const char* const kRecepcoesGrandes = R"(DECLARE
+  v_recepcao NUMBER;
+  v_historico NUMBER;
+  v_esperada NUMBER;
+  v_caixa NUMBER;
+  v_produto NUMBER;
+BEGIN
+  SELECT MIN(SEQUENCIAL_PRODUTO) INTO v_produto FROM KESTO_VEN.PRODUTO;
+  SELECT NVL(MAX(ID_CONSISTENCIA_ITEM_RECEPCAO), 0) INTO v_esperada FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO;
+  SELECT NVL(MAX(ID_ITEM_RECEPCAO_PRODUTO), 0) INTO v_caixa FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO;
+  INSERT INTO KESTO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA) VALUES (990001, 2, SYSDATE - 1);
+  INSERT INTO KESTO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA) VALUES (990002, 2, SYSDATE - 1);
+  SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL INTO v_recepcao FROM DUAL;
+  INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO, TIPO_RECEPCAO,
+    FORMA_ENTRADA, NUMERO_ROMANEIO, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)
+  VALUES (v_recepcao, 1, 2, '1', TRUNC(SYSDATE), 'E', 'L', '990001', 'R', 1, 0, 'M');
+  FOR i IN 1 .. 1200 LOOP
+    INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA,
+      CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, DATA_PRODUCAO)
+    VALUES (v_caixa + i, v_recepcao, v_produto, '99' || LPAD(i, 9, '0'), 1, 1, 20 + MOD(i, 7) / 10, TRUNC(SYSDATE) - 2);
+    INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,
+      NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, DATA_PRODUCAO, SEQUENCIAL_ROMANEIO, ID_ITEM_RECEPCAO_PRODUTO)
+    VALUES (v_esperada + i, 2, 1, CASE WHEN i <= 1180 THEN '99' ELSE '98' END || LPAD(i, 9, '0'), v_produto,
+      20 + MOD(i, 7) / 10, 1, TRUNC(SYSDATE) - 2, 990001, CASE WHEN i <= 1180 THEN v_caixa + i END);
+  END LOOP;
+  kesto_ven.pkg_historico_recepcao_produto.gera_historico_recepcao(v_recepcao);
+  UPDATE KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO SET JUSTIFICADO = 1, JUSTIFICATIVA = 'Conferido', DATA_JUSTIFICATIVA = SYSDATE
+   WHERE ID_RECEPCAO_PRODUTO = v_recepcao;
+  :RECEPCAO := v_recepcao;
+
+  SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL INTO v_historico FROM DUAL;
+  INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO, TIPO_RECEPCAO,
+    FORMA_ENTRADA, NUMERO_ROMANEIO, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)
+  VALUES (v_historico, 1, 2, '1', TRUNC(SYSDATE), 'E', 'L', '990002', 'R', 1, 0, 'M');
+  FOR i IN 1 .. 600 LOOP
+    INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA,
+      CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, DATA_PRODUCAO)
+    VALUES (v_caixa + 1200 + i, v_historico, v_produto, '97' || LPAD(i, 9, '0'), 1, 1, 20, TRUNC(SYSDATE) - 2);
+    INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,
+      NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, DATA_PRODUCAO, SEQUENCIAL_ROMANEIO)
+    VALUES (v_esperada + 1200 + i, 2, 1, '96' || LPAD(i, 9, '0'), v_produto, 20, 1, TRUNC(SYSDATE) - 2, 990002);
+  END LOOP;
+  kesto_ven.pkg_historico_recepcao_produto.gera_historico_recepcao(v_historico);
+  :HISTORICO := v_historico;
+END;)";
+
+// One database the closing runs on: a copy of the full plant, or a database
+// holding only the reception (and the few rows it refers to). The list runs
+// as a user of its own, with the connection parameters the host gives, so the
+// webhook opens its connection as it does at a station.
+struct BaseEncerramento {
+  QTemporaryDir dir;
+  QString file;
+  std::shared_ptr<engine::Database> db;
+  std::shared_ptr<engine::Session> session;
+  TF_Recepcao_Produto* lista = nullptr;
+  int recepcao = 0;
+  int historico = 0;
+  // The connection parameters the host hands over at the handshake.
+  std::vector<std::pair<QString, QString>> parametros;
+
+  BaseEncerramento(bool planta, const QString& urlWebhook) {
+    file = dir.filePath(QStringLiteral("erp.db"));
+    if (planta) {
+      QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+      db = engine::Database::Open(file, false);
+    } else {
+      db = engine::Database::Open(file, true);
+      engine::Database::Initialize(db);
+      db->ConnectInternal()->ExecuteScript(QString::fromLatin1(kMestresDoRecebimento));
+    }
+    const QString senha = QStringLiteral("bench-encerramento");
+    db->CreateUser(QStringLiteral("BENCH"), senha, {QStringLiteral("KESTO_USER")});
+    session = db->Connect(QStringLiteral("BENCH"), senha);
+    session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+    session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
+    session->ExecuteScript(
+        QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('BENCH', 1);\n"
+                       "INSERT INTO KESTO_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+                       "VALUES (990001, 'QuorvaneWebhooks', '%1', 'bench', 'bench');\n"
+                       "INSERT INTO KESTO_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+                       "STORED_PROCEDURE) VALUES (990001, 990001, 'RecebimentoProdutos', 'RecebimentoProdutos');\n")
+            .arg(urlWebhook));
+    engine::Result r = session->Execute(QString::fromLatin1(kRecepcoesGrandes));
+    for (const engine::Bind& b : r.outputs) {
+      if (b.name.compare(QLatin1String("RECEPCAO"), Qt::CaseInsensitive) == 0) recepcao = b.value.AsInteger();
+      if (b.name.compare(QLatin1String("HISTORICO"), Qt::CaseInsensitive) == 0) historico = b.value.AsInteger();
+    }
+    parametros = {
+        {QStringLiteral("SERVER NAME"), file},
+        {QStringLiteral("USER NAME"), QStringLiteral("BENCH")},
+        {QStringLiteral("PASSWORD"), senha},
+        {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")},
+    };
+  }
+  ~BaseEncerramento() { Solta(); }
+
+  // Makes this database the library's and opens the list on the header, as a
+  // person filters it to one reception.
+  void Assume(int idRecepcao) {
+    Solta();
+    // The handshake takes the parameter rows the host writes for it.
+    int ordem = 0;
+    for (const auto& [nome, valor] : parametros)
+      session->Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:1, :2, :3)"),
+                       {{QStringLiteral("1"), QStringLiteral("*BDE*") + nome},
+                        {QStringLiteral("2"), valor},
+                        {QStringLiteral("3"), ++ordem}});
+    library::DBSync(session.get());
+    library::ExRecepcaoProduto(false);
+    lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+    lista->cbRecepcaoEncerrada->SetChecked(true);
+    TQuery& q = *lista->MainTable;
+    q.Close();
+    QStringList sql = q.SQL.Lines();
+    sql.insert(int(sql.indexOf(kClausulaWhere)) + 1, QStringLiteral("WHERE ID_RECEPCAO_PRODUTO = %1").arg(idRecepcao));
+    q.SQL.Assign(sql);
+    q.Open();
+  }
+  void Solta() {
+    if (lista) lista->Free();
+    lista = nullptr;
+  }
+};
+
+testsupport::HttpTestPeer& PeerWebhook() {
+  static testsupport::HttpTestPeer peer;
+  static const bool pronto = [] {
+    peer.SetDefaultReply(testsupport::ScriptedReply(200, R"({"status":"OK","message":"Recebido"})"));
+    return true;
+  }();
+  (void)pronto;
+  return peer;
+}
+
+BaseEncerramento& BaseDe(bool planta) {
+  static std::unique_ptr<BaseEncerramento> cheia, so;
+  std::unique_ptr<BaseEncerramento>& b = planta ? cheia : so;
+  if (!b) b = std::make_unique<BaseEncerramento>(planta, PeerWebhook().Url());
+  return *b;
+}
+
+void BM_Encerra(benchmark::State& state, bool planta) {
+  if (g_ativa) g_ativa->Solta();
+  g_ativa = nullptr;
+  BaseEncerramento& b = BaseDe(planta);
+  b.Assume(b.recepcao);
+  TQuery& cabecalho = *b.lista->MainTable;
+  ui::UiScript script;
+  QStringList inesperadas;
+  script.OnMessage([&](const ui::ShownItem& m) {
+    if (m.text == QLatin1String("Confirma encerramento ?")) return int(mrYes);
+    inesperadas << m.text;
+    return int(mrOk);
+  });
+  const QString reabre = QStringLiteral(
+      "UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = NULL, USUARIO_ENCERRAMENTO = NULL WHERE ID_RECEPCAO_PRODUTO = %1");
+  for (auto _ : state) {
+    try {
+      b.lista->B_EncerraClick(nullptr);
+    } catch (const EAbort&) {
+      inesperadas << QStringLiteral("(aborted)");
+    } catch (const Exception& e) {
+      inesperadas << e.Message();
+    }
+    state.PauseTiming();
+    const bool encerrada = !cabecalho.FieldByName(QStringLiteral("Data Encerramento"))->IsNull();
+    b.session->Execute(reabre.arg(b.recepcao));
+    cabecalho.Close();
+    cabecalho.Open();
+    state.ResumeTiming();
+    if (!encerrada || !inesperadas.isEmpty()) {
+      const std::string erro = (QStringList{QStringLiteral("the reception did not close")} + inesperadas).join(u'\n').toStdString();
+      state.SkipWithError(erro.c_str());
+      break;
+    }
+  }
+  b.Solta();
+}
+
+// ---------------------------------------------------------------- history
+
+void BM_HistoricoEngine(benchmark::State& state, bool soConsulta) {
+  if (g_ativa) g_ativa->Solta();
+  g_ativa = nullptr;
+  BaseEncerramento& b = BaseDe(true);
+  b.Assume(b.historico);
+  std::unique_ptr<TF_Recepcao_Produto_Inconsistencias, void (*)(TF_Recepcao_Produto_Inconsistencias*)> f(
+      TForm::Create<TF_Recepcao_Produto_Inconsistencias>(b.lista), [](TF_Recepcao_Produto_Inconsistencias* x) { x->Free(); });
+  TQuery& q = *f->Q_HistoricoRecepcaoProduto;
+  f->B_PesquisaClick(nullptr);
+  for (auto _ : state) {
+    if (soConsulta) {
+      q.Close();
+      q.Open();
+    } else {
+      f->B_PesquisaClick(nullptr);
+    }
+    benchmark::DoNotOptimize(q.RecordCount());
+  }
+  state.counters["rows"] = q.RecordCount();
+  f.reset();
+  b.Solta();
+}
+
+const char* const kHistoricoSqlite =
+    "SELECT X.* FROM (SELECT 0 SELECIONADO, H.ID_HISTORICO_RECEPCAO_PRODUTO, H.JUSTIFICADO, H.JUSTIFICATIVA, H.DATA_JUSTIFICATIVA, "
+    "P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO PRODUTO_DESC, P.CODIGO_PRODUTO, I.DATA_PRODUCAO DATA_PRODUCAO_TRANSFERIDO, "
+    "I.NUMERO_CAIXA NUMERO_CAIXA_TRANSFERIDO, I.PESO PESO_TRANSFERIDO, COALESCE(C.DATA_PRODUCAO, LE.DATA_PRODUCAO) "
+    "DATA_PRODUCAO_LIDO, COALESCE(C.NUMERO_CAIXA, LE.NUMERO_CAIXA) NUMERO_CAIXA_LIDO, COALESCE(C.PESO, IPL.PESO) PESO_LIDO, "
+    "CASE WHEN H.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 'FALTOU' WHEN H.ID_CONSISTENCIA_ITEM_RECEPCAO IS NULL AND "
+    "H.ID_ITEM_PEDIDO_LOTE IS NULL THEN 'SOBROU' ELSE 'DIFERENÇA PESO' END SITUACAO, COUNT(H.DATA_JUSTIFICATIVA) OVER () "
+    "QUANTIDADE_JUSTIFICADO "
+    "FROM \"KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO\" H "
+    "LEFT JOIN \"KESTO_VEN.ITEM_RECEPCAO_PRODUTO\" I ON I.ID_ITEM_RECEPCAO_PRODUTO = H.ID_ITEM_RECEPCAO_PRODUTO "
+    "LEFT JOIN \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\" C ON C.ID_CONSISTENCIA_ITEM_RECEPCAO = H.ID_CONSISTENCIA_ITEM_RECEPCAO "
+    "LEFT JOIN \"KESTO_VEN.ITEM_PEDIDO_LOTE\" IPL ON IPL.ID_ITEM_PEDIDO_LOTE = H.ID_ITEM_PEDIDO_LOTE "
+    "LEFT JOIN \"KESTO_VEN.ITEM_PEDIDO\" IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO "
+    "LEFT JOIN \"KESTO_PCP.LOTE_ENTRADA\" LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE "
+    "LEFT JOIN \"KESTO_VEN.PRODUTO\" P ON P.SEQUENCIAL_PRODUTO = COALESCE(I.SEQUENCIAL_PRODUTO, C.SEQUENCIAL_PRODUTO, "
+    "IP.SEQUENCIAL_PRODUTO) "
+    "WHERE H.ID_RECEPCAO_PRODUTO = ?1) X ORDER BY X.CODIGO_PRODUTO, X.NUMERO_CAIXA_TRANSFERIDO, X.NUMERO_CAIXA_LIDO";
+
+void BM_HistoricoSqlite(benchmark::State& state) {
+  BaseEncerramento& b = BaseDe(true);
+  LeituraSqlite(state, b.file, kHistoricoSqlite, b.historico);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,6 +560,11 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Lista/sqlite", BM_ListaSqlite)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_GravaCabecalho/planta", BM_GravaCabecalho, 1.0)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_GravaCabecalhoNovo/planta", BM_GravaCabecalhoNovo, 1.0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Encerra/so_a_recepcao", BM_Encerra, false)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Encerra/planta", BM_Encerra, true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Historico/formulario", BM_HistoricoEngine, false)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Historico/consulta", BM_HistoricoEngine, true)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Historico/sqlite", BM_HistoricoSqlite)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

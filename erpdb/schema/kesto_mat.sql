@@ -45,7 +45,8 @@ CREATE TABLE KESTO_MAT.CATEGORIA_NOTA_ENTRADA (
 );
 
 -- Entry invoices ("F" closed) from a supplier, or from a customer returning
--- goods, and their items.
+-- goods, and their items (APLICACAO_DIRETA 1: consumed at once, never
+-- received into stock).
 CREATE TABLE KESTO_MAT.NOTA_ENTRADA (
   SEQUENCIAL_NOTA_ENTRADA    NUMBER(10) NOT NULL,
   CODIGO_EMPRESA             NUMBER(5),
@@ -70,6 +71,7 @@ CREATE TABLE KESTO_MAT.ITEM_ENTRADA (
   QUANTIDADE               NUMBER(12,3),
   PESO                     NUMBER(12,3),
   VALOR_TOTAL              NUMBER(15,2),
+  APLICACAO_DIRETA         NUMBER(1) DEFAULT 0,
   CONSTRAINT PK_ITEM_ENTRADA PRIMARY KEY (SEQUENCIAL_ITEM_ENTRADA)
 );
 CREATE INDEX KESTO_MAT.IX_ITEM_ENTRADA_NOTA ON KESTO_MAT.ITEM_ENTRADA (SEQUENCIAL_NOTA_ENTRADA);

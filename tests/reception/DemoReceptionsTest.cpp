@@ -1,12 +1,15 @@
 // The reception list on the demo database the host program builds: every type
 // it offers has headers, in every state and colour; a new transfer saves with
 // the weighing made as the database was built, an open one opens in the
-// detail form, the closed purchase prints and turns green, and an open header
-// without items is deleted.
+// detail form, the closed purchase prints and turns green, an open header
+// without items is deleted, and the sister plant's shipping list shows its
+// history, is justified, closed and reopened, and the purchase whose entry
+// invoice differs previews its divergence report.
 
 #include <QDir>
 
 #include "platform/print/ReportOutput.h"
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
 #include "tests/reception/ReceptionFixture.h"
 
 namespace {
@@ -87,10 +90,7 @@ TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   f->rgTipoRecepcao->SetItemIndex(3);
   ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("IMPRESSO"), 0));
   const int compra = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
-  std::shared_ptr<const TReportDocument> doc;
-  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
-  ASSERT_TRUE(ui::UserClick(f->B_Imprime));
-  SetPreviewPresenter({});
+  std::shared_ptr<const TReportDocument> doc = Previa(f->B_Imprime);
   ASSERT_TRUE(doc);
   const QString page = doc->PageText(0);
   EXPECT_TRUE(page.contains(QStringLiteral("Produto : 90001 - SEBO BOVINO INDUSTRIAL"))) << page.toStdString();
@@ -110,6 +110,64 @@ TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
           .AsInteger(),
       0);
   EXPECT_TRUE(f->MainTable->IsEmpty());
+}
+
+// Company 2's transfer of shipping list 5002: a box missing and one nobody
+// sent; closing it shows them, justified there it closes, and it reopens.
+TEST_F(DemoReceptionsTest, TheSisterPlantsShippingListShowsItsHistoryClosesAndReopens) {
+  TF_Recepcao_Produto* f = AbreLista();
+  f->cbEmpresa->SelectByUser(1);
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("NUMERO_ROMANEIO"), QStringLiteral("5002")));
+  const int id = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
+  script->ExpectMessage(mrYes).Text(QStringLiteral("Confirma encerramento ?"));
+  script->ExpectMessage(mrYes).Containing(QStringLiteral("Deseja encerrá-los agora ?"));
+  script->ExpectForm<TF_Recepcao_Produto_Inconsistencias>([&](TF_Recepcao_Produto_Inconsistencias& h) {
+    TQuery& q = *h.Q_HistoricoRecepcaoProduto;
+    QStringList linhas;
+    for (q.First(); !q.Eof(); q.Next())
+      linhas << q.FieldByName(QStringLiteral("SITUACAO"))->AsString() + u' ' +
+                    q.FieldByName(QStringLiteral("NUMERO_CAIXA_TRANSFERIDO"))->AsString() +
+                    q.FieldByName(QStringLiteral("NUMERO_CAIXA_LIDO"))->AsString();
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("SOBROU 00010099001"), QStringLiteral("FALTOU 00010012001")}));
+    h.cxGrid1DBBandedTableView1->FullExpand();
+    SalvaFigura(&h, QStringLiteral("TF_Recepcao_Produto_Inconsistencias_demo"));
+    receptiontest::JustificaTudoEFecha(
+        h, *script, QStringLiteral("Caixa de fígado trocada no carregamento; a que faltou segue no próximo romaneio."));
+  });
+  ASSERT_TRUE(ui::UserClick(f->B_Encerra));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  const QString encerrada =
+      QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1 AND DATA_ENCERRAMENTO IS NOT NULL")
+          .arg(id);
+  EXPECT_EQ(Valor(encerrada).AsInteger(), 1);
+  EXPECT_EQ(f->B_Encerra->Caption(), QStringLiteral("Desfaz En&cerrar"));
+
+  script->ExpectMessage(mrYes).Text(QStringLiteral("Confirma desfazer encerramento ?"));
+  ASSERT_TRUE(ui::UserClick(f->B_Encerra));
+  EXPECT_EQ(Valor(encerrada).AsInteger(), 0);
+  EXPECT_EQ(f->B_Encerra->Caption(), QStringLiteral("En&cerrar"));
+}
+
+// The Vale Verde purchase of 15/03/2024 against its entry invoice 3322: more
+// picanha invoiced than weighed, less tallow.
+TEST_F(DemoReceptionsTest, TheValeVerdePurchasesDivergenceReport) {
+  TF_Recepcao_Produto* f = AbreLista(3);
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("Número Nota Entrada"), 3322));
+  std::shared_ptr<const TReportDocument> doc = Previa(f->B_RelDivergencias);
+  ASSERT_TRUE(doc);
+  const QString pagina = doc->PageText(0);
+  for (const char* texto : {
+           "Período: 15/03/2024 à 15/03/2024",
+           "Nota Fiscal: 3322 Série: 1 Divergencias: SIM",
+           "10101 - PICANHA BOVINA RESFRIADA 0,00% 4 41,5000 4 40,9500",
+           "10102 - CONTRAFILÉ BOVINO RESFRIADO 0,00% 3 25,8000 3 25,8000",
+           "90001 - SEBO BOVINO INDUSTRIAL 0,00% 1 500,0000 1 503,5000",
+       })
+    EXPECT_TRUE(pagina.contains(QString::fromUtf8(texto))) << texto << "\n" << pagina.toStdString();
+  EXPECT_TRUE(RenderReportPage(doc->Pages[0], 110)
+                  .save(testsupport::ArtifactDir() + QStringLiteral("/reception/relatorio_divergencias_demo_p1.png")));
 }
 
 }  // namespace

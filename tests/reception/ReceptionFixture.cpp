@@ -2,12 +2,26 @@
 
 #include <QDir>
 
+#include "platform/print/ReportOutput.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "reception/U_Recepcao_Produto_Justificar.h"
 
 namespace receptiontest {
 
 TDateTime Agora() { return EncodeDateTime(2024, 3, 15, 10, 0, 0, 0); }
+
+void JustificaTudoEFecha(TF_Recepcao_Produto_Inconsistencias& h, ScriptedUi& script, const QString& texto) {
+  ui::UserClick(h.b_SelecionarTodos);
+  script.ExpectForm<TF_Recepcao_Produto_Justificar>([texto](TF_Recepcao_Produto_Justificar& j) {
+    j.Memo1->SetText(texto);
+    ui::UserClick(j.SpeedButton2);
+  });
+  script.ExpectMessage(mrOk).Text(QStringLiteral("Processamento concluído !"));
+  ui::UserClick(h.SpeedButton4);
+  ui::UserClick(h.B_Sair);
+}
 
 void ReceptionTest::SetUp() {
   LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);
@@ -70,6 +84,14 @@ void ReceptionTest::Grava() const {
   TF_Recepcao_Produto_Detalhe* d = lista->F_Recepcao_Produto_Detalhe;
   d->MainTable = lista->MainTable;
   d->Grava();
+}
+
+std::shared_ptr<const TReportDocument> ReceptionTest::Previa(QWidget* botao) {
+  std::shared_ptr<const TReportDocument> doc;
+  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
+  EXPECT_TRUE(ui::UserClick(botao));
+  SetPreviewPresenter({});
+  return doc;
 }
 
 void ReceptionTest::SalvaFigura(QWidget* widget, const QString& name) {

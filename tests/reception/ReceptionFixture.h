@@ -20,6 +20,7 @@
 #include "host/DataModule.h"
 #include "host/Library.h"
 #include "platform/data/DBTables.h"
+#include "platform/print/ReportDocument.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/Pictures.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
@@ -29,7 +30,13 @@
 #include "support/test_support.h"
 #include "ui/UiTestSupport.h"
 
+class TF_Recepcao_Produto_Inconsistencias;
+
 namespace receptiontest {
+
+// On the inconsistency form the closing shows: marks every row, justifies
+// them with the text (its dialog and message scripted) and closes the form.
+void JustificaTudoEFecha(TF_Recepcao_Produto_Inconsistencias& h, ScriptedUi& script, const QString& texto);
 
 // The server's and the workstation's clock in every test.
 TDateTime Agora();
@@ -59,6 +66,8 @@ class ReceptionTest : public ::testing::Test {
   TDataSet& Cabecalho() const { return *lista->MainTable; }
   TField* Campo(const char* nome) const { return lista->MainTable->FieldByName(QString::fromUtf8(nome)); }
 
+  // The pages a click on the button hands the preview; null when it shows none.
+  static std::shared_ptr<const TReportDocument> Previa(QWidget* botao);
   // Leaves a picture of the widget in <artefacts>/reception/<name>.png.
   static void SalvaFigura(QWidget* widget, const QString& name);
 

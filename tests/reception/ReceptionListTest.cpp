@@ -120,13 +120,6 @@ TEST_F(ReceptionTest, RowButtonsCaptionsAndColoursFollowTheHeadersState) {
   VaiPara(104);
   EXPECT_EQ(f->DBGrid1->CellStyle(f->MainTable->RecNo() - 1, 3).FontColor, clWhite);
   SalvaFigura(f, QStringLiteral("TF_Recepcao_Produto"));
-
-  // The closing and divergence buttons say they are not here yet.
-  VaiPara(101);
-  script->ExpectMessage(mrOk).Containing(QStringLiteral("encerramento da recepção ainda não faz parte"));
-  ASSERT_TRUE(ui::UserClick(f->B_Encerra));
-  script->ExpectMessage(mrOk).Containing(QStringLiteral("divergências da recepção física ainda não faz parte"));
-  ASSERT_TRUE(ui::UserClick(f->B_RelDivergencias));
 }
 
 TEST_F(ReceptionTest, InCountry5860InvoiceNumbersShowTheCompanysMask) {

@@ -24,11 +24,7 @@ class ReceptionReportTest : public ReceptionTest {
     TF_Recepcao_Produto* f = AbreLista(tipo);
     f->cbRecepcaoEncerrada->SetChecked(true);
     VaiPara(id);
-    std::shared_ptr<const TReportDocument> doc;
-    SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> d, QWidget*) { doc = std::move(d); });
-    EXPECT_TRUE(ui::UserClick(f->B_Imprime));
-    SetPreviewPresenter({});
-    return doc;
+    return Previa(f->B_Imprime);
   }
 };
 
