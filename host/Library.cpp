@@ -17,6 +17,7 @@
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/U_Recepcao_Produto.h"
 
 TForm* F_Recepcao_Produto = nullptr;
@@ -31,6 +32,7 @@ bool loaded = false;
 // Finalisations run in the reverse order when the library is unloaded.
 const std::vector<UnitInitialization>& Units() {
   static const std::vector<UnitInitialization> units = {
+      {"U_GeraEtiquetaProducao", &InicializaU_GeraEtiquetaProducao, &FinalizaU_GeraEtiquetaProducao},
       {"U_Recepcao_Produto", &InicializaU_Recepcao_Produto, &FinalizaU_Recepcao_Produto},
   };
   return units;

@@ -53,3 +53,10 @@ CREATE TABLE KESTO.PERMISSAO_EMPRESA_USUARIO (
   CODIGO_EMPRESA  NUMBER(5) NOT NULL,
   CONSTRAINT PK_PERMISSAO_EMPRESA_USUARIO PRIMARY KEY (USUARIO, CODIGO_EMPRESA)
 );
+
+-- Marker rows of the data layer: one per notice waiting for the end of a
+-- connection's transaction. A commit keeps the row, a rollback takes it away,
+-- which tells the two apart. Private to each connection, never in the file.
+CREATE GLOBAL TEMPORARY TABLE KESTO.MARCA_TRANSACAO (
+  ID_MARCA  NUMBER(18) NOT NULL
+) ON COMMIT PRESERVE ROWS;

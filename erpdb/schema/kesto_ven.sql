@@ -208,13 +208,53 @@ CREATE GLOBAL TEMPORARY TABLE KESTO_VEN.TEMP_CERTIFICADO_AVULSA (
 -- number is written onto the inbound lots it covers.
 CREATE SEQUENCE KESTO_VEN.SQ_NUMERO_CERTIFICADO START WITH 1 INCREMENT BY 1 NOCACHE;
 
--- Label layouts (ZPL templates and field layouts).
+-- Label layouts. NOVO_LAYOUT 1: a ZPL template in three resolutions
+-- (203, 300, 600 dpi) filled from the rows of SQL; otherwise a field layout:
+-- its records (LAYOUT_EXP_REGISTRO) and their fields (LAYOUT_EXP_CAMPO) make
+-- the label's lines from the rows of SQL. ATIVO 0 refuses a field layout.
 CREATE TABLE KESTO_VEN.LAYOUT_EXP (
-  ID_LAYOUT_EXP     NUMBER(10) NOT NULL,
-  DESCRICAO         VARCHAR2(100),
-  DATA_UTILIZACAO   DATE,
+  ID_LAYOUT_EXP           NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA          NUMBER(5),
+  DESCRICAO               VARCHAR2(100),
+  PREFIXO                 VARCHAR2(30),
+  EXTENSAO                VARCHAR2(10),
+  TIPO                    VARCHAR2(10),
+  ID_IDIOMA               NUMBER(5),
+  SQL                     CLOB,
+  ATIVO                   NUMBER(1) DEFAULT 1,
+  NOVO_LAYOUT             NUMBER(1),
+  LAYOUT_ETIQUETA         CLOB,
+  LAYOUT_ETIQUETA_300DPI  CLOB,
+  LAYOUT_ETIQUETA_600DPI  CLOB,
+  DATA_UTILIZACAO         DATE,
   CONSTRAINT PK_LAYOUT_EXP PRIMARY KEY (ID_LAYOUT_EXP)
 );
+
+-- One printed line of a field layout; FIXO 1 pads its fields to their widths.
+CREATE TABLE KESTO_VEN.LAYOUT_EXP_REGISTRO (
+  ID_LAYOUT_EXP_REGISTRO  NUMBER(10) NOT NULL,
+  ID_LAYOUT_EXP           NUMBER(10) NOT NULL,
+  ORDEM                   NUMBER(5),
+  FIXO                    NUMBER(1),
+  CONSTRAINT PK_LAYOUT_EXP_REGISTRO PRIMARY KEY (ID_LAYOUT_EXP_REGISTRO)
+);
+CREATE INDEX KESTO_VEN.IX_LAYOUT_EXP_REGISTRO ON KESTO_VEN.LAYOUT_EXP_REGISTRO (ID_LAYOUT_EXP, ORDEM);
+
+-- One field of a record: TIPO "V" a column of the layout's SQL, "U" such a
+-- column holding hexadecimal UTF-16 text, anything else the constant CONTEUDO.
+CREATE TABLE KESTO_VEN.LAYOUT_EXP_CAMPO (
+  ID_LAYOUT_EXP_CAMPO     NUMBER(10) NOT NULL,
+  ID_LAYOUT_EXP_REGISTRO  NUMBER(10) NOT NULL,
+  ORDEM                   NUMBER(5),
+  TIPO                    VARCHAR2(1),
+  FORMATO                 VARCHAR2(60),
+  TAMANHO                 NUMBER(5),
+  CONTEUDO                VARCHAR2(4000),
+  NOME                    VARCHAR2(60),
+  ELIMINA_ESPACO_VAZIO    NUMBER(1),
+  CONSTRAINT PK_LAYOUT_EXP_CAMPO PRIMARY KEY (ID_LAYOUT_EXP_CAMPO)
+);
+CREATE INDEX KESTO_VEN.IX_LAYOUT_EXP_CAMPO ON KESTO_VEN.LAYOUT_EXP_CAMPO (ID_LAYOUT_EXP_REGISTRO, ORDEM);
 
 -- Product receptions: one header per reception, one row per received box.
 CREATE TABLE KESTO_VEN.RECEPCAO_PRODUTO (

@@ -1,6 +1,7 @@
 #include "platform/data/DBTables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include <QRegularExpression>
@@ -29,6 +30,78 @@ std::shared_ptr<engine::Session> adopt(engine::Session* handle) {
 std::shared_ptr<engine::Session> connectSession(const QString& file, const QString& user, const QString& password) {
   if (file.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("No database file in the parameter SERVER NAME"));
   return engine::Database::Open(file)->Connect(user, password);
+}
+
+// Notices waiting for the end of a connection's transaction.
+struct PendingTransactionNotice {
+  std::weak_ptr<engine::Session> session;
+  const engine::Session* key = nullptr;
+  long long token = 0;
+  unsigned long long ended = 0;  // the session's count of ended transactions when registered
+  std::function<void(bool committed)> notice;
+};
+struct TransactionNotices {
+  std::mutex mutex;
+  std::vector<PendingTransactionNotice> pending;
+  std::atomic<int> count{0};
+  long long nextToken = 0;
+};
+TransactionNotices& transactionNotices() {
+  static TransactionNotices n;
+  return n;
+}
+
+// After a statement of this layer on `session`: the notices of a transaction
+// that is no longer open run, committed when their marker row survived.
+void noticeTransactionEnd(const engine::Session* session) {
+  TransactionNotices& n = transactionNotices();
+  if (n.count.load() == 0 || !session) return;
+  std::vector<PendingTransactionNotice> ended;
+  {
+    std::lock_guard lock(n.mutex);
+    for (auto it = n.pending.begin(); it != n.pending.end();) {
+      std::shared_ptr<engine::Session> s = it->session.lock();
+      const bool mine = it->key == session || !s;
+      if (mine && (!s || !s->IsOpen() || !s->InTransaction() || s->TransactionsEnded() != it->ended)) {
+        ended.push_back(std::move(*it));
+        it = n.pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    n.count.store(int(n.pending.size()));
+  }
+  for (PendingTransactionNotice& p : ended) {
+    bool committed = false;
+    if (std::shared_ptr<engine::Session> s = p.session.lock(); s && s->IsOpen()) {
+      try {
+        const engine::Binds token{{QStringLiteral("ID"), Variant(std::int64_t(p.token))}};
+        const engine::Result r =
+            s->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.MARCA_TRANSACAO WHERE ID_MARCA = :ID"), token);
+        committed = !r.rows.empty() && r.rows[0][0].AsInteger() > 0;
+        // Cleared only outside a transaction: a write inside one (the work
+        // after a block's COMMIT) would take the write lock for the caller.
+        if (!s->InTransaction()) s->Execute(QStringLiteral("DELETE FROM KESTO.MARCA_TRANSACAO"));
+      } catch (...) {
+        committed = false;  // an outcome that cannot be read counts as undone
+      }
+    }
+    p.notice(committed);
+  }
+}
+
+// Runs a statement on the session and then the notices its end of a
+// transaction is due.
+engine::Result executeNoticed(const std::shared_ptr<engine::Session>& session, const QString& sql,
+                              const engine::Binds& binds = {}) {
+  try {
+    engine::Result r = session->Execute(sql, binds);
+    noticeTransactionEnd(session.get());
+    return r;
+  } catch (...) {
+    noticeTransactionEnd(session.get());
+    throw;
+  }
 }
 
 TFieldDef fieldDefOf(const engine::Column& c) {
@@ -412,6 +485,7 @@ void TDatabase::Close() {
   }
   dropSession();
   if (own && session) session->Close();
+  if (own && session) noticeTransactionEnd(session.get());
   if (AfterDisconnect) AfterDisconnect(*this);
 }
 
@@ -487,14 +561,37 @@ void TDatabase::StartTransaction() {
   Session()->StartTransaction();
 }
 
-void TDatabase::Commit() {
+void TDatabase::endTransaction(bool commit) {
   if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
-  Session()->Commit();
+  const std::shared_ptr<engine::Session> session = Session();
+  try {
+    commit ? session->Commit() : session->Rollback();
+  } catch (...) {
+    noticeTransactionEnd(session.get());
+    throw;
+  }
+  noticeTransactionEnd(session.get());
 }
 
-void TDatabase::Rollback() {
-  if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
-  Session()->Rollback();
+void TDatabase::Commit() { endTransaction(true); }
+
+void TDatabase::Rollback() { endTransaction(false); }
+
+bool TDatabase::NotifyTransactionEnd(std::function<void(bool committed)> notice) {
+  if (!InTransaction()) return false;
+  const std::shared_ptr<engine::Session> session = Session();
+  TransactionNotices& n = transactionNotices();
+  long long token = 0;
+  {
+    std::lock_guard lock(n.mutex);
+    token = ++n.nextToken;
+  }
+  session->Execute(QStringLiteral("INSERT INTO KESTO.MARCA_TRANSACAO (ID_MARCA) VALUES (:ID)"),
+                   {{QStringLiteral("ID"), Variant(std::int64_t(token))}});
+  std::lock_guard lock(n.mutex);
+  n.pending.push_back({session, session.get(), token, session->TransactionsEnded(), std::move(notice)});
+  n.count.store(int(n.pending.size()));
+  return true;
 }
 
 bool TDatabase::InTransaction() const {
@@ -541,10 +638,10 @@ TDBDataSet* TDatabase::DataSets(int index) const {
   return dataSets_[size_t(index)];
 }
 
-long long TDatabase::Execute(const QString& sql) { return Session()->Execute(sql).rowsAffected; }
+long long TDatabase::Execute(const QString& sql) { return executeNoticed(Session(), sql).rowsAffected; }
 
 long long TDatabase::Execute(const QString& sql, const TParams& params) {
-  return Session()->Execute(sql, bindsOf(params)).rowsAffected;
+  return executeNoticed(Session(), sql, bindsOf(params)).rowsAffected;
 }
 
 void TDatabase::ApplyUpdates(const std::vector<TDataSet*>& dataSets) {
@@ -636,7 +733,7 @@ engine::Result TQuery::run() {
   TDatabaseRef db = CheckDatabase();
   if (IsEmptyStatement(SQL.Text())) Error(QStringLiteral("No SQL statement available"));
   engine::Binds binds = bindsOf(Params);
-  engine::Result result = db->Session()->Execute(SQL.Text(), binds);
+  engine::Result result = executeNoticed(db->Session(), SQL.Text(), binds);
   for (const engine::Bind& out : result.outputs)
     if (TParam* p = Params.FindParam(out.name)) p->SetValue(out.value);
   return result;

@@ -111,6 +111,17 @@ class TDatabase : public QObject {
   void Rollback();
   bool InTransaction() const;
 
+  // Runs `notice` once the transaction open now on the calling thread's
+  // connection has ended: notice(true) when it committed, notice(false) when
+  // it was rolled back, whatever ended it (Commit, Rollback, a statement or
+  // block of this layer with COMMIT or ROLLBACK in it, a failure that undid
+  // it, its connection closing). The outcome is read from a marker row the
+  // call writes into the transaction (KESTO.MARCA_TRANSACAO, private to the
+  // connection): a commit keeps it, a rollback takes it away. The notice runs
+  // on the thread whose statement ended the transaction, after that statement.
+  // False, and nothing registered, when no transaction is open.
+  bool NotifyTransactionEnd(std::function<void(bool committed)> notice);
+
   // The open datasets that run on this database. CloseDataSets closes those
   // of the calling thread; another thread's datasets are its own to close
   // (they keep the rows they read, and a database that goes cuts their link).
@@ -145,6 +156,7 @@ class TDatabase : public QObject {
   void removeDataSet(TDBDataSet* dataSet);
   [[noreturn]] void Error(const QString& message) const;
   void dropSession();
+  void endTransaction(bool commit);
   void paramsChanged();
   bool onWorkerThread() const;
   std::shared_ptr<engine::Session> workerSession();

@@ -714,6 +714,7 @@ void SessionImpl::Commit() {
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
   explicit_ = false;
   pendingBegin_ = false;
+  ++ended_;
 }
 
 void SessionImpl::Rollback() {
@@ -722,6 +723,7 @@ void SessionImpl::Rollback() {
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
   explicit_ = false;
   pendingBegin_ = false;
+  ++ended_;
 }
 
 bool SessionImpl::InTransaction() const {
@@ -796,12 +798,14 @@ void SessionImpl::restartAfterCommit() {
 void SessionImpl::CommitWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("COMMIT"));
+  ++ended_;
   restartAfterCommit();
 }
 
 void SessionImpl::RollbackWork() {
   pendingBegin_ = false;
   if (!sqlite3_get_autocommit(conn_)) Exec(QStringLiteral("ROLLBACK"));
+  ++ended_;
   restartAfterCommit();
 }
 

@@ -98,6 +98,12 @@ class Session : public std::enable_shared_from_this<Session> {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // How many times work of this session was committed or rolled back by
+  // Commit, Rollback or a COMMIT or ROLLBACK statement (inside blocks too).
+  // A COMMIT inside a block leaves the caller's transaction flag set while
+  // its work is already committed; layers that wait for the end of the work
+  // (held label jobs) watch this count change.
+  virtual unsigned long long TransactionsEnded() const { return 0; }
 
   virtual QString User() const = 0;  // upper case
   virtual QStringList EnabledRoles() const = 0;

@@ -48,6 +48,7 @@ class SessionImpl final : public Session, public FunctionHost {
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override;
+  unsigned long long TransactionsEnded() const override { return ended_.load(); }
   QString User() const override;
   QStringList EnabledRoles() const override;
   std::shared_ptr<Database> GetDatabase() const override;
@@ -163,6 +164,7 @@ class SessionImpl final : public Session, public FunctionHost {
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;
+  std::atomic<unsigned long long> ended_{0};
   bool pendingBegin_ = false;
   bool implicitBlock_ = false;
   int materialized_ = 0;  // implicit savepoints 1..n that exist in SQLite

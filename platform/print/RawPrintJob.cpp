@@ -3,57 +3,82 @@
 #include <cups/cups.h>
 
 #include <algorithm>
-#include <memory>
 
-namespace {
+struct TRawPrintJob::Dest {
+  cups_dest_t* dest = nullptr;
+  ~Dest() {
+    if (dest) cupsFreeDests(1, dest);
+  }
+};
 
-QString lastCupsError() { return QString::fromUtf8(cupsLastErrorString()); }
+TRawPrintJob::TRawPrintJob() = default;
 
-QString queueLabel(const QString& queue) {
-  return queue.isEmpty() ? QStringLiteral("impressora padrão") : QStringLiteral("impressora \"%1\"").arg(queue);
+TRawPrintJob::~TRawPrintJob() {
+  if (job_ <= 0 || scheduled_) return;
+  const QByteArray queue = queue_.toUtf8();
+  if (documentStarted_) cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+  cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job_, 0);
 }
 
-[[noreturn]] void failRawJob(const QString& what, const QString& destination) {
-  const QString cups = lastCupsError();
-  throw ERawPrintError(QStringLiteral("%1: %2").arg(what, cups), destination, cups);
+bool TRawPrintJob::fail() {
+  lastError_ = int(cupsLastError());
+  lastErrorText_ = QString::fromUtf8(cupsLastErrorString());
+  return false;
 }
 
-}  // namespace
-
-int SendRawPrintJob(const QString& destination, const QByteArray& bytes, const QString& title) {
+bool TRawPrintJob::Open(const QString& destination) {
   const QByteArray wanted = destination.toUtf8();
   cups_dest_t* found = cupsGetNamedDest(CUPS_HTTP_DEFAULT, wanted.isEmpty() ? nullptr : wanted.constData(), nullptr);
-  if (!found) {
-    failRawJob(destination.isEmpty() ? QStringLiteral("Nenhuma impressora padrão definida")
-                               : QStringLiteral("Impressora \"%1\" não encontrada").arg(destination),
-         destination);
+  if (!found) return fail();
+  dest_ = std::make_unique<Dest>();
+  dest_->dest = found;
+  queue_ = QString::fromUtf8(found->name);
+  return true;
+}
+
+bool TRawPrintJob::Add(const QString& title) {
+  if (!dest_) return false;
+  title_ = title.toUtf8();
+  job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, dest_->dest->name, title_.constData(), 0, nullptr);
+  return job_ > 0 || fail();
+}
+
+bool TRawPrintJob::Write(const QByteArray& bytes) {
+  if (job_ <= 0) return false;
+  if (!documentStarted_) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, dest_->dest->name, job_, title_.constData(), CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE)
+      return fail();
+    documentStarted_ = true;
   }
-  const std::unique_ptr<cups_dest_t, void (*)(cups_dest_t*)> dest(found, [](cups_dest_t* d) { cupsFreeDests(1, d); });
-  const char* queue = dest->name;
-  const QString label = queueLabel(QString::fromUtf8(queue));
-  const QByteArray jobTitle = title.toUtf8();
-
-  const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue, jobTitle.constData(), 0, nullptr);
-  if (job <= 0) failRawJob(QStringLiteral("A %1 recusou o trabalho").arg(label), destination);
-
-  // From here on a failure cancels the job, so no partial document prints.
-  auto abandon = [&](const QString& what, bool documentStarted) {
-    const QString cups = lastCupsError();
-    if (documentStarted) cupsFinishDocument(CUPS_HTTP_DEFAULT, queue);
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue, job, 0);
-    throw ERawPrintError(QStringLiteral("%1: %2").arg(what, cups), destination, cups);
-  };
-  const QString sendFailed = QStringLiteral("Falha ao enviar o trabalho para a %1").arg(label);
-  if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue, job, jobTitle.constData(), CUPS_FORMAT_RAW, 1) !=
-      HTTP_STATUS_CONTINUE)
-    abandon(sendFailed, false);
   constexpr qsizetype kChunk = 64 * 1024;
   for (qsizetype at = 0; at < bytes.size(); at += kChunk) {
     const size_t n = size_t(std::min(kChunk, bytes.size() - at));
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData() + at, n) != HTTP_STATUS_CONTINUE)
-      abandon(sendFailed, true);
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData() + at, n) != HTTP_STATUS_CONTINUE) return fail();
   }
-  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue) != IPP_STATUS_OK)
-    abandon(QStringLiteral("A %1 não aceitou o trabalho").arg(label), false);
-  return job;
+  return true;
+}
+
+bool TRawPrintJob::Schedule() {
+  if (job_ <= 0) return false;
+  if (!documentStarted_ && !Write(QByteArray())) return false;
+  documentStarted_ = false;  // finished, whatever the answer
+  if (cupsFinishDocument(CUPS_HTTP_DEFAULT, dest_->dest->name) != IPP_STATUS_OK) return fail();
+  scheduled_ = true;
+  return true;
+}
+
+int SendRawPrintJob(const QString& destination, const QByteArray& bytes, const QString& title) {
+  TRawPrintJob job;
+  auto raise = [&](const QString& what) {
+    throw ERawPrintError(QStringLiteral("%1: %2").arg(what, job.LastErrorText()), destination, job.LastErrorText());
+  };
+  if (!job.Open(destination))
+    raise(destination.isEmpty() ? QStringLiteral("Nenhuma impressora padrão definida")
+                                : QStringLiteral("Impressora \"%1\" não encontrada").arg(destination));
+  const QString label = QStringLiteral("impressora \"%1\"").arg(job.Queue());
+  if (!job.Add(title)) raise(QStringLiteral("A %1 recusou o trabalho").arg(label));
+  if (!job.Write(bytes)) raise(QStringLiteral("Falha ao enviar o trabalho para a %1").arg(label));
+  if (!job.Schedule()) raise(QStringLiteral("A %1 não aceitou o trabalho").arg(label));
+  return job.JobId();
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -31,3 +32,39 @@ class ERawPrintError : public Exception {
 // Safe to call from any thread (each thread talks to CUPS on its own
 // connection).
 int SendRawPrintJob(const QString& destination, const QByteArray& bytes, const QString& title);
+
+// The same job step by step, for callers that report each step on its own
+// (the label spooler): Open finds the destination, Add creates the job, Write
+// starts the raw document on its first call and sends the bytes, Schedule
+// finishes the document so the job prints. Each step answers false on failure
+// and keeps CUPS's status code (cupsLastError()) and message; a job created
+// but never scheduled is cancelled when the object goes, so nothing half-sent
+// prints.
+class TRawPrintJob {
+ public:
+  TRawPrintJob();
+  ~TRawPrintJob();
+  TRawPrintJob(const TRawPrintJob&) = delete;
+  TRawPrintJob& operator=(const TRawPrintJob&) = delete;
+
+  bool Open(const QString& destination);  // "" = the default destination
+  bool Add(const QString& title);
+  bool Write(const QByteArray& bytes);
+  bool Schedule();
+
+  const QString& Queue() const { return queue_; }  // the destination found
+  int JobId() const { return job_; }
+  int LastError() const { return lastError_; }
+  const QString& LastErrorText() const { return lastErrorText_; }
+
+ private:
+  bool fail();
+  struct Dest;
+  std::unique_ptr<Dest> dest_;
+  QString queue_, lastErrorText_;
+  QByteArray title_;
+  int job_ = 0;
+  int lastError_ = 0;
+  bool documentStarted_ = false;
+  bool scheduled_ = false;
+};

@@ -47,6 +47,24 @@ TEST(Session, TransactionsCommitAndRollBack) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 1);
 }
 
+// A COMMIT or ROLLBACK inside a block ends the work while the caller's
+// transaction flag stays set; the count of ended transactions tells.
+TEST(Session, EndedTransactionsAreCountedAlsoFromBlocks) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  const auto start = s.TransactionsEnded();
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)"));
+  EXPECT_EQ(s.TransactionsEnded(), start) << "a statement's own commit is no transaction's end";
+  s.StartTransaction();
+  s.Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)"));
+  s.Execute(QStringLiteral("BEGIN COMMIT; END;"));
+  EXPECT_TRUE(s.InTransaction());
+  EXPECT_EQ(s.TransactionsEnded(), start + 1);
+  s.Execute(QStringLiteral("BEGIN ROLLBACK; END;"));
+  s.Commit();
+  EXPECT_EQ(s.TransactionsEnded(), start + 3);
+}
+
 TEST(Session, WrongPasswordIsRefused) {
   ErpTestDatabase erp;
   try {

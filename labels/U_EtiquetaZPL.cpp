@@ -1,0 +1,284 @@
+#include "labels/U_EtiquetaZPL.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <deque>
+#include <vector>
+
+#include "framework/U_KESTO.h"
+#include "platform/data/DBTables.h"
+#include "platform/print/LabelPort.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/SysUtils.h"
+
+Q_LOGGING_CATEGORY(lcEtiquetaZpl, "quorvane.labels")
+
+namespace {
+
+QString zplLayoutId(double id) { return FloatToStr(id); }
+
+// A template that opens a placeholder it never closes is a broken layout:
+// printing it would put the marker's text on every label.
+bool zplHasUnclosedPlaceholder(const QString& modelo) {
+  const qsizetype open = modelo.lastIndexOf(QStringLiteral("<<"));
+  return open >= 0 && modelo.indexOf(QStringLiteral(">>"), open + 2) < 0;
+}
+
+QString zplStationResolution(const QString& database) {
+  TQuery q;
+  q.DatabaseName = database;
+  q.SQL.Add(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM KESTO_PCP.PARAMETRO_BALANCA"));
+  q.SQL.Add(QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA AND ESTACAO = :ESTACAO"));
+  const Variant empresa = RetornaEmpresaAtual();
+  q.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa.IsClear() ? 0 : empresa.AsInteger());
+  q.ParamByName(QStringLiteral("ESTACAO")).SetAsString(RetornaNomeEstacao());
+  q.Open();
+  return q.IsEmpty() ? QStringLiteral("1") : q.Fields(0)->AsString();
+}
+
+}  // namespace
+
+int TParametrosEtiquetaList::Add(PParametrosEtiqueta Value) {
+  items_.emplace_back(Value);
+  return int(items_.size()) - 1;
+}
+
+int TParametrosEtiquetaList::Add(const QString& nome, const Variant& valor, int tipoDados) {
+  return Add(new TParametrosEtiqueta{nome, valor, tipoDados});
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::Get(int Index) const {
+  if (Index < 0 || Index >= Count()) throw Exception(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return items_[size_t(Index)].get();
+}
+
+PParametrosEtiqueta TParametrosEtiquetaList::GetParam(const QString& ParamName) const {
+  const QString wanted = ParamName.toUpper();
+  for (const auto& item : items_)
+    if (item->nome.toUpper() == wanted) return item.get();
+  return nullptr;
+}
+
+void AtribuirParametroEtiqueta(TParam& Param, int TipoDados, const Variant& Valor) {
+  Param.SetDataType(TFieldType(TipoDados));
+  Param.SetValue(Valor.IsEmpty() ? Variant::Null() : Valor);
+}
+
+namespace {
+
+bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
+
+void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from) {
+  for (qsizetype i = from; i < Colunas.size(); ++i) {
+    const QString& valor = i < Valores.size() ? Valores[i] : QString();
+    const QString simples = QStringLiteral("<<") + Colunas[i] + QStringLiteral(">>");
+    if (texto.contains(simples)) texto.replace(simples, valor, Qt::CaseInsensitive);
+    const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[i] + QStringLiteral(">>");
+    if (texto.contains(unicode))
+      texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+  }
+}
+
+// One piece of a template: literal text, or a placeholder "<<name>>" not yet
+// filled; both views into the template, or into a value once filled.
+struct ZplPiece {
+  QStringView text;  // the literal, the placeholder as written, or its value
+  QStringView name;  // the placeholder's name as written; empty for a literal
+  bool placeholder = false;
+};
+
+}  // namespace
+
+QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
+  QString texto = Modelo;
+  zplFillText(texto, Colunas, Valores, 0);
+  return texto;
+}
+
+QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
+  // The same fill, done once over the template's placeholders instead of
+  // reading the whole text for each column. It holds while no "<" or ">" can
+  // make a new placeholder: every "<<" of the template opens a placeholder
+  // closed before any other "<", and neither names nor values hold "<" or
+  // ">". Otherwise (or from the first value that holds one) the rule runs on
+  // the whole text.
+  bool simples = true;
+  for (const QString& c : Colunas) simples = simples && !zplHasAngle(c);
+  std::vector<ZplPiece> pecas;
+  pecas.reserve(64);
+  QHash<QString, std::vector<size_t>> porNome;  // case-folded name -> placeholders
+  QHash<QStringView, int> exatos;               // name as written -> unfilled placeholders
+  const QStringView modelo(Modelo);
+  for (qsizetype at = 0; simples && at < modelo.size();) {
+    const qsizetype abre = modelo.indexOf(u"<<", at);
+    const qsizetype fecha = abre < 0 ? -1 : modelo.indexOf(u">>", abre + 2);
+    if (abre < 0 || fecha < 0) {
+      pecas.push_back({modelo.mid(at), {}, false});
+      break;
+    }
+    const QStringView nome = modelo.mid(abre + 2, fecha - abre - 2);
+    if (nome.contains(u'<')) simples = false;
+    if (abre > at) pecas.push_back({modelo.mid(at, abre - at), {}, false});
+    porNome[nome.toString().toCaseFolded()].push_back(pecas.size());
+    ++exatos[nome];
+    pecas.push_back({modelo.mid(abre, fecha + 2 - abre), nome, true});
+    at = fecha + 2;
+  }
+  if (!simples) return PreencherModeloZPLTexto(Modelo, Colunas, Valores);
+  std::deque<QString> guardados;  // the values pieces point into
+  auto preenche = [&](const QString& nome, const QString& valor) {
+    if (exatos.value(QStringView(nome)) <= 0) return;
+    const auto it = porNome.find(nome.toCaseFolded());
+    const QString& guardado = guardados.emplace_back(valor);
+    for (size_t k : it.value()) {
+      ZplPiece& p = pecas[k];
+      --exatos[p.name];
+      p = {QStringView(guardado), {}, false};
+    }
+    porNome.erase(it);
+  };
+  qsizetype resto = Colunas.size();  // the first column the rule takes on the text
+  bool unicodePendente = false;      // that column's Unicode placeholder too
+  for (qsizetype i = 0; i < Colunas.size(); ++i) {
+    const QString& valor = i < Valores.size() ? Valores[i] : QString();
+    preenche(Colunas[i], valor);
+    if (zplHasAngle(valor)) {
+      resto = i;
+      unicodePendente = true;
+      break;
+    }
+    const QString unicodeNome = QStringLiteral("UNICODE ") + Colunas[i];
+    if (exatos.value(QStringView(unicodeNome)) <= 0) continue;
+    const QString decodificado = HexParaUnicode(DecodeCp1252(EncodeCp1252(valor)));
+    preenche(unicodeNome, decodificado);
+    if (zplHasAngle(decodificado)) {
+      resto = i + 1;
+      break;
+    }
+  }
+  QString texto;
+  qsizetype tamanho = 0;
+  for (const ZplPiece& p : pecas) tamanho += p.text.size();
+  texto.reserve(tamanho);
+  for (const ZplPiece& p : pecas) texto += p.text;
+  if (resto < Colunas.size()) {
+    // A value holding "<" or ">" went in: from there the rule runs on the text.
+    if (unicodePendente) {
+      const QString& valor = resto < Valores.size() ? Valores[resto] : QString();
+      const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[resto] + QStringLiteral(">>");
+      if (texto.contains(unicode))
+        texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+      ++resto;
+    }
+    zplFillText(texto, Colunas, Valores, resto);
+  }
+  return texto;
+}
+
+bool TParametrosEtiquetaList::GerarEtiquetaZPL(const QString& Porta, const QString& SQL, double IdLayout,
+                                               const QString& Resolucao) {
+  const QString id = zplLayoutId(IdLayout);
+
+  // A station's resolution left empty counts as 203 dpi, like a station
+  // without a row; any value but the three known ones is refused, since it
+  // would select no template and print nothing.
+  QString resolucao = Resolucao.isEmpty() ? zplStationResolution(DatabaseName) : Resolucao;
+  if (Trim(resolucao).isEmpty()) resolucao = QStringLiteral("1");
+  resolucao = Trim(resolucao);
+
+  TQuery layout;
+  layout.DatabaseName = DatabaseName;
+  layout.SQL.Add(QStringLiteral("SELECT SQL, LAYOUT_ETIQUETA, LAYOUT_ETIQUETA_300DPI, LAYOUT_ETIQUETA_600DPI"));
+  layout.SQL.Add(QStringLiteral("  FROM KESTO_VEN.LAYOUT_EXP"));
+  layout.SQL.Add(QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID_LAYOUT AND NOVO_LAYOUT = 1"));
+  layout.ParamByName(QStringLiteral("ID_LAYOUT")).SetAsFloat(IdLayout);
+  layout.Open();
+  if (layout.IsEmpty())
+    throw Exception(QStringLiteral("Layout Etiqueta (%1) não localizado. Por favor verifique.").arg(id));
+  const QString sqlLayout = layout.FieldByName(QStringLiteral("SQL"))->AsString();
+  if (Trim(sqlLayout).isEmpty())
+    throw Exception(QStringLiteral("O campo Comando SQL do Layout Etiqueta (%1) está vazio. Por favor verifique.").arg(id));
+
+  static const struct {
+    const char* codigo;
+    const char* coluna;
+    const char* nome;
+  } kResolucoes[] = {{"1", "LAYOUT_ETIQUETA", "203 dpi"},
+                     {"2", "LAYOUT_ETIQUETA_300DPI", "300 dpi"},
+                     {"3", "LAYOUT_ETIQUETA_600DPI", "600 dpi"}};
+  QString modelo;
+  bool conhecida = false;
+  for (const auto& r : kResolucoes) {
+    if (resolucao != QLatin1String(r.codigo)) continue;
+    conhecida = true;
+    modelo = layout.FieldByName(QLatin1String(r.coluna))->AsString();
+    if (Trim(modelo).isEmpty())
+      throw Exception(QStringLiteral("O campo Código ZPL %1 do Layout Etiqueta (%2) está vazio. Por favor verifique.")
+                          .arg(QLatin1String(r.nome), id));
+  }
+  if (!conhecida)
+    throw Exception(
+        QStringLiteral("Resolução de impressora \"%1\" não prevista para o Layout Etiqueta (%2). Use 1 (203 dpi), "
+                       "2 (300 dpi) ou 3 (600 dpi). Por favor verifique.")
+            .arg(resolucao, id));
+  if (zplHasUnclosedPlaceholder(modelo))
+    throw Exception(
+        QStringLiteral("O Código ZPL do Layout Etiqueta (%1) abre um campo \"<<\" sem fechá-lo com \">>\". Por favor verifique.")
+            .arg(id));
+
+  TQuery dados;
+  dados.DatabaseName = DatabaseName;
+  dados.SQL.SetText(SQL.isEmpty() ? sqlLayout : SQL);
+  for (int i = 0; i < dados.ParamCount(); ++i) {
+    TParam& p = dados.Params[i];
+    PParametrosEtiqueta item = GetParam(p.Name());
+    if (!item)
+      throw Exception(QStringLiteral("Parâmetro (%1) informado no SQL do Layout de Etiqueta (%2) não previsto na Rotina de "
+                                     "Impressão")
+                          .arg(p.Name(), id));
+    try {
+      AtribuirParametroEtiqueta(p, item->tipoDados, item->valor);
+    } catch (const std::exception&) {
+      throw Exception(QStringLiteral("Atenção Problemas no parâmetro %1 com valor %2 e tipo de dados %3")
+                          .arg(p.Name(), item->valor.AsString(), QString::number(item->tipoDados)));
+    }
+  }
+  dados.Open();
+
+  QStringList colunas;
+  for (int c = 0; c < dados.FieldCount(); ++c) colunas << dados.Fields(c)->FieldName();
+  QStringList valores;
+  for (dados.First(); !dados.Eof(); dados.Next()) {
+    valores.clear();
+    for (int c = 0; c < dados.FieldCount(); ++c) valores << dados.Fields(c)->AsString();
+    EnviarImpressora(PreencherModeloZPL(modelo, colunas, valores), Porta, false);
+    SetarDataUtilizacaoLayout(DatabaseName, IdLayout);
+  }
+  return true;
+}
+
+QString MensagemFalhaPorta(const ELabelPortError& e) {
+  switch (e.Step()) {
+    case TLabelPortStep::Map:
+      return QStringLiteral("Problemas ao abrir conexão com a porta %1 da impressora !").arg(e.Port());
+    case TLabelPortStep::Create:
+      return QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(e.Port());
+    case TLabelPortStep::Write:
+      return QStringLiteral("Problemas ao enviar dados para a impressora !");
+    case TLabelPortStep::Close:
+      break;
+  }
+  return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
+}
+
+void EnviarImpressora(const QString& Texto, const QString& Porta, bool /*Unicode*/) {
+  if (Trim(Texto).isEmpty()) return;
+  const QByteArray bytes = (Texto + QStringLiteral("\r\n")).toUtf8();
+  try {
+    WriteLabelPort(Porta == u"TSPRN" ? QStringLiteral("cups:") : Porta, bytes);
+  } catch (const ELabelPortError& e) {
+    qCWarning(lcEtiquetaZpl).noquote() << "label port" << e.Port() << "->" << e.Target() << ":" << e.Message();
+    // The default printer is named as the station calls it.
+    throw Exception(MensagemFalhaPorta(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())));
+  }
+}

@@ -1,0 +1,335 @@
+#include "labels/U_GeraEtiquetaProducao.h"
+
+#include <QLoggingCategory>
+#include <chrono>
+#include <thread>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "labels/U_EtiquetaZPL.h"
+#include "platform/rtl/SysUtils.h"
+
+Q_LOGGING_CATEGORY(lcEtiquetaJob, "quorvane.labels.job")
+
+namespace {
+
+std::atomic<int> etiquetaPausaMs{800};
+std::atomic<int> etiquetaJobsVivos{0};
+
+TFixCriticalSection* etiquetaSecao = nullptr;
+
+// A synchronised call whose errors are the hook's own: ignored.
+void etiquetaSemErro(const std::function<void()>& hook) {
+  try {
+    hook();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TFixCriticalSection& SecaoCriticaEtiqueta() {
+  // Made by the unit's initialisation at load; a program that never loaded
+  // the library (a test of the unit) gets it on first use.
+  static TFixCriticalSection* const fallback = etiquetaSecao ? etiquetaSecao : new TFixCriticalSection;
+  return etiquetaSecao ? *etiquetaSecao : *fallback;
+}
+
+void InicializaU_GeraEtiquetaProducao() {
+  // Lives until the process ends: a job still running at unload keeps it.
+  if (!etiquetaSecao) etiquetaSecao = new TFixCriticalSection;
+}
+
+void FinalizaU_GeraEtiquetaProducao() {}
+
+int EtiquetasPendentes() { return etiquetaJobsVivos.load(); }
+
+QString EtapaProducaoSolicitada(const TEtiqueta& etq, bool etqInterna) {
+  if (etq.validaTesteira) return QStringLiteral("validação da etiqueta (ValidarEtiqueta)");
+  if (etq.geraLoteEntrada) return QStringLiteral("lote de entrada (GerarLoteEntrada)");
+  if (etq.atualizaLoteAbate == 1) return QStringLiteral("lotes de abate (AtualizarLoteAbate)");
+  if (etq.atualizaPrateleira) return QStringLiteral("prateleira (AtualizarPrateleira)");
+  if (etq.seta2ViaImpressa) return QStringLiteral("segunda via (seta2ViaImpressa)");
+  if (etq.setaImpressaoClassificacaoFinalRastreabilidade && !Trim(etq.cracha).isEmpty())
+    return QStringLiteral("registro de abate (MarcarRegistroAbate)");
+  if (etqInterna) return QStringLiteral("etiqueta interna");
+  return {};
+}
+
+bool TGeraEtiquetaTesteiraRef::Assigned() const { return state_ && state_->alive.load(); }
+bool TGeraEtiquetaTesteiraRef::Held() const { return state_ && state_->alive.load() && state_->held.load(); }
+
+void TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(int ms) { etiquetaPausaMs.store(ms < 0 ? 0 : ms); }
+int TGeraEtiquetaTesteira::PausaConfirmacaoMs() { return etiquetaPausaMs.load(); }
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna)
+    : TThread(true), etiqueta(etq), ref_(std::make_shared<TGeraEtiquetaTesteiraRef::State>()) {
+  ++etiquetaJobsVivos;
+  SetFreeOnTerminate(true);
+  if (etqInterna) {
+    etiqueta.etiquetaInterna = true;
+    quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+    etiqueta.qtdEtiquetas = 1;
+  } else {
+    etiqueta.Q_ParametrosAdicionais = nullptr;
+    etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+    etiqueta.etiquetaInterna = false;
+  }
+  dataBaseNameThread = Trim(etiqueta.dataBaseName);
+  if (dataBaseNameThread.isEmpty()) dataBaseNameThread = QStringLiteral("data_base");
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
+  ref_->alive.store(false);
+  --etiquetaJobsVivos;
+  WakeWaitingThreads();
+}
+
+TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, bool etqInterna) {
+  const QString etapa = EtapaProducaoSolicitada(etq, etqInterna);
+  if (!etapa.isEmpty())
+    throw Exception(QStringLiteral("A etapa de produção \"%1\" da etiqueta ainda não faz parte desta versão da "
+                                   "biblioteca: a etiqueta não foi gerada.")
+                        .arg(etapa));
+  auto* job = new TGeraEtiquetaTesteira(etq, etqInterna);
+  TGeraEtiquetaTesteiraRef ref;
+  ref.state_ = job->ref_;
+
+  // Asked inside the caller's transaction (a box being recorded), the job
+  // waits for its end: it reads through its own connection and would not see
+  // the rows, and a rolled-back box must not get a label.
+  if (TDatabaseRef db = TDatabase::Find(job->dataBaseNameThread); db && db->InTransaction()) {
+    job->ref_->held.store(true);
+    const QString caixa = job->etiqueta.numeroCaixa;
+    bool registered = false;
+    try {
+      registered = db->NotifyTransactionEnd([job, caixa](bool committed) {
+        job->ref_->held.store(false);
+        if (committed) return job->Start();
+        qCInfo(lcEtiquetaJob).noquote() << "label job of box" << caixa
+                                        << "dropped: the transaction it waited for was rolled back";
+        delete job;
+      });
+    } catch (...) {
+      delete job;
+      throw;
+    }
+    if (registered) return ref;
+    job->ref_->held.store(false);
+  }
+  job->Start();
+  return ref;
+}
+
+void TGeraEtiquetaTesteira::ExibirMensagemSincronizada() {
+  const QString texto = mensagemSincronizada;
+  const int tamanho = tamanhoFonteMsg;
+  const bool som = disparaSomErro;
+  Synchronize([&] { ExibirMensagemPadrao(texto, tamanho, som); });
+}
+
+void TGeraEtiquetaTesteira::Mensagem(const QString& texto, int tamanho) {
+  mensagemSincronizada = texto;
+  tamanhoFonteMsg = tamanho;
+  disparaSomErro = true;
+  ExibirMensagemSincronizada();
+}
+
+QString TGeraEtiquetaTesteira::GerarNumeroCaixa() {
+  const Variant linha = double(etiqueta.idLinhaProducao);
+  try {
+    const Variant fabrica = BuscaValorCampo(QStringLiteral("KESTO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_FABRICA"),
+                                            QStringLiteral("ID_LINHA_PRODUCAO"), QString(), linha);
+    etiqueta.codigoFabricaCodBar = fabrica.IsClear() ? QString() : fabrica.AsString();
+  } catch (...) {
+  }
+  try {
+    const Variant empresa = BuscaValorCampo(QStringLiteral("KESTO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                                            QStringLiteral("ID_LINHA_PRODUCAO"), QString(), linha);
+    TQuery q;
+    q.DatabaseName = dataBaseNameThread;
+    q.SQL.Add(QStringLiteral("SELECT P.FORMATO_NUMERO_CAIXA, P.IMPRIME_EMPRESA"));
+    q.SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA P, KESTO_FIS.EMPRESA E"));
+    q.SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND E.CODIGO_EMPRESA = :EMPRESA"));
+    AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("EMPRESA")), 6, empresa);
+    q.Open();
+    const QString formato = q.IsEmpty() ? QString() : q.Fields(0)->AsString();
+    const bool imprimeEmpresa = !q.IsEmpty() && !q.Fields(1)->IsNull() && q.Fields(1)->AsInteger() == 1;
+    const double valor = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_NUMERO_CAIXA"));
+    QString numero = FormatFloat(formato.isEmpty() ? QStringLiteral("00000000") : formato, valor);
+    if (imprimeEmpresa) numero += FormatFloat(QStringLiteral("000"), StrToFloat(etiqueta.codigoFabricaCodBar));
+    return numero;
+  } catch (...) {
+    return {};  // the label prints without a box number; a drawn value is lost
+  }
+}
+
+void TGeraEtiquetaTesteira::CancelarEtiqueta(const QString& Motivo) {
+  // Only the production steps record anything a label could undo; with none
+  // switched on there is nothing to cancel. The motive is kept in the log.
+  qCInfo(lcEtiquetaJob).noquote() << "label of box" << etiqueta.numeroCaixa << "cancelled:" << Motivo;
+  if (!etiqueta.atualizaPrateleira && !etiqueta.geraLoteEntrada && etiqueta.reprocessamento != 1) return;
+  TDatabaseRef db = TDatabase::Find(dataBaseNameThread);
+  if (!db) return;
+  // A transaction of its own is committed; an open one is the caller's and
+  // is only joined.
+  const bool proprio = !db->InTransaction();
+  if (proprio) db->StartTransaction();
+  try {
+    auto run = [&](const QStringList& sql, const std::function<void(TQuery&)>& bind) {
+      TQuery q;
+      q.DatabaseName = dataBaseNameThread;
+      for (const QString& line : sql) q.SQL.Add(line);
+      bind(q);
+      q.ExecSQL();
+    };
+    if (etiqueta.atualizaPrateleira)
+      run({QStringLiteral("UPDATE KESTO_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :ID")},
+          [&](TQuery& q) { AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteEntradaGerado); });
+    if (etiqueta.geraLoteEntrada)
+      run({QStringLiteral("BEGIN"), QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;"),
+           QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_motivo_nao_impressao := :MOTIVO;"),
+           QStringLiteral("  DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = :ID;"),
+           QStringLiteral("  kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 0;"), QStringLiteral("EXCEPTION"),
+           QStringLiteral("  WHEN OTHERS THEN"), QStringLiteral("    kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 0;"),
+           QStringLiteral("    RAISE;"), QStringLiteral("END;")},
+          [&](TQuery& q) {
+            q.ParamByName(QStringLiteral("MOTIVO")).SetAsString(Motivo);
+            AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteEntradaGerado);
+          });
+    if (etiqueta.reprocessamento == 1)
+      run({QStringLiteral("BEGIN"),
+           QStringLiteral("  UPDATE KESTO_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 WHERE ID_LOTE_ENTRADA = :ID;"),
+           QStringLiteral("  DELETE FROM KESTO_PCP.CONTA_CORRENTE_LOTE WHERE ID_CONTA_CORRENTE_LOTE = ("),
+           QStringLiteral("    SELECT MAX(ID_CONTA_CORRENTE_LOTE) FROM KESTO_PCP.CONTA_CORRENTE_LOTE"),
+           QStringLiteral("     WHERE ID_LOTE_ENTRADA = :ID AND DATA BETWEEN TRUNC(SYSDATE) AND TRUNC(SYSDATE) + 0.99999);"),
+           QStringLiteral("END;")},
+          [&](TQuery& q) { AtribuirParametroEtiqueta(q.ParamByName(QStringLiteral("ID")), 6, etiqueta.idLoteAnteriorRep); });
+    if (proprio) db->Commit();
+  } catch (...) {
+    if (proprio) {
+      try {
+        db->Rollback();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+}
+
+void TGeraEtiquetaTesteira::AtualizarTela() {
+  const int numero = etiqueta.iteracaoEtiquetas;
+  const int total = etiqueta.qtdEtiquetas;
+  Synchronize([&] {
+    if (TGauge* g = etiqueta.BarraProgressao.data()) etiquetaSemErro([&] { g->AddProgress(1); });
+  });
+  Synchronize([&] {
+    if (TStatusBar* s = etiqueta.BarraStatus.data())
+      etiquetaSemErro([&] {
+        s->SetSimpleText(QStringLiteral("Etiquetas Impressas: %1 de %2").arg(numero).arg(total));
+      });
+  });
+  for (QPointer<TQuery>* hook : {&etiqueta.Q_Rastreabilidade, &etiqueta.Q_Resumo})
+    Synchronize([&] {
+      if (TQuery* q = hook->data())
+        etiquetaSemErro([&] {
+          q->Close();
+          q->Open();
+        });
+    });
+  bool palletFalhou = false;
+  Synchronize([&] {
+    TQuery* q = etiqueta.Q_BuscaPallet.data();
+    if (!q) return;
+    etiquetaSemErro([&] { q->Close(); });
+    try {
+      q->Open();
+    } catch (...) {
+      palletFalhou = true;
+    }
+  });
+  if (palletFalhou) Mensagem(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20);
+  Synchronize([&] {
+    TQuery* q = etiqueta.Q_SaldoProducao.data();
+    if (!q) return;
+    etiquetaSemErro([&] {
+      QString produto;
+      if (q->Active() && !q->IsEmpty())
+        if (TField* f = q->FindField(QStringLiteral("CODIGO_PRODUTO"))) produto = f->AsString();
+      q->Close();
+      q->Open();
+      if (!produto.isEmpty()) q->Locate(QStringLiteral("CODIGO_PRODUTO"), Variant(produto));
+      if (q->IsEmpty()) q->Close();
+    });
+  });
+}
+
+void TGeraEtiquetaTesteira::Execute() {
+  std::unique_lock<TFixCriticalSection> lock(SecaoCriticaEtiqueta(), std::defer_lock);
+  if (!etiqueta.usaSpoolImpressora) lock.lock();
+  FprocessoTerminado = false;
+  try {
+    etiqueta.iteracaoEtiquetas = 0;
+    qtdEtiquetasSolicitada = etiqueta.qtdEtiquetas;
+    Synchronize([&] {
+      if (TStatusBar* s = etiqueta.BarraStatus.data())
+        etiquetaSemErro([&] {
+          s->ClearPanels();
+          s->SetSimplePanel(true);
+          s->SetSimpleText(QStringLiteral("Etiquetas : 1 de %1").arg(qtdEtiquetasSolicitada));
+        });
+    });
+    if (etiqueta.qtdEtiquetas <= 0) etiqueta.qtdEtiquetas = 1;
+    Synchronize([&] {
+      if (TGauge* g = etiqueta.BarraProgressao.data())
+        etiquetaSemErro([&] {
+          g->SetMaxValue(etiqueta.qtdEtiquetas);
+          g->SetProgress(0);
+        });
+    });
+    for (int i = 1; i <= etiqueta.qtdEtiquetas; ++i) {
+      if (Terminated()) break;
+      ++etiqueta.iteracaoEtiquetas;
+      if (etiqueta.numeroCaixa.toUpper() != u"ISENTO" && (etiqueta.numeroCaixa.isEmpty() || i >= 2))
+        etiqueta.numeroCaixa = GerarNumeroCaixa();
+      validouEtq = true;
+      etiqueta.retornoValidacaoTesteira = true;
+      if (validouEtq && etiqueta.imprimeTesteira) {
+        etiquetaImpressa = ImprimirEtiqueta(false);
+        if (etiquetaImpressa) ImprimirEtiqueta(true);
+      }
+      etiqueta.retornoValidacaoTesteira = validouEtq;
+      AtualizarTela();
+      if (validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira)) {
+        Synchronize([&] {
+          if (TPanel* p = etiqueta.pnlConfirmaPesagem.data())
+            etiquetaSemErro([&] {
+              p->SetVisible(true);
+              p->repaint();
+            });
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(etiquetaPausaMs.load()));
+        Synchronize([&] {
+          if (TPanel* p = etiqueta.pnlConfirmaPesagem.data()) etiquetaSemErro([&] { p->SetVisible(false); });
+        });
+      } else {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+      }
+      Impressaodll = false;
+    }
+  } catch (const EAbort&) {
+    // A step that ends the job has shown its own message.
+  } catch (const std::exception& e) {
+    // Whatever else ended the job is shown, never dropped unseen.
+    const auto* ex = dynamic_cast<const Exception*>(&e);
+    mensagemSincronizada = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+    tamanhoFonteMsg = 20;
+    disparaSomErro = true;
+    try {
+      ExibirMensagemSincronizada();
+    } catch (...) {
+      qCWarning(lcEtiquetaJob).noquote() << "label job ended:" << mensagemSincronizada;
+    }
+  }
+  FprocessoTerminado = true;
+}

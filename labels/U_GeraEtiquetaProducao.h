@@ -1,0 +1,247 @@
+#pragma once
+// U_GeraEtiquetaProducao: the label request (TEtiqueta) and the label job
+// (TGeraEtiquetaTesteira), a worker thread that numbers, prints and reports
+// one request's labels.
+//
+//   TEtiqueta etq;                       // every field at its default
+//   etq.numeroCaixa = box; etq.idLoteEntrada = lot; etq.idLayoutImpressao = layout;
+//   etq.portaImpressora = port; etq.imprimeTesteira = true; etq.qtdEtiquetas = 1;
+//   v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+//
+// CriarEtq never blocks: the job itself waits for the process-wide label
+// lock, so the labels of different jobs never interleave (a job with the
+// spooler flag runs beside them without it). Asked while the caller's
+// connection has a transaction open (a box being recorded), the job is held
+// and starts once that transaction commits; a rollback drops it (logged), so
+// no label prints for a box that was never recorded. The job reads through
+// its own worker connection, which would not see uncommitted rows anyway.
+//
+// Screen hooks are guarded references: a control or query freed while the
+// job runs is skipped. They are touched only in synchronised calls on the
+// main thread, and the job holds no transaction open across any such call.
+
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+#include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SyncObjs.h"
+#include "platform/rtl/Threads.h"
+#include "platform/rtl/Variant.h"
+#include "platform/ui/ExtCtrls.h"
+
+class TStringList;
+
+// The request of one label job. Fields in declaration order, grouped: screen
+// hooks of the calling form (H), job control (C), printing (P), label data
+// bound to layout parameters (D), production labelling (X, the production
+// steps) and internal-label mode (I).
+struct TEtiqueta {
+  QPointer<TGauge> BarraProgressao;              // H
+  QPointer<TStatusBar> BarraStatus;              // H
+  QPointer<TQuery> Q_Rastreabilidade;            // H
+  QPointer<TQuery> Q_Resumo;                     // H
+  QPointer<TQuery> Q_BuscaPallet;                // H
+  QPointer<TQuery> Q_SaldoProducao;              // H
+  int iteracaoEtiquetas = 0;                     // C
+  bool geraLoteEntrada = false;                  // X
+  bool geraProducaoAutomatica = false;           // X
+  bool validaTesteira = false;                   // X
+  bool seta2ViaImpressa = false;                 // X
+  Variant idMotivoSegundaVia;                    // X
+  bool validaPcPrdRastreabilidade = false;       // X
+  bool atualizaPrateleira = false;               // X
+  bool usaSpoolImpressora = false;               // P
+  bool imprimeTesteira = false;                  // P
+  bool utilizaRendimento = false;                // X
+  bool OrdemProducaoGenerica = false;            // X
+  bool retornoValidacaoTesteira = false;         // C
+  int qtdEtiquetas = 0;                          // C: 0 or less means 1
+  bool validaQtdMinima = false;                  // X
+  int qtdPcMinima = 0;                           // X
+  bool validaQtdMaxima = false;                  // X
+  int qtdPcMaxima = 0;                           // X
+  bool validaPesoMinimoMaximo = false;           // X
+  long double pesoMinimo = 0;                    // X
+  long double pesoMaximo = 0;                    // X
+  bool ImprimePallet = false;                    // X
+  double PreEtiquetaID = 0;                      // X
+  double PreEtiquetaQtdePecas = 0;               // X
+  QString PreEtiquetasLeitura;                   // X
+  Variant idLoteEntradaGerado;                   // X
+  QString origemProcessoLinha;                   // X
+  QString operacaoProcessoTela;                  // X
+  double sequencialProduto = 0;                  // D
+  QString codigoProduto;                         // D
+  QString unidadeMedidaProduto;                  // X
+  QString tipoPrateleira;                        // X
+  QString portaImpressora;                       // P
+  int qtdPC = 0;                                 // D
+  bool validaTara = false;                       // X
+  long double tara = 0;                          // D
+  long double taraEmbalagem = 0;                 // D
+  long double taraCaixa = 0;                     // D
+  bool validaPeso = false;                       // X
+  long double pesoLiquido = 0;                   // D
+  long double pesoBruto = 0;                     // D
+  TDateTime dataProducao = 0;                    // D
+  TDateTime dataImpressa = 0;                    // D
+  bool validarDataValidade = false;              // X
+  TDateTime dataValidade = 0;                    // D
+  Variant dataAbate;                             // D
+  Variant dataCongelamento;                      // X
+  Variant sexo;                                  // X
+  int producao = 0;                              // X
+  int reimpressao = 0;                           // X
+  int reprocessamento = 0;                       // X
+  int reclassificacao = 0;                       // X
+  double tipoMovimento = 0;                      // X
+  QString especieMovimento;                      // X
+  QString numeroCaixa;                           // D: "ISENTO" (any case) = none
+  QString codigoSif;                             // X
+  double numeroLote = 0;                         // D
+  double idParametroLote = 0;                    // X
+  Variant idLocalProducao;                       // X
+  Variant tipoEmbalagem;                         // X
+  Variant idOrdemVenda;                          // X
+  Variant idTabelaPcp;                           // D
+  Variant idItemTabelaPcp;                       // D
+  Variant idLoteAnteriorRep;                     // X
+  QString cracha;                                // D
+  Variant idCarcacaPesagem;                      // D
+  Variant idLoteEntrada;                         // D
+  int banda = 0;                                 // D
+  long double idLinhaProducao = 0;               // D: 0 = none
+  Variant codigoEmpresa;                         // D
+  bool validaIdiomaProduto = false;              // X
+  Variant idIdioma;                              // D
+  double idLayoutImpressao = 0;                  // P
+  double idLayoutImpressaoSecundaria = 0;        // P: printed when its integer part is above 0
+  bool imprimeCodigoFabricaCodBar = false;       // X
+  QString codigoFabricaCodBar;                   // D
+  QString sqlFixaImpressao;                      // P
+  Variant codigoCliente;                         // D
+  Variant codigoProdutoSimilar;                  // D
+  Variant sequencialProdutoSimilar;              // D
+  Variant idPallet;                              // D
+  Variant idGancheira;                           // D
+  short atualizaLoteAbate = 0;                   // X
+  QString nomeTerminal;                          // X
+  TStringList* listaLoteAbate = nullptr;         // X: the caller's
+  double pesoPadraoReal = 0;                     // X
+  bool utilizaProcessoProducao = false;          // X
+  double idProcesso = 0;                         // X
+  QString agruparProcesso;                       // X
+  QPointer<TPanel> pnlConfirmaPesagem;           // H
+  QPointer<TTimer> TimerConfirmaPesagem;         // H: left alone
+  double qtdeVara = 0;                           // X
+  double idRecipienteIndustrial = 0;             // X
+  double taraTotalVara = 0;                      // X
+  double pesoRecipiente = 0;                     // X
+  QPointer<TQuery> Q_EtiquetaInterna;            // I
+  QString rastreabilidade;                       // D
+  QPointer<TQuery> Q_ParametrosAdicionais;       // I
+  bool etiquetaInterna = false;                  // I
+  bool atualizarQuantidadeEtiquetasInternasImpressas = false;  // I
+  QString dataBaseName;                          // C: empty = "data_base"
+  bool setaImpressaoClassificacaoFinalRastreabilidade = false;  // X
+  QString codigoBarrasEtiquetaInterna;           // I
+  Variant idRecepcaoOrigem;                      // X
+  Variant idRastreioOrigem;                      // X
+};
+
+// The name of the first production step the request switches on, empty when
+// it switches none. Those steps (checks against the production order, inbound
+// lots, slaughter lots, shelves, second copies, the slaughter-record mark,
+// internal labels) are not part of this version of the library.
+QString EtapaProducaoSolicitada(const TEtiqueta& etq, bool etqInterna);
+
+// The process-wide label lock, made when the library loads.
+TFixCriticalSection& SecaoCriticaEtiqueta();
+void InicializaU_GeraEtiquetaProducao();
+void FinalizaU_GeraEtiquetaProducao();
+
+class TGeraEtiquetaTesteira;
+
+// What CriarEtq answers: a reference that does not own the job and goes
+// empty once the job has freed itself (or was dropped with its transaction).
+class TGeraEtiquetaTesteiraRef {
+ public:
+  TGeraEtiquetaTesteiraRef() = default;
+  bool Assigned() const;  // the job still exists (held, waiting or running)
+  bool Held() const;      // waiting for the caller's transaction to end
+  explicit operator bool() const { return Assigned(); }
+
+ private:
+  friend class TGeraEtiquetaTesteira;
+  struct State {
+    std::atomic<bool> alive{true};
+    std::atomic<bool> held{false};
+  };
+  std::shared_ptr<State> state_;
+};
+
+class TGeraEtiquetaTesteira : public TThread {
+ public:
+  // Starts the job for the request (see the top of this file). Refuses, with
+  // a message naming it, a request that switches on a production step.
+  static TGeraEtiquetaTesteiraRef CriarEtq(const TEtiqueta& etq, bool etqInterna);
+
+  // The confirmation pause after each label that passed (800 ms); tests and
+  // benchmarks shorten it.
+  static void SetPausaConfirmacaoMs(int ms);
+  static int PausaConfirmacaoMs();
+
+  ~TGeraEtiquetaTesteira() override;
+
+  // Field layouts, exposed for their tests.
+  struct TCampoLayout {
+    bool fixo = false;
+    QString tipo;
+    Variant conteudo, formato, tamanho;
+    bool eliminaEspacoVazio = false;
+    int ordemRegistro = 0;
+  };
+  // One column of the generated SELECT for a field, or empty when the field's
+  // column is of a kind no label shows (blob, Boolean, ...). Column names come
+  // only from the data query's fields: another CONTEUDO raises.
+  static QString MontarColunaLayout(const TCampoLayout& campo, const TDataSet& dados);
+  // True on failure (the runtime's convention of this routine).
+  bool ImprimirArquivoPorta(const QString& Arquivo, const QString& Porta);
+  // 0 when the job was scheduled, else CUPS's status code.
+  unsigned ImprimirArquivoSpool(const QString& Arquivo, const QString& Impressora);
+
+ protected:
+  explicit TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInterna);
+  void Execute() override;
+
+ private:
+  friend class TThread;
+  QString GerarNumeroCaixa();
+  void CancelarEtiqueta(const QString& Motivo);
+  void ExibirMensagemSincronizada();
+  void Mensagem(const QString& texto, int tamanho);
+  bool ImprimirEtiqueta(bool Secundaria);
+  bool ImprimirEtiquetaCampos(double id, TQuery& layout);
+  void AtualizarTela();
+  void VincularParametros(TParams& params, bool zpl, class TParametrosEtiquetaList* lista);
+
+  bool validouEtq = true;
+  bool etiquetaImpressa = false;
+  bool Impressaodll = false;
+  QString mensagemSincronizada;
+  int tamanhoFonteMsg = 20;
+  bool disparaSomErro = true;
+  int quantidadeEtiquetasInternas = 0;
+  TEtiqueta etiqueta;
+  QString dataBaseNameThread;
+  bool FprocessoTerminado = false;
+  int qtdEtiquetasSolicitada = 0;
+  std::shared_ptr<TGeraEtiquetaTesteiraRef::State> ref_;
+};
+
+// The label jobs that exist now: held for a transaction, waiting for the
+// lock or running.
+int EtiquetasPendentes();

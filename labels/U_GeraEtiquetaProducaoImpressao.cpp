@@ -1,0 +1,387 @@
+// The label job's printing: ZPL layouts through U_EtiquetaZPL, field layouts
+// through a generated SELECT, a label file and a port or the spooler.
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include "devices/Rotinas.h"
+#include "framework/U_KESTO.h"
+#include "labels/U_EtiquetaZPL.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/print/LabelPort.h"
+#include "platform/print/RawPrintJob.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/SysUtils.h"
+
+Q_LOGGING_CATEGORY(lcEtiquetaImpressao, "quorvane.labels.print")
+
+namespace {
+
+struct EtiquetaValorParametro {
+  int tipo = 1;
+  Variant valor;
+};
+
+constexpr int kEtqTexto = 1, kEtqInteiro = 3, kEtqReal = 6, kEtqData = 11;
+
+Variant etqReal(long double v) { return Variant(double(v)); }
+Variant etqData(TDateTime v) { return Variant::FromDate(v); }
+Variant etqDataVariant(const Variant& v) {
+  if (v.IsClear()) return v;
+  return v.Type() == VarType::Date ? v : Variant::FromDate(v.AsDateTime());
+}
+
+// The value of a label parameter for the request, by the parameter's name
+// (upper case); false for a name that is no label parameter.
+bool etqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, EtiquetaValorParametro& out) {
+  auto set = [&](int tipo, const Variant& valor) {
+    out.tipo = tipo;
+    out.valor = valor;
+    return true;
+  };
+  auto empresaLinha = [&]() -> Variant {
+    if (e.idLinhaProducao == 0) return e.codigoEmpresa;
+    const Variant linha = BuscaValorCampo(QStringLiteral("KESTO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
+                                          QStringLiteral("ID_LINHA_PRODUCAO"), QString(), Variant(double(e.idLinhaProducao)));
+    return (!zpl && linha.IsClear()) ? e.codigoEmpresa : linha;
+  };
+  if (nome == u"ID_LOTE_ENTRADA") return set(kEtqReal, e.idLoteEntrada);
+  if (nome == u"NUMERO_CAIXA") return set(kEtqTexto, e.numeroCaixa);
+  if (nome == u"ID_IDIOMA") return set(kEtqReal, e.idIdioma);
+  if (nome == u"MAQUINA")
+    return set(kEtqTexto, BuscaValorCampo(QStringLiteral("KESTO_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
+                                          QStringLiteral("UPPER(ESTACAO)"), QString(), RetornaNomeEstacao().toUpper()));
+  if (nome == u"DATA_IMPRESSA") return set(kEtqData, etqData(e.dataImpressa));
+  if (nome == u"DATA_PRODUCAO") return set(kEtqData, etqData(e.dataProducao));
+  if (nome == u"DATA" && zpl) return set(kEtqData, etqData(e.dataProducao));
+  if (nome == u"PESO" || nome == u"PESO_LIQUIDO") return set(kEtqReal, etqReal(e.pesoLiquido));
+  if (nome == u"NUMERO_LOTE") return set(kEtqReal, e.numeroLote);
+  if (nome == u"DATA_VALIDADE") return set(kEtqData, etqData(zpl ? e.dataValidade : DateOf(e.dataValidade)));
+  if (nome == u"QUANTIDADE") return set(kEtqReal, double(e.qtdPC));
+  if (nome == u"CODIGO_PRODUTO") return set(kEtqTexto, e.codigoProduto);
+  if (nome == u"TARA_CAIXA") return set(kEtqReal, etqReal(e.taraCaixa));
+  if (nome == u"TARA_EMBALAGEM") return set(kEtqReal, etqReal(e.taraEmbalagem));
+  if (nome == u"PESO_BRUTO") return set(kEtqReal, etqReal(e.pesoBruto));
+  if (nome == u"SEQUENCIAL_PRODUTO") return set(kEtqReal, e.sequencialProduto);
+  if (nome == u"CODIGO_EMPRESA" || nome == u"EMPRESA") return set(kEtqReal, empresaLinha());
+  if (nome == u"CLIENTE") return set(kEtqReal, e.codigoCliente);
+  if (nome == u"CODIGO_FABRICA") return set(kEtqTexto, e.codigoFabricaCodBar);
+  if (nome == u"PRODUTO_SIMILAR") return set(kEtqTexto, e.codigoProdutoSimilar);
+  if (nome == u"SEQUENCIAL_PRODUTO_SIMILAR") return set(kEtqReal, e.sequencialProdutoSimilar);
+  if (nome == u"ID_CARCACA_PESAGEM") return set(kEtqReal, e.idCarcacaPesagem);
+  if (nome == u"CRACHA") return set(kEtqTexto, e.cracha);
+  if (nome == u"DATA_ABATE") return set(kEtqData, etqDataVariant(e.dataAbate));
+  if (nome == u"EMPRESA_CONECTADA") return set(kEtqReal, RetornaEmpresaAtual());
+  if (nome == u"ID_PALLET") return set(kEtqReal, e.idPallet);
+  if (nome == u"ID_GANCHEIRA") return set(kEtqReal, e.idGancheira);
+  if (nome == u"BANDA") return set(kEtqInteiro, e.banda);
+  if (zpl && nome == u"RASTREABILIDADE") return set(kEtqTexto, e.rastreabilidade);
+  if (zpl && nome == u"ID_TABELA_PCP") return set(kEtqReal, e.idTabelaPcp);
+  if (zpl && nome == u"ID_ITEM_TABELA_PCP") return set(kEtqReal, e.idItemTabelaPcp);
+  return false;
+}
+
+// The label file's name may carry only what a file name can hold.
+QString etqNomeArquivoCaixa(const QString& caixa) {
+  QString nome = caixa;
+  for (QChar& c : nome)
+    if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+  return nome;
+}
+
+// Creates the label file exclusively (never through a planted link, never
+// over another job's): the box's name, then the name with the date and time,
+// then that name with "_1", "_2"...; 11 tries after the first.
+bool etqCriarArquivo(const QString& base, QFile& file) {
+  file.setFileName(base);
+  if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+  if (!QFile::exists(base) && !QFileInfo(base).isSymLink()) return false;
+  const QString carimbo = base + FormatDateTime(QStringLiteral("ddmmyy_hh_nn_ss"), Now());
+  for (int tentativa = 0; tentativa < 11; ++tentativa) {
+    file.setFileName(tentativa == 0 ? carimbo : carimbo + QStringLiteral("_%1").arg(tentativa));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
+  }
+  return false;
+}
+
+QString etqQuoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+QString etqQuotedOrNull(const Variant& v) { return v.IsClear() ? QStringLiteral("NULL") : etqQuoted(v.AsString()); }
+
+}  // namespace
+
+void TGeraEtiquetaTesteira::VincularParametros(TParams& params, bool zpl, TParametrosEtiquetaList* lista) {
+  for (int i = 0; i < params.Count(); ++i) {
+    TParam& p = params[i];
+    EtiquetaValorParametro v;
+    if (!etqValorParametro(etiqueta, p.Name().toUpper(), zpl, v)) continue;
+    if (lista)
+      lista->Add(p.Name(), v.valor, v.tipo);
+    else
+      AtribuirParametroEtiqueta(p, v.tipo, v.valor);
+  }
+}
+
+QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, const TDataSet& dados) {
+  const QString tipo = campo.tipo;
+  const bool coluna = tipo == u"V" || tipo == u"U";
+  QString expressao;
+  bool numero = false;
+  if (!coluna) {
+    expressao = etqQuotedOrNull(campo.conteudo);
+  } else {
+    const QString nome = campo.conteudo.IsClear() ? QString() : campo.conteudo.AsString();
+    const TField* field = nullptr;
+    for (int i = 0; i < dados.FieldCount() && !field; ++i)
+      if (dados.Fields(i)->FieldName() == nome) field = dados.Fields(i);
+    if (!field) throw Exception(QStringLiteral("O campo \"%1\" do layout não é uma coluna do SQL de dados.").arg(nome));
+    const QString quoted = u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const TFieldType kind = field->DataType();
+    if (IsTextType(kind)) {
+      expressao = quoted;
+    } else if (IsNumericType(kind)) {
+      // BCD included: NUMBER(p,s) columns come as BCD and are numbers too.
+      numero = true;
+      expressao = QStringLiteral("TO_CHAR(%1, %2, 'NLS_NUMERIC_CHARACTERS='',.''')").arg(quoted, etqQuotedOrNull(campo.formato));
+    } else if (IsDateTimeType(kind)) {
+      expressao = QStringLiteral("TO_CHAR(%1, %2)").arg(quoted, etqQuotedOrNull(campo.formato));
+    } else {
+      return {};  // blob, Boolean and the like: no label shows them
+    }
+  }
+  if (campo.eliminaEspacoVazio) {
+    expressao = QStringLiteral("TRIM(%1)").arg(expressao);
+  } else if (campo.fixo) {
+    const QString largura = campo.tamanho.IsClear() ? QStringLiteral("NULL") : QString::number(campo.tamanho.AsInteger());
+    expressao = QStringLiteral("RPAD(%1, %2, ' ')").arg(numero ? QStringLiteral("TRIM(%1)").arg(expressao) : expressao, largura);
+  }
+  return expressao + QStringLiteral(" X%1").arg(campo.ordemRegistro) + (tipo == u"U" ? QStringLiteral("UNICODE") : QString());
+}
+
+bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool Secundaria) {
+  double id = etiqueta.idLayoutImpressao;
+  if (Secundaria) {
+    if (std::trunc(etiqueta.idLayoutImpressaoSecundaria) <= 0) return true;
+    id = etiqueta.idLayoutImpressaoSecundaria;
+  }
+  TQuery layout;
+  layout.DatabaseName = dataBaseNameThread;
+  layout.SQL.Add(QStringLiteral("SELECT /*PRG #8214*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, SQL, ATIVO,"));
+  layout.SQL.Add(QStringLiteral("       NVL(NOVO_LAYOUT, 0) NOVO_LAYOUT"));
+  layout.SQL.Add(QStringLiteral("  FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT_EXP"));
+  layout.ParamByName(QStringLiteral("ID_LAYOUT_EXP")).SetAsFloat(id);
+  layout.Open();
+  if (layout.IsEmpty()) {
+    Mensagem(QStringLiteral("Verifique a existência do Layout Informado(%1)!").arg(FloatToStr(id)), 20);
+    Abort();  // ends the whole job
+  }
+
+  if (layout.FieldByName(QStringLiteral("NOVO_LAYOUT"))->AsInteger() == 1) {
+    TParametrosEtiquetaList lista;
+    lista.DatabaseName = dataBaseNameThread;
+    TQuery declarados;
+    declarados.SQL.SetText(layout.FieldByName(QStringLiteral("SQL"))->AsString());
+    VincularParametros(declarados.Params, true, &lista);
+    try {
+      etiquetaImpressa = lista.GerarEtiquetaZPL(etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, id, QString());
+    } catch (const Exception& e) {
+      Mensagem(e.Message(), 20);
+      etiquetaImpressa = false;
+    }
+    return etiquetaImpressa;
+  }
+  etiquetaImpressa = ImprimirEtiquetaCampos(id, layout);
+  return etiquetaImpressa;
+}
+
+bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
+  const QString textoId = FloatToStr(id);
+  const QString descricao = layout.FieldByName(QStringLiteral("DESCRICAO"))->AsString();
+  QFile arquivo;
+  bool arquivoCompleto = false;
+  bool resultado = false;
+  auto apagarArquivo = [&] {
+    if (arquivo.isOpen()) arquivo.close();
+    if (!arquivo.fileName().isEmpty()) arquivo.remove();
+  };
+  try {
+    const QString pasta = PastaTemporaria();
+    if (!etqCriarArquivo(pasta + QStringLiteral("etiqueta_") + etqNomeArquivoCaixa(etiqueta.numeroCaixa), arquivo)) {
+      arquivo.setFileName(QString());  // another job's file is not ours to delete
+      throw Exception(QStringLiteral("Não foi possível criar o arquivo de etiqueta em %1.").arg(pasta));
+    }
+
+    const TField* ativo = layout.FieldByName(QStringLiteral("ATIVO"));
+    if (ativo->IsNull() || ativo->AsInteger() == 0) {
+      Mensagem(QStringLiteral("O Layout Informado(%1) encontra-se inativo! Por favor, verifique!").arg(textoId), 20);
+      Abort();
+    }
+
+    const QString sqlLayout = layout.FieldByName(QStringLiteral("SQL"))->AsString();
+    const QString sqlDados = Trim(etiqueta.sqlFixaImpressao).isEmpty() ? sqlLayout : Trim(etiqueta.sqlFixaImpressao);
+    TQuery dados;
+    dados.DatabaseName = dataBaseNameThread;
+    dados.SQL.SetText(sqlDados);
+    VincularParametros(dados.Params, false, nullptr);
+    dados.Open();
+
+    TQuery campos;
+    campos.DatabaseName = dataBaseNameThread;
+    campos.SQL.Add(QStringLiteral("SELECT R.FIXO, R.ORDEM ORDEM_REGISTRO, C.TIPO, C.CONTEUDO, C.FORMATO, C.TAMANHO,"));
+    campos.SQL.Add(QStringLiteral("       C.ELIMINA_ESPACO_VAZIO"));
+    campos.SQL.Add(QStringLiteral("  FROM KESTO_VEN.LAYOUT_EXP_CAMPO C, KESTO_VEN.LAYOUT_EXP_REGISTRO R"));
+    campos.SQL.Add(QStringLiteral(" WHERE C.ID_LAYOUT_EXP_REGISTRO = R.ID_LAYOUT_EXP_REGISTRO AND R.ID_LAYOUT_EXP = :ID"));
+    campos.SQL.Add(QStringLiteral(" ORDER BY R.ORDEM, C.ORDEM"));
+    campos.ParamByName(QStringLiteral("ID")).SetAsFloat(id);
+    campos.Open();
+    QStringList colunas;
+    bool unicode = false;
+    for (campos.First(); !campos.Eof(); campos.Next()) {
+      TCampoLayout c;
+      c.fixo = campos.FieldByName(QStringLiteral("FIXO"))->AsString() == u"1";
+      c.tipo = campos.FieldByName(QStringLiteral("TIPO"))->AsString();
+      c.conteudo = campos.FieldByName(QStringLiteral("CONTEUDO"))->Value();
+      c.formato = campos.FieldByName(QStringLiteral("FORMATO"))->Value();
+      c.tamanho = campos.FieldByName(QStringLiteral("TAMANHO"))->Value();
+      c.eliminaEspacoVazio = campos.FieldByName(QStringLiteral("ELIMINA_ESPACO_VAZIO"))->AsString() == u"1";
+      c.ordemRegistro = campos.FieldByName(QStringLiteral("ORDEM_REGISTRO"))->AsInteger();
+      unicode = unicode || c.tipo == u"U";
+      const QString coluna = MontarColunaLayout(c, dados);
+      if (!coluna.isEmpty()) colunas << coluna;
+    }
+    Impressaodll = unicode;
+
+    TQuery gerada;
+    gerada.DatabaseName = dataBaseNameThread;
+    gerada.SQL.SetText(colunas.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM (%1)").arg(sqlDados)
+                                         : QStringLiteral("SELECT %1\r   FROM (%2)").arg(colunas.join(QStringLiteral(", ")), sqlDados));
+    gerada.Params.AssignValues(dados.Params);
+    gerada.Open();
+
+    if (gerada.IsEmpty()) {
+      QString msg = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: ").arg(textoId);
+      for (int i = 0; i < dados.ParamCount(); ++i)
+        msg += dados.Params[i].Name() + QStringLiteral(" = ") + dados.Params[i].AsString() + u'\r';
+      msg += QStringLiteral("Total parametros: %1").arg(dados.ParamCount());
+      CancelarEtiqueta(QStringLiteral("02-") + msg);
+      Mensagem(msg, 20);
+      apagarArquivo();
+    } else if (unicode) {
+      apagarArquivo();  // a Unicode label leaves no file behind
+      QString texto;
+      for (gerada.First(); !gerada.Eof(); gerada.Next())
+        for (int c = 0; c < gerada.FieldCount(); ++c) {
+          const QString valor = gerada.Fields(c)->AsString();
+          texto += gerada.Fields(c)->FieldName().contains(QStringLiteral("UNICODE"))
+                       ? HexParaUnicode(DecodeCp1252(EncodeCp1252(valor)))
+                       : valor;
+        }
+      try {
+        EnviarImpressora(texto, etiqueta.portaImpressora, true);
+        resultado = true;
+      } catch (const Exception& e) {
+        Mensagem(e.Message(), 20);  // no cancel: the box stays as recorded
+      }
+    } else {
+      QByteArray conteudo;
+      for (gerada.First(); !gerada.Eof(); gerada.Next()) {
+        QString linha, chave;
+        for (int c = 0; c < gerada.FieldCount(); ++c) {
+          const QString nome = gerada.Fields(c)->FieldName();
+          const QString k = nome.section(u'_', 0, 0);
+          if (c > 0 && k != chave) {
+            conteudo += EncodeCp1252(Trim(linha)) + "\r\n";
+            linha.clear();
+          }
+          chave = k;
+          linha += gerada.Fields(c)->AsString();
+        }
+        conteudo += EncodeCp1252(Trim(linha)) + "\r\n";
+      }
+      if (arquivo.write(conteudo) != conteudo.size() || !arquivo.flush())
+        throw Exception(QStringLiteral("Falha ao gravar o arquivo de etiqueta: %1").arg(arquivo.errorString()));
+      arquivo.close();
+      arquivoCompleto = true;
+    }
+  } catch (const Exception& e) {
+    const QString msg = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r%1 - %2!\r\r%3")
+                            .arg(textoId, descricao, e.Message());
+    apagarArquivo();
+    arquivoCompleto = false;
+    resultado = false;
+    Mensagem(msg, 9);
+    CancelarEtiqueta(QStringLiteral("03-") + msg);
+  }
+
+  if (id != 0) {
+    try {
+      SetarDataUtilizacaoLayout(dataBaseNameThread, id);
+    } catch (...) {
+      apagarArquivo();  // the job ends here: its file goes with it
+      throw;
+    }
+  }
+  if (arquivoCompleto) {
+    const QString nome = arquivo.fileName();
+    resultado = etiqueta.usaSpoolImpressora ? ImprimirArquivoSpool(nome, QString()) == 0
+                                            : !ImprimirArquivoPorta(nome, etiqueta.portaImpressora);
+    if (!resultado) CancelarEtiqueta(QStringLiteral("04-Falha na impressão"));
+    QFile::remove(nome);
+  }
+  return resultado;
+}
+
+bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& Arquivo, const QString& Porta) {
+  if (!QFile::exists(Arquivo)) return true;
+  QFile file(Arquivo);
+  const QString citado = u'"' + Arquivo + u'"';
+  if (!file.open(QIODevice::ReadOnly)) {
+    Mensagem(QStringLiteral("Problemas ao acessar o arquivo de impressão %1!").arg(citado), 20);
+    return true;
+  }
+  QByteArray unido;
+  while (!file.atEnd()) {
+    QByteArray linha = file.readLine();
+    if (linha.isEmpty() && file.error() != QFileDevice::NoError) {
+      // Nothing of a label read only in part is sent.
+      Mensagem(QStringLiteral("Problemas ao ler o arquivo de impressão %1!").arg(citado), 20);
+      return true;
+    }
+    while (linha.endsWith('\n') || linha.endsWith('\r')) linha.chop(1);
+    unido += linha;
+  }
+  if (unido.isEmpty()) return false;
+  const QString destino = (Porta == u"TSPRN" || Porta == u"PRN") ? QStringLiteral("cups:") : Porta;
+  try {
+    WriteLabelPort(destino, unido + "\r\n");
+  } catch (const ELabelPortError& e) {
+    qCWarning(lcEtiquetaImpressao).noquote() << "label port" << Porta << "->" << e.Target() << ":" << e.Message();
+    Mensagem(MensagemFalhaPorta(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())), 20);
+    return true;
+  }
+  return false;
+}
+
+unsigned TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& Arquivo, const QString& Impressora) {
+  TRawPrintJob job;
+  auto codigo = [&] { return unsigned(job.LastError() ? job.LastError() : 1); };
+  auto falha = [&](const QString& texto) {
+    Mensagem(texto + QStringLiteral("\r\rCódigo Técnico do Erro => %1").arg(codigo()), 9);
+    return codigo();
+  };
+  if (!job.Open(Impressora)) {
+    Mensagem(QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
+                            "impressão diretamente para porta da Impressora selecionando por exemplo a porta "
+                            "\"LPT1\"!"),
+             9);
+    return codigo();
+  }
+  if (!job.Add(QStringLiteral("Etiqueta"))) return falha(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!"));
+  QFile file(Arquivo);
+  if (!file.open(QIODevice::ReadOnly) || !job.Write(file.readAll()) || file.error() != QFileDevice::NoError)
+    return falha(QStringLiteral("Problemas ao transferir dados da impressão para fila de Impressão!"));
+  if (!job.Schedule()) return falha(QStringLiteral("Problemas ao escalonar impressão na fila de Impressão!"));
+  return 0;
+}

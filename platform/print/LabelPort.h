@@ -1,0 +1,46 @@
+#pragma once
+// Label printer ports: one label's bytes to the place a port name stands for.
+//
+// The name goes through MapPortName (so "LPT1", "COM3" and "PRN" reach what
+// the station's settings put behind them) and the target is then:
+//   - a file or device (a FIFO, a pseudo-terminal, /dev/usb/lpN): created or
+//     truncated, written whole, closed; a FIFO without a reader is refused at
+//     once rather than waited for;
+//   - "socket://host:port": a raw TCP connection (network label printers
+//     listen on port 9100), the bytes written and the connection closed;
+//   - "cups:QUEUE" (or "cups:" for the default destination): one raw CUPS job.
+// Each of the four steps fails on its own (ELabelPortError::Step), so callers
+// show the message of the step that failed. Safe from any thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/rtl/Exceptions.h"
+
+enum class TLabelPortStep {
+  Map,     // the name stands for nothing here (empty, unknown form)
+  Create,  // the file, device, connection or job could not be made
+  Write,   // the bytes did not all get through
+  Close,   // closing (or finishing the job) failed
+};
+
+class ELabelPortError : public Exception {
+ public:
+  ELabelPortError(TLabelPortStep step, QString port, QString target, const QString& detail)
+      : Exception(detail), step_(step), port_(std::move(port)), target_(std::move(target)) {}
+  TLabelPortStep Step() const { return step_; }
+  const QString& Port() const { return port_; }      // the name as given
+  const QString& Target() const { return target_; }  // what it mapped to
+  const char* ClassName() const noexcept override { return "ELabelPortError"; }
+
+ private:
+  TLabelPortStep step_;
+  QString port_, target_;
+};
+
+// Writes the bytes to the port; raises ELabelPortError naming the step.
+void WriteLabelPort(const QString& port, const QByteArray& bytes, const QString& title = QStringLiteral("Etiqueta"));
+
+// Test seam: the nth open from now on (1 = the next) fails as a create
+// failure; 0 switches it off.
+void FailLabelPortOpen(int nth);
