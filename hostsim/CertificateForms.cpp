@@ -1,5 +1,6 @@
 #include "hostsim/CertificateForms.h"
 
+#include <QFile>
 #include <QScopeGuard>
 
 #include "hostsim/CertificateSql.h"
@@ -91,7 +92,18 @@ TF_CertificadoInspecaoAvulsaHost::TF_CertificadoInspecaoAvulsaHost(QObject* owne
   B_Imprime->OnClick = [this](TObject*) { Imprime(TDestinoDocumento::Imprimir); };
 }
 
-void TF_CertificadoInspecaoAvulsaHost::AbreItens() { Q_Certificado_Avulsa->Open(); }
+void TF_CertificadoInspecaoAvulsaHost::AbreItens() {
+  // The demo's sample document: its memo, and its items on a connection that has typed none yet.
+  Memo1->SetText(QStringLiteral("PRODUTOS MANTIDOS SOB REFRIGERACAO DE 0 A 4 GRAUS DURANTE TODO O TRANSPORTE; "
+                                "CARGA LACRADA NA ORIGEM E INSPECIONADA PELO SERVICO DE INSPECAO FEDERAL."));
+  Q_Certificado_Avulsa->Open();
+  if (!Q_Certificado_Avulsa->IsEmpty()) return;
+  QFile demo(QStringLiteral(":/erpdb/demo/07_certificados_avulsos.sql"));
+  if (!demo.open(QIODevice::ReadOnly)) return;
+  entry_.session->ExecuteScript(QString::fromUtf8(demo.readAll()));
+  Q_Certificado_Avulsa->Close();
+  Q_Certificado_Avulsa->Open();
+}
 
 void TF_CertificadoInspecaoAvulsaHost::Q_Certificado_AvulsaNewRecord(TDataSet& DataSet) {
   const engine::Result next = entry_.session->Execute(sql::ProximaSequenciaAvulsa());

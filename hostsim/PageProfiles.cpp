@@ -16,6 +16,11 @@ constexpr PageProfile kProfiles[] = {
     {"ex_impressao_certificado_sanitario_brensol", "RDprint1", 50, 156, S17cpp, 0},
     // On RDprint2: the observation lines run from column 9 to 134.
     {"ex_impressao_certificado_sanitario_tuvenlar", "RDprint2", 50, 136, S10cpp, 0},
+    // On RDprint2: footers reaching column 128 (the guides' at lines 27 to 39).
+    {"ex_impressao_certificado_sanitario_tuvenlarnorte", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_certificado_sanitario_kravenholt", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_tuvenlar", "RDprint2", 50, 136, S10cpp, 0},
+    {"ex_impressao_guia_transito_kravenholtbeef", "RDprint2", 50, 136, S10cpp, 0},
     // Everything within the design.
     {"ex_impressao_certificado_sanitario_zelkora", "RDprint1", 44, 136, S17cpp, 0},
     // The Brensol plants' forms: the year at column 150 (148 in some last blocks).

@@ -19,20 +19,32 @@ QString Formato(const char* formato, const QString& padrao) {
 // With the transfer split ticked (and, where the row says so, text in its
 // edit), the edit; else the other source.
 QString Desdobrado(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& senao) {
-  if (l.variacao & kSemDesdobramento || !x.f.CheckBox2->Checked()) return senao;
+  if (l.variacao & kSemDesdobramento || !x.f().CheckBox2->Checked()) return senao;
   const QString texto = edit.Text();
   return l.variacao & kDesdobraComTexto && texto.isEmpty() ? senao : texto;
 }
 
 bool TemComposto(const LinhaBloco& l) { return *l.texto || l.coluna || l.meio || l.coluna2; }
 
-QString Composto(const Execucao& x, const LinhaBloco& l) {
+// texto, the first source of `coluna`, `meio`, the second source of `coluna2`, each where given.
+template <class Primeira, class Segunda>
+QString Composto(const LinhaBloco& l, Primeira primeira, Segunda segunda) {
   QString texto = QString::fromUtf8(l.texto);
-  if (l.coluna)
-    texto += l.variacao & kDaEmpresa ? x.f.Q_Empresa->FieldByName(QLatin1String(l.coluna))->AsString() : x.Texto(l.coluna);
+  if (l.coluna) texto += primeira(l.coluna);
   if (l.meio) texto += QString::fromUtf8(l.meio);
-  if (l.coluna2) texto += x.Texto(l.coluna2);
+  if (l.coluna2) texto += segunda(l.coluna2);
   return texto;
+}
+
+QString Composto(const Execucao& x, const LinhaBloco& l) {
+  const auto daLinha = [&](const char* c) { return x.Texto(c); };
+  if (!(l.variacao & kDaEmpresa)) return Composto(l, daLinha, daLinha);
+  return Composto(l, [&](const char* c) { return x.empresa.FieldByName(QLatin1String(c))->AsString(); }, daLinha);
+}
+
+// Remetente, Embarcador: the override edit when the row asks for it and it is not empty, else the value.
+QString ComSubstituto(const LinhaBloco& l, const TEdit& edit, const QString& valor) {
+  return l.variacao & kComSubstituto && !edit.Text().isEmpty() ? edit.Text() : valor;
 }
 
 // The override edit when it counts, else "DIVERSOS" when the form decided so, else the value.
@@ -42,15 +54,16 @@ QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, c
     if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty())
       return l.variacao & kCortaSubstituto ? texto.left(l.largura) : texto;
   }
-  return x.f.ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
+  return x.f().ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
 
 QString OrigemDaLinha(const Execucao& x, const LinhaBloco& l) {
   const QString estabelecimento = x.Texto("ESTABELECIMENTO_ORIGEM");
   if (!estabelecimento.isEmpty() || l.variacao & kOrigemSemComposto) return estabelecimento;
+  if (l.variacao & kOrigemFixa) return QString::fromUtf8(l.texto) + x.Texto("SIF");
   if (l.variacao & kOrigemSif) return QStringLiteral("SIF - ") + x.Texto("SIF");
   if (!(l.variacao & kOrigemEdtSif)) return x.Texto("MARCA") + QStringLiteral(" - S.I.F ") + x.Texto("SIF");
-  const QString sif = x.f.EdtSIF->Text();
+  const QString sif = x.f().EdtSIF->Text();
   return QStringLiteral("SIF - ") + (Trim(sif).isEmpty() ? x.Texto("SIF") : sif);
 }
 
@@ -68,17 +81,56 @@ TDateTime DataDoBloco(const Execucao& x) {
   return x.data;
 }
 
+// The conditions the row sets, each read only when set (the stand-alone form
+// has no check box, switch or seal-time edit of the certificate form).
 bool Imprime(const Execucao& x, const LinhaBloco& l, ContextoBloco contexto) {
-  const std::uint16_t c = l.condicao;
-  const TF_CertificadoInspecao& f = x.f;
-  return !((c & kSoVariante0 && x.variante != 0) || (c & kSoVariante1 && x.variante != 1) ||
-           (c & kSeTemperatura && f.edGrau1->Text() == QLatin1String("0")) || (c & kSeVias && !(f.edVias->Value() > 0)) ||
-           (c & kSeHoraLacre && f.AdrockDateTimeEdit3->Time() == 0) ||
-           (c & kSemHoraLacre && f.AdrockDateTimeEdit3->Time() != 0) ||
-           (c & kSoNaQuebra && contexto == ContextoBloco::Final) || (c & kSoNoFim && contexto != ContextoBloco::Final) ||
-           (l.copias && !(l.copias & Copia(contexto))) || (c & kSeColuna && x.Texto(l.coluna).isEmpty()) ||
-           (c & kSeDesdobramento && !f.CheckBox2->Checked()) || (c & kSeNaoDesdobramento && f.CheckBox2->Checked()) ||
-           (c & kSeOutroMetodo && MetodoFaturamentoC()));
+  const std::uint32_t c = l.condicao;
+  const auto falha = [&](std::uint32_t bit, auto&& naoVale) { return (c & bit) && naoVale(); };
+  return !(falha(kSoVariante0, [&] { return x.variante != 0; }) ||
+           falha(kSoVariante1, [&] { return x.variante != 1; }) ||
+           falha(kSeTemperatura, [&] { return x.f().edGrau1->Text() == QLatin1String("0"); }) ||
+           falha(kSeVias, [&] { return !(x.f().edVias->Value() > 0); }) ||
+           falha(kSeHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() == 0; }) ||
+           falha(kSemHoraLacre, [&] { return x.f().AdrockDateTimeEdit3->Time() != 0; }) ||
+           falha(kSoNaQuebra, [&] { return contexto == ContextoBloco::Final; }) ||
+           falha(kSoNoFim, [&] { return contexto != ContextoBloco::Final; }) ||
+           (l.copias && !(l.copias & Copia(contexto))) || falha(kSeColuna, [&] { return x.Texto(l.coluna).isEmpty(); }) ||
+           falha(kSeMetodoC, [&] { return !x.metodoC; }) || falha(kSeOutroMetodo, [&] { return x.metodoC; }) ||
+           falha(kSeDadosEmpresa, [&] { return !ImprimeDadosCertificado(x); }) ||
+           falha(kSemDadosEmpresa, [&] { return ImprimeDadosCertificado(x); }) ||
+           falha(kSeDesdobramento, [&] { return !x.f().CheckBox2->Checked(); }) ||
+           falha(kSeSemDesdobramento, [&] { return x.f().CheckBox2->Checked(); }) ||
+           falha(kSeDiversos, [&] { return !x.f().ImprimeDiversos; }) ||
+           falha(kSemDiversos, [&] { return x.f().ImprimeDiversos; }));
+}
+
+// The row's piece of OBSERVACAO_CERTIFICADO: the second only when the trimmed rest after the first is not blank.
+QString PedacoObservacao(const Execucao& x, const LinhaBloco& l) {
+  const QString texto = x.Texto("OBSERVACAO_CERTIFICADO");
+  const bool segundo = l.variacao & kSegundoPedaco;
+  const QString resto = segundo ? texto.mid(l.largura) : texto;
+  if (Trim(resto).isEmpty()) return {};
+  return x.RemoveQuebraLinha(Trim(resto.left(l.largura)));
+}
+
+// Q_SIF reopened; each inspection number after the row's text, the form's
+// column offset 5 further after each. The offset is the form's again when
+// the list ends, also when the query fails.
+void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
+  TF_CertificadoInspecao& f = x.f();
+  struct Restaura {
+    int& deslocamento;
+    const int valor = deslocamento;
+    ~Restaura() { deslocamento = valor; }
+  } restaura{f.DeslocamentoColuna};
+  TQuery& sif = *f.Q_SIF;
+  sif.Close();
+  sif.Open();
+  TField* campo = sif.FieldByName(QStringLiteral("SIF"));
+  for (sif.First(); !sif.Eof(); sif.Next()) {
+    x.Imprime(p.linha, p.coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString());
+    f.DeslocamentoColuna += 5;
+  }
 }
 
 // The row's column in this copy: its variant's, or the final copy's of an
@@ -92,7 +144,7 @@ int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
 }  // namespace
 
 bool ImprimeDadosCertificado(const Execucao& x) {
-  TField* chave = x.f.Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
+  TField* chave = x.f().Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
   return !chave->IsNull() && chave->AsInteger() == 1;
 }
 
@@ -105,22 +157,49 @@ QString Quantidade(double valor, int largura, const char* formato) {
 }
 
 QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
-  const TF_CertificadoInspecao& f = x.f;
   const bool daLinha = l.variacao & kDaLinha;
+  const bool doFormulario = l.variacao & kDoFormulario;
+  // Sources every form has.
   switch (l.campo) {
     case Campo::Texto:
       return QString::fromUtf8(l.texto);
     case Campo::Coluna:
       return Composto(x, l);
+    case Campo::Edicao: {
+      const auto edicao = [&](const char* nome) { return x.Edicao(nome).Text(); };
+      return Composto(l, edicao, edicao);
+    }
+    case Campo::TotalPeso:
+      if (!doFormulario) return Peso(x.totalPeso, l.largura, l.formato);
+      break;
+    case Campo::TotalQuantidade:
+      if (!doFormulario) return Quantidade(x.totalQuantidade, l.largura, l.formato);
+      break;
+    case Campo::Dia:
+      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
+    case Campo::Mes:
+      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
+    case Campo::Ano:
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
+    case Campo::Gancho:
+      return l.gancho(x);
+    default:
+      break;
+  }
+  // The certificate form's.
+  const TF_CertificadoInspecao& f = x.f();
+  switch (l.campo) {
     case Campo::Notas:
+      // The document an invoice change closes is that invoice's.
+      if (x.contexto == ContextoBloco::TrocaNota) return FloatToStr(x.notaAtual);
       return !(l.variacao & kSemSubstituto) && !f.edit_notas->Text().isEmpty() ? f.edit_notas->Text()
                                                                                   : x.Texto("NOTAS");
     case Campo::Serie:
       return f.edSerie->Text();
     case Campo::TotalPeso:
-      return Peso(x.totalPeso, l.largura, l.formato);
+      return Peso(f.TotalPeso, l.largura, l.formato);
     case Campo::TotalQuantidade:
-      return Quantidade(x.totalQuantidade, l.largura, l.formato);
+      return Quantidade(f.TotalQuantidade, l.largura, l.formato);
     case Campo::Temperatura:
       return QString::fromUtf8(l.texto) + f.edGrau1->Text() + u' ' + f.edGrau2->Text();
     case Campo::PontoEmbarque:
@@ -130,11 +209,17 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
     case Campo::Origem:
       return Desdobrado(x, l, *f.edtEstabelecimentoOrigem, OrigemDaLinha(x, l));
     case Campo::Remetente:
-      return Desdobrado(x, l, *f.edtRemetente, Composto(x, l) + (daLinha ? x.Texto("REMETENTE") : x.remetente));
+      return Desdobrado(x, l, *f.edtRemetente,
+                        Composto(x, l) + ComSubstituto(l, *f.edit_remetente,
+                                                       daLinha ? x.Texto("REMETENTE") : x.remetente));
     case Campo::Embarcador:
-      return Desdobrado(x, l, *f.edtEmbarcador, Composto(x, l) + (daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
+      return Desdobrado(x, l, *f.edtEmbarcador,
+                        Composto(x, l) + ComSubstituto(l, *f.edit_embarcador,
+                                                       daLinha ? x.Texto("EMBARCADOR") : x.embarcador));
     case Campo::Consignatario:
-      return ComDiversos(x, l, *f.edit_consignatario, daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
+      return ComDiversos(x, l, *f.edit_consignatario,
+                         doFormulario ? f.PrimeiroConsignatario
+                                      : daLinha ? x.Texto("CONSIGNATARIO") : x.consignatario);
     case Campo::Destino:
       return ComDiversos(x, l, *f.edit_destino, l.variacao & kDoDocumento ? x.destino : x.Texto("DESTINO"));
     case Campo::HoraLacre:
@@ -146,23 +231,34 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
           (daLinha ? x.Texto("CIDADE") : f.Q_Empresa->FieldByName(QStringLiteral("CIDADE"))->AsString()) +
               QString::fromUtf8(l.texto),
           l.largura);
-    case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
-    case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
-    case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
-    case Campo::Gancho:
-      return l.gancho(x);
-    case Campo::ReabreSif:
+    case Campo::ColunaDados:
+      return QString::fromUtf8(l.texto) + f.Q_Verifica_Imprime_Dados->FieldByName(QLatin1String(l.coluna))->AsString();
+    case Campo::PedacoObservacao:
+      return PedacoObservacao(x, l);
+    default:
       break;
   }
   return {};
 }
 
+namespace {
+
+// The table's row, or the row of `trocas` that replaces it: one at the same
+// place, or of the same field on the same line.
+const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
+  for (const LinhaBloco& t : bloco.trocas)
+    if ((t.em.linha == l.em.linha && t.em.coluna == l.em.coluna) || (t.campo == l.campo && t.em.linha == l.em.linha))
+      return t;
+  return l;
+}
+
+}  // namespace
+
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
-  const Bloco& bloco = x.layout.bloco;
+  const PorNota& porNota = x.layout.porNota;
+  const Bloco& bloco =
+      contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;
   if (bloco.metodo) return bloco.metodo(x);
   int base = 0;
   if (bloco.relativo) {
@@ -170,15 +266,22 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     base = x.L;
   }
   for (const auto& linhas : {bloco.linhas, bloco.mais})
-    for (const LinhaBloco& l : linhas) {
+    for (const LinhaBloco& linha : linhas) {
+      const LinhaBloco& l = Trocada(bloco, linha);
       if (!Imprime(x, l, contexto)) continue;
       if (l.campo == Campo::ReabreSif) {
-        x.f.Q_SIF->Close();
-        x.f.Q_SIF->Open();
+        x.f().Q_SIF->Close();
+        x.f().Q_SIF->Open();
         continue;
       }
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
+      if (p.Vazio()) continue;  // no place for it on this paper
+      if (l.campo == Campo::ListaSif) {
+        ImprimeListaSif(x, l, {short(base + p.linha), p.coluna});
+        continue;
+      }
       const QString texto = TextoCampo(x, l);
+      if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
       x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
                 l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
     }

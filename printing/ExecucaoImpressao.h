@@ -9,22 +9,40 @@
 // Hooks (LayoutImpressao.h) get the run and may use everything declared here.
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/DateUtils.h"
 #include "printing/LayoutImpressao.h"
 
+class TEdit;
 class TF_CertificadoInspecao;
+class TF_CertificadoInspecaoAvulsa;
 class TField;
+class TForm;
+class TMemo;
+class TQuery;
 class TRDprint;
 
 namespace impressao {
 
 struct Execucao {
   Execucao(TF_CertificadoInspecao& form, const Layout& layout);
+  Execucao(TF_CertificadoInspecaoAvulsa& form, const Layout& layout);
 
-  TF_CertificadoInspecao& f;
+  // The certificate form (an Exception on the stand-alone form, which has
+  // none of its fields).
+  TF_CertificadoInspecao& f() const;
+
+  TForm& formulario;
+  TF_CertificadoInspecao* const certificado;  // null on the stand-alone form
+  TF_CertificadoInspecaoAvulsa* const avulsa;  // null on the certificate form
   const Layout& layout;
   TRDprint& rd;
+  TQuery& consulta;  // the item query (Q_Relatorio, Q_Certificado_Avulsa)
+  TQuery& empresa;  // Q_Empresa
+  TMemo& memo;      // Memo1
+  bool metodoC = false;    // the billing method is "METODO_C" (read once for the run or the footer)
   int C = 0;               // the column offset of the run
   int variante = 0;        // the layout the edible check chose
   bool comestivel = true;  // its answer (also where both answers print one layout)
@@ -32,6 +50,8 @@ struct Execucao {
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
   int ultimaLinhaItem = 0;  // line of the last item line printed
+  double notaAtual = 0;     // PorNota: the invoice being printed (NOTAS of its first row)
+  int itensNota = 0;        // PorNota: items printed of it
   double totalQuantidade = 0, totalPeso = 0;  // of the page
   // Document values, captured from the first row.
   QString consignatario, destino, remetente, embarcador;
@@ -51,7 +71,22 @@ struct Execucao {
   // The current row's column, by name (an Exception names a missing one).
   TField* Coluna(const char* nome) const;
   QString Texto(const char* coluna) const;
+  // The form's edit of that name (an Exception names a missing one), looked
+  // up once a run: the form's tree is large while its grid shows many rows.
+  TEdit& Edicao(const char* nome) const;
+  mutable std::vector<std::pair<const char*, TEdit*>> edicoes;
+  // The form's own RemoveQuebraLinha.
+  QString RemoveQuebraLinha(const QString& texto) const;
 };
+
+// The document date of the layout's captures (today, or the emission date).
+TDateTime DataDocumento(const Execucao& x);
+
+// One of the certificate form's own footers: the layout's page block on its
+// form, the billing method read once, the kept totals copied first where the
+// layout says so, DeslocamentoColuna as the form had it afterwards.
+// `variante` chooses the places of a table that holds two footers.
+void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int variante = 0);
 
 // The routine: reads the host's form from its variable and prints the layout.
 void Executa(void* formVariable, const Layout& layout);
@@ -70,6 +105,8 @@ void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
 
 // ---- items (LinhaItem.cpp) ----
 void ImprimeItens(Execucao& x);
+// PorNota: closes the current invoice's document when the current row starts another.
+void TestaNota(Execucao& x);
 // Marks every row's lots by its order and product, then goes back to the first row.
 void MarcaLinhasAntesDosItens(Execucao& x);
 
@@ -84,6 +121,16 @@ void ReservaObservacao(Execucao& x);
 void ObservacaoNaFaixa(Execucao& x);
 // After the items, in the layout's style.
 void ImprimeObservacao(Execucao& x);
+// Passagens: O and K from the current row.
+void MontaPassagem(Execucao& x);
+// Passagens: after an item (fimDaNota: it was its invoice's last), a pass
+// where the layout's trigger says; O and K built again after it and at an
+// invoice's end.
+void PassagemNaFaixa(Execucao& x, bool fimDaNota);
+// One X-fill chunk: the text completed with the fill character to W, its
+// first W characters trimmed and without line breaks at the observation
+// column, removed from the text; L + 1. No window test.
+void ImprimePedacoX(Execucao& x);
 
 // ---- fields and page block (CamposBloco.cpp) ----
 QString TextoCampo(const Execucao& x, const LinhaBloco& linha);

@@ -42,7 +42,8 @@ void QuebraPagina(Execucao& x, ContextoBloco contexto) {
       linha = c.linha;
       break;
   }
-  if (c.lugar != LugarContinuacao::Nenhum) x.Imprime(linha, c.coluna, c.fonte, QString::fromUtf8(c.texto));
+  if (c.lugar != LugarContinuacao::Nenhum && !(c.soAposItens && contexto == ContextoBloco::DuranteItens))
+    x.Imprime(linha, c.coluna, c.fonte, QString::fromUtf8(c.texto));
   x.L = x.F;
   x.rd.NovaPagina();
   if (!x.layout.totaisDoDocumento) x.totalQuantidade = x.totalPeso = 0;

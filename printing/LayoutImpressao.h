@@ -21,6 +21,8 @@
 
 #include "platform/print/RDprint.h"
 
+class TQuery;
+
 // Layout tables name only what differs from the defaults below (designated
 // initializers), in every file that writes one.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -92,6 +94,7 @@ enum class LugarContinuacao : std::uint8_t {
 
 struct Continuacao {
   LugarContinuacao lugar = LugarContinuacao::Nenhum;
+  bool soAposItens = false;  // only at the breaks after the items (not between two items)
   short coluna = 0;
   short linha = 0;  // LinhaFixa
   short fonte = rdTamanho12cpp;
@@ -148,6 +151,39 @@ enum class EstiloObservacao : std::uint8_t {
   // under the item that leaves them free, the rest of the last page struck
   // with W fill characters and the text (read again from the last row) below.
   Reserva,
+  // The separator, then the text as it stands (line breaks count, a prefix
+  // before a text that is not blank) in chunks of W, each completed with the
+  // fill character: lines go on while text is left or the band has room, a
+  // page breaking when L - F reaches the band (`linhasFaixa`, else N). Once
+  // the text is used up the band's lines hold W fill characters.
+  PedacosX,
+  // Passes in the item window: the text O (a line of W `linhaInicial`, the
+  // prefix and the sources) in X-fill chunks under the item that `gatilho`
+  // names, O and its line count K built again after each pass; K is 0 for a
+  // blank text. After the items the separator for a blank text when the page
+  // holds items and has room, then (linhasAposItens, text of two characters
+  // or more) X-fill lines to the window's end.
+  Passagens,
+  // The memo's padded copy (`enchimento`; an empty memo has no lines), each
+  // line behind the window test, the label at `coluna` on the first and at
+  // the top of a page; line i prints, at `colunaTexto`, the piece of W
+  // starting at i W of the copy's lines joined by CR LF, for the first
+  // `pedacos` lines. The memo itself is left as typed.
+  PedacosMemo,
+};
+
+// Where a pass of the Passagens style prints.
+enum class GatilhoPassagem : std::uint8_t {
+  LinhasRestantes,             // after the item that leaves exactly K lines of the window (L - F = N - K)
+  LinhasRestantesOuFimDaNota,  // or after an invoice's last item (QTDE_ITEM_NOTA of its row)
+};
+
+// A padded copy of Memo1: its trimmed text and `vezes` times `unidade`, laid
+// out by the memo's own wrap model, its first `linhas` lines.
+struct Enchimento {
+  const char* unidade = "";
+  short vezes = 0;
+  short linhas = 0;
 };
 
 // How the reserved lines follow from the text's length.
@@ -184,6 +220,18 @@ struct Observacao {
   short fonte = rdTamanho12cpp;
   Separador separador;
   RegraFaixa faixa = RegraFaixa::Certificado;
+  short linhasFaixa = 0;  // PedacosX: the band's lines (0: N)
+  // Passagens
+  char linhaInicial = 0;
+  GatilhoPassagem gatilho = GatilhoPassagem::LinhasRestantes;
+  // A pass goes on with X lines to the window's end, each behind the window
+  // test (a full window breaks the page and the pass goes on on the next);
+  // else it prints O's lines only and never breaks a page.
+  bool faixaCheia = false;
+  bool linhasAposItens = false;
+  // PedacosMemo
+  Enchimento enchimento;
+  short colunaTexto = 0, fonteTexto = rdTamanho12cpp;
   MemoNaImpressao memo = MemoNaImpressao::Intacto;
   // PedacosFixos.
   short pedacos = 0;
@@ -216,10 +264,14 @@ enum class Campo : std::uint8_t {
   PontoEmbarque,    // split edtPontoEmbarque / PONTO_EMBARQUE
   Marca,            // split edtMarca / the composite when the row gives one, else MARCA
   Origem,           // split edtEstabelecimentoOrigem; ESTABELECIMENTO_ORIGEM when not empty (kOrigemSemComposto:
-                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF
-  Remetente,        // split edtRemetente / the composite, then the document sender (kDaLinha: REMETENTE)
-  Embarcador,       // split edtEmbarcador / the composite, then the document shipper (kDaLinha: EMBARCADOR)
+                    // also when empty); else MARCA " - S.I.F " SIF, or with kOrigemEdtSif "SIF - " EdtSIF (not blank) / SIF,
+                    // or with kOrigemFixa texto SIF
+  Remetente,        // split edtRemetente / the composite, then (kComSubstituto: edit_remetente when not empty, else)
+                    // the document sender (kDaLinha: REMETENTE)
+  Embarcador,       // split edtEmbarcador / the composite, then (kComSubstituto: edit_embarcador when not empty,
+                    // else) the document shipper (kDaLinha: EMBARCADOR)
   Consignatario,    // edit_consignatario when not empty; "DIVERSOS" when ImprimeDiversos; the document consignee
+                    // (kDaLinha: the row's; kDoFormulario: PrimeiroConsignatario)
   Destino,          // edit_destino when not empty; "DIVERSOS" when ImprimeDiversos; DESTINO of the current row
                     // (kDoDocumento: the document destination)
   HoraLacre,        // AdrockDateTimeEdit3 in the long time format
@@ -230,10 +282,15 @@ enum class Campo : std::uint8_t {
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
   ReabreSif,        // Q_SIF closed and opened again; prints nothing
+  Edicao,           // the composite of the form's edits named `coluna` and `coluna2`, as shown
+  ColunaDados,      // texto and Q_Verifica_Imprime_Dados' column `coluna`
+  ListaSif,         // Q_SIF reopened: for each row texto and its SIF, DeslocamentoColuna 5 further each
+  PedacoObservacao, // piece 1 (kSegundoPedaco: 2) of `largura` characters of the row's OBSERVACAO_CERTIFICADO,
+                    // trimmed and without line breaks; piece 2 only when the trimmed rest is not empty
 };
 
 // When a row prints (all that are set must hold).
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSoVariante0 = 1 << 0,
   kSoVariante1 = 1 << 1,
   kSeTemperatura = 1 << 2,  // edGrau1's text is not "0"
@@ -243,12 +300,18 @@ enum : std::uint16_t {
   kSoNoFim = 1 << 6,        // only in the final copy
   kSemHoraLacre = 1 << 7,   // the seal time is zero
   kSeColuna = 1 << 8,       // the current row's `coluna` is not empty
-  kSeOutroMetodo = 1 << 9,  // the billing method is not "METODO_C" (also Null or no configuration row)
-  kSeDesdobramento = 1 << 11,   // CheckBox2 ticked
-  kSeNaoDesdobramento = 1 << 12,
+  kSeMetodoC = 1 << 9,      // the billing method is "METODO_C"
+  kSeOutroMetodo = 1 << 10, // any other (also Null or no configuration row)
+  kSeDadosEmpresa = 1 << 11,   // IMPRIME_DADOS_CERTIFICADO of Q_Verifica_Imprime_Dados is 1
+  kSemDadosEmpresa = 1 << 12,  // it is not
+  kSeDesdobramento = 1 << 13,  // CheckBox2 ticked
+  kSeSemDesdobramento = 1 << 14,
+  kSeTexto = 1 << 15,       // the row's text is not blank
+  kSeDiversos = 1 << 16,    // ImprimeDiversos is set
+  kSemDiversos = 1 << 17,   // it is not
 };
 // How a row reads its source.
-enum : std::uint16_t {
+enum : std::uint32_t {
   kSemSubstituto = 1 << 0,     // no override edit (Notas, Consignatario, Destino)
   kSubstitutoAparado = 1 << 1, // the override counts when not blank (else: when not empty)
   kDaLinha = 1 << 2,           // the current row's column instead of the document value
@@ -261,7 +324,11 @@ enum : std::uint16_t {
   kOrigemSemComposto = 1 << 9, // Origem: ESTABELECIMENTO_ORIGEM even when empty
   kViasComoTexto = 1 << 10,    // Vias: the text the edit shows
   kDaEmpresa = 1 << 11,        // the composite's `coluna` from Q_Empresa
-  kCortaSubstituto = 1 << 12,  // Consignatario: the override edit's text alone cut to `largura`
+  kDoFormulario = 1 << 12,     // totals: the form's TotalPeso / TotalQuantidade; Consignatario: PrimeiroConsignatario
+  kComSubstituto = 1 << 13,    // Remetente, Embarcador: their override edit when not empty
+  kOrigemFixa = 1 << 14,       // Origem: texto before SIF when ESTABELECIMENTO_ORIGEM is empty
+  kSegundoPedaco = 1 << 15,    // PedacoObservacao: the second piece
+  kCortaSubstituto = 1 << 16,  // Consignatario: the override edit's text alone cut to `largura`
 };
 
 // Which copy of the page block is printing.
@@ -270,6 +337,7 @@ enum class ContextoBloco : std::uint8_t {
   AposItens,        // a page break after the items (before a separator)
   AntesObservacao,  // a page break before observation line Execucao::linhaObservacao
   Final,            // the last copy
+  TrocaNota,        // the block that closes an invoice's document (PorNota)
 };
 // A set of copies (LinhaBloco::copias); none: every copy.
 constexpr std::uint8_t Copia(ContextoBloco c) { return std::uint8_t(1u << unsigned(c)); }
@@ -281,8 +349,8 @@ struct LinhaBloco {
   Lugar em;     // line (or offset from the base line of a relative block) and column
   Lugar outra;  // in variant 1; {0, 0}: as `em`
   short largura = 0;
-  std::uint16_t condicao = 0;
-  std::uint16_t variacao = 0;
+  std::uint32_t condicao = 0;
+  std::uint32_t variacao = 0;
   short fonte = rdTamanho12cpp;  // 0: the component's default set (Imp)
   const char* texto = "";
   const char* coluna = nullptr;
@@ -292,15 +360,22 @@ struct LinhaBloco {
   // company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1):
   // this column instead.
   short colunaFinalComDados = 0;
-  const char* meio = nullptr;     // the composite's
-  const char* coluna2 = nullptr;  // the composite's
+  // The composite's (Coluna, Edicao and the fields that take one): `meio`,
+  // then the second source `coluna2`.
+  const char* meio = nullptr;
+  const char* coluna2 = nullptr;
   std::uint8_t copias = 0;        // the copies it prints in (Copia(...)); 0: every one
 };
 
-// The page block: printed at every page break and once at the end.
+// The page block: printed at every page break and once at the end. A paper
+// several layouts print on has one position table; a layout that reads some
+// of its fields elsewhere gives those rows in `trocas`: each replaces the
+// table's row at its place, or the row of its field on its line (and then
+// moves it to its column).
 struct Bloco {
   std::span<const LinhaBloco> linhas;
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
+  std::span<const LinhaBloco> trocas;
   std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
   // In place of rows: one of the form's own blocks or footers (or the choice
   // of one), called at each print.
@@ -349,6 +424,7 @@ enum class FonteData : std::uint8_t {
   EmissaoOuHoje,         // edit_data_emissao when greater than zero, else today
   EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
   Faturamento,           // the billing date of the first row's CODIGO_EMPRESA
+  EmissaoOuServidor,     // edit_data_emissao when greater than zero, else the server's date
 };
 // The date the page block prints (Dia, Mes, Ano), read as the block prints.
 enum class DataBloco : std::uint8_t {
@@ -416,8 +492,46 @@ struct PassoMarcacao {
   const TextoSql* sql = nullptr;
 };
 
+// What a layout that prints from a selection of its own does before the
+// document values: key list 0 refilled from the orders grid's selected rows
+// (SEQUENCIAL_PEDIDO of Q_Pedidos, as floating values; Q_Pedidos back on its
+// row), and Q_Relatorio closed, its SQL replaced by the statement's lines and
+// opened. Any error reaches the host before anything is placed.
+struct Preparo {
+  bool listaChavesDaGrade = false;
+  void (*relatorio)(TQuery& relatorio) = nullptr;  // InstalaRelatorio with its statement
+};
+
+// One document per invoice. Before each row its NOTAS, as a floating value,
+// against the current invoice; at a change `bloco` closes the invoice's
+// document (its rows read the closing invoice's last row, its invoice field
+// the closing invoice's number), with no continuation text, then NovaPagina,
+// L := F, page totals and the invoice's item count 0. No rows: the layout's
+// page block.
+struct PorNota {
+  bool ativo = false;
+  Bloco bloco;
+};
+
+// The form a routine prints from; its item query follows from it.
+enum class Formulario : std::uint8_t {
+  Certificado,  // TF_CertificadoInspecao: Q_Relatorio
+  Avulso,       // TF_CertificadoInspecaoAvulsa: Q_Certificado_Avulsa
+};
+
+// The item query's columns.
+struct ColunasItens {
+  const char* descricao = "DESCRICAO";
+  const char* peso = "PESO";
+  const char* quantidade = "QUANTIDADE";
+  const char* natureza = "NATUREZA_VOLUME";
+};
+
 struct Layout {
   const char* rotina = "";
+  Formulario formulario = Formulario::Certificado;
+  ColunasItens colunas;
+  Preparo preparo;
   Componente componente = Componente::RDprint1;
   Geometria geometria;
   PassoComestivel comestivel;
@@ -426,17 +540,19 @@ struct Layout {
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
   bool deslocamentoSoNoMetodoC = false;  // C only under the billing method "METODO_C" (else 0)
+  // The form's own footers: DeslocamentoColuna, read at each placement, in place of C.
+  bool deslocamentoDoFormulario = false;
+  // Under "METODO_C": TotalQuantidade, TotalPeso := the kept totals before the block prints.
+  bool totaisGuardadosNoMetodoC = false;
   Variante variantes[2];   // variantes[1].N == 0: one layout
   // The host's LayoutGuia chooses the variant (not 0: variant 1) in place of the edible check.
   bool varianteDoLayoutGuia = false;
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set (0: the
   // component's default), the description's own set (-1: the line's) and cut
-  // (0: whole), the columns of quantity and packing.
+  // (0: whole).
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
   short fonteDescricao = -1, corteDescricao = 0;
-  const char* colunaQuantidade = "QUANTIDADE";
-  const char* colunaNatureza = "NATUREZA_VOLUME";
   SegundaLinha segundaLinha;
   FimDosItens fimDosItens;
   // The totals are the document's: a page break does not set them back to 0.
@@ -444,6 +560,7 @@ struct Layout {
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;
+  PorNota porNota;
   Capturas capturas;
   Ganchos ganchos;
 };

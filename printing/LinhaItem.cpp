@@ -2,6 +2,8 @@
 // follows each (page totals, the next row, the form's kept values, the
 // "DIVERSOS" decision).
 
+#include <QScopeGuard>
+
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
@@ -12,20 +14,20 @@ namespace impressao {
 
 namespace {
 
-// The item columns of the report, looked up once: the fields stay while the query is open.
-struct ColunasItem {
-  explicit ColunasItem(const Execucao& x)
-      : descricao(x.Coluna("DESCRICAO")),
-        peso(x.Coluna("PESO")),
-        quantidade(x.Coluna(x.layout.colunaQuantidade)),
-        natureza(x.Coluna(x.layout.colunaNatureza)) {}
+// The item columns of the query, looked up once: the fields stay while the query is open.
+struct CamposItem {
+  explicit CamposItem(const Execucao& x)
+      : descricao(x.Coluna(x.layout.colunas.descricao)),
+        peso(x.Coluna(x.layout.colunas.peso)),
+        quantidade(x.Coluna(x.layout.colunas.quantidade)),
+        natureza(x.Coluna(x.layout.colunas.natureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
 
 // The item's second line, when the form asks for it and the row has its text.
 void ImprimeSegundaLinha(Execucao& x) {
   const SegundaLinha& s = x.layout.segundaLinha;
-  if (!s.campo || !x.f.CheckBox1->Checked()) return;
+  if (!s.campo || !x.f().CheckBox1->Checked()) return;
   const QString texto = Trim(x.Texto(s.campo));
   if (texto.isEmpty()) return;
   ++x.L;
@@ -35,27 +37,50 @@ void ImprimeSegundaLinha(Execucao& x) {
 
 void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f.NumeroDocumento);
+                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f().NumeroDocumento);
 }
 
 }  // namespace
 
+void TestaNota(Execucao& x) {
+  if (!x.layout.porNota.ativo) return;
+  TQuery& relatorio = x.consulta;
+  const double nota = x.Coluna("NOTAS")->AsFloat();
+  if (nota == x.notaAtual) return;
+  // The closing document's block shows that invoice: its last row, not the
+  // first row of the next one.
+  relatorio.Prior();
+  ImprimeBloco(x, ContextoBloco::TrocaNota);
+  relatorio.Next();
+  x.L = x.F;
+  x.rd.NovaPagina();
+  x.totalQuantidade = x.totalPeso = 0;
+  x.itensNota = 0;
+  x.notaAtual = nota;
+}
+
 void MarcaLinhasAntesDosItens(Execucao& x) {
-  TQuery& relatorio = *x.f.Q_Relatorio;
-  const QString tipo = TipoDocumento(*x.f.AdrockRadioGroup1);
+  TQuery& relatorio = x.consulta;
+  const QString tipo = TipoDocumento(*x.f().AdrockRadioGroup1);
   for (relatorio.First(); !relatorio.Eof(); relatorio.Next()) MarcaLinha(x, tipo);
   relatorio.First();
 }
 
 void ImprimeItens(Execucao& x) {
   const Layout& l = x.layout;
-  TQuery& relatorio = *x.f.Q_Relatorio;
+  TQuery& relatorio = x.consulta;
   if (relatorio.Eof()) return;
-  const ColunasItem c(x);
+  // A grid the host shows over the item query (the stand-alone form's) is
+  // not redrawn at every row; it shows where the walk ended once it is done.
+  relatorio.DisableControls();
+  const auto religa = qScopeGuard([&relatorio] { relatorio.EnableControls(); });
+  const CamposItem c(x);
   const Variante& v = x.V();
   while (!relatorio.Eof()) {
+    TestaNota(x);
     ++x.itens;
-    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f.AdrockRadioGroup1));
+    ++x.itensNota;
+    if (l.marcacao.uso == Marcacao::PorItem) MarcaLinha(x, TipoDocumento(*x.f().AdrockRadioGroup1));
     TestaJanela(x, true, ContextoBloco::DuranteItens);
     const double peso = c.peso->AsFloat(), quantidade = c.quantidade->AsFloat();
     const QString descricao = c.descricao->AsString();
@@ -69,16 +94,20 @@ void ImprimeItens(Execucao& x) {
     if (l.ganchos.aposLinhaItem) l.ganchos.aposLinhaItem(x);
     x.totalQuantidade += quantidade;
     x.totalPeso += peso;
+    const bool fimDaNota = l.observacao.gatilho == GatilhoPassagem::LinhasRestantesOuFimDaNota &&
+                           x.Coluna("QTDE_ITEM_NOTA")->AsInteger() == x.itensNota;
     relatorio.Next();
     ++x.L;
     if (l.guardaNoFormulario) {
-      x.f.ConsignatarioGuardado = x.consignatario;
-      x.f.DestinoGuardado = x.destino;
-      x.f.TotalQuantidadeGuardado = x.totalQuantidade;
-      x.f.TotalPesoGuardado = x.totalPeso;
+      TF_CertificadoInspecao& f = x.f();
+      f.ConsignatarioGuardado = x.consignatario;
+      f.DestinoGuardado = x.destino;
+      f.TotalQuantidadeGuardado = x.totalQuantidade;
+      f.TotalPesoGuardado = x.totalPeso;
     }
-    x.f.VerificaDiversos();
+    if (x.certificado) x.certificado->VerificaDiversos();
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
+    if (l.observacao.estilo == EstiloObservacao::Passagens) PassagemNaFaixa(x, fimDaNota);
   }
   const FimDosItens& fim = l.fimDosItens;
   if (fim.texto && x.itens >= fim.minimoItens)

@@ -23,7 +23,7 @@ void Risca(Execucao& x) {
 // The next W characters of the text, trimmed and without line breaks, at the line.
 void ImprimeProximaLinha(Execucao& x) {
   const Observacao& o = Estilo(x);
-  x.Imprime(x.L, o.coluna, o.fonte, x.f.RemoveQuebraLinha(Trim(x.observacao.left(o.largura))));
+  x.Imprime(x.L, o.coluna, o.fonte, x.RemoveQuebraLinha(Trim(x.observacao.left(o.largura))));
   x.observacao.remove(0, o.largura);
   ++x.L;
 }
@@ -46,10 +46,14 @@ void TestaLinhaObservacao(Execucao& x, int linha) {
   TestaJanela(x, false, ContextoBloco::AntesObservacao);
 }
 
+// The layout's prefix before a text that is not blank.
+QString ComPrefixo(const Execucao& x, const QString& texto) {
+  return Trim(texto).isEmpty() ? texto : QString::fromUtf8(Estilo(x).prefixo) + texto;
+}
+
 void Pedacos(Execucao& x) {
   const Observacao& o = Estilo(x);
-  QString texto = JuntaLinhasTexto(MontaObservacao(x));
-  if (!Trim(texto).isEmpty()) texto = QString::fromUtf8(o.prefixo) + texto;
+  QString texto = ComPrefixo(x, JuntaLinhasTexto(MontaObservacao(x)));
   for (int k = 1; !texto.isEmpty(); ++k) {
     TestaLinhaObservacao(x, k);
     const QString pedaco = texto.left(o.largura).leftJustified(o.largura, QLatin1Char(o.preenchimento));
@@ -60,15 +64,15 @@ void Pedacos(Execucao& x) {
   while (x.L - x.F < JanelaObservacao(x)) Risca(x);
 }
 
-QString Temperatura(const Execucao& x) { return x.f.edGrau1->Text() + u' ' + x.f.edGrau2->Text(); }
+QString Temperatura(const Execucao& x) { return x.f().edGrau1->Text() + u' ' + x.f().edGrau2->Text(); }
 
 // The memo's lines (taken once) or its padded copy's, each behind the window
 // test, the label on the first line and on every new page.
 void LinhasMemo(Execucao& x) {
   const Observacao& o = Estilo(x);
   const PreenchimentoMemo& p = o.preenchimentoMemo;
-  const QStringList linhas = p.vezes > 0 ? MemoPreenchido(*x.f.Memo1, QString::fromUtf8(p.unidade), p.vezes, p.linhas)
-                                         : x.f.Memo1->Lines().List();
+  const QStringList linhas =
+      p.vezes > 0 ? MemoPreenchido(x.memo, QString::fromUtf8(p.unidade), p.vezes, p.linhas) : x.memo.Lines().List();
   Separa(x, !linhas.isEmpty());
   const QString antes = QString::fromUtf8(o.antesLinha);
   for (int i = 0; i < linhas.size(); ++i) {
@@ -86,7 +90,7 @@ void LinhasMemo(Execucao& x) {
 void PedacosFixos(Execucao& x) {
   const Observacao& o = Estilo(x);
   if (!o.antesDosItens) TomaObservacao(x);
-  Separa(x, o.separaPorTexto ? !x.observacao.isEmpty() : x.f.Memo1->Lines().Count() > 0);
+  Separa(x, o.separaPorTexto ? !x.observacao.isEmpty() : x.memo.Lines().Count() > 0);
   const int tamanho = int(Trim(x.observacao).size());
   int k = 0;
   for (; (o.pedacos == 0 || k < o.pedacos) && (k == 0 ? x.tamanhoObservacao > 1 : tamanho > k * o.largura); ++k) {
@@ -109,19 +113,73 @@ QString TextoFonte(const Execucao& x, FonteObs fonte) {
     case FonteObs::Nenhuma:
       break;
     case FonteObs::ObsGeral:
-      return Trim(x.f.edObsGeral->Text());
+      return Trim(x.f().edObsGeral->Text());
     case FonteObs::Memo1:
-      return Trim(x.f.Memo1->Text());
+      return Trim(x.memo.Text());
     case FonteObs::MemoObsComplementar:
-      return Trim(x.f.MemoObsComplementar->Text());
+      return Trim(x.f().MemoObsComplementar->Text());
     case FonteObs::ObservacaoPedido:
       return x.Texto("OBSERVACAO_CERTIFICADO");
     case FonteObs::Memo1SemAparar:
-      return x.f.Memo1->Text();
+      return x.memo.Text();
     case FonteObs::ObservacaoPedidos:
-      return x.f.Q_Pedidos->FieldByName(QStringLiteral("OBSERVACAO_CERTIFICADO"))->AsString();
+      return x.f().Q_Pedidos->FieldByName(QStringLiteral("OBSERVACAO_CERTIFICADO"))->AsString();
   }
   return {};
+}
+
+// X-fill chunks of the text while text is left or the band has room, each
+// behind the band's window test.
+void PedacosXNaFaixa(Execucao& x, int faixa) {
+  for (int k = 1; !x.observacao.isEmpty() || x.L - x.F < faixa; ++k) {
+    if (x.L - x.F >= faixa) {
+      x.linhaObservacao = k;
+      QuebraPagina(x, ContextoBloco::AntesObservacao);
+    }
+    ImprimePedacoX(x);
+  }
+}
+
+// The text as it stands, in X-fill chunks over a band of its own size.
+// A text the page has no line left for goes on on the next page, so no
+// typed observation is lost (also when the items leave the band used up).
+void PedacosX(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  Separa(x, x.memo.Lines().Count() > 0);
+  x.observacao = ComPrefixo(x, MontaObservacao(x));
+  PedacosXNaFaixa(x, o.linhasFaixa ? o.linhasFaixa : x.N);
+}
+
+// After the items of a layout with passes: the separator for a blank text,
+// then the window filled with X-fill lines where the layout says.
+void Passagens(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const QString texto = MontaObservacao(x);
+  const Separador& s = o.separador;
+  if (texto.isEmpty() && x.L != x.F && x.L - x.F < x.N) {
+    x.Imprime(x.L, s.coluna, s.fonte, ReplicarCaractere(QLatin1Char(s.caractere), s.tamanho));
+    ++x.L;
+  }
+  if (!o.linhasAposItens || texto.size() < 2) return;
+  while (x.L - x.F < x.N) ImprimePedacoX(x);
+}
+
+void PedacosMemo(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const Enchimento& e = o.enchimento;
+  Separa(x, x.memo.Lines().Count() > 0);
+  // The memo keeps what the person typed: the padding goes into a copy.
+  const QStringList linhas = x.memo.Text().isEmpty()
+                                 ? QStringList()
+                                 : MemoPreenchido(x.memo, QString::fromUtf8(e.unidade), e.vezes, e.linhas);
+  const QString texto = linhas.join(QStringLiteral("\r\n"));
+  for (int i = 0; i < int(linhas.size()); ++i) {
+    TestaLinhaObservacao(x, i + 1);
+    if (i == 0 || x.L == x.F) x.Imprime(x.L, o.coluna, o.fonte, QString::fromUtf8(o.prefixo));
+    if (i < o.pedacos)
+      x.Imprime(x.L, o.colunaTexto, o.fonteTexto, x.RemoveQuebraLinha(Trim(texto.mid(i * o.largura, o.largura))));
+    ++x.L;
+  }
 }
 
 // After the items: the text again from the last row unless it was printed
@@ -167,7 +225,7 @@ QString MontaObservacao(const Execucao& x) {
 void TomaObservacao(Execucao& x) {
   const Observacao& o = Estilo(x);
   if (o.fontes[0] == FonteObs::Nenhuma) {  // Memo1's text as it stands
-    x.observacao = x.f.Memo1->Text();
+    x.observacao = x.memo.Text();
     x.tamanhoObservacao = int(Trim(x.observacao).size());
     return;
   }
@@ -201,9 +259,38 @@ void ObservacaoNaFaixa(Execucao& x) {
   while (!x.observacao.isEmpty() && x.L > x.ultimaRiscada && x.L < x.F + x.N) ImprimeProximaLinha(x);
 }
 
+void ImprimePedacoX(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  if (x.observacao.size() < o.largura)
+    x.observacao = x.observacao.leftJustified(o.largura, QLatin1Char(o.preenchimento));
+  ImprimeProximaLinha(x);
+}
+
+void MontaPassagem(Execucao& x) {
+  const Observacao& o = Estilo(x);
+  const QString texto = MontaObservacao(x);
+  x.observacao = QString(o.largura, QLatin1Char(o.linhaInicial)) + QString::fromUtf8(o.prefixo) + texto;
+  x.reservadas = texto.isEmpty() ? 0 : int((x.observacao.size() + o.largura - 1) / o.largura);
+}
+
+void PassagemNaFaixa(Execucao& x, bool fimDaNota) {
+  const Observacao& o = Estilo(x);
+  const int k = x.reservadas;
+  if (k > 0 && (x.L - x.F == x.N - k || fimDaNota)) {
+    if (o.faixaCheia)
+      PedacosXNaFaixa(x, x.N);
+    else
+      while (!x.observacao.isEmpty()) ImprimePedacoX(x);  // the K lines left: no page breaks
+    MontaPassagem(x);
+  } else if (fimDaNota) {
+    MontaPassagem(x);  // the next invoice's own observation, also after one without
+  }
+}
+
 void ImprimeObservacao(Execucao& x) {
   // By EstiloObservacao, in its order.
-  static constexpr void (*kEstilos[])(Execucao&) = {nullptr, Pedacos, LinhasMemo, PedacosFixos, Reserva};
+  static constexpr void (*kEstilos[])(Execucao&) = {nullptr,  Pedacos,  LinhasMemo, PedacosFixos,
+                                                    Reserva,  PedacosX, Passagens,  PedacosMemo};
   if (auto estilo = kEstilos[std::size_t(Estilo(x).estilo)]) estilo(x);
 }
 

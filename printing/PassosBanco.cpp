@@ -1,7 +1,11 @@
 #include "printing/PassosBanco.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <memory>
+
+#include "framework/U_KESTO.h"
+#include "platform/host/CertificadoInspecao.h"
 
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Exceptions.h"
@@ -15,13 +19,18 @@ namespace impressao {
 
 namespace {
 
+void EscreveSql(TQuery& q, const TextoSql& sql) {
+  q.SQL.BeginUpdate();
+  q.SQL.Clear();
+  for (const QString& linha : sql.Linhas()) q.SQL.Add(linha);
+  q.SQL.EndUpdate();
+}
+
 // A query of its own on "Data_Base" holding the statement, freed with it.
 std::unique_ptr<TQuery> ConsultaDoPasso(const TextoSql& sql) {
   auto q = std::make_unique<TQuery>();
   q->DatabaseName = QStringLiteral("Data_Base");
-  q->SQL.BeginUpdate();
-  for (const QString& linha : sql.Linhas()) q->SQL.Add(linha);
-  q->SQL.EndUpdate();
+  EscreveSql(*q, sql);
   return q;
 }
 
@@ -69,6 +78,34 @@ void MarcaLotesPorLinha(const TextoSql& sql, const Variant& pedido, const Varian
 void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero) {
   auto q = ConsultaDoPasso(sql);
   MarcaLotes(*q, tipo, numero);
+}
+
+void ListaChavesDaGrade(TF_CertificadoInspecao& f) {
+  // The orders are read first: a grid that cannot give them leaves the key
+  // list as it was.
+  std::vector<double> pedidos;
+  const std::vector<TBookmark> marcados = f.DBGrid2->SelectedRows().List();
+  if (!marcados.empty()) {
+    TQuery& grade = *f.Q_Pedidos;
+    const TBookmark lugar = grade.GetBookmark();
+    grade.DisableControls();
+    const auto volta = qScopeGuard([&] {
+      grade.GotoBookmark(lugar);
+      grade.EnableControls();
+    });
+    for (TBookmark marcado : marcados) {
+      grade.GotoBookmark(marcado);
+      pedidos.push_back(grade.FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))->AsFloat());
+    }
+  }
+  LimpaClausulaIn(0);
+  for (double pedido : pedidos) InsereClausulaIn(0, Variant(pedido));
+}
+
+void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql) {
+  relatorio.Close();
+  EscreveSql(relatorio, sql);
+  relatorio.Open();
 }
 
 QString RazaoSocialEmpresa3() {

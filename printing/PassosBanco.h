@@ -9,6 +9,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Variant.h"
 
+class TF_CertificadoInspecao;
+class TQuery;
 class TRadioGroup;
 
 namespace impressao {
@@ -32,6 +34,17 @@ void MarcaLotesPorLinha(const TextoSql& sql, const Variant& pedido, const Varian
                         int numero);
 // The same for every order in key list 0.
 void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero);
+
+// Key list 0 := the SEQUENCIAL_PEDIDO of each row selected in DBGrid2, as a
+// floating value; Q_Pedidos goes back to the row it stood on.
+void ListaChavesDaGrade(TF_CertificadoInspecao& form);
+// The report query closed, its SQL replaced by the statement's lines, opened.
+void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql);
+// The same as a layout's preparing step: .relatorio = Instala<kRelatorioX>.
+template <const TextoSql& sql>
+void Instala(TQuery& relatorio) {
+  InstalaRelatorio(relatorio, sql);
+}
 
 // The legal name of company 3 ("" without the company).
 QString RazaoSocialEmpresa3();

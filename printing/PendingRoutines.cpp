@@ -21,15 +21,8 @@ namespace {
     notAvailable(#routine);                   \
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
-#define QV_PENDING_AVULSO(routine) QV_PENDING_READING(routine, LeFormularioCertificadoAvulsa)
 
-QV_PENDING_AVULSO(ImpressaoCertificadoSanitarioAvulsoKravenholt)
-QV_PENDING_AVULSO(ImpressaoGuiaTransitoAvulsoKravenholt)
-QV_PENDING(ImpressaoCertificadoSanitarioTuvenlarNorte)
-QV_PENDING(ImpressaoCertificadoSanitarioKravenholt)
 QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
-QV_PENDING(ImpressaoGuiaTransitoTuvenlar)
-QV_PENDING(ImpressaoGuiaTransitoKravenholt)
 QV_PENDING(ImpressaoGuiaTransitoLumbra)
 QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)
 QV_PENDING(ImpressaoGuiaTransitoArvik)

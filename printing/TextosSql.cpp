@@ -75,6 +75,90 @@ constexpr LinhasSql kSqlRazaoSocial3 = R"(Select Razao_Social|
 constexpr LinhasSql kSqlFaturamento =
     R"(SELECT Kesto_ven.pkg_nota_saida.data_faturamento(:CODIGO_EMPRESA) Data_Faturamento   FROM dual |)";
 
+// ---- report queries the layouts install ----
+// Per invoice and product, ordered by invoice: the outer selection, the
+// inner selection list, its tables, grouping and order.
+constexpr LinhasSql kSqlNotaExterna = R"( SELECT TMP.*|
+      , DECODE(CONSIGNATARIO_INI, CONSIGNATARIO_FIM, CONSIGNATARIO_INI, 'DIVERSOS') CONSIGNATARIO|
+      , DECODE(DESTINO_INI, DESTINO_FIM, DESTINO_INI, 'DIVERSOS') DESTINO|
+      , DECODE(ENDERECO_DESTINO_INI, ENDERECO_DESTINO_FIM, ENDERECO_DESTINO_INI, 'DIVERSOS') ENDERECO_DESTINO|)";
+constexpr LinhasSql kSqlNotaInterna = R"( FROM (|
+       SELECT|
+              DECODE(C.DESCRICAO,NULL,NVL(PROD.DESCRICAO_CERTIFICADO,PROD.DESCRICAO_FATURAMENTO), C.DESCRICAO) DESCRICAO|
+            , PROD.ESPECIE_VOLUME NATUREZA_VOLUME|
+            , EMPRESA.CIDADE||' - '||EMPRESA.UF PONTO_EMBARQUE|
+            , EMPRESA.CIDADE|
+            , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO ENDERECO_ORIGEM|
+            , EMPRESA.RAZAO_SOCIAL REMETENTE|
+            , MAX(NVL(NOTA.MARCA, ' ')) MARCA|
+            , MIN(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_INI|
+            , MAX(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_FIM|
+            , EMPRESA.ESTABELECIMENTO_ORIGEM|
+            , EMPRESA.RAZAO_SOCIAL EMBARCADOR|
+            , SUBSTR(KESTO_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO),1,100)||' PLACA: '||ROMANEIO.PLACA_VEICULO MEIO_TRANSPORTE|
+            , ROMANEIO.PLACA_VEICULO|
+            , MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_INI|
+            , MAX(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_FIM|
+            , MIN(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_INI|
+            , MAX(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_FIM|
+            , TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE|
+            , ROMANEIO.NUMERO_LACRE|
+            , NOTA.NOTA_SAIDA NOTAS|
+            , DECODE(NVL(C.QUANTIDADE,0), 0, SUM(ITEM.QUANTIDADE), SUM(ITEM.QUANTIDADE) * NVL(C.QUANTIDADE,0)) QUANTIDADE|
+            , DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100)) PESO|
+            , COUNT(*) OVER() QUANTIDADE_TOTAL|
+            , SUM(DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100))) OVER() PESO_TOTAL|
+            , NOTA.DATA_EMISSAO|
+            , PROD.SIF|
+            , PROD.CODIGO_PRODUTO|
+            , PED.SEQUENCIAL_PEDIDO|)";
+constexpr LinhasSql kSqlNotaTabelas = R"(         FROM KESTO_MAT.NOTA_SAIDA NOTA|
+            , KESTO_FIN.CLIENTE|
+            , KESTO_FIS.EMPRESA|
+            , KESTO_VEN.ROMANEIO|
+            , KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM|
+            , KESTO_VEN.PRODUTO PROD|
+            , KESTO_VEN.PEDIDO PED|
+            , KESTO_VEN.COMPOSICAO_CERTIFICADO C|
+        WHERE NOTA.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE|
+          AND NOTA.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA|
+          AND NOTA.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO|
+          AND NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA|
+          AND NOTA.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO|
+          AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO|
+          AND PED.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO|
+          AND ITEM.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO(+)|
+          AND PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE=0)|
+          AND (NOTA.SITUACAO = 'G' OR NOTA.SITUACAO = 'I')|
+        GROUP BY PROD.DESCRICAO_CERTIFICADO|
+               , PROD.DESCRICAO_FATURAMENTO|
+               , PROD.ESPECIE_VOLUME|
+               , PROD.CODIGO_PRODUTO|
+               , EMPRESA.CIDADE||' - '||EMPRESA.UF|
+               , EMPRESA.CIDADE|
+               , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO|
+               , EMPRESA.RAZAO_SOCIAL|
+               , EMPRESA.ESTABELECIMENTO_ORIGEM|
+               , EMPRESA.RAZAO_SOCIAL|
+               , ROMANEIO.NUMERO_LACRE|
+               , ROMANEIO.DATA_SAIDA|
+               , ROMANEIO.CODIGO_VEICULO|
+               , ROMANEIO.PLACA_VEICULO|
+               , NOTA.DATA_EMISSAO|
+               , NOTA.NOTA_SAIDA|
+               , PED.SEQUENCIAL_PEDIDO|
+               , PROD.SIF|
+               , C.QUANTIDADE|
+               , C.PERCENTUAL|
+               , C.DESCRICAO|
+       ) TMP|
+ ORDER BY NOTAS, CODIGO_PRODUTO|)";
+// What the Kravenholt certificate reads besides: the invoice's item count and the order's observation.
+constexpr LinhasSql kSqlQtdeItemNota = R"(      , COUNT(*) OVER (PARTITION BY NOTAS) QTDE_ITEM_NOTA|)";
+constexpr LinhasSql kSqlObservacaoPedido = R"(            , MAX(PED.OBSERVACAO_CERTIFICADO) OBSERVACAO_CERTIFICADO|)";
+// Per order and product, the invoices of the whole document in NOTAS, as one line.
+constexpr LinhasSql kSqlGuiaTuvenlar = R"(SELECT TMP.*      , DECODE(NOTA_INI, NOTA_FIM, TO_CHAR(NOTA_INI), NOTA_INI||' a '||NOTA_FIM) NOTAS      , DECODE(CONSIGNATARIO_INI, CONSIGNATARIO_FIM, CONSIGNATARIO_INI, 'DIVERSOS') CONSIGNATARIO      , DECODE(DESTINO_INI, DESTINO_FIM, DESTINO_INI, 'DIVERSOS') DESTINO      , DECODE(ENDERECO_DESTINO_INI, ENDERECO_DESTINO_FIM, ENDERECO_DESTINO_INI, 'DIVERSOS') ENDERECO_DESTINO   FROM (           SELECT                DECODE(C.DESCRICAO,NULL,NVL(PROD.DESCRICAO_CERTIFICADO,PROD.DESCRICAO_FATURAMENTO), C.DESCRICAO) DESCRICAO                , PROD.ESPECIE_VOLUME NATUREZA_VOLUME                , EMPRESA.CIDADE||' - '||EMPRESA.UF PONTO_EMBARQUE                , EMPRESA.CIDADE                , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO ENDERECO_ORIGEM                , EMPRESA.RAZAO_SOCIAL REMETENTE                , MAX(NVL(NOTA.MARCA, ' ')) MARCA                , MIN(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_INI                , MAX(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_FIM                , EMPRESA.ESTABELECIMENTO_ORIGEM                , EMPRESA.RAZAO_SOCIAL EMBARCADOR                , SUBSTR(KESTO_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO),1,100)||' PLACA: '||ROMANEIO.PLACA_VEICULO MEIO_TRANSPORTE                , ROMANEIO.PLACA_VEICULO                , MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_INI                , MAX(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_FIM                , MIN(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_INI                , MAX(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_FIM                , TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE                , ROMANEIO.NUMERO_LACRE                , MIN(MIN(NOTA.NOTA_SAIDA)) OVER() NOTA_INI                , MAX(MAX(NOTA.NOTA_SAIDA)) OVER() NOTA_FIM                , DECODE(NVL(C.QUANTIDADE,0), 0, SUM(ITEM.QUANTIDADE), SUM(ITEM.QUANTIDADE) * NVL(C.QUANTIDADE,0)) QUANTIDADE                , DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100)) PESO                , COUNT(*) OVER() QUANTIDADE_TOTAL                , SUM(DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100))) OVER() PESO_TOTAL                , NOTA.DATA_EMISSAO                , EMPRESA.SIF                , PROD.SEQUENCIAL_PRODUTO                , PED.SEQUENCIAL_PEDIDO                , PROD.CODIGO_PRODUTO             FROM KESTO_MAT.NOTA_SAIDA NOTA                , KESTO_FIN.CLIENTE                , KESTO_FIS.EMPRESA                , KESTO_VEN.ROMANEIO                , KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM                , KESTO_VEN.PRODUTO PROD                , KESTO_VEN.PEDIDO PED                , KESTO_VEN.COMPOSICAO_CERTIFICADO C            WHERE NOTA.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE              AND NOTA.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA              AND NOTA.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO              AND NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA              AND NOTA.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO              AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO              AND PED.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO              AND ITEM.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO(+)              AND PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE=0)              AND (NOTA.SITUACAO = 'G' OR NOTA.SITUACAO = 'I')            GROUP BY PROD.DESCRICAO_CERTIFICADO                  , PROD.DESCRICAO_FATURAMENTO                   , PROD.ESPECIE_VOLUME                   , PROD.SEQUENCIAL_PRODUTO                   , PROD.CODIGO_PRODUTO                   , EMPRESA.CIDADE||' - '||EMPRESA.UF                   , EMPRESA.CIDADE                   , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO                   , EMPRESA.RAZAO_SOCIAL                   , EMPRESA.ESTABELECIMENTO_ORIGEM                   , EMPRESA.RAZAO_SOCIAL                   , ROMANEIO.NUMERO_LACRE                   , ROMANEIO.DATA_SAIDA                   , ROMANEIO.CODIGO_VEICULO                   , ROMANEIO.PLACA_VEICULO                   , NOTA.DATA_EMISSAO                   , PED.SEQUENCIAL_PEDIDO                   , EMPRESA.SIF                   , C.QUANTIDADE                   , C.PERCENTUAL                   , C.DESCRICAO           ) TMP ORDER BY CODIGO_PRODUTO|)";
+
 constexpr LinhasSql kPartesComestivelPorPedido[] = {kSqlSelectComestivel, kSqlProdutosDoPedido};
 constexpr LinhasSql kPartesComestivelListaZelkora[] = {kSqlSelectComestivelZelkora, kSqlProdutosDaLista};
 constexpr LinhasSql kPartesComestivelLista8637[] = {kSqlSelectComestivel8637, kSqlProdutosDaLista};
@@ -98,6 +182,10 @@ constexpr LinhasSql kPartesMarcacaoPorDocumento6111[] = {kSqlInicio, kSqlCursorL
                                                          kSqlDaLista, kSqlLaco, kSqlAtualiza, kSqlMarca};
 constexpr LinhasSql kPartesRazaoSocial3[] = {kSqlRazaoSocial3};
 constexpr LinhasSql kPartesFaturamento[] = {kSqlFaturamento};
+constexpr LinhasSql kPartesRelatorioPorNota[] = {kSqlNotaExterna, kSqlNotaInterna, kSqlNotaTabelas};
+constexpr LinhasSql kPartesRelatorioKravenholt[] = {kSqlNotaExterna, kSqlQtdeItemNota, kSqlNotaInterna,
+                                                    kSqlObservacaoPedido, kSqlNotaTabelas};
+constexpr LinhasSql kPartesRelatorioGuiaTuvenlar[] = {kSqlGuiaTuvenlar};
 
 }  // namespace
 
@@ -117,5 +205,8 @@ const TextoSql kMarcacaoPorDocumento{kPartesMarcacaoPorDocumento};
 const TextoSql kMarcacaoPorDocumento6111{kPartesMarcacaoPorDocumento6111};
 const TextoSql kRazaoSocialEmpresa3{kPartesRazaoSocial3};
 const TextoSql kDataFaturamento{kPartesFaturamento};
+const TextoSql kRelatorioPorNota{kPartesRelatorioPorNota};
+const TextoSql kRelatorioPorNotaKravenholt{kPartesRelatorioKravenholt};
+const TextoSql kRelatorioGuiaTuvenlar{kPartesRelatorioGuiaTuvenlar};
 
 }  // namespace impressao

@@ -48,5 +48,14 @@ extern const TextoSql kMarcacaoPorDocumento6111;
 extern const TextoSql kRazaoSocialEmpresa3;
 // The company's billing date (:CODIGO_EMPRESA), one row, column Data_Faturamento.
 extern const TextoSql kDataFaturamento;
+// Report queries the layouts install in Q_Relatorio. One row per invoice and
+// product of the orders in key list 0 (invoices "G" or "I"), ordered by invoice
+// and product code; the Kravenholt certificate's adds OBSERVACAO_CERTIFICADO and
+// the invoice's row count QTDE_ITEM_NOTA.
+extern const TextoSql kRelatorioPorNota;
+extern const TextoSql kRelatorioPorNotaKravenholt;
+// One row per order and product, NOTAS the first and last invoice of all rows
+// ("13001 a 13002"), ordered by product code: one line of SQL.
+extern const TextoSql kRelatorioGuiaTuvenlar;
 
 }  // namespace impressao

@@ -1,10 +1,13 @@
 // The print engine on 1,000 item rows: the whole Zelkora certificate and guide into a
 // memory report against a loop placing the same texts with ImpF and against
 // its item lines written by hand; the Vashkelin guide with a memo of 20 lines
-// against ImpF of its texts likewise; the whole Brensol and Brensol Arvik
+// and the stand-alone certificate with a memo of 2,000 characters against
+// ImpF of their texts likewise; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
-// prints) against their 1,000 marking blocks alone; and the Tuvenlar layout,
-// which runs no statement of its own, in item lines a second.
+// prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
+// which runs no statement of its own, in item lines a second; the
+// per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
+// against their query alone, and their layouts on rows in memory.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +20,15 @@
 #include "platform/rtl/Paths.h"
 #include "framework/Rotinas.h"
 #include "platform/rtl/SysUtils.h"
+#include "printing/ExecucaoImpressao.h"
 #include "printing/FormularioCertificado.h"
+#include "printing/LayoutsPorNota.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
 #include "printing/TextosSql.h"
+#include "hostsim/CertificatePrint.h"
 #include "hostsim/PageProfiles.h"
+#include "printing/PrintTestSupport.h"
 #include "support/CertificateForm.h"
 
 namespace {
@@ -65,7 +72,7 @@ Bancada& Compartilhada() {
 }
 
 // The routine once on its open report, which is kept in memory.
-void Imprime(TF_CertificadoInspecao& f, TRDprint& report, void (*routine)(void*)) {
+void Imprime(TForm& f, TRDprint& report, void (*routine)(void*)) {
   report.Abrir();
   TForm* variable = &f;
   routine(&variable);
@@ -114,12 +121,8 @@ BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario
 BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);
 
-// The same texts at the same places as the routine placed them, straight into ImpF.
-void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
-  auto cf = Compartilhada().Formulario(exportName);
-  Memo(cf->Form(), linhasMemo);
-  TRDprint& report = RelatorioDe(cf->Form(), exportName);
-  Imprime(cf->Form(), report, routine);
+// The texts a routine placed on the report, at the same places, straight into ImpF.
+void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
   struct Texto {
     int line, column, font;
     QString text;
@@ -141,6 +144,15 @@ void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(
     report.Fechar();
   }
   state.SetItemsProcessed(state.iterations() * kItens);
+}
+
+// The same texts at the same places as the routine placed them, straight into ImpF.
+void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(void*), int linhasMemo = 0) {
+  auto cf = Compartilhada().Formulario(exportName);
+  Memo(cf->Form(), linhasMemo);
+  TRDprint& report = RelatorioDe(cf->Form(), exportName);
+  Imprime(cf->Form(), report, routine);
+  ReplicaComImpF(state, report);
 }
 BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
     ->Unit(benchmark::kMillisecond);
@@ -181,6 +193,32 @@ void BM_ZelkoraItensAMao(benchmark::State& state) {
 }
 BENCHMARK(BM_ZelkoraItensAMao)->Unit(benchmark::kMillisecond);
 
+// The stand-alone certificate of the 1,000 items and a memo of 2,000
+// characters, and the same texts placed with ImpF.
+std::unique_ptr<testsupport::CertificateForm> FormularioAvulso() {
+  auto cf = std::make_unique<testsupport::CertificateForm>(
+      Compartilhada().erp, QStringLiteral("ex_impressao_certificado_sanitario_avulso_kravenholt"));
+  hostsim::OpenStandAloneQueries(cf->StandAloneForm(), 1);
+  QString memo;
+  for (int i = 0; i < 2000; ++i) memo += QChar(u'a' + i % 26);
+  cf->StandAloneForm().Memo1->SetText(memo);
+  return cf;
+}
+void BM_CertificadoAvulso(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  for (auto _ : state)
+    Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_CertificadoAvulso)->Unit(benchmark::kMillisecond);
+void BM_CertificadoAvulsoSoImpF(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  TRDprint& report = *cf->StandAloneForm().RDprint1;
+  Imprime(cf->StandAloneForm(), report, &ImpressaoCertificadoSanitarioAvulsoKravenholt);
+  ReplicaComImpF(state, report);
+}
+BENCHMARK(BM_CertificadoAvulsoSoImpF)->Unit(benchmark::kMillisecond);
+
 // A routine's 1,000 marking blocks alone, one per row.
 void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
   Compartilhada();
@@ -191,6 +229,82 @@ void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
 BENCHMARK_CAPTURE(BM_SoMarcacao, Brensol, &impressao::kMarcacaoPorLinhaBrensol)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoMarcacao, BrensolArvik, &impressao::kMarcacaoPorLinhaBrensolArvik)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoMarcacao, GuiaVelmorad, &impressao::kMarcacaoPorLinha)->Unit(benchmark::kMillisecond);
+
+// ---- the per-invoice Kravenholt layouts: 1,000 rows in 100 invoices ----
+
+constexpr int kNotasPorNota = 100, kLinhasPorNota = 10;
+
+// A shipping list of 100 orders of company 3, one invoice of ten product
+// lines each, in the shared database.
+const std::vector<int>& PedidosPorNota() {
+  static const std::vector<int> pedidos = [] {
+    printtest::Remessa r(*Compartilhada().erp.session, 5200);
+    std::vector<int> out;
+    for (int i = 0; i < kNotasPorNota; ++i) {
+      r.Nota(8000 + i, 16000 + i, kLinhasPorNota);
+      out.push_back(8000 + i);
+    }
+    return out;
+  }();
+  return pedidos;
+}
+
+// The host's form for those orders, all selected.
+std::unique_ptr<testsupport::CertificateForm> FormularioPorNota(const char* exportName) {
+  const std::vector<int>& pedidos = PedidosPorNota();
+  auto cf = std::make_unique<testsupport::CertificateForm>(Compartilhada().erp, QString::fromLatin1(exportName));
+  cf->FromHost(5200, pedidos);
+  return cf;
+}
+
+// The whole routine: key list, its query installed, 100 documents.
+void BM_RotinaPorNota(benchmark::State& state, const char* exportName, void (*routine)(void*)) {
+  auto cf = FormularioPorNota(exportName);
+  for (auto _ : state) Imprime(cf->Form(), *cf->Form().RDprint2, routine);
+  state.SetItemsProcessed(state.iterations() * kNotasPorNota * kLinhasPorNota);
+}
+BENCHMARK_CAPTURE(BM_RotinaPorNota, GuiaKravenholt, "ex_impressao_guia_transito_kravenholtbeef",
+                  &ImpressaoGuiaTransitoKravenholt)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotinaPorNota, CertificadoKravenholt, "ex_impressao_certificado_sanitario_kravenholt",
+                  &ImpressaoCertificadoSanitarioKravenholt)
+    ->Unit(benchmark::kMillisecond);
+
+// Its query alone: installed, opened and walked, every column read as text.
+void BM_ConsultaPorNota(benchmark::State& state, const impressao::TextoSql* sql) {
+  auto cf = FormularioPorNota("ex_impressao_guia_transito_kravenholtbeef");
+  TQuery& r = *cf->Form().Q_Relatorio;
+  for (auto _ : state) {
+    impressao::InstalaRelatorio(r, *sql);
+    for (r.First(); !r.Eof(); r.Next())
+      for (int c = 0; c < r.FieldCount(); ++c) benchmark::DoNotOptimize(r.Fields(c)->AsString());
+  }
+  state.SetItemsProcessed(state.iterations() * kNotasPorNota * kLinhasPorNota);
+}
+BENCHMARK_CAPTURE(BM_ConsultaPorNota, GuiaKravenholt, &impressao::kRelatorioPorNota)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConsultaPorNota, CertificadoKravenholt, &impressao::kRelatorioPorNotaKravenholt)
+    ->Unit(benchmark::kMillisecond);
+
+// The layout alone, on its rows already in memory (no key list, no query).
+void BM_LayoutPorNota(benchmark::State& state, const impressao::Layout* layout, const impressao::TextoSql* sql) {
+  auto cf = FormularioPorNota("ex_impressao_guia_transito_kravenholtbeef");
+  TF_CertificadoInspecao& f = cf->Form();
+  impressao::InstalaRelatorio(*f.Q_Relatorio, *sql);
+  impressao::Layout semPreparo = *layout;
+  semPreparo.preparo = {};
+  for (auto _ : state) {
+    f.RDprint2->Abrir();
+    TForm* variable = &f;
+    impressao::Executa(&variable, semPreparo);
+    f.RDprint2->Fechar();
+  }
+  state.SetItemsProcessed(state.iterations() * kNotasPorNota * kLinhasPorNota);
+}
+BENCHMARK_CAPTURE(BM_LayoutPorNota, GuiaKravenholt, &impressao::kLayoutGuiaKravenholt, &impressao::kRelatorioPorNota)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LayoutPorNota, CertificadoKravenholt, &impressao::kLayoutCertificadoKravenholt,
+                  &impressao::kRelatorioPorNotaKravenholt)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,8 +12,8 @@
 // Everything the print routines read or write is a public member under its
 // own name. The class, its controls and its queries belong to the host; of
 // its methods, the ones the routines share (VerificaDiversos,
-// RemoveQuebraLinha) are the plug-in's and defined there, so the host never
-// calls them.
+// RemoveQuebraLinha, the footers) are the plug-in's and defined there, so the
+// host never calls them.
 
 #include <QString>
 
@@ -108,6 +108,13 @@ class TF_CertificadoInspecao : public TForm, public TBarraCertificado {
   void VerificaDiversos();
   // Texto with its line breaks turned into blanks, as far as its trimmed length reaches.
   QString RemoveQuebraLinha(const QString& Texto);
+  // The footers and the page block that several layouts share, on RDprint1 at
+  // their places plus DeslocamentoColuna (unchanged when they return).
+  void ImprimeRodapeGuiaLumbra();
+  void ImprimeRodapeGuiaMervanu();
+  void ImprimeRodapeGuiaAlternativo();
+  void ImprimeRodapeGuiaArvik();
+  void ImprimeBlocoCertificadoMervanu();
 
   // The host's page handler of RDprint1 (bound to OnNewPage): it prints nothing.
   void RDprint1NewPage(TObject* Sender);

@@ -14,8 +14,8 @@ extern const LinhaBloco kBlocoQuintoro[kLinhasBlocoQuintoro];
 // The block without the Q_SIF row, and with it.
 inline Bloco BlocoQuintoro(bool reabreSif) {
   const std::span<const LinhaBloco> todas(kBlocoQuintoro);
-  if (reabreSif) return {todas};
-  return {todas.first(kReabreSifQuintoro), false, todas.subspan(kReabreSifQuintoro + 1)};
+  if (reabreSif) return {.linhas = todas};
+  return {.linhas = todas.first(kReabreSifQuintoro), .mais = todas.subspan(kReabreSifQuintoro + 1)};
 }
 
 // Both documents' observation: the memo in chunks of 150 struck with "*".

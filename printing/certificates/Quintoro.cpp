@@ -22,7 +22,7 @@ const LinhaBloco kBlocoQuintoro[kLinhasBlocoQuintoro] = {
     {.campo = Campo::Consignatario, .em = {42, 103}},
     // Under "METODO_C" the origin comes from the transfer split alone.
     {.campo = Campo::Origem, .em = {43, 40}, .condicao = kSeDesdobramento},
-    {.campo = Campo::Origem, .em = {43, 40}, .condicao = kSeNaoDesdobramento | kSeOutroMetodo},
+    {.campo = Campo::Origem, .em = {43, 40}, .condicao = kSeSemDesdobramento | kSeOutroMetodo},
     {.campo = Campo::ReabreSif},
     {.campo = Campo::Embarcador, .em = {43, 100}},
     {.campo = Campo::Coluna, .em = {44, 33}, .coluna = "MEIO_TRANSPORTE"},

@@ -1,32 +1,58 @@
-// The Tuvenlar sanitary certificate on RDprint2: twelve item lines from line
-// 11 and a fixed footer under them on every page; "CONTINUA..." beside the
-// last item of a full page; the memo in up to three lines after a star line.
-// It writes nothing to the database.
+// The certificates on the Tuvenlar paper, on RDprint2: twelve item lines from
+// line 11 and a fixed footer under them on every page; "CONTINUA..." beside
+// the last item of a full page; the memo in up to three lines after a star
+// line. They write nothing to the database but key list 0 (Tuvenlar Norte).
+//
+// Tuvenlar Norte and Kravenholt print one document per invoice from a report
+// query of their own; each is the Tuvenlar certificate's table with the rows
+// it reads elsewhere.
 
 #include "printing/ExecucaoImpressao.h"
+#include "printing/LayoutsPorNota.h"
+#include "printing/PapeisImpressao.h"
 #include "printing/PassosBanco.h"
 #include "printing/PrintRoutines.h"
+#include "printing/TextosSql.h"
 
 namespace impressao {
+
 namespace {
 
 const LinhaBloco kBlocoTuvenlar[] = {
-    {.campo = Campo::Notas, .em = {24, 22}, .variacao = kSemSubstituto},
-    {.campo = Campo::Serie, .em = {24, 52}},
-    {.campo = Campo::TotalPeso, .em = {24, 76}, .largura = 15},
-    {.campo = Campo::TotalQuantidade, .em = {24, 97}, .largura = 10},
-    {.campo = Campo::Temperatura, .em = {24, 116}},
-    {.campo = Campo::Remetente, .em = {26, 86}},
-    {.campo = Campo::Consignatario, .em = {27, 86}, .variacao = kSemSubstituto},
-    {.campo = Campo::Embarcador, .em = {28, 86}},
-    {.campo = Campo::Coluna, .em = {29, 29}, .coluna = "MEIO_TRANSPORTE"},
-    {.campo = Campo::Destino, .em = {29, 86}, .variacao = kSemSubstituto},
-    {.campo = Campo::HoraLacre, .em = {30, 30}},
-    {.campo = Campo::Coluna, .em = {30, 86}, .coluna = "NUMERO_LACRE"},
-    {.campo = Campo::Vias, .em = {31, 61}},
-    {.campo = Campo::Dia, .em = {34, 76}, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Mes, .em = {34, 86}, .fonte = rdTamanho05cpp},
-    {.campo = Campo::Ano, .em = {34, 126}, .fonte = rdTamanho05cpp, .formato = "yy"},
+    {.campo = Campo::Notas, .em = kPapelCertificado.notas, .variacao = kSemSubstituto},
+    {.campo = Campo::Serie, .em = kPapelCertificado.serie},
+    {.campo = Campo::TotalPeso, .em = kPapelCertificado.peso, .largura = kPapelCertificado.larguraPeso},
+    {.campo = Campo::TotalQuantidade,
+     .em = kPapelCertificado.quantidade,
+     .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::Temperatura, .em = kPapelCertificado.temperatura},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente},
+    {.campo = Campo::Consignatario, .em = kPapelCertificado.consignatario, .variacao = kSemSubstituto},
+    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.transporte, .coluna = "MEIO_TRANSPORTE"},
+    {.campo = Campo::Destino, .em = kPapelCertificado.destino, .variacao = kSemSubstituto},
+    {.campo = Campo::HoraLacre, .em = kPapelCertificado.horaLacre},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.lacre, .coluna = "NUMERO_LACRE"},
+    {.campo = Campo::Vias, .em = kPapelCertificado.vias},
+    {.campo = Campo::Dia, .em = kPapelCertificado.dia, .fonte = rdTamanho05cpp},
+    {.campo = Campo::Mes, .em = kPapelCertificado.mes, .fonte = rdTamanho05cpp},
+    {.campo = Campo::Ano,
+     .em = kPapelCertificado.ano,
+     .fonte = rdTamanho05cpp,
+     .formato = kPapelCertificado.formatoAno},
+};
+
+const LinhaBloco kCapturadosSemDesdobramento[] = {
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kSemDesdobramento},
+    {.campo = Campo::Embarcador, .em = kPapelCertificado.embarcador, .variacao = kSemDesdobramento},
+};
+
+// Tuvenlar Norte: the row's sender, the company's name as shipper, the
+// quantity total one column to the left.
+const LinhaBloco kTrocasTuvenlarNorte[] = {
+    {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = kPapelCertificado.larguraQuantidade},
+    {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kSemDesdobramento | kDaLinha},
+    {.campo = Campo::Coluna, .em = kPapelCertificado.embarcador, .variacao = kDaEmpresa, .coluna = "NOME_EMPRESA"},
 };
 
 const Layout kTuvenlar{
@@ -44,7 +70,56 @@ const Layout kTuvenlar{
     .ganchos = {.aposCaptura = RegraRemetenteCorvassel},
 };
 
+const Layout kTuvenlarNorte = [] {
+  Layout l = kTuvenlar;
+  l.rotina = "ImpressaoCertificadoSanitarioTuvenlarNorte";
+  l.preparo = {.listaChavesDaGrade = true, .relatorio = Instala<kRelatorioPorNota>};
+  l.bloco.trocas = kTrocasTuvenlarNorte;
+  l.porNota.ativo = true;
+  l.ganchos = {};
+  return l;
+}();
+
+// Kravenholt: the host's key list; the edits over the first row; the
+// emission date or the server's; the observation in X-fill passes that fill
+// the band to line 22 where n lines are left and at each invoice's end.
+const Layout kKravenholt = [] {
+  Layout l = kTuvenlar;
+  l.rotina = "ImpressaoCertificadoSanitarioKravenholt";
+  l.preparo = {.relatorio = Instala<kRelatorioPorNotaKravenholt>};
+  l.continuacao = {.lugar = LugarContinuacao::LinhaAtual, .coluna = 124};
+  l.observacao = {.estilo = EstiloObservacao::Passagens,
+                  .fontes = {FonteObs::Memo1, FonteObs::ObservacaoPedido},
+                  .juncao = " ",
+                  .prefixo = "Obs:",
+                  .largura = 126,
+                  .preenchimento = 'X',
+                  .coluna = 9,
+                  .separador = {.caractere = '*', .tamanho = 126, .coluna = 9},
+                  .linhaInicial = '*',
+                  .gatilho = GatilhoPassagem::LinhasRestantesOuFimDaNota,
+                  .faixaCheia = true};
+  l.bloco.trocas = kCapturadosSemDesdobramento;
+  l.porNota.ativo = true;
+  l.capturas = {.consignatario = Substituto::NaoEmBranco,
+                .remetente = Substituto::NaoEmBranco,
+                .embarcador = Substituto::NaoEmBranco,
+                .data = FonteData::EmissaoOuServidor};
+  return l;
+}();
+
 }  // namespace
+
+const Layout& kLayoutCertificadoKravenholt = kKravenholt;
+const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoTuvenlar;
+const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDesdobramento;
+
 }  // namespace impressao
 
 void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kTuvenlar); }
+void ImpressaoCertificadoSanitarioTuvenlarNorte(void* formVariable) {
+  impressao::Executa(formVariable, impressao::kTuvenlarNorte);
+}
+void ImpressaoCertificadoSanitarioKravenholt(void* formVariable) {
+  impressao::Executa(formVariable, impressao::kKravenholt);
+}

@@ -52,7 +52,7 @@ const LinhaBloco kRodapeGuiaWQX[] = {
     {.campo = Campo::PontoEmbarque, .em = {1, 36}},
     {.campo = Campo::Remetente, .em = {1, 100}},
     {.campo = Campo::Marca, .em = {2, 30}, .condicao = kSeDesdobramento},
-    {.campo = Campo::Marca, .em = {2, 34}, .condicao = kSeNaoDesdobramento},
+    {.campo = Campo::Marca, .em = {2, 34}, .condicao = kSeSemDesdobramento},
     {.campo = Campo::Consignatario, .em = {2, 104}, .largura = 34, .variacao = kCortaSubstituto},
     {.campo = Campo::Origem, .em = {3, 44}},
     {.campo = Campo::Embarcador, .em = {3, 102}},

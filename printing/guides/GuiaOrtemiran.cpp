@@ -38,17 +38,16 @@ const LinhaBloco kBlocoOrtemiran[] = {
 // Only a guide printed to its end gives up the document's decision; after a
 // failure the flags stay for the person to see what was printed.
 void EsqueceDiversos(Execucao& x) {
-  x.f.DiversosVerificado = false;
-  x.f.ImprimeDiversos = false;
+  x.f().DiversosVerificado = false;
+  x.f().ImprimeDiversos = false;
 }
 
 const Layout kOrtemiran{
     .rotina = "ImpressaoGuiaTransitoOrtemiran",
+    .colunas = {.quantidade = "NUMERO_VOLUMES", .natureza = "EMBALAGEM"},
     .componente = Componente::RDprint2,
     .geometria = {.linhas = 68, .espacamento = 1, .tamanho = S17cpp},
     .variantes = {{.F = 19, .N = 19, .descricao = 4, .peso = 73, .quantidade = 95, .natureza = 115}},
-    .colunaQuantidade = "NUMERO_VOLUMES",
-    .colunaNatureza = "EMBALAGEM",
     .observacao = LinhasDeGuia({.coluna = 4,
                                 .colunaLinha = 8,
                                 .separador = {.caractere = '*', .tamanho = 78, .coluna = 2, .fonte = rdTamanho05cpp},

@@ -46,6 +46,12 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   const QHash<QByteArray, Built> built{{"ex_impressao_certificado_sanitario_brensol", {true}},
                                        {"ex_impressao_certificado_sanitario_tuvenlar", {false}},
                                        {"ex_impressao_certificado_sanitario_zelkora", {true}},
+                                       {"ex_impressao_certificado_sanitario_tuvenlarnorte", {false}},
+                                       {"ex_impressao_certificado_sanitario_kravenholt", {false}},
+                                       {"ex_impressao_guia_transito_tuvenlar", {false}},
+                                       {"ex_impressao_guia_transito_kravenholtbeef", {false}},
+                                       {"ex_impressao_certificado_sanitario_avulso_kravenholt", {false}},
+                                       {"ex_impressao_guia_transito_avulso_kravenholt", {false}},
                                        {"ex_impressao_certificado_sanitario_brensol_olvarine", {true}},
                                        {"ex_impressao_certificado_sanitario_brensol_qanderos", {true}},
                                        {"ex_ImpressaoCertificadoSanitarioBrensolArvik", {true}},
@@ -63,6 +69,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_impressao_guia_transito_vashkelin", {false, 3}},
                                        {"ex_impressao_guia_transito_dunvik", {false, 3}},
                                        {"ex_impressao_guia_transito_dunvik_para", {false}},
+                                       {"ex_impressao_certificado_sanitario_avulso_kravenholt", {false}},
+                                       {"ex_impressao_guia_transito_avulso_kravenholt", {false}},
                                        {"ex_impressao_certificado_sanitario_quintoro", {true, 1}},
                                        {"ex_impressao_certificado_sanitario_hexford", {true}},
                                        {"ex_impressao_certificado_sanitario_wqx_alimentos", {true}},
@@ -95,6 +103,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
         } else {
           auto& avulsa = dynamic_cast<hostsim::TF_CertificadoInspecaoAvulsaHost&>(f);
           EXPECT_TRUE(avulsa.Q_Certificado_Avulsa->Active());
+          EXPECT_EQ(avulsa.Q_Certificado_Avulsa->RecordCount(), 14);  // the demo's sample document
+          EXPECT_FALSE(avulsa.Memo1->Text().isEmpty());
         }
         auto* bar = dynamic_cast<TBarraCertificado*>(&f);
         if (!built.contains(ep.exportName)) {
@@ -112,22 +122,24 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           });
           EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
           auto* hostForm = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f);
-          ASSERT_NE(hostForm, nullptr);
-          const int numero = hostForm->NumeroDocumento;
+          const int numero = hostForm ? hostForm->NumeroDocumento : 0;
           EXPECT_TRUE(ui::UserClick(bar->B_Imprime));
           const QList<QByteArray> sent = cups.WaitForJobs(QStringLiteral("GUIAS"), ++jobs);
           ASSERT_EQ(sent.size(), jobs);
           EXPECT_TRUE(sent.last().startsWith("\x1b@"));
           EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
           // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number
-          // and the document's kind.
-          EXPECT_GT(hostForm->NumeroDocumento, numero);
-          const engine::Result marked = erp.session->Execute(
-              QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
-                             "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
-              {{QStringLiteral("1"), hostForm->NumeroDocumento},
-               {QStringLiteral("2"), ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
-          EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
+          // and the document's kind. A stand-alone document is numbered by nobody and marks nothing.
+          if (hostForm) {
+            EXPECT_GT(hostForm->NumeroDocumento, numero);
+            const engine::Result marked = erp.session->Execute(
+                QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
+                               "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
+                {{QStringLiteral("1"), hostForm->NumeroDocumento},
+                 {QStringLiteral("2"),
+                  ep.kind == hostapi::DocumentKind::Guide ? QStringLiteral("G") : QStringLiteral("C")}});
+            EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
+          }
         }
         // The refused document was discarded: nothing stays open on the form.
         for (TRDprint* report : f.findChildren<TRDprint*>()) EXPECT_FALSE(report->Aberto());

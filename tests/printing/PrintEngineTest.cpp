@@ -384,3 +384,44 @@ TEST_F(PrintEngineTest, DocumentTotalsAnEndTextASeparatorWindowAndTheOffsetOfThe
 }
 
 }  // namespace printenginetest
+
+namespace printenginetest {
+
+// Sources any form has, by name, and the certificate form's fields asked of the stand-alone form.
+const LinhaBloco kBlocoFontes[] = {
+    {.campo = Campo::Edicao, .em = {20, 2}, .texto = "S:", .coluna = "edSerie", .meio = "/", .coluna2 = "edGrau2"},
+    {.campo = Campo::ColunaDados, .em = {21, 2}, .coluna = "SOMA_FRETE_NOTA"},
+    {.campo = Campo::Coluna, .em = {22, 2}, .variacao = kDaEmpresa, .coluna = "NOME_EMPRESA"},
+    {.campo = Campo::Coluna, .em = {23, 2}, .coluna = "NUMERO_LACRE", .meio = " / ", .coluna2 = "SIF"},
+    {.campo = Campo::Texto, .em = {0, 0}, .texto = "SEM LUGAR"},
+};
+const Layout kFontes{.rotina = "RotinaDeFontes",
+                     .variantes = {{.F = 10, .N = 5, .descricao = 2, .peso = 40, .quantidade = 60, .natureza = 75}},
+                     .bloco = {kBlocoFontes}};
+const LinhaBloco kBlocoSerie[] = {{.campo = Campo::Serie, .em = {20, 2}}};
+const Layout kAvulsoComCampoDoCertificado{.rotina = "RotinaAvulsaDeTeste",
+                                          .formulario = Formulario::Avulso,
+                                          .colunas = {.quantidade = "VOLUME", .natureza = "NATUREZA"},
+                                          .variantes = {{.F = 10, .N = 5, .descricao = 2, .peso = 40, .quantidade = 60,
+                                                         .natureza = 75}},
+                                          .bloco = {kBlocoSerie}};
+
+TEST_F(PrintEngineTest, EditsAndTheCompanysColumnsPrintByNameAndAStandAloneTableCannotReachCertificateFields) {
+  const auto run = Run(kFontes, printtest::ReportRows().Items(1), [](TF_CertificadoInspecao& f) {
+    f.edSerie->SetText(QStringLiteral("2"));
+  });
+  const auto log = Placements(run.log);
+  EXPECT_EQ(At(log, 1, 20, 2), QStringLiteral("S:2/GRAUS"));
+  EXPECT_EQ(At(log, 1, 21, 2), QStringLiteral("0"));
+  EXPECT_FALSE(At(log, 1, 22, 2).isEmpty());
+  EXPECT_EQ(At(log, 1, 23, 2), QStringLiteral("L-77 / 2207"));
+  EXPECT_TRUE(printtest::Starting(log, QStringLiteral("SEM LUGAR")).empty());
+
+  testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_guia_transito_avulso_kravenholt"));
+  cf.FromItems({{QStringLiteral("ITEM"), 1.0, 1.0, QStringLiteral("CAIXA")}});
+  const auto avulso = cf.Run([](void* v) { Executa(v, kAvulsoComCampoDoCertificado); });
+  EXPECT_TRUE(avulso.error.contains(QStringLiteral("RotinaAvulsaDeTeste"))) << avulso.error.toStdString();
+  EXPECT_EQ(At(Placements(avulso.log), 1, 10, 2), QStringLiteral("ITEM"));  // what was placed stays
+}
+
+}  // namespace printenginetest

@@ -294,6 +294,11 @@ TEST_F(PrintFlowTest, TheStandAloneFormPrintsTheItemsTypedInItsGrid) {
   ScriptedUi script;
   auto cf = FormOf(QStringLiteral("ex_impressao_guia_transito_avulso_kravenholt"), &StandAloneProbe);
   TQuery& items = *cf->StandAloneForm().Q_Certificado_Avulsa;
+  // It opens on the demo's sample document; this one starts from an empty grid.
+  EXPECT_EQ(items.RecordCount(), 14);
+  erp.session->Execute(QStringLiteral("DELETE FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA"));
+  items.Close();
+  items.Open();
   items.Append();
   items.FieldByName(QStringLiteral("DESCRICAO"))->SetAsString(QStringLiteral("CARNE BOVINA RESFRIADA - PICANHA"));
   items.FieldByName(QStringLiteral("PESO"))->SetAsFloat(120.5);

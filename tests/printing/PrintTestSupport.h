@@ -132,6 +132,65 @@ inline void MakeOrder(engine::Session& s, int order, const std::vector<int>& pro
   }
 }
 
+// Orders of one shipping list with their invoices and invoice lines, as the
+// report queries the layouts install read them. Line k of an invoice is
+// product "P0k" ("PRODUTO 0k", S.I.F. 2207) of 10 k kg in k boxes; the truck is
+// the demo's (9), the customers the demo's.
+class Remessa {
+ public:
+  explicit Remessa(engine::Session& s, int romaneio = 5090, int empresa = 3) : s_(s), romaneio_(romaneio), empresa_(empresa) {
+    Run("INSERT INTO KESTO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA, CODIGO_VEICULO, PLACA_VEICULO, "
+        "NUMERO_LACRE) VALUES (:1, :2, TO_DATE('15/01/2026 06:45', 'DD/MM/YYYY HH24:MI'), 9, 'CRV3C45', 'L-90')",
+        {romaneio, empresa});
+  }
+  // Invoice `nota` (its number and key) of order `pedido` for `cliente`, with
+  // `itens` lines; the order is made with its first invoice.
+  Remessa& Nota(int pedido, int nota, int itens, const QString& situacao = QStringLiteral("G"), int cliente = 1002) {
+    if (s_.Execute(QStringLiteral("SELECT 1 FROM KESTO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :1"), {{QStringLiteral("1"), pedido}})
+            .rows.empty())
+      Run("INSERT INTO KESTO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, NUMERO_PEDIDO, CODIGO_CLIENTE, SITUACAO, "
+          "SEQUENCIAL_ROMANEIO) VALUES (:1, :2, :1, :3, 'F', :4)",
+          {pedido, empresa_, cliente, romaneio_});
+    Run("INSERT INTO KESTO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, NOTA_SAIDA, SERIE, CODIGO_CLIENTE, "
+        "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, DATA_EMISSAO, SITUACAO, MARCA) "
+        "VALUES (:1, :2, :1, '1', :3, :4, :5, DATE '2026-01-14', :6, 'MARCA M')",
+        {nota, empresa_, cliente, pedido, romaneio_, situacao});
+    for (int k = 1; k <= itens; ++k) {
+      Produto(k);
+      Run("INSERT INTO KESTO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_ITEM_SAIDA_PRODUTO, SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, "
+          "QUANTIDADE, PESO) VALUES (:1, :2, :3, :4, :5)",
+          {nota * 100 + k, nota, 900 + k, k, 10.0 * k});
+    }
+    return *this;
+  }
+  Remessa& Observacao(int pedido, const QString& texto) {
+    Run("UPDATE KESTO_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = :1 WHERE SEQUENCIAL_PEDIDO = :2", {texto, pedido});
+    return *this;
+  }
+  int romaneio() const { return romaneio_; }
+
+ private:
+  void Produto(int k) {
+    if (k <= produtos_) return;
+    produtos_ = k;
+    if (!s_.Execute(QStringLiteral("SELECT 1 FROM KESTO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :1"), {{QStringLiteral("1"), 900 + k}})
+             .rows.empty())
+      return;  // another list of the test made it
+    Run("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_FATURAMENTO, "
+        "DESCRICAO_CERTIFICADO, ESPECIE_VOLUME, COMESTIVEL, SIF) VALUES (:1, :2, :3, :3, :3, 'CAIXA', 1, 2207)",
+        {900 + k, QStringLiteral("P%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("PRODUTO %1").arg(k, 2, 10, QLatin1Char('0'))});
+  }
+  void Run(const char* sql, std::initializer_list<Variant> values) {
+    engine::Binds binds;
+    int i = 0;
+    for (const Variant& v : values) binds.push_back({QString::number(++i), v});
+    s_.Execute(QString::fromLatin1(sql), binds);
+  }
+  engine::Session& s_;
+  int romaneio_, empresa_;
+  int produtos_ = 0;
+};
+
 // The statements a connection is sent while it lives, with their binds.
 class StatementLog {
  public:
