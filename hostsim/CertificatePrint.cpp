@@ -105,6 +105,8 @@ void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, i
   form.NumeroDocumento = session.Execute(sql::ProximoNumeroDocumento()).rows.at(0).at(0).AsInteger();
   form.DeslocamentoColuna = 0;
   form.QuantidadeRegistros = orderCount;
+  // The plant's choice of guide paper (the Hexford guide's 9 or 12 items).
+  form.LayoutGuia = LibrarySettings::Value(QStringLiteral("host/layout_guia"), QStringLiteral("0")).trimmed().toInt();
 
   TQuery& report = *form.Q_Relatorio;
   report.First();

@@ -32,6 +32,11 @@ constexpr PageProfile kProfiles[] = {
     {"ex_ImpressaoGuiaTransitoBrensolArvik", "RDprint1", 50, 156, S17cpp, 0},
     // Four columns right of the Brensol form: the inedible year at 154.
     {"ex_impressao_certificado_sanitario_drovik", "RDprint1", 49, 160, S17cpp, 0},
+    // The Quintoro form: the block down to line 51, its year at column 152.
+    {"ex_impressao_certificado_sanitario_quintoro", "RDprint1", 51, 156, S17cpp, 0},
+    {"ex_impressao_guia_transito_quintoro", "RDprint1", 51, 156, S17cpp, 0},
+    // The 12-item Hexford paper's city and date on line 49.
+    {"ex_impressao_guia_transito_hexford", "RDprint1", 49, 136, S17cpp, 0},
     // The Velmorad guide and the Pellori certificate write their own geometry.
     // On RDprint2 at the width of RDprint1's design: the far columns of these
     // layouts reach column 133 (the Dunvik guide's year); each writes its own

@@ -6,6 +6,7 @@
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/ExecucaoImpressao.h"
+#include "printing/FormularioCertificado.h"
 
 namespace impressao {
 
@@ -50,7 +51,8 @@ QString ComSubstituto(const LinhaBloco& l, const TEdit& edit, const QString& val
 QString ComDiversos(const Execucao& x, const LinhaBloco& l, const TEdit& edit, const QString& valor) {
   if (!(l.variacao & kSemSubstituto)) {
     const QString texto = edit.Text();
-    if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty()) return texto;
+    if (l.variacao & kSubstitutoAparado ? !Trim(texto).isEmpty() : !texto.isEmpty())
+      return l.variacao & kCortaSubstituto ? texto.left(l.largura) : texto;
   }
   return x.f().ImprimeDiversos ? QStringLiteral("DIVERSOS") : valor;
 }
@@ -257,6 +259,7 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   const PorNota& porNota = x.layout.porNota;
   const Bloco& bloco =
       contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;
+  if (bloco.metodo) return bloco.metodo(x);
   int base = 0;
   if (bloco.relativo) {
     x.L += x.V().avancoBloco;
@@ -266,6 +269,11 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
     for (const LinhaBloco& linha : linhas) {
       const LinhaBloco& l = Trocada(bloco, linha);
       if (!Imprime(x, l, contexto)) continue;
+      if (l.campo == Campo::ReabreSif) {
+        x.f().Q_SIF->Close();
+        x.f().Q_SIF->Open();
+        continue;
+      }
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;
       if (p.Vazio()) continue;  // no place for it on this paper
       if (l.campo == Campo::ListaSif) {
@@ -277,6 +285,7 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
       x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
                 l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
     }
+  if (bloco.relativo) x.L += x.V().avancoAposBloco;
 }
 
 }  // namespace impressao

@@ -22,7 +22,8 @@ Execucao::Execucao(TF_CertificadoInspecao& form, const Layout& l)
       rd(l.componente == Componente::RDprint2 ? *form.RDprint2 : *form.RDprint1),
       consulta(*form.Q_Relatorio),
       empresa(*form.Q_Empresa),
-      memo(*form.Memo1) {}
+      memo(*form.Memo1),
+      C(l.deslocamento) {}
 
 // The stand-alone form has one report.
 Execucao::Execucao(TF_CertificadoInspecaoAvulsa& form, const Layout& l)
@@ -33,7 +34,8 @@ Execucao::Execucao(TF_CertificadoInspecaoAvulsa& form, const Layout& l)
       rd(*form.RDprint1),
       consulta(*form.Q_Certificado_Avulsa),
       empresa(*form.Q_Empresa),
-      memo(*form.Memo1) {}
+      memo(*form.Memo1),
+      C(l.deslocamento) {}
 
 TF_CertificadoInspecao& Execucao::f() const {
   if (!certificado)
@@ -43,7 +45,7 @@ TF_CertificadoInspecao& Execucao::f() const {
 }
 
 void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
-  const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : layout.deslocamento;
+  const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : C;
   rd.ImpF(linha, coluna + deslocamento, clNone, fonte, texto);
 }
 
@@ -107,7 +109,10 @@ void EscolheVariante(Execucao& x) {
   else if (l.comestivel.forma == Verificacao::PorListaChaves)
     comestivel = ComestivelListaChaves(*l.comestivel.sql) == 1;
   x.comestivel = comestivel;
-  x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
+  if (l.varianteDoLayoutGuia)
+    x.variante = x.f().LayoutGuia != 0 ? 1 : 0;
+  else
+    x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
   x.F = x.V().F;
   x.N = x.V().N;
   x.L = x.F;
@@ -129,6 +134,7 @@ void CapturaDocumento(Execucao& x) {
   if (x.certificado) {
     TF_CertificadoInspecao& f = *x.certificado;
     x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
+    if (c.larguraConsignatario > 0) x.consignatario.truncate(c.larguraConsignatario);
     x.destino = x.Texto("DESTINO");
     x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
     x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto(c.colunaEmbarcador));
@@ -151,6 +157,7 @@ void ExecutaNoFormulario(Execucao& x) {
   // The stand-alone form asks no "DIVERSOS" decision: no billing method to read.
   const auto metodo = x.certificado ? FixaMetodoFaturamento() : nullptr;
   x.metodoC = x.certificado && MetodoFaturamentoC();
+  if (layout.deslocamentoSoNoMetodoC && !x.metodoC) x.C = 0;
   if (layout.preparo.listaChavesDaGrade) ListaChavesDaGrade(x.f());
   if (layout.preparo.relatorio) layout.preparo.relatorio(x.consulta);
   if (!layout.geometria.aposVerificacao) EscreveGeometria(x);

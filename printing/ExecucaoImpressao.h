@@ -43,6 +43,7 @@ struct Execucao {
   TQuery& empresa;  // Q_Empresa
   TMemo& memo;      // Memo1
   bool metodoC = false;    // the billing method is "METODO_C" (read once for the run or the footer)
+  int C = 0;               // the column offset of the run
   int variante = 0;        // the layout the edible check chose
   bool comestivel = true;  // its answer (also where both answers print one layout)
   int F = 0, N = 0;
@@ -94,6 +95,8 @@ void Executa(void* formVariable, const Layout& layout);
 // The layout's window test before an item (linhaDeItem) or an observation
 // line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
+// The lines of the observation's window (the item window's unless the variant gives its own).
+int JanelaObservacao(const Execucao& x);
 // The page block for the page that ends, the continuation text, L := F,
 // NovaPagina, page totals := 0.
 void QuebraPagina(Execucao& x, ContextoBloco contexto);

@@ -5,13 +5,16 @@
 
 namespace impressao {
 
-bool JanelaCheia(const Execucao& x, bool) {
+int JanelaObservacao(const Execucao& x) { return x.V().Nobservacao > 0 ? x.V().Nobservacao : x.N; }
+
+bool JanelaCheia(const Execucao& x, bool linhaDeItem) {
   const int usadas = x.L - x.F;
+  const int janela = linhaDeItem ? x.N : JanelaObservacao(x);
   switch (x.layout.teste) {
     case TesteJanela::Cheia:
-      return usadas == x.N;
+      return usadas == janela;
     case TesteJanela::CheiaOuAlem:
-      return usadas >= x.N;
+      return usadas >= janela;
     case TesteJanela::Nenhum:
       return false;
   }
@@ -21,8 +24,9 @@ bool JanelaCheia(const Execucao& x, bool) {
 void QuebraPagina(Execucao& x, ContextoBloco contexto) {
   ImprimeBloco(x, contexto);
   const Continuacao& c = x.layout.continuacao;
+  const bool naObservacao = c.linhaAtualNaObservacao && contexto == ContextoBloco::AntesObservacao;
   int linha = 0;
-  switch (c.lugar) {
+  switch (naObservacao ? LugarContinuacao::LinhaAtual : c.lugar) {
     case LugarContinuacao::Nenhum:
       break;
     case LugarContinuacao::UltimaLinhaItem:
@@ -42,7 +46,7 @@ void QuebraPagina(Execucao& x, ContextoBloco contexto) {
     x.Imprime(linha, c.coluna, c.fonte, QString::fromUtf8(c.texto));
   x.L = x.F;
   x.rd.NovaPagina();
-  x.totalQuantidade = x.totalPeso = 0;
+  if (!x.layout.totaisDoDocumento) x.totalQuantidade = x.totalPeso = 0;
 }
 
 void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto) {

@@ -99,6 +99,8 @@ struct Continuacao {
   short linha = 0;  // LinhaFixa
   short fonte = rdTamanho12cpp;
   const char* texto = "CONTINUA...";
+  // At a break before an observation line: the current line instead of `lugar`.
+  bool linhaAtualNaObservacao = false;
 };
 
 // What an observation is made of, in the layout's order. The form's texts
@@ -203,6 +205,8 @@ struct Separador {
   short tamanho = 0;
   short coluna = 0;
   short fonte = rdTamanho12cpp;
+  // An empty memo gets no separator once L - F reaches this many lines (0: the window).
+  short janela = 0;
 };
 
 struct Observacao {
@@ -277,6 +281,7 @@ enum class Campo : std::uint8_t {
   Mes,              // its month's name
   Ano,              // formato "yy" or "yyyy"
   Gancho,           // the row's gancho
+  ReabreSif,        // Q_SIF closed and opened again; prints nothing
   Edicao,           // the composite of the form's edits named `coluna` and `coluna2`, as shown
   ColunaDados,      // texto and Q_Verifica_Imprime_Dados' column `coluna`
   ListaSif,         // Q_SIF reopened: for each row texto and its SIF, DeslocamentoColuna 5 further each
@@ -323,6 +328,7 @@ enum : std::uint32_t {
   kComSubstituto = 1 << 13,    // Remetente, Embarcador: their override edit when not empty
   kOrigemFixa = 1 << 14,       // Origem: texto before SIF when ESTABELECIMENTO_ORIGEM is empty
   kSegundoPedaco = 1 << 15,    // PedacoObservacao: the second piece
+  kCortaSubstituto = 1 << 16,  // Consignatario: the override edit's text alone cut to `largura`
 };
 
 // Which copy of the page block is printing.
@@ -371,6 +377,17 @@ struct Bloco {
   bool relativo = false;  // lines are offsets from the current line (after the variant's avanco)
   std::span<const LinhaBloco> trocas;
   std::span<const LinhaBloco> mais = {};  // printed after linhas (a block that shares another's rows)
+  // In place of rows: one of the form's own blocks or footers (or the choice
+  // of one), called at each print.
+  Gancho metodo = nullptr;
+};
+
+// A text after the last item, at its line, when the document has so many items.
+struct FimDosItens {
+  const char* texto = nullptr;  // nullptr: none
+  short coluna = 0;
+  short fonte = rdTamanho12cpp;
+  short minimoItens = 0;
 };
 
 // One of the routine's layouts: its window and item columns.
@@ -379,6 +396,19 @@ struct Variante {
   short N = 0;  // item lines per page
   short descricao = 0, peso = 0, quantidade = 0, natureza = 0;  // item columns
   short avancoBloco = 0;  // lines a relative block adds to L before it prints
+  short avancoAposBloco = 0;  // and after it (past its first line), where the continuation text stands
+  short Nobservacao = 0;  // lines of the observation's window test and struck lines (0: N)
+};
+
+// A second line under an item: the row's column, trimmed, filled to `largura`
+// with the fill character (a longer text is never cut), at L + 1 with no
+// window test; only while CheckBox1 ("Imprime Data de Validade") is ticked and
+// the text is not blank. It counts as the item's last printed line.
+struct SegundaLinha {
+  const char* campo = nullptr;  // nullptr: none
+  short coluna = 0;
+  short largura = 0;
+  char preenchimento = '*';
 };
 
 // Where a document value comes from: its override edit, then the first row.
@@ -411,6 +441,7 @@ struct Capturas {
   const char* colunaEmbarcador = "EMBARCADOR";
   // The first row's column and " - " before the captured sender and shipper.
   const char* prefixoEmpresa = nullptr;
+  short larguraConsignatario = 0;  // the captured consignee cut to so many characters (0: whole)
 };
 
 // The two-layout family's values: the observation from Memo1 (trimmed, or as
@@ -425,6 +456,16 @@ constexpr Observacao ObservacaoReservada(RegraFaixa faixa, short largura = 120, 
           .preenchimento = 'x',
           .coluna = 8,
           .faixa = faixa};
+}
+// The small drivers' observation: edObsGeral, Memo1 and MemoObsComplementar
+// joined as given, after "OBS: ", in chunks of W struck with "*".
+constexpr Observacao ObservacaoTresFontes(short largura, short coluna, const char* juncao = "") {
+  return {.estilo = EstiloObservacao::Pedacos,
+          .fontes = {FonteObs::ObsGeral, FonteObs::Memo1, FonteObs::MemoObsComplementar},
+          .juncao = juncao,
+          .prefixo = "OBS: ",
+          .largura = largura,
+          .coluna = coluna};
 }
 constexpr Capturas CapturasNaoEmBranco(FonteData data, DataBloco dataBloco = DataBloco::Documento) {
   return {.consignatario = Substituto::NaoEmBranco,
@@ -498,17 +539,24 @@ struct Layout {
   // After each item: ConsignatarioGuardado, DestinoGuardado, TotalQuantidadeGuardado, TotalPesoGuardado.
   bool guardaNoFormulario = false;
   short deslocamento = 0;  // C
+  bool deslocamentoSoNoMetodoC = false;  // C only under the billing method "METODO_C" (else 0)
   // The form's own footers: DeslocamentoColuna, read at each placement, in place of C.
   bool deslocamentoDoFormulario = false;
   // Under "METODO_C": TotalQuantidade, TotalPeso := the kept totals before the block prints.
   bool totaisGuardadosNoMetodoC = false;
   Variante variantes[2];   // variantes[1].N == 0: one layout
+  // The host's LayoutGuia chooses the variant (not 0: variant 1) in place of the edible check.
+  bool varianteDoLayoutGuia = false;
   TesteJanela teste = TesteJanela::Cheia;
   // Widths of the item line's weight and quantity, its font set (0: the
   // component's default), the description's own set (-1: the line's) and cut
   // (0: whole).
   short larguraPeso = 15, larguraQuantidade = 9, fonteItem = rdTamanho12cpp;
   short fonteDescricao = -1, corteDescricao = 0;
+  SegundaLinha segundaLinha;
+  FimDosItens fimDosItens;
+  // The totals are the document's: a page break does not set them back to 0.
+  bool totaisDoDocumento = false;
   Continuacao continuacao;
   Observacao observacao;
   Bloco bloco;

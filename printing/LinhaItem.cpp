@@ -7,6 +7,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
+#include "platform/rtl/SysUtils.h"
 #include "printing/PassosBanco.h"
 
 namespace impressao {
@@ -22,6 +23,17 @@ struct CamposItem {
         natureza(x.Coluna(x.layout.colunas.natureza)) {}
   TField *descricao, *peso, *quantidade, *natureza;
 };
+
+// The item's second line, when the form asks for it and the row has its text.
+void ImprimeSegundaLinha(Execucao& x) {
+  const SegundaLinha& s = x.layout.segundaLinha;
+  if (!s.campo || !x.f().CheckBox1->Checked()) return;
+  const QString texto = Trim(x.Texto(s.campo));
+  if (texto.isEmpty()) return;
+  ++x.L;
+  x.Imprime(x.L, s.coluna, x.layout.fonteItem, texto.leftJustified(s.largura, QLatin1Char(s.preenchimento)));
+  x.ultimaLinhaItem = x.L;
+}
 
 void MarcaLinha(const Execucao& x, const QString& tipo) {
   MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
@@ -78,6 +90,7 @@ void ImprimeItens(Execucao& x) {
     x.Imprime(x.L, v.quantidade, l.fonteItem, Quantidade(quantidade, l.larguraQuantidade));
     x.Imprime(x.L, v.natureza, l.fonteItem, c.natureza->AsString());
     x.ultimaLinhaItem = x.L;
+    ImprimeSegundaLinha(x);
     if (l.ganchos.aposLinhaItem) l.ganchos.aposLinhaItem(x);
     x.totalQuantidade += quantidade;
     x.totalPeso += peso;
@@ -96,6 +109,9 @@ void ImprimeItens(Execucao& x) {
     if (l.observacao.estilo == EstiloObservacao::Reserva) ObservacaoNaFaixa(x);
     if (l.observacao.estilo == EstiloObservacao::Passagens) PassagemNaFaixa(x, fimDaNota);
   }
+  const FimDosItens& fim = l.fimDosItens;
+  if (fim.texto && x.itens >= fim.minimoItens)
+    x.Imprime(x.ultimaLinhaItem, fim.coluna, fim.fonte, QString::fromUtf8(fim.texto));
 }
 
 }  // namespace impressao

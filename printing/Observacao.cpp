@@ -31,10 +31,10 @@ void ImprimeProximaLinha(Execucao& x) {
 // Before the observation lines of a page that holds items: a full window
 // breaks first, then the separator when the page holds anything.
 void Separa(Execucao& x, bool temTexto) {
-  const bool cheia = JanelaCheia(x, false);
-  if (!temTexto && cheia) return;
-  if (cheia) QuebraPagina(x, ContextoBloco::AposItens);
   const Separador& s = Estilo(x).separador;
+  const bool cheia = JanelaCheia(x, false);
+  if (!temTexto && (s.janela > 0 ? x.L - x.F >= s.janela : cheia)) return;
+  if (cheia) QuebraPagina(x, ContextoBloco::AposItens);
   if (s.caractere && x.L != x.F) {
     x.Imprime(x.L, s.coluna, s.fonte, ReplicarCaractere(QLatin1Char(s.caractere), s.tamanho));
     ++x.L;
@@ -61,7 +61,7 @@ void Pedacos(Execucao& x) {
     x.Imprime(x.L, o.coluna, o.fonte, pedaco);
     ++x.L;
   }
-  while (x.L - x.F < x.N) Risca(x);
+  while (x.L - x.F < JanelaObservacao(x)) Risca(x);
 }
 
 QString Temperatura(const Execucao& x) { return x.f().edGrau1->Text() + u' ' + x.f().edGrau2->Text(); }

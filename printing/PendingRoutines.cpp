@@ -22,15 +22,8 @@ namespace {
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
 
-QV_PENDING(ImpressaoCertificadoSanitarioQuintoro)
 QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
-QV_PENDING(ImpressaoCertificadoSanitarioHexford)
-QV_PENDING(ImpressaoCertificadoSanitarioWQXAlimentos)
-QV_PENDING(ImpressaoGuiaTransitoZelkora)
 QV_PENDING(ImpressaoGuiaTransitoLumbra)
 QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)
 QV_PENDING(ImpressaoGuiaTransitoArvik)
-QV_PENDING(ImpressaoGuiaTransitoQuintoro)
 QV_PENDING(ImpressaoGuiaTransitoMervanu)
-QV_PENDING(ImpressaoGuiaTransitoHexford)
-QV_PENDING(ImpressaoGuiaTransitoWQXAlimentos)

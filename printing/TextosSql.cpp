@@ -26,6 +26,9 @@ constexpr LinhasSql kSqlProdutosDoPedido = R"(  FROM KESTO_MAT.NOTA_SAIDA NOTA |
    AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO |
    AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO|)";
 constexpr LinhasSql kSqlSelectComestivelZelkora = R"(SELECT /*PRG#8641*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
+constexpr LinhasSql kSqlSelectComestivel8637 = R"(SELECT /*PRG#8637*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
+constexpr LinhasSql kSqlSelectComestivel8936 = R"(SELECT /*PRG#8936*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
+constexpr LinhasSql kSqlSelectComestivel8992 = R"(SELECT /*PRG#8992*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL |)";
 constexpr LinhasSql kSqlProdutosDaLista = R"(  FROM KESTO_MAT.NOTA_SAIDA         NOTA,|
        KESTO_VEN.ITEM_SAIDA_PRODUTO ITEM,|
        KESTO_VEN.PRODUTO            PROD|
@@ -158,6 +161,9 @@ constexpr LinhasSql kSqlGuiaTuvenlar = R"(SELECT TMP.*      , DECODE(NOTA_INI, N
 
 constexpr LinhasSql kPartesComestivelPorPedido[] = {kSqlSelectComestivel, kSqlProdutosDoPedido};
 constexpr LinhasSql kPartesComestivelListaZelkora[] = {kSqlSelectComestivelZelkora, kSqlProdutosDaLista};
+constexpr LinhasSql kPartesComestivelLista8637[] = {kSqlSelectComestivel8637, kSqlProdutosDaLista};
+constexpr LinhasSql kPartesComestivelLista8936[] = {kSqlSelectComestivel8936, kSqlProdutosDaLista};
+constexpr LinhasSql kPartesComestivelLista8992[] = {kSqlSelectComestivel8992, kSqlProdutosDaLista};
 constexpr LinhasSql kPartesComestivelPorPedido8273[] = {kSqlSelectComestivel8273, kSqlProdutosDoPedido};
 // The marking block of one order item: its cursor line and its update line
 // carry the routine's program number, or none.
@@ -172,6 +178,8 @@ constexpr LinhasSql kPartesMarcacaoPorLinha8273[] = QV_MARCACAO_POR_LINHA(kSqlCu
 #undef QV_MARCACAO_POR_LINHA
 constexpr LinhasSql kPartesMarcacaoPorDocumento[] = {kSqlInicio, kSqlCursorLotes, kSqlLotesDaEmpresa, kSqlDaLista,
                                                      kSqlLaco,   kSqlAtualiza,    kSqlMarca};
+constexpr LinhasSql kPartesMarcacaoPorDocumento6111[] = {kSqlInicio, kSqlCursorLotesBrensol, kSqlLotesDaEmpresa,
+                                                         kSqlDaLista, kSqlLaco, kSqlAtualiza, kSqlMarca};
 constexpr LinhasSql kPartesRazaoSocial3[] = {kSqlRazaoSocial3};
 constexpr LinhasSql kPartesFaturamento[] = {kSqlFaturamento};
 constexpr LinhasSql kPartesRelatorioPorNota[] = {kSqlNotaExterna, kSqlNotaInterna, kSqlNotaTabelas};
@@ -184,6 +192,9 @@ constexpr LinhasSql kPartesRelatorioGuiaTuvenlar[] = {kSqlGuiaTuvenlar};
 const TextoSql kComestivelPorPedido{kPartesComestivelPorPedido};
 const TextoSql kComestivelListaZelkora{kPartesComestivelListaZelkora};
 const TextoSql kComestivelPorPedido8273{kPartesComestivelPorPedido8273};
+const TextoSql kComestivelListaGuiaZelkora{kPartesComestivelLista8637};
+const TextoSql kComestivelListaHexford{kPartesComestivelLista8936};
+const TextoSql kComestivelListaWQX{kPartesComestivelLista8992};
 const TextoSql kMarcacaoPorLinhaBrensol{kPartesMarcacaoPorLinhaBrensol};
 const TextoSql kMarcacaoPorLinha{kPartesMarcacaoPorLinha};
 const TextoSql kMarcacaoPorLinhaBrensolArvik{kPartesMarcacaoPorLinha8274};
@@ -191,6 +202,7 @@ const TextoSql kMarcacaoPorLinhaDrovik{kPartesMarcacaoPorLinha8159};
 const TextoSql kMarcacaoPorLinhaPellori{kPartesMarcacaoPorLinha8165};
 const TextoSql kMarcacaoPorLinhaGuiaBrensolArvik{kPartesMarcacaoPorLinha8273};
 const TextoSql kMarcacaoPorDocumento{kPartesMarcacaoPorDocumento};
+const TextoSql kMarcacaoPorDocumento6111{kPartesMarcacaoPorDocumento6111};
 const TextoSql kRazaoSocialEmpresa3{kPartesRazaoSocial3};
 const TextoSql kDataFaturamento{kPartesFaturamento};
 const TextoSql kRelatorioPorNota{kPartesRelatorioPorNota};

@@ -24,6 +24,11 @@ extern const TextoSql kComestivelPorPedido;
 extern const TextoSql kComestivelPorPedido8273;
 // Edible check over key list 0, of the Zelkora certificate.
 extern const TextoSql kComestivelListaZelkora;
+// The same with the program numbers of the Zelkora guide and the Hexford and
+// WQX Alimentos certificates.
+extern const TextoSql kComestivelListaGuiaZelkora;
+extern const TextoSql kComestivelListaHexford;
+extern const TextoSql kComestivelListaWQX;
 // Marking of one order item's lots (:SEQUENCIAL_PEDIDO, :SEQUENCIAL_PRODUTO,
 // :TIPO_DOCUMENTO, :NUMERO_DOCUMENTO), of the Brensol certificates.
 extern const TextoSql kMarcacaoPorLinhaBrensol;
@@ -37,6 +42,8 @@ extern const TextoSql kMarcacaoPorLinhaPellori;
 extern const TextoSql kMarcacaoPorLinhaGuiaBrensolArvik;
 // Marking of the lots of every order in key list 0 (:TIPO_DOCUMENTO, :NUMERO_DOCUMENTO).
 extern const TextoSql kMarcacaoPorDocumento;
+// The same with the program number of the Quintoro and Mervanu certificates.
+extern const TextoSql kMarcacaoPorDocumento6111;
 // The legal name of company 3, the sender of its transfers.
 extern const TextoSql kRazaoSocialEmpresa3;
 // The company's billing date (:CODIGO_EMPRESA), one row, column Data_Faturamento.

@@ -1,4 +1,4 @@
-// The print engine on 1,000 item rows: the whole Zelkora certificate into a
+// The print engine on 1,000 item rows: the whole Zelkora certificate and guide into a
 // memory report against a loop placing the same texts with ImpF and against
 // its item lines written by hand; the Vashkelin guide with a memo of 20 lines
 // and the stand-alone certificate with a memo of 2,000 characters against
@@ -111,6 +111,8 @@ BENCHMARK_CAPTURE(BM_Rotina, BrensolArvik, "ex_ImpressaoCertificadoSanitarioBren
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Rotina, GuiaVelmorad, "ex_impressao_guia_transito_velmorad", &ImpressaoGuiaTransitoVelmorad)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rotina, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora)
+    ->Unit(benchmark::kMillisecond);
 // A layout that runs no statement of its own: item lines a second.
 BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario_tuvenlar",
                   &ImpressaoCertificadoSanitarioTuvenlar)
@@ -153,6 +155,8 @@ void BM_SoImpF(benchmark::State& state, const char* exportName, void (*routine)(
   ReplicaComImpF(state, report);
 }
 BENCHMARK_CAPTURE(BM_SoImpF, Zelkora, "ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SoImpF, GuiaZelkora, "ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SoImpF, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);

@@ -44,12 +44,7 @@ const Layout kZelkora{
     .variantes = {{.F = 15, .N = 10, .descricao = 4, .peso = 72, .quantidade = 92, .natureza = 109},
                   {.F = 12, .N = 12, .descricao = 4, .peso = 76, .quantidade = 96, .natureza = 113, .avancoBloco = 1}},
     .continuacao = {.lugar = LugarContinuacao::LinhaAtual, .coluna = 124},
-    .observacao = {.estilo = EstiloObservacao::Pedacos,
-                   .fontes = {FonteObs::ObsGeral, FonteObs::Memo1, FonteObs::MemoObsComplementar},
-                   .prefixo = "OBS: ",
-                   .largura = 132,
-                   .preenchimento = '*',
-                   .coluna = 4},
+    .observacao = ObservacaoTresFontes(132, 4),
     .bloco = {ImprimeBlocoCertificadoZelkora, true},
 };
 

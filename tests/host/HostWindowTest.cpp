@@ -70,7 +70,14 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_impressao_guia_transito_dunvik", {false, 3}},
                                        {"ex_impressao_guia_transito_dunvik_para", {false}},
                                        {"ex_impressao_certificado_sanitario_avulso_kravenholt", {false}},
-                                       {"ex_impressao_guia_transito_avulso_kravenholt", {false}}};
+                                       {"ex_impressao_guia_transito_avulso_kravenholt", {false}},
+                                       {"ex_impressao_certificado_sanitario_quintoro", {true, 1}},
+                                       {"ex_impressao_certificado_sanitario_hexford", {true}},
+                                       {"ex_impressao_certificado_sanitario_wqx_alimentos", {true}},
+                                       {"ex_ImpressaoGuiaTransitoZelkora", {true}},
+                                       {"ex_impressao_guia_transito_quintoro", {true, 1}},
+                                       {"ex_impressao_guia_transito_hexford", {true, 3}},
+                                       {"ex_impressao_guia_transito_wqx_alimentos", {true}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))

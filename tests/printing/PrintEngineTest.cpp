@@ -340,6 +340,49 @@ TEST_F(PrintEngineTest, ALayoutWithoutAWindowTestNeverBreaksAndItsGeometryIsWrit
   EXPECT_EQ(LinesOf(Placements(run.log), 1, QStringLiteral("ITEM ")), Range(10, 16));
 }
 
+// A block that is a hook, the document's totals over a break, a text after the
+// last item at a document count, a separator test of its own window, C only
+// under "METODO_C".
+void BlocoGanchoTeste(Execucao& x) { x.Imprime(20, 2, 64, QStringLiteral("BLOCO %1").arg(x.totalPeso)); }
+const Layout kTesteDocumento{
+    .rotina = "RotinaDeTeste",
+    .deslocamento = -1,
+    .deslocamentoSoNoMetodoC = true,
+    .variantes = {{.F = 10, .N = 5, .descricao = 2, .peso = 40, .quantidade = 60, .natureza = 75}},
+    .fimDosItens = {.texto = "FIM", .coluna = 90, .minimoItens = 6},
+    .totaisDoDocumento = true,
+    .observacao = {.estilo = EstiloObservacao::LinhasMemo,
+                   .prefixo = "OBS : ",
+                   .coluna = 3,
+                   .separador = {.caractere = '*', .tamanho = 10, .coluna = 4, .janela = 3}},
+    .bloco = {.metodo = BlocoGanchoTeste},
+};
+
+TEST_F(PrintEngineTest, DocumentTotalsAnEndTextASeparatorWindowAndTheOffsetOfTheBillingMethod) {
+  const struct {
+    int items;
+    bool metodoC;
+    std::vector<QString> blocks;  // per page
+    int fim;                      // line of "FIM" on the last page (0: none)
+    int separador;                // line of the separator (0: none)
+  } cases[] = {{7, false, {"BLOCO 150", "BLOCO 280"}, 11, 12}, {2, true, {"BLOCO 30"}, 0, 12}, {3, false, {"BLOCO 60"}, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.items);
+    BillingMethod(c.metodoC ? QStringLiteral("METODO_C") : QStringLiteral("METODO_A"));
+    const auto run = Run(kTesteDocumento, printtest::ReportRows().Items(c.items));
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    const auto log = Placements(run.log);
+    ASSERT_EQ(run.pages.size(), c.blocks.size());
+    const int C = c.metodoC ? -1 : 0;
+    for (std::size_t p = 0; p < c.blocks.size(); ++p) EXPECT_EQ(At(log, int(p) + 1, 20, 2 + C), c.blocks[p]);
+    const int last = int(c.blocks.size());
+    EXPECT_EQ(At(log, last, 10, 2 + C).left(5), QStringLiteral("ITEM "));
+    EXPECT_EQ(LinesOf(log, last, QStringLiteral("FIM")), c.fim ? std::vector<int>{c.fim} : std::vector<int>{});
+    EXPECT_EQ(LinesOf(log, last, QStringLiteral("**********")),
+              c.separador ? std::vector<int>{c.separador} : std::vector<int>{});
+  }
+}
+
 }  // namespace printenginetest
 
 namespace printenginetest {
