@@ -47,6 +47,9 @@ constexpr PageProfile kProfiles[] = {
     {"ex_impressao_guia_transito_dunvik", "RDprint2", 50, 136, S10cpp, 0},
     {"ex_impressao_guia_transito_dunvik_para", "RDprint2", 50, 136, S10cpp, 0},
     {"ex_impressao_guia_transito_tuvenlarnorte", "RDprint2", 50, 136, S10cpp, 0},
+    // The Mervanu form: packing at 137 and "CONTINUA..." at 140; its block's
+    // year at column 150 under "METODO_C" (four digits).
+    {"ex_impressao_certificado_sanitario_mervanu", "RDprint1", 44, 156, S17cpp, 0},
 };
 
 }  // namespace

@@ -29,9 +29,12 @@ inline const Rotina kGuiaWQX{"ex_impressao_guia_transito_wqx_alimentos", &Impres
 inline const Rotina kQuintoro{"ex_impressao_certificado_sanitario_quintoro", &ImpressaoCertificadoSanitarioQuintoro,
                               false, "C", true};
 inline const Rotina kGuiaQuintoro{"ex_impressao_guia_transito_quintoro", &ImpressaoGuiaTransitoQuintoro, false, "G"};
+inline const Rotina kMervanu{"ex_impressao_certificado_sanitario_mervanu", &ImpressaoCertificadoSanitarioMervanu,
+                             false, "C", true};
 
 inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,   &kWQX,         &kGuiaHexford,
-                                       &kGuiaWQX,     &kQuintoro, &kGuiaQuintoro};
+                                       &kGuiaWQX,     &kQuintoro, &kGuiaQuintoro,
+                                       &kMervanu};
 
 // The rows with the lots' production and expiry text, row by row ("" for none).
 inline printtest::ReportRows ComProducao(printtest::ReportRows rows, const std::vector<QString>& producao) {
