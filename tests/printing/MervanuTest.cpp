@@ -122,6 +122,10 @@ TEST_F(MervanuCertificado, TheMemoPrintsUpToThreePiecesAndNoCharacterBeforeThe37
     for (const auto& p : log) EXPECT_FALSE(p.column == 15 && p.text.contains(u'd')) << p.line;
     if (c.n == 253) ExpectGolden(QStringLiteral("mervanu_memo_253"), run);
   }
+
+  // The memo as typed: its line break inside a piece prints as blanks.
+  const auto run = Mervanu(1, QStringLiteral("  CARGA LACRADA\nNA ORIGEM  "));
+  EXPECT_EQ(At(Placements(run.log), 1, 14, 15), QStringLiteral("CARGA LACRADA  NA ORIGEM"));
 }
 
 TEST_F(MervanuCertificado, MetodoCMovesTheRoutinesColumnsTenLeftAndTheBlockOnlyByTheFormsOffset) {
