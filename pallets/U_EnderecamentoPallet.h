@@ -38,41 +38,41 @@ class TF_ImpressaoEtiquetasMensagem;
 
 class TF_EnderecamentoPallet : public TF_Single_Form5 {
   Q_OBJECT
-public:
-  explicit TF_EnderecamentoPallet(QObject *owner);
+ public:
+  explicit TF_EnderecamentoPallet(QObject* owner);
 
-  TRadioGroup *rgOperacao; // "Entrada" ("E"), "Saída" ("S")
-  TPanel *pnlCamara;
-  TNumEdit *nEdtCamara;
-  TLabel *lblCamara; // the room's description
-  TButton *b_Camara;
-  TPanel *pnlEndereco;
-  TNumEdit *nEdtEndereco;
-  TLabel *lblEndereco; // the address's description
-  TButton *b_endereco;
-  TPanel *pnlCodBar;
-  TEdit *EdtCodBar;
-  TButton *B_CodBarManual;    // "CodBar &Manual"
-  TSpeedButton *SpeedButton3; // "<F8> Configurar"
-  TButton *b_consulta; // "<F2> &Consulta", hidden; F2 still opens the lookup
-  TDBGrid *grdEndPallet;
+  TRadioGroup* rgOperacao;  // "Entrada" ("E"), "Saída" ("S")
+  TPanel* pnlCamara;
+  TNumEdit* nEdtCamara;
+  TLabel* lblCamara;  // the room's description
+  TButton* b_Camara;
+  TPanel* pnlEndereco;
+  TNumEdit* nEdtEndereco;
+  TLabel* lblEndereco;  // the address's description
+  TButton* b_endereco;
+  TPanel* pnlCodBar;
+  TEdit* EdtCodBar;
+  TButton* B_CodBarManual;     // "CodBar &Manual"
+  TSpeedButton* SpeedButton3;  // "<F8> Configurar"
+  TButton* b_consulta;         // "<F2> &Consulta", hidden; F2 still opens the lookup
+  TDBGrid* grdEndPallet;
 
-  TComPort *ComPort3;
-  TComDataPacket *ComDataPacketLeitor;
+  TComPort* ComPort3;
+  TComDataPacket* ComDataPacketLeitor;
 
-  TQuery *Q_EnderecamentoPallet;
-  TUpdateSQL *UpdateEnderecamentoPallet;
-  TDataSource *DS_EnderecamentoPallet;
-  TQuery *Q_BuscaPallet;
-  TQuery *Q_Parametros;
-  TQuery *Q_Endereco;
+  TQuery* Q_EnderecamentoPallet;
+  TUpdateSQL* UpdateEnderecamentoPallet;
+  TDataSource* DS_EnderecamentoPallet;
+  TQuery* Q_BuscaPallet;
+  TQuery* Q_Parametros;
+  TQuery* Q_Endereco;
 
-  TF_ImpressaoEtiquetasMensagem *F_ImpressaoEtiquetasMensagem = nullptr;
+  TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;
 
   TParametrizacaoPeriferico parametroPeriferico;
   QString DadosEntrada;
   QString sqlEnderecamentoPallet;
-  QString clausula_in; // the listed pallets' ID_PALLET, ", " between them
+  QString clausula_in;  // the listed pallets' ID_PALLET, ", " between them
   QString ultimo_pallet_lido;
   Variant V_ID_CAMARA;
   Variant V_ID_ENDERECO;
@@ -80,43 +80,42 @@ public:
   double v_old_endereco = 0;
   double V_ID_DESTINO_ABATE_ENDERECO = 0;
 
-  void FormShow(TObject *Sender);
-  void FormClose(TObject *Sender, TCloseAction &Action);
-  void FormDestroy(TObject *Sender);
-  void FormKeyDown(TObject *Sender, Word &Key, TShiftState Shift);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormDestroy(TObject* Sender);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   // The change handler of rgOperacao.
-  void cxRadioGroup1PropertiesChange(TObject *Sender);
-  void nEdtCamaraExit(TObject *Sender);
-  void edtEnderecoExit(TObject *Sender);
-  void EdtCodBarExit(TObject *Sender);
-  void b_CamaraClick(TObject *Sender);
-  void b_enderecoClick(TObject *Sender);
-  void B_CodBarManualClick(TObject *Sender);
-  void SpeedButton3Click(TObject *Sender);
-  void b_consultaClick(TObject *Sender);
-  void b_confirmaClick(TObject *Sender);
-  void ComDataPacketLeitorPacket(TObject *Sender, const QString &Str);
-  void ComPort3AfterOpen(TObject *Sender);
+  void cxRadioGroup1PropertiesChange(TObject* Sender);
+  void nEdtCamaraExit(TObject* Sender);
+  void edtEnderecoExit(TObject* Sender);
+  void EdtCodBarExit(TObject* Sender);
+  void b_CamaraClick(TObject* Sender);
+  void b_enderecoClick(TObject* Sender);
+  void B_CodBarManualClick(TObject* Sender);
+  void SpeedButton3Click(TObject* Sender);
+  void b_consultaClick(TObject* Sender);
+  void b_confirmaClick(TObject* Sender);
+  void ComDataPacketLeitorPacket(TObject* Sender, const QString& Str);
+  void ComPort3AfterOpen(TObject* Sender);
 
-private:
-  bool ValidarMisturaProdutos(const Variant &pallet, const Variant &endereco,
-                              const Variant &camara);
+ private:
+  bool ValidarMisturaProdutos(const Variant& pallet, const Variant& endereco, const Variant& camara);
   void AtualizarGridPallets();
   void ReiniciarEnderecamento();
-  void ValidarEnderecoBloqueado(const Variant &endereco);
-  [[noreturn]] void RecusarEndereco(TNumEdit *edit, const QString &texto);
+  void ValidarEnderecoBloqueado(const Variant& endereco);
+  [[noreturn]] void RecusarEndereco(TNumEdit* edit, const QString& texto);
   void ProcessarLeituraPallet();
 
   // The OK message form: the text on its panel (main) or on its second line.
-  void MensagemPrincipal(const QString &texto);
-  void MensagemSegundaLinha(const QString &texto);
+  void MensagemPrincipal(const QString& texto);
+  void MensagemSegundaLinha(const QString& texto);
   void garanteMensagem();
-  void focar(QWidget *w);
+  void focar(QWidget* w);
   void arrumaPaineis();
   void esqueceEndereco();
-  void aceitaEndereco(const Variant &id, const QString &descricao);
-  bool mercadoDifere(const Variant &mercadoPallet) const;
+  void aceitaEndereco(const Variant& id, const QString& descricao);
+  bool mercadoDifere(const Variant& mercadoPallet) const;
   double informaCamara() const;
 
-  bool transacaoPropria_ = false; // the confirmation's own transaction is open
+  bool transacaoPropria_ = false;  // the confirmation's own transaction is open
 };
