@@ -1,7 +1,9 @@
 #include "pallets/U_FramePaletizar.h"
 
 #include "framework/U_KESTO.h"
+#include "framework/FormularioTemporario.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "pallets/U_EnderecamentoPallet.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
@@ -253,6 +255,6 @@ void TF_FramePaletizar::btnEtiquetaPalletClick(TObject*) {
 }
 
 void TF_FramePaletizar::btnEnderecarPalletClick(TObject*) {
-  // The addressing form is not part of this version yet.
-  throw Exception(QStringLiteral("O endereçamento de pallets ainda não faz parte desta versão."));
+  FormularioTemporario<TF_EnderecamentoPallet> enderecamento(TForm::Create<TF_EnderecamentoPallet>(this));
+  enderecamento->ShowModal();
 }

@@ -312,8 +312,14 @@ TEST_F(FramePaletizarTest, HandlersRunInsideTheApplicationsExceptionHandler) {
   frame->AtualizaGridPallet(101, 1, 0, 900);
   QStringList erros;
   Application().OnException = [&](TObject*, const Exception& e) { erros << e.Message(); };
+  // F7 opens the addressing form; what fails in it reaches the handler.
+  script.OnForm(QStringLiteral("TF_ImpressaoEtiquetasMensagem"), [](TForm& f) { f.SetModalResult(mrOk); });
+  script.ExpectForm(QStringLiteral("TF_EnderecamentoPallet"), [](TForm& f) {
+    f.SetModalResult(mrCancel);
+    throw Exception(QStringLiteral("Falha no endereçamento"));
+  });
   ui::PressKey(form, Qt::Key_F7);
-  EXPECT_EQ(erros.size(), 1);
+  EXPECT_EQ(erros, QStringList{QStringLiteral("Falha no endereçamento")});
 }
 
 }  // namespace
