@@ -142,6 +142,11 @@ bool ImprimeDadosCertificado(const Execucao& x) {
   return !chave->IsNull() && chave->AsInteger() == 1;
 }
 
+double ChaveDados(const Execucao& x, const char* coluna) {
+  TField* chave = x.f().Q_Verifica_Imprime_Dados->FieldByName(QLatin1String(coluna));
+  return chave->IsNull() ? 0 : chave->AsFloat();
+}
+
 QString Peso(double valor, int largura, const char* formato) {
   return AlinharDireita(FormatFloat(Formato(formato, QStringLiteral(",0.000")), valor), largura);
 }
@@ -250,6 +255,10 @@ const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
 
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
+  if (x.layout.totaisDaPaginaGuardadosNoMetodoC && x.metodoC) {
+    x.totalQuantidade = x.f().TotalQuantidadeGuardado;
+    x.totalPeso = x.f().TotalPesoGuardado;
+  }
   const PorNota& porNota = x.layout.porNota;
   const Bloco& bloco =
       contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;
