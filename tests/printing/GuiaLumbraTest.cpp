@@ -157,6 +157,22 @@ TEST_F(GuiaLumbra, MervanuNineItemsAndAMemoLineOpenTheObservationOnANewPage) {
   printtest::ExpectGolden(QStringLiteral("guia_mervanu_9_itens_memo"), run);
 }
 
+TEST_F(GuiaLumbra, WithoutRowsTheMemoStartsAtTheFirstItemLineWithoutAStarLine) {
+  for (const motorista::Rotina* r : {&motorista::kGuiaLumbra, &motorista::kGuiaLumbraVremontalia}) {
+    SCOPED_TRACE(r->exportName);
+    const auto run = Run(*r, printtest::ReportRows(), [](TF_CertificadoInspecao& f) {
+      f.Memo1->SetText(QStringLiteral("SEM ITENS"));
+    });
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    const auto log = Placements(run.log);
+    ASSERT_EQ(run.pages.size(), 1u);
+    EXPECT_EQ(LinesOf(log, 1, QStringLiteral("OBS : ")), std::vector<int>{11});
+    EXPECT_EQ(At(log, 1, 11, 6), QStringLiteral("      SEM ITENS"));
+    EXPECT_TRUE(printtest::Starting(log, QStringLiteral("*****")).empty());
+    EXPECT_TRUE(run.marks.empty());
+  }
+}
+
 // ---- Lumbra Vremontalia (its footer's columns as printed: 5 less) ----
 
 TEST_F(GuiaLumbra, VremontaliaFooterUnderEachBillingMethodWithThreeInspectionNumbers) {
@@ -261,6 +277,19 @@ TEST_F(GuiaLumbra, VremontaliaAfterAnObservationBreakShowsTheKeptTotalsOnlyUnder
     EXPECT_DOUBLE_EQ(run.totalPesoGuardado, 660);
     if (metodoC) printtest::ExpectGolden(QStringLiteral("guia_lumbra_vremontalia_quebra_observacao"), run);
   }
+}
+
+TEST_F(GuiaLumbra, VremontaliaFailingInspectionListReachesTheHostWithThePagesPlacedSoFar) {
+  const auto run = Run(motorista::kGuiaLumbraVremontalia, 2, [](TF_CertificadoInspecao& f) {
+    f.Q_SIF->Close();
+    f.Q_SIF->SQL.SetText(QStringLiteral("SELECT SIF FROM KESTO.TABELA_QUE_NAO_EXISTE"));
+  });
+  EXPECT_FALSE(run.error.isEmpty());
+  const auto log = Placements(run.log);
+  EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(11, 12));
+  EXPECT_EQ(At(log, 1, 28, 22), QStringLiteral("MARCA M - S.I.F 2207"));  // before the list
+  EXPECT_EQ(At(log, 1, 28, 84), QStringLiteral("<none>"));                // the shipper after it
+  EXPECT_EQ(run.marks.size(), 8u);
 }
 
 TEST_F(GuiaLumbra, VremontaliaOnTheDemoShippingListListsItsThreeInspectionNumbers) {
