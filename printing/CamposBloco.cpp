@@ -113,24 +113,18 @@ QString PedacoObservacao(const Execucao& x, const LinhaBloco& l) {
   return x.RemoveQuebraLinha(Trim(resto.left(l.largura)));
 }
 
-// Q_SIF reopened; each inspection number after the row's text, the form's
-// column offset 5 further after each. The offset is the form's again when
-// the list ends, also when the query fails.
+// Q_SIF reopened; each inspection number after the row's text, the list's
+// column 5 further after each, whatever its length, on top of the block's
+// offset (the form's DeslocamentoColuna, or a driver's C), which the list
+// never changes: the fields after it keep their own columns.
 void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
-  TF_CertificadoInspecao& f = x.f();
-  struct Restaura {
-    int& deslocamento;
-    const int valor = deslocamento;
-    ~Restaura() { deslocamento = valor; }
-  } restaura{f.DeslocamentoColuna};
-  TQuery& sif = *f.Q_SIF;
+  TQuery& sif = *x.f().Q_SIF;
   sif.Close();
   sif.Open();
   TField* campo = sif.FieldByName(QStringLiteral("SIF"));
-  for (sif.First(); !sif.Eof(); sif.Next()) {
-    x.Imprime(p.linha, p.coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString());
-    f.DeslocamentoColuna += 5;
-  }
+  int coluna = p.coluna;
+  for (sif.First(); !sif.Eof(); sif.Next(), coluna += 5)
+    x.Imprime(p.linha, coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString());
 }
 
 // The row's column in this copy: its variant's, or the final copy's of an
@@ -146,6 +140,11 @@ int ColunaDaLinha(const Execucao& x, const LinhaBloco& l, const Lugar& lugar) {
 bool ImprimeDadosCertificado(const Execucao& x) {
   TField* chave = x.f().Q_Verifica_Imprime_Dados->FieldByName(QStringLiteral("IMPRIME_DADOS_CERTIFICADO"));
   return !chave->IsNull() && chave->AsInteger() == 1;
+}
+
+double ChaveDados(const Execucao& x, const char* coluna) {
+  TField* chave = x.f().Q_Verifica_Imprime_Dados->FieldByName(QLatin1String(coluna));
+  return chave->IsNull() ? 0 : chave->AsFloat();
 }
 
 QString Peso(double valor, int largura, const char* formato) {
@@ -256,6 +255,10 @@ const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
 
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
   x.contexto = contexto;
+  if (x.layout.totaisDaPaginaGuardadosNoMetodoC && x.metodoC) {
+    x.totalQuantidade = x.f().TotalQuantidadeGuardado;
+    x.totalPeso = x.f().TotalPesoGuardado;
+  }
   const PorNota& porNota = x.layout.porNota;
   const Bloco& bloco =
       contexto == ContextoBloco::TrocaNota && !porNota.bloco.linhas.empty() ? porNota.bloco : x.layout.bloco;

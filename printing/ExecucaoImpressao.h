@@ -136,6 +136,9 @@ void ImprimePedacoX(Execucao& x);
 QString TextoCampo(const Execucao& x, const LinhaBloco& linha);
 // The company prints its data on the certificate (IMPRIME_DADOS_CERTIFICADO 1), read now.
 bool ImprimeDadosCertificado(const Execucao& x);
+// A switch of Q_Verifica_Imprime_Dados' current row, read now as a floating
+// value (Null: 0), for the footers that choose by its exact value.
+double ChaveDados(const Execucao& x, const char* coluna);
 void ImprimeBloco(Execucao& x, ContextoBloco contexto);
 // Formats of the item line and the totals.
 QString Peso(double valor, int largura, const char* formato = nullptr);

@@ -563,6 +563,10 @@ struct Layout {
   PorNota porNota;
   Capturas capturas;
   Ganchos ganchos;
+  // Under "METODO_C": the page totals := the kept ones (TotalQuantidadeGuardado,
+  // TotalPesoGuardado) before the page block prints, so a page the
+  // observation opens shows the totals of the last item.
+  bool totaisDaPaginaGuardadosNoMetodoC = false;
 };
 
 // The transit guides' memo lines: a star line, then "OBS:" at `coluna` on the

@@ -22,7 +22,4 @@ namespace {
   }
 #define QV_PENDING(routine) QV_PENDING_READING(routine, LeFormularioCertificado)
 
-QV_PENDING(ImpressaoGuiaTransitoLumbra)
-QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)
 QV_PENDING(ImpressaoGuiaTransitoArvik)
-QV_PENDING(ImpressaoGuiaTransitoMervanu)

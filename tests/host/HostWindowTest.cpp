@@ -78,7 +78,10 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_impressao_guia_transito_quintoro", {true, 1}},
                                        {"ex_impressao_guia_transito_hexford", {true, 3}},
                                        {"ex_impressao_guia_transito_wqx_alimentos", {true}},
-                                       {"ex_impressao_certificado_sanitario_mervanu", {true}}};
+                                       {"ex_impressao_certificado_sanitario_mervanu", {true}},
+                                       {"ex_ImpressaoGuiaTransitoLumbra", {true}},
+                                       {"ex_impressao_guia_transito_lumbra_vremontalia", {true}},
+                                       {"ex_impressao_guia_transito_mervanu", {true, 3}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))

@@ -32,15 +32,29 @@ inline const Rotina kGuiaQuintoro{"ex_impressao_guia_transito_quintoro", &Impres
 inline const Rotina kMervanu{"ex_impressao_certificado_sanitario_mervanu", &ImpressaoCertificadoSanitarioMervanu,
                              false, "C", true};
 
-inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,   &kWQX,         &kGuiaHexford,
-                                       &kGuiaWQX,     &kQuintoro, &kGuiaQuintoro,
-                                       &kMervanu};
+inline const Rotina kGuiaLumbra{"ex_ImpressaoGuiaTransitoLumbra", &ImpressaoGuiaTransitoLumbra, false, "G"};
+inline const Rotina kGuiaLumbraVremontalia{"ex_impressao_guia_transito_lumbra_vremontalia",
+                                           &ImpressaoGuiaTransitoLumbraVremontalia, false, "G"};
+inline const Rotina kGuiaMervanu{"ex_impressao_guia_transito_mervanu", &ImpressaoGuiaTransitoMervanu, false, "G"};
+
+inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,      &kWQX,       &kGuiaHexford,
+                                       &kGuiaWQX,     &kQuintoro,     &kGuiaQuintoro, &kGuiaLumbra,
+                                       &kGuiaLumbraVremontalia, &kGuiaMervanu, &kMervanu};
 
 // The rows with the lots' production and expiry text, row by row ("" for none).
 inline printtest::ReportRows ComProducao(printtest::ReportRows rows, const std::vector<QString>& producao) {
   rows.columns << QStringLiteral("producao_validade_produto");
   for (std::size_t i = 0; i < rows.rows.size(); ++i)
     rows.rows[i].push_back(i < producao.size() ? Variant(producao[i]) : Variant(QString()));
+  return rows;
+}
+
+// The rows with the seal time the host's report query carries (the shipping
+// list's departure, "06:45"), which the form's alternative footer prints.
+inline printtest::ReportRows ComHoraLacre(printtest::ReportRows rows) {
+  if (rows.columns.contains(QStringLiteral("HORA_LACRE"))) return rows;
+  rows.columns << QStringLiteral("HORA_LACRE");
+  for (auto& row : rows.rows) row.push_back(QStringLiteral("06:45"));
   return rows;
 }
 
@@ -60,7 +74,7 @@ class MotoristaTest : public printtest::RoutineTest {
   }
   testsupport::CertificateRun Run(const Rotina& r, const printtest::ReportRows& rows,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
-    return RunRoutine(QString::fromLatin1(r.exportName), r.routine, rows, OrdersOf(rows), prepare);
+    return RunRoutine(QString::fromLatin1(r.exportName), r.routine, ComHoraLacre(rows), OrdersOf(rows), prepare);
   }
   testsupport::CertificateRun Run(const Rotina& r, int items,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
