@@ -44,7 +44,7 @@ TQuery* consultaGrf(QObject* owner, const char* name, const char* sql) {
   return q;
 }
 
-TDataSource* fonte(QObject* owner, const char* name, TDataSet* ds) {
+TDataSource* fonteGrf(QObject* owner, const char* name, TDataSet* ds) {
   auto* s = new TDataSource(owner);
   s->setObjectName(QString::fromLatin1(name));
   s->SetDataSet(ds);
@@ -75,9 +75,9 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QObject* owner) :
   Q_Grf = consultaGrf(this, "Q_Grf", kSqlGrf);
   Q_Grf->CachedUpdates = true;
   Q_Grf->AfterOpen = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true; };
-  DS_Grf = fonte(this, "DS_Grf", Q_Grf);
+  DS_Grf = fonteGrf(this, "DS_Grf", Q_Grf);
   Q_Layout = consultaGrf(this, "Q_Layout", kSqlLayout);
-  DS_Layout = fonte(this, "DS_Layout", Q_Layout);
+  DS_Layout = fonteGrf(this, "DS_Layout", Q_Layout);
   Q_ExpGRF = consultaGrf(this, "Q_ExpGRF", kSqlExpGrf);
   Q_GrfItem = consultaGrf(this, "Q_GrfItem", kSqlGrfItem);
   Q_GrfItem->CachedUpdates = true;
@@ -85,7 +85,7 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QObject* owner) :
     ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true;
     ds.FieldByName(QStringLiteral("STATUS"))->LocalOnly = true;
   };
-  DS_GrfItem = fonte(this, "DS_GrfItem", Q_GrfItem);
+  DS_GrfItem = fonteGrf(this, "DS_GrfItem", Q_GrfItem);
 
   pgcGRF = new TPageControl(this, QStringLiteral("pgcGRF"));
   pgcGRF->SetAlign(TAlign::alClient);

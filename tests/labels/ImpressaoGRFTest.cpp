@@ -316,7 +316,12 @@ TEST_F(ImpressaoGRFTest, FilesReachThePortByteForByteAndOnlyTheSentOnesAreLogged
 TEST_F(ImpressaoGRFTest, PrnAndTsprnAreOneRawJobOfTheDefaultPrinterPerFile) {
   CupsTestServer& cups = CupsTestServer::Shared();
   ASSERT_TRUE(cups.Running()) << cups.Failure().toStdString();
-  const QString padrao = cups.DefaultDestination();
+  // The scheduler's default goes back as it was, however the test ends.
+  struct Restaura {
+    CupsTestServer& cups;
+    QString padrao;
+    ~Restaura() { cups.SetDefault(padrao); }
+  } restaura{cups, cups.DefaultDestination()};
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("GRF_PADRAO")));
   ASSERT_TRUE(cups.SetDefault(QStringLiteral("GRF_PADRAO")));
   Layouts({{3}});
@@ -345,7 +350,6 @@ TEST_F(ImpressaoGRFTest, PrnAndTsprnAreOneRawJobOfTheDefaultPrinterPerFile) {
     form->Free();
   }
   EXPECT_EQ(Log().size(), 4u);
-  cups.SetDefault(padrao);
 }
 
 TEST_F(ImpressaoGRFTest, RefusalsAndRowsThatFailSendAndLogNothing) {
