@@ -5,6 +5,7 @@
 #include "framework/U_KESTO.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 #include "labels/U_PortaImpressao.h"
+#include "platform/data/ControlsDisabled.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"

@@ -3,6 +3,7 @@
 #include "framework/U_KESTO.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
+#include "platform/data/ControlsDisabled.h"
 #include "platform/print/LabelPort.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"

@@ -424,20 +424,6 @@ class TDataSet : public QObject {
   TDataSetUpdateObject* updateObject_ = nullptr;
 };
 
-// Keeps a dataset's controls disabled for a scope, also when an exception
-// ends it: a walk over the rows neither repaints nor moves the grids at each
-// row.
-class TControlsDisabled {
- public:
-  explicit TControlsDisabled(TDataSet& ds) : ds_(ds) { ds_.DisableControls(); }
-  ~TControlsDisabled() { ds_.EnableControls(); }
-  TControlsDisabled(const TControlsDisabled&) = delete;
-  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
-
- private:
-  TDataSet& ds_;
-};
-
 // The link data-aware controls and grids attach to.
 class TDataSource : public QObject {
   Q_OBJECT
