@@ -325,14 +325,14 @@ TEST_F(ImpressaoGRFTest, PrnAndTsprnAreOneRawJobOfTheDefaultPrinterPerFile) {
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("GRF_PADRAO")));
   ASSERT_TRUE(cups.SetDefault(QStringLiteral("GRF_PADRAO")));
   Layouts({{3}});
-  for (const QString porta : {QStringLiteral("PRN"), QStringLiteral("TSPRN")}) {
+  for (const char* porta : {"PRN", "TSPRN"}) {
     cups.ClearJobs(QStringLiteral("GRF_PADRAO"));
-    Porta(porta);
+    Porta(QString::fromLatin1(porta));
     ScriptedUi script;
     Abre();
     Envia(script, [&] { script.ExpectMessage(mrOk).Text(QStringLiteral("Procedimento de Envio concluído!")); });
     const QList<QByteArray> jobs = cups.WaitForJobs(QStringLiteral("GRF_PADRAO"), 2);
-    EXPECT_EQ(jobs, (QList<QByteArray>{kLogo.toUtf8(), kSif.toUtf8()})) << porta.toStdString();
+    EXPECT_EQ(jobs, (QList<QByteArray>{kLogo.toUtf8(), kSif.toUtf8()})) << porta;
     EXPECT_EQ(cups.JobTitles(QStringLiteral("GRF_PADRAO")), (QStringList{"LOGO.GRF", "SIF.GRF"}));
     form->Free();
   }
