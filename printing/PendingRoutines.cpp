@@ -25,5 +25,4 @@ namespace {
 QV_PENDING(ImpressaoCertificadoSanitarioMervanu)
 QV_PENDING(ImpressaoGuiaTransitoLumbra)
 QV_PENDING(ImpressaoGuiaTransitoLumbraVremontalia)
-QV_PENDING(ImpressaoGuiaTransitoArvik)
 QV_PENDING(ImpressaoGuiaTransitoMervanu)

@@ -77,7 +77,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_ImpressaoGuiaTransitoZelkora", {true}},
                                        {"ex_impressao_guia_transito_quintoro", {true, 1}},
                                        {"ex_impressao_guia_transito_hexford", {true, 3}},
-                                       {"ex_impressao_guia_transito_wqx_alimentos", {true}}};
+                                       {"ex_impressao_guia_transito_wqx_alimentos", {true}},
+                                       {"ex_impressao_guia_transito_arvik", {true}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))

@@ -29,15 +29,25 @@ inline const Rotina kGuiaWQX{"ex_impressao_guia_transito_wqx_alimentos", &Impres
 inline const Rotina kQuintoro{"ex_impressao_certificado_sanitario_quintoro", &ImpressaoCertificadoSanitarioQuintoro,
                               false, "C", true};
 inline const Rotina kGuiaQuintoro{"ex_impressao_guia_transito_quintoro", &ImpressaoGuiaTransitoQuintoro, false, "G"};
+inline const Rotina kGuiaArvik{"ex_impressao_guia_transito_arvik", &ImpressaoGuiaTransitoArvik, false, "G"};
 
-inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,   &kWQX,         &kGuiaHexford,
-                                       &kGuiaWQX,     &kQuintoro, &kGuiaQuintoro};
+inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,   &kWQX,          &kGuiaHexford,
+                                       &kGuiaWQX,     &kQuintoro, &kGuiaQuintoro, &kGuiaArvik};
 
 // The rows with the lots' production and expiry text, row by row ("" for none).
 inline printtest::ReportRows ComProducao(printtest::ReportRows rows, const std::vector<QString>& producao) {
   rows.columns << QStringLiteral("producao_validade_produto");
   for (std::size_t i = 0; i < rows.rows.size(); ++i)
     rows.rows[i].push_back(i < producao.size() ? Variant(producao[i]) : Variant(QString()));
+  return rows;
+}
+
+// The rows with the seal time the host's report gives (HORA_LACRE, which the
+// form's own footers print), unless they have it.
+inline printtest::ReportRows ComHoraLacre(printtest::ReportRows rows) {
+  if (rows.columns.contains(QStringLiteral("HORA_LACRE"))) return rows;
+  rows.columns << QStringLiteral("HORA_LACRE");
+  for (auto& row : rows.rows) row.push_back(Variant(QStringLiteral("07:40")));
   return rows;
 }
 
@@ -57,7 +67,7 @@ class MotoristaTest : public printtest::RoutineTest {
   }
   testsupport::CertificateRun Run(const Rotina& r, const printtest::ReportRows& rows,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
-    return RunRoutine(QString::fromLatin1(r.exportName), r.routine, rows, OrdersOf(rows), prepare);
+    return RunRoutine(QString::fromLatin1(r.exportName), r.routine, ComHoraLacre(rows), OrdersOf(rows), prepare);
   }
   testsupport::CertificateRun Run(const Rotina& r, int items,
                                   const std::function<void(TF_CertificadoInspecao&)>& prepare = {}) {
