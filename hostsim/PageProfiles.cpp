@@ -35,6 +35,9 @@ constexpr PageProfile kProfiles[] = {
     // The Quintoro form: the block down to line 51, its year at column 152.
     {"ex_impressao_certificado_sanitario_quintoro", "RDprint1", 51, 156, S17cpp, 0},
     {"ex_impressao_guia_transito_quintoro", "RDprint1", 51, 156, S17cpp, 0},
+    // The Arvik footer (the form's own) down to line 40, its year at column 143:
+    // the wide-carriage line of the Quintoro form.
+    {"ex_impressao_guia_transito_arvik", "RDprint1", 44, 156, S17cpp, 0},
     // The 12-item Hexford paper's city and date on line 49.
     {"ex_impressao_guia_transito_hexford", "RDprint1", 49, 136, S17cpp, 0},
     // The Velmorad guide and the Pellori certificate write their own geometry.

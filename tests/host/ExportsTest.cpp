@@ -57,13 +57,13 @@ TEST(PluginExports, ExactlyTheEntryPoints) {
                                        << " missing: " << (expectedNames() - exported).values().join(", ").toStdString();
 }
 
-TEST(PluginExports, EveryNameResolvesAndPendingRoutinesRefuse) {
+TEST(PluginExports, EveryNameResolvesAndEveryPrintRoutineNamesItselfWithoutAForm) {
   void* lib = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   for (const QString& name : expectedNames())
     EXPECT_NE(dlsym(lib, name.toLatin1().constData()), nullptr) << name.toStdString();
 
-  // A print routine that is not in the library says which one it is.
+  // A print routine handed no form says which one it is.
   for (const auto& ep : hostapi::kPrintEntryPoints) {
     auto proc = reinterpret_cast<PrintEntryPointProc>(dlsym(lib, ep.exportName));
     void* form = nullptr;
@@ -80,8 +80,7 @@ TEST(PluginExports, EveryNameResolvesAndPendingRoutinesRefuse) {
 // What a host may hand a print entry point by mistake: no address, an empty
 // form variable, or the other form class. Each is refused with an Exception
 // that names the routine, before anything is printed; the right form reaches
-// the routine (one not built yet refuses itself; a built one finds the form's
-// queries closed).
+// the routine, which finds the form's queries closed.
 TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
   void* lib = dlopen(pluginPath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();

@@ -1,7 +1,6 @@
 // The host program's window with the plug-in loaded at run time, as a person
 // uses it on the demo data: every print button opens its entry point's form,
-// and previewing a document there shows what the library answers: a routine
-// not built yet refuses through the library's error dialog; a built one's
+// and previewing a document there shows what the library answers: the
 // document is previewed (a picture of it goes to the artefacts), printed raw
 // on the printer queue, and the lots it marks carry the document's number.
 
@@ -81,7 +80,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
                                        {"ex_impressao_certificado_sanitario_mervanu", {true}},
                                        {"ex_ImpressaoGuiaTransitoLumbra", {true}},
                                        {"ex_impressao_guia_transito_lumbra_vremontalia", {true}},
-                                       {"ex_impressao_guia_transito_mervanu", {true, 3}}};
+                                       {"ex_impressao_guia_transito_mervanu", {true, 3}},
+                                       {"ex_impressao_guia_transito_arvik", {true}}};
   int jobs = 0;
   PluginLoader plugin;
   ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
@@ -111,10 +111,8 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           EXPECT_FALSE(avulsa.Memo1->Text().isEmpty());
         }
         auto* bar = dynamic_cast<TBarraCertificado*>(&f);
-        if (!built.contains(ep.exportName)) {
-          script.ExpectForm("TF_Erro", mrOk).Containing(QLatin1String(ep.routineName));
-          EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
-        } else {
+        ASSERT_TRUE(built.contains(ep.exportName)) << "every print entry point has its layout";
+        {
           script.ExpectForm("TF_Preview", [&](TForm& preview) {
             auto* viewer = preview.findChild<TReportViewer*>();
             ASSERT_NE(viewer, nullptr);
@@ -145,7 +143,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
             EXPECT_EQ(marked.rows[0][0].AsInteger(), built.value(ep.exportName).marks ? 18 : 0);
           }
         }
-        // The refused document was discarded: nothing stays open on the form.
+        // The previewed and printed document was closed: nothing stays open on the form.
         for (TRDprint* report : f.findChildren<TRDprint*>()) EXPECT_FALSE(report->Aberto());
         EXPECT_TRUE(ui::UserClick(bar->B_Sair));
       });

@@ -37,9 +37,11 @@ inline const Rotina kGuiaLumbraVremontalia{"ex_impressao_guia_transito_lumbra_vr
                                            &ImpressaoGuiaTransitoLumbraVremontalia, false, "G"};
 inline const Rotina kGuiaMervanu{"ex_impressao_guia_transito_mervanu", &ImpressaoGuiaTransitoMervanu, false, "G"};
 
+inline const Rotina kGuiaArvik{"ex_impressao_guia_transito_arvik", &ImpressaoGuiaTransitoArvik, false, "G"};
+
 inline const Rotina* const kTodas[] = {&kGuiaZelkora, &kHexford,      &kWQX,       &kGuiaHexford,
                                        &kGuiaWQX,     &kQuintoro,     &kGuiaQuintoro, &kGuiaLumbra,
-                                       &kGuiaLumbraVremontalia, &kGuiaMervanu, &kMervanu};
+                                       &kGuiaLumbraVremontalia, &kGuiaMervanu, &kMervanu, &kGuiaArvik};
 
 // The rows with the lots' production and expiry text, row by row ("" for none).
 inline printtest::ReportRows ComProducao(printtest::ReportRows rows, const std::vector<QString>& producao) {
@@ -49,12 +51,12 @@ inline printtest::ReportRows ComProducao(printtest::ReportRows rows, const std::
   return rows;
 }
 
-// The rows with the seal time the host's report query carries (the shipping
-// list's departure, "06:45"), which the form's alternative footer prints.
+// The rows with the seal time the host's report gives (HORA_LACRE, which the
+// form's own footers print), unless they have it.
 inline printtest::ReportRows ComHoraLacre(printtest::ReportRows rows) {
   if (rows.columns.contains(QStringLiteral("HORA_LACRE"))) return rows;
   rows.columns << QStringLiteral("HORA_LACRE");
-  for (auto& row : rows.rows) row.push_back(QStringLiteral("06:45"));
+  for (auto& row : rows.rows) row.push_back(Variant(QStringLiteral("07:40")));
   return rows;
 }
 

@@ -332,19 +332,28 @@ TEST_F(Motorista, QuintoroGuideReopensSifBeforeTheShipperAndAFailingReopenKeepsT
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(15, 16));
 }
 
-TEST_F(Motorista, AtTheDesignWidthOnlyTheQuintoroYearIsRefused) {
-  for (const motorista::Rotina* r : {&motorista::kQuintoro, &motorista::kGuiaQuintoro}) {
-    SCOPED_TRACE(r->exportName);
+TEST_F(Motorista, AtTheDesignWidthOnlyTheYearsPastItAreRefused) {
+  struct Caso {
+    const motorista::Rotina* rotina;
+    int linha, coluna;
+    const char* ano;
+  };
+  const Caso casos[] = {{&motorista::kQuintoro, 51, 152, "2026"},
+                        {&motorista::kGuiaQuintoro, 51, 152, "2026"},
+                        {&motorista::kGuiaArvik, 40, 143, "26"}};  // the form's footer, on its own offset
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.rotina->exportName);
     // An entry without a page profile of its own: the design's 136 columns.
-    const auto run = RunRoutine(QStringLiteral("ex_impressao_certificado_sanitario_hexford"), r->routine,
-                                printtest::ReportRows().Items(2), {7005});
+    const auto run = RunRoutine(QStringLiteral("ex_impressao_certificado_sanitario_hexford"), c.rotina->routine,
+                                motorista::ComHoraLacre(printtest::ReportRows().Items(2)), {7005});
     std::vector<printtest::Placement> refused;
     for (const auto& p : Placements(run.log))
       if (!p.placed) refused.push_back(p);
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].status, QStringLiteral("rej#09"));
-    EXPECT_EQ(refused[0].column, 152);
-    EXPECT_EQ(refused[0].text, QStringLiteral("2026"));
+    EXPECT_EQ(refused[0].line, c.linha);
+    EXPECT_EQ(refused[0].column, c.coluna);
+    EXPECT_EQ(refused[0].text, QLatin1String(c.ano));
   }
 }
 
