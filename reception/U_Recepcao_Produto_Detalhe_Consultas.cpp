@@ -3,6 +3,8 @@
 // of an edit reaches a statement bound (or staged under key 0 of the key list),
 // never pasted into its text.
 
+#include <QScopeGuard>
+
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
@@ -33,9 +35,18 @@ Variant ConsultaNumero(const QString& texto) {
   return Variant(valor);
 }
 
+// A refusal: its message, the focus back on the edit, the silent abort. The
+// focus move runs the exit check of the edit that has the focus; a refusal
+// there does not move the focus again, so two refused edits cannot hand it
+// to each other without end.
 [[noreturn]] void ConsultaRecusa(TControl* edit, const QString& texto) {
+  static bool devolvendoFoco = false;
   MensagemErro(texto);
-  if (edit->CanFocus()) edit->SetFocus();
+  if (!devolvendoFoco && edit->CanFocus()) {
+    devolvendoFoco = true;
+    const auto fim = qScopeGuard([] { devolvendoFoco = false; });
+    edit->SetFocus();
+  }
   Abort();
 }
 
