@@ -608,14 +608,14 @@ void TF_Recepcao_Produto_Detalhe::VerificarObrigaNumeroCaixa() {
 void TF_Recepcao_Produto_Detalhe::edtCodBarExit(TObject*) {
   const QString texto = Trim(edtCodBar->Text());
   if (texto.isEmpty()) return;
-  edtCodBar->SetText(QString());
-  if (!CapturaPermitida()) return;
+  if (!CapturaPermitida()) {
+    edtCodBar->SetText(QString());
+    return;
+  }
   if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1 && MainTable)
     GravaLogLeituraEtiqueta(MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString(), texto, nomeTerminal,
                             TLogEtiquetaProcesso::RECEPCAO);
-  edtCodBar->SetText(texto);
   ValidaNumeroNotaTransferencia();
-  edtCodBar->SetText(QString());
   ValidaProdutoRastreado(texto);
   ProcessaCodigoBarras(texto);
   edtCodBar->SetText(QString());
