@@ -59,11 +59,14 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
   SalvaFigura(f, QStringLiteral("lista_recepcoes_demo"));
   f->cbEmpresa->SelectByUser(1);
   f->AtualizaGrid(nullptr);
-  EXPECT_EQ(f->MainTable->RecordCount(), 1) << "company 2's transfer";
+  EXPECT_EQ(f->MainTable->RecordCount(), 2) << "company 2's transfers: one by a shipping list, one by a transfer order";
 }
 
 TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   TF_Recepcao_Produto* f = AbreLista();
+  // A transfer on a shipping list: the detail form offers the shipping list
+  // outside stock-control version 2 only.
+  f->VERSAO_CONTROLE_ESTOQUE = 1;
   // A new transfer, with the truck weighing made when the database was built.
   script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe&) {
     Campo("Código Entidade")->SetAsInteger(1005);
@@ -171,3 +174,46 @@ TEST_F(DemoReceptionsTest, TheValeVerdePurchasesDivergenceReport) {
 }
 
 }  // namespace
+
+// Every type the list offers opens its detail form on the demo database for a
+// new header and for the newest one listed, and closes again; company 2's
+// transfer-order header opens for viewing only.
+TEST_F(DemoReceptionsTest, EveryTypeOpensItsDetailFormForNewAndListedHeaders) {
+  TF_Recepcao_Produto* f = AbreLista();
+  f->cbRecepcaoEncerrada->SetChecked(true);
+  f->cbProcessoFinalizado->SetChecked(true);
+  script->SetDefaultAnswer(mrNo);
+  for (int tipo = 0; tipo < f->rgTipoRecepcao->Count(); ++tipo) {
+    SCOPED_TRACE(tipo);
+    f->rgTipoRecepcao->SetItemIndex(tipo);
+    const QString forma = tipo == 1 ? QStringLiteral("TF_RecepcaoProdutoDetalheRetornoEstoque")
+                                    : QStringLiteral("TF_Recepcao_Produto_Detalhe");
+    script->ExpectForm(forma, [&](TForm& d) {
+      if (tipo != 1) SalvaFigura(&d, QStringLiteral("detalhe_demo_tipo_%1").arg(f->TipoRecepcaoSelecionado()));
+      d.SetModalResult(mrCancel);
+    });
+    ASSERT_TRUE(ui::UserClick(f->B_Novo));
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    f->AtualizaGrid(nullptr);
+    if (f->MainTable->IsEmpty()) continue;
+    f->MainTable->First();
+    const bool login = tipo == 1 || (Campo("Forma Entrada")->AsString() != QLatin1String("L") &&
+                                     Campo("Forma Entrada")->AsString() != QLatin1String("B"));
+    if (!Campo("Data Encerramento")->IsNull()) script->ExpectMessage(mrOk).Containing(QStringLiteral("Recepção Encerrada"));
+    else if (login) continue;  // the login confirmation is the list's own test
+    script->ExpectForm(forma, [&](TForm& d) { d.SetModalResult(mrCancel); });
+    ASSERT_TRUE(ui::UserClick(f->B_Altera));
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  }
+  f->rgTipoRecepcao->SetItemIndex(0);
+  f->cbEmpresa->SelectByUser(1);
+  f->AtualizaGrid(nullptr);
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("ID_ORDEM_TRANSFERENCIA"), 77));
+  script->ExpectMessage(mrOk).Containing(QStringLiteral("Ordem de Transferência"));
+  script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_FALSE(d.B_Grava->Enabled());
+    d.SetModalResult(mrCancel);
+  });
+  ASSERT_TRUE(ui::UserClick(f->B_Altera));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+}
