@@ -1,12 +1,30 @@
+// The reception detail form's construction: its controls, queries and devices,
+// and the two item grids with their statements.
+
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
+#include "pallets/U_FramePaletizar.h"
 #include "platform/data/DBTables.h"
-#include "platform/rtl/SysUtils.h"
+#include "platform/ui/DBGrids.h"
+#include "reception/U_Recepcao_Produto.h"
+
+namespace {
+
+QString L1(const char* s) { return QString::fromUtf8(s); }
+
+TQuery* NovaConsulta(QObject* owner, const char* name) {
+  auto* q = new TQuery(owner);
+  q->setObjectName(QLatin1String(name));
+  return q;
+}
+
+}  // namespace
 
 TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_DetailGrid5(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Detalhe"));
   SetCaption(QStringLiteral("Detalhe Recepção Produto"));
-  SetClientSize(760, 480);
+  SetClientSize(1000, 680);
+  KeyPreview = true;
   TDataSource* cabecalho = CabecalhoDaLista(owner);
   const TPaineisRecepcao p = MontaPaineisRecepcao(this, cabecalho);
   pnlCabecalho = p.pnlCabecalho;
@@ -15,43 +33,576 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   b_Detalhe = p.b_Detalhe;
   btnEstornar = p.btnEstornar;
 
-  auto campo = [&](TLabel*& label, const char* caption, TDBEdit*& edit, const char* name, const char* field, int left) {
-    label = new TLabel(pnlCabecalho, QStringLiteral("lbl") + QLatin1String(name), QString::fromUtf8(caption));
-    label->SetBounds(left, 50, 160, 16);
-    edit = new TDBEdit(pnlCabecalho, QLatin1String(name));
-    edit->SetBounds(left, 66, 120, 21);
-    edit->SetDataSource(cabecalho);
-    edit->SetDataField(QString::fromUtf8(field));
-  };
-  campo(lblDataRecepcao, "Data Recepção", AdrockDBDateTimeEdit1, "AdrockDBDateTimeEdit1", "Data Recepção", 12);
-  campo(lblAlmoxarifado, "Almoxarifado", dbAlmoxarifado, "dbAlmoxarifado", "Código Almoxarifado", 150);
-  campo(lblPedLocal, "Pedido Exportação Local", dbPedLocal, "dbPedLocal", "SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 290);
+  MontaCabecalho(cabecalho);
+  MontaBarraLeitor();
+  MontaPesagem();
+  MontaGrades();
+  MontaDispositivos();
+
+  Q_Funcionario = NovaConsulta(this, "Q_Funcionario");
+  // Equality: a LIKE on the user name would let "_" or "%" in it match another
+  // employee's rights.
+  Q_Funcionario->SQL.Add(QStringLiteral("SELECT PESO_MANUAL, PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO"));
+  Q_Funcionario->SQL.Add(QStringLiteral("  FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = :USERNAME"));
+  Q_Parametros = NovaConsulta(this, "Q_Parametros");
+  Q_Parametros->SQL.Add(QStringLiteral("SELECT TARA_CARRETILHA, TARA_GANCHEIRA, MENSAGEM_AUTOMATICA, LAYOUT_GANCHEIRA"));
+  Q_Parametros->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  qryParametroBalancaLeitor = NovaConsulta(this, "qryParametroBalancaLeitor");
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "SELECT SLEEP, BALANCA, CARACTER_ESTAB, CARACTER_ZERADA, PORTA, BITS_SEGUNDOS, BITS_DADOS, BITS_PARADA,"));
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "       PARIDADE, CONTROLE_FLUXO, TAMANHO_STRING, INICIO_STRING, FIM_STRING, NUMERO_DECIMAIS, POSICOES_ESTAB,"));
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "       POSICOES_PESO, QUANTIDADE_VERIFICACAO_PESO, UTILIZA_ESTABILIZACAO_BALANCA, TIPO_LEITOR, PORTA_LEITOR,"));
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "       BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, PARIDADE_LEITOR, BITS_PARADA_LEITOR, CONTROLE_FLUXO_LEITOR,"));
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "       TAMANHO_STRING_LEITOR, STRING_INICIO_LEITOR, STRING_FIM_LEITOR, PERMITE_ENDERECAR_CAMARA, PORTA_IMPRESSORA_1"));
+  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
+      "  FROM KESTO_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  qryBalanca = NovaConsulta(this, "qryBalanca");
+  qryBalanca->SQL.Add(QStringLiteral("SELECT B.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM"));
+  qryBalanca->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM I"));
+  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.BALANCA B ON B.ID_BALANCA = I.ID_BALANCA"));
+  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA"));
+  qryBalanca->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO"));
+  qryBalanca->SQL.Add(QStringLiteral(" ORDER BY NVL(I.PADRAO, 0) DESC, I.ID_PARAMETRO_BALANCA_ITEM"));
+  Q_PalletGRF = NovaConsulta(this, "Q_PalletGRF");
+  Q_PalletGRF->SQL.Add(QStringLiteral("SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO"));
+  Q_PalletGRF->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS P"));
+  Q_PalletGRF->SQL.Add(QStringLiteral("  LEFT JOIN KESTO_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.LAYOUT_PALLET_HOMOGENEO"));
+  Q_PalletGRF->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  Q_GRF = NovaConsulta(this, "Q_GRF");
+  Q_GRF->SQL.Add(QStringLiteral("SELECT DISTINCT G.ID_PACOTE_GRF"));
+  Q_GRF->SQL.Add(QStringLiteral("  FROM KESTO_VEN.LAYOUT_EXP_GRF G"));
+  Q_GRF->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF"));
+  Q_GRF->SQL.Add(QStringLiteral(" WHERE G.ID_LAYOUT_EXP IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 33)"));
+
+  // The queries of the capture concerns; each fills in its own statement.
+  Q_ParametoCodigoBarras = NovaConsulta(this, "Q_ParametoCodigoBarras");
+  Q_LocalizaCaixa = NovaConsulta(this, "Q_LocalizaCaixa");
+  Q_LocalizaProduto = NovaConsulta(this, "Q_LocalizaProduto");
+  Q_AddItemRecepcao = NovaConsulta(this, "Q_AddItemRecepcao");
+  Q_CaixaRecepcionada = NovaConsulta(this, "Q_CaixaRecepcionada");
+  Q_LinhaProduto = NovaConsulta(this, "Q_LinhaProduto");
+  Q_Similar = NovaConsulta(this, "Q_Similar");
+  Q_Tara = NovaConsulta(this, "Q_Tara");
+  Q_LocalizaProdutoPeso = NovaConsulta(this, "Q_LocalizaProdutoPeso");
+  Q_VerificaProdutoComposto = NovaConsulta(this, "Q_VerificaProdutoComposto");
+  Q_ProdutoTerceiro = NovaConsulta(this, "Q_ProdutoTerceiro");
+  Q_Produto_C_Osso = NovaConsulta(this, "Q_Produto_C_Osso");
+  Q_EtqExpProdutoPeso = NovaConsulta(this, "Q_EtqExpProdutoPeso");
+  Q_ValidaAlmoxarifadoNotaEntrada = NovaConsulta(this, "Q_ValidaAlmoxarifadoNotaEntrada");
+  Q_InserirGancheira = NovaConsulta(this, "Q_InserirGancheira");
+  Upd_InserirGancheira = NovaConsulta(this, "Upd_InserirGancheira");
+  Q_Armazem = NovaConsulta(this, "Q_Armazem");
+  Q_LayoutRetornoArmazenagem = NovaConsulta(this, "Q_LayoutRetornoArmazenagem");
+  qryParametrosCodigoBarraFornecedor = NovaConsulta(this, "qryParametrosCodigoBarraFornecedor");
+  qryLocalizaMaterialFornecedor = NovaConsulta(this, "qryLocalizaMaterialFornecedor");
+  qryValidaEtqFornecedor = NovaConsulta(this, "qryValidaEtqFornecedor");
+
+  OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::FormKeyDown);
+  OnDestroy = Bind(this, &TF_Recepcao_Produto_Detalhe::FormDestroy);
   FirstTabField = AdrockDBDateTimeEdit1;
 }
 
-bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(double seqRomaneio) {
-  TQuery q;
-  q.SQL.Add(QStringLiteral("SELECT /*PRG #315*/ 1 FROM DUAL"));
-  q.SQL.Add(QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"));
-  q.SQL.Add(QStringLiteral("    OR EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"));
-  q.SQL.Add(QStringLiteral("                WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"));
-  q.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).SetAsFloat(seqRomaneio);
-  q.Open();
-  return !q.IsEmpty();
+TF_Recepcao_Produto_Detalhe::~TF_Recepcao_Produto_Detalhe() = default;
+
+TF_Recepcao_Produto* TF_Recepcao_Produto_Detalhe::Lista() const { return dynamic_cast<TF_Recepcao_Produto*>(Owner()); }
+
+void TF_Recepcao_Produto_Detalhe::FormCreate(TObject* Sender) {
+  v_gerada_automatico_ordem_transferencia = false;
+  TF_DetailGrid5::FormCreate(Sender);
+  UltimaTag = Variant(QStringLiteral("0"));
+  CriaDialogosRecepcao();
+  objBalanca = TBalanca();
 }
 
-bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(const QString& numero) {
-  double valor = 0;
-  if (!TryStrToFloat(Trim(numero), valor)) return false;
-  return ExisteRomaneio(valor);
+void TF_Recepcao_Produto_Detalhe::FormDestroy(TObject*) {
+  // The scale parser is a member; the traceability dialog is owned by the
+  // form and goes with it.
 }
 
-void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
-  ativo = true;
-  TF_DetailGrid5::FormShow(Sender);
+// ---------------------------------------------------------------- screen
+
+void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
+  pnlCabecalho->SetHeight(250);
+  auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top) {
+    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
+    l->SetBounds(left, top, 150, 16);
+    return l;
+  };
+  auto edita = [&](QWidget* pai, const char* name, const char* field, int left, int top, int width) {
+    auto* e = new TDBEdit(pai, QLatin1String(name));
+    e->SetBounds(left, top, width, 21);
+    e->SetDataSource(cabecalho);
+    e->SetDataField(L1(field));
+    return e;
+  };
+  auto botao = [&](QWidget* pai, const char* name, int left, int top) {
+    auto* b = new TSpeedButton(pai, QLatin1String(name), QStringLiteral("..."));
+    b->SetBounds(left, top, 23, 21);
+    return b;
+  };
+  auto texto = [&](QWidget* pai, const char* name, const char* field, int left, int top, int width) {
+    auto* t = new TDBText(pai, QLatin1String(name));
+    t->SetBounds(left, top, width, 18);
+    t->SetDataSource(cabecalho);
+    t->SetDataField(L1(field));
+    return t;
+  };
+  auto painel = [&](QWidget* pai, const char* name, int left, int top, int width, int height) {
+    auto* p = new TPanel(pai, QLatin1String(name));
+    p->SetCaption(QString());
+    p->SetBevelOuter(TBevelCut::bvNone);
+    p->SetBounds(left, top, width, height);
+    return p;
+  };
+
+  QWidget* c = pnlCabecalho;
+  lblDataRecepcao = rotulo(c, "lblDataRecepcao", "Data Recepção", 400, 10);
+  AdrockDBDateTimeEdit1 = edita(c, "AdrockDBDateTimeEdit1", "Data Recepção", 400, 28, 100);
+
+  lblEntidade = rotulo(c, "lblEntidade", "Entidade", 12, 52);
+  DBEdit1 = edita(c, "DBEdit1", "Código Entidade", 12, 70, 80);
+  B_Entidade = botao(c, "B_Entidade", 94, 70);
+  txtNomeEntidade = texto(c, "txtNomeEntidade", "Nome Entidade", 120, 72, 260);
+
+  lblPedido = rotulo(c, "lblPedido", "Pedido", 390, 52);
+  DBEdit2 = edita(c, "DBEdit2", "Número Pedido", 390, 70, 80);
+  B_Pedido = botao(c, "B_Pedido", 472, 70);
+
+  pnlOrdemCompra = painel(c, "pnlOrdemCompra", 510, 50, 180, 44);
+  rotulo(pnlOrdemCompra, "lblOrdemCompra", "Ordem Compra", 0, 2);
+  DBEdit6 = edita(pnlOrdemCompra, "DBEdit6", "Ano Ordem Compra", 0, 20, 50);
+  DBEdit8 = edita(pnlOrdemCompra, "DBEdit8", "Número Ordem Compra", 54, 20, 80);
+  B_OrdemCompra = botao(pnlOrdemCompra, "B_OrdemCompra", 138, 20);
+
+  lblAlmoxarifado = rotulo(c, "lblAlmoxarifado", "Almoxarifado", 700, 52);
+  dbAlmoxarifado = edita(c, "dbAlmoxarifado", "Código Almoxarifado", 700, 70, 60);
+  B_Almoxarifado = botao(c, "B_Almoxarifado", 762, 70);
+  txtAlmoxarifado = texto(c, "txtAlmoxarifado", "Descrição Almoxarifado", 790, 72, 200);
+
+  lblTransportadora = rotulo(c, "lblTransportadora", "Transportadora", 12, 96);
+  DBEdit5 = edita(c, "DBEdit5", "SEQUENCIAL_TRANSPORTADORA", 12, 114, 80);
+  SpeedButton1 = botao(c, "SpeedButton1", 94, 114);
+  txtTransportadora = texto(c, "txtTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA", 120, 116, 200);
+  rotulo(c, "lblCertificado", "Certificado Sanitário", 330, 96);
+  DBEdit7 = edita(c, "DBEdit7", "CERTIFICADO_SANITARIO", 330, 114, 120);
+  lblPlaca = rotulo(c, "lblPlaca", "Placa", 460, 96);
+  dbPlaca = edita(c, "dbPlaca", "PLACA_VEICULO", 460, 114, 80);
+  lblPesagem = rotulo(c, "lblPesagem", "Pesagem Balanção", 550, 96);
+  edtPesagem = edita(c, "edtPesagem", "ID_PESAGEM", 550, 114, 80);
+  btnPesagem = botao(c, "btnPesagem", 632, 114);
+  lblDestino = rotulo(c, "lblDestino", "Destino", 700, 96);
+  dbDestino = edita(c, "dbDestino", "CODIGO_DESTINO", 700, 114, 60);
+  b_Destino = botao(c, "b_Destino", 762, 114);
+  txtDestino = texto(c, "txtDestino", "DESCRICAO_DESTINO_RECEPCAO", 790, 116, 200);
+
+  rgTipoDocumento = new TDBRadioGroup(c, QStringLiteral("rgTipoDocumento"), QStringLiteral("Documento"));
+  rgTipoDocumento->SetItems({QStringLiteral("Romaneio"), QStringLiteral("Nota"), QStringLiteral("Pedido")});
+  rgTipoDocumento->SetValues({QStringLiteral("R"), QStringLiteral("N"), QStringLiteral("P")});
+  rgTipoDocumento->SetColumns(3);
+  rgTipoDocumento->SetBounds(12, 140, 250, 40);
+  rgTipoDocumento->SetDataSource(cabecalho);
+  rgTipoDocumento->SetDataField(QStringLiteral("TIPO_DOCUMENTO"));
+
+  pnlNotaEntrada = painel(c, "pnlNotaEntrada", 270, 138, 230, 44);
+  rotulo(pnlNotaEntrada, "lblNotaEntrada", "Nota Entrada / Série", 0, 2);
+  DBEdit3 = edita(pnlNotaEntrada, "DBEdit3", "Número Nota Entrada", 0, 20, 100);
+  btnNota = botao(pnlNotaEntrada, "btnNota", 102, 20);
+  DBEdit4 = edita(pnlNotaEntrada, "DBEdit4", "Série", 130, 20, 50);
+  pnlRomaneio = painel(c, "pnlRomaneio", 270, 138, 230, 44);
+  rotulo(pnlRomaneio, "lblRomaneio", "Romaneio", 0, 2);
+  dbRomaneio = edita(pnlRomaneio, "dbRomaneio", "NUMERO_ROMANEIO", 0, 20, 100);
+  btnRomaneio = botao(pnlRomaneio, "btnRomaneio", 102, 20);
+  pnlPedidoExportacao = painel(c, "pnlPedidoExportacao", 270, 138, 230, 44);
+  rotulo(pnlPedidoExportacao, "lblPedidoExportacao", "Pedido Exportação", 0, 2);
+  dbPedidoExportacao = edita(pnlPedidoExportacao, "dbPedidoExportacao", "SEQUENCIAL_PEDIDO_EXPORTACAO", 0, 20, 100);
+  pnlOvExportacao = painel(c, "pnlOvExportacao", 270, 138, 230, 44);
+  rotulo(pnlOvExportacao, "lblOvExportacao", "Ordem Venda Exportação", 0, 2);
+  dbOvExportacao = edita(pnlOvExportacao, "dbOvExportacao", "ID_ORDEM_VENDA", 0, 20, 100);
+  btnOvExportacao = botao(pnlOvExportacao, "btnOvExportacao", 102, 20);
+
+  pnlPedLocalExportacao = painel(c, "pnlPedLocalExportacao", 510, 138, 180, 44);
+  lblPedLocal = rotulo(pnlPedLocalExportacao, "lblPedLocal", "Pedido Exportação Local", 0, 2);
+  dbPedLocal = edita(pnlPedLocalExportacao, "dbPedLocal", "SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 0, 20, 100);
+  btnPedLocal = botao(pnlPedLocalExportacao, "btnPedLocal", 102, 20);
+
+  pnlPedidoLocalVenda = painel(c, "pnlPedidoLocalVenda", 510, 138, 480, 44);
+  ckbPedidoVenda = new TCheckBox(pnlPedidoLocalVenda, QStringLiteral("ckbPedidoVenda"),
+                                 QStringLiteral("Expedir Caixas Recepcionadas contra o pedido"));
+  ckbPedidoVenda->SetBounds(0, 0, 300, 18);
+  edtPedidoVenda = edita(pnlPedidoLocalVenda, "edtPedidoVenda", "SEQUENCIAL_PEDIDO_VENDA", 0, 20, 100);
+  btnPedidoVenda = botao(pnlPedidoLocalVenda, "btnPedidoVenda", 102, 20);
+  txtPedidoVenda = texto(pnlPedidoLocalVenda, "txtPedidoVenda", "DESCRICAO_PEDIDO_VENDA", 130, 22, 340);
+
+  lblObservacao = rotulo(c, "lblObservacao", "Observação", 12, 184);
+  dbObservacao = edita(c, "dbObservacao", "OBSERVACAO", 12, 202, 380);
+
+  pnlCategoria = painel(c, "pnlCategoria", 400, 182, 300, 44);
+  rotulo(pnlCategoria, "lblCategoria", "Categoria", 0, 2);
+  DBEditCategoria = edita(pnlCategoria, "DBEditCategoria", "CODIGO_CATEGORIA", 0, 20, 60);
+  SpeedButton4 = botao(pnlCategoria, "SpeedButton4", 62, 20);
+  txtCategoria = texto(pnlCategoria, "txtCategoria", "DESCRICAO_CATEGORIA", 90, 22, 200);
+
+  pnlSif = painel(c, "pnlSif", 700, 182, 100, 44);
+  rotulo(pnlSif, "lblSif", "SIF", 0, 2);
+  edtSif = new TEdit(pnlSif, QStringLiteral("edtSif"));
+  edtSif->SetBounds(0, 20, 80, 21);
+
+  pnlPecuarista = painel(c, "pnlPecuarista", 800, 182, 190, 44);
+  rotulo(pnlPecuarista, "lblPecuarista", "Pecuarista", 0, 2);
+  dbPecuarista = new TEdit(pnlPecuarista, QStringLiteral("dbPecuarista"));
+  dbPecuarista->SetBounds(0, 20, 60, 21);
+  btnPecuarista = botao(pnlPecuarista, "btnPecuarista", 62, 20);
+  txtPecuarista = texto(pnlPecuarista, "txtPecuarista", "Nome Pecuarista", 88, 22, 100);
+
+  pnlProcedencia = painel(c, "pnlProcedencia", 12, 228, 500, 22);
+  rotulo(pnlProcedencia, "lblProcedencia", "Habilitação", 0, 3);
+  dbProcedencia = edita(pnlProcedencia, "dbProcedencia", "ID_DESTINO_ABATE", 80, 0, 60);
+  btnProcedencia = botao(pnlProcedencia, "btnProcedencia", 142, 0);
+  txtProcedencia = texto(pnlProcedencia, "txtProcedencia", "PROCEDENCIA", 170, 2, 320);
+  pnlProcedencia->SetVisible(false);
+
+  rgFormaEntrada = new TDBRadioGroup(c, QStringLiteral("rgFormaEntrada"), QStringLiteral("Forma de Entrada"));
+  rgFormaEntrada->SetItems({QStringLiteral("Leitor"), QStringLiteral("Balança"), QStringLiteral("Manual"),
+                            QStringLiteral("Peso Padrão"), QStringLiteral("Arquivo")});
+  rgFormaEntrada->SetValues(
+      {QStringLiteral("L"), QStringLiteral("B"), QStringLiteral("M"), QStringLiteral("P"), QStringLiteral("A")});
+  rgFormaEntrada->SetColumns(5);
+  rgFormaEntrada->SetBounds(520, 4, 470, 44);
+  rgFormaEntrada->SetDataSource(cabecalho);
+  rgFormaEntrada->SetDataField(QStringLiteral("Forma Entrada"));
+
+  // Export and storage-return bars, below the header.
+  pnlTopoProdutos = new TPanel(this, QStringLiteral("pnlTopoProdutos"));
+  pnlTopoProdutos->SetCaption(QString());
+  pnlTopoProdutos->SetHeight(34);
+  pnlTopoProdutos->SetAlign(TAlign::alTop);
+  btnRecepcionaExp = new TButton(pnlTopoProdutos, QStringLiteral("btnRecepcionaExp"), QStringLiteral("Recepcionar Produtos"));
+  btnRecepcionaExp->SetBounds(8, 4, 200, 26);
+  pnlTopoProdutos->SetVisible(false);
+  pnlImportacaoProdutosArmazenagem = new TPanel(this, QStringLiteral("pnlImportacaoProdutosArmazenagem"));
+  pnlImportacaoProdutosArmazenagem->SetCaption(QString());
+  pnlImportacaoProdutosArmazenagem->SetHeight(34);
+  pnlImportacaoProdutosArmazenagem->SetAlign(TAlign::alTop);
+  btnRecepcaoProdutoArmazenagem = new TButton(pnlImportacaoProdutosArmazenagem, QStringLiteral("btnRecepcaoProdutoArmazenagem"),
+                                              QStringLiteral("Recepcionar Produtos Armazenagem"));
+  btnRecepcaoProdutoArmazenagem->SetBounds(8, 4, 240, 26);
+  lbInformation = new TLabel(pnlImportacaoProdutosArmazenagem, QStringLiteral("lbInformation"));
+  lbInformation->SetBounds(260, 2, 400, 14);
+  ggProgresso = new TGauge(pnlImportacaoProdutosArmazenagem, QStringLiteral("ggProgresso"));
+  ggProgresso->SetBounds(260, 18, 400, 12);
+  pnlImportacaoProdutosArmazenagem->SetVisible(false);
+  OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
+
+  ckbPedidoVenda->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick);
+  rgTipoDocumento->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick);
+  rgFormaEntrada->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick);
+  rgFormaEntrada->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit);
+  btnRecepcionaExp->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick);
+  btnRecepcaoProdutoArmazenagem->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick);
+  b_Detalhe->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::b_DetalheClick);
+  btnEstornar->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnEstornarClick);
 }
 
-void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-  ativo = false;
-  TF_DetailGrid5::FormClose(Sender, Action);
+void TF_Recepcao_Produto_Detalhe::MontaBarraLeitor() {
+  QWidget* b = pnlTopoCodBar;
+  auto* l = new TLabel(b, QStringLiteral("lblCodBar"), QStringLiteral("Código de Barras"));
+  l->SetBounds(8, 9, 100, 16);
+  edtCodBar = new TEdit(b, QStringLiteral("edtCodBar"));
+  edtCodBar->SetBounds(110, 6, 320, 21);
+  pnlContador = new TPanel(b, QStringLiteral("pnlContador"));
+  pnlContador->SetCaption(QString());
+  pnlContador->SetBounds(440, 2, 260, 30);
+  auto* lc = new TLabel(pnlContador, QStringLiteral("lblContador"), QStringLiteral("Etiquetas Lidas"));
+  lc->SetBounds(4, 8, 90, 16);
+  txtContador = new TLabel(pnlContador, QStringLiteral("txtContador"), QStringLiteral("000000"));
+  txtContador->SetBounds(96, 6, 60, 18);
+  txtContador->Font().SetBold(true);
+  btnContador = new TButton(pnlContador, QStringLiteral("btnContador"), QStringLiteral("&Zerar Contador"));
+  btnContador->SetBounds(160, 3, 96, 24);
+  SpeedButton2 = new TSpeedButton(b, QStringLiteral("SpeedButton2"), QStringLiteral("&Balança"));
+  SpeedButton2->SetBounds(710, 4, 80, 26);
+  SpeedButton3 = new TSpeedButton(b, QStringLiteral("SpeedButton3"), QStringLiteral("S&canner"));
+  SpeedButton3->SetBounds(794, 4, 80, 26);
+  lblBalancaSelecionada = new TLabel(b, QStringLiteral("lblBalancaSelecionada"));
+  lblBalancaSelecionada->SetBounds(880, 9, 120, 16);
+
+  edtCodBar->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edtCodBarExit);
+  btnContador->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnContadorClick);
+  SpeedButton2->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::SpeedButton2Click);
+  SpeedButton3->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::SpeedButton3Click);
+}
+
+void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
+  QWidget* g = GroupBoxPesagem;
+  auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top, int width = 90) {
+    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
+    l->SetBounds(left, top, width, 16);
+    return l;
+  };
+  auto edita = [&](QWidget* pai, const char* name, int left, int top, int width) {
+    auto* e = new TEdit(pai, QLatin1String(name));
+    e->SetBounds(left, top, width, 21);
+    return e;
+  };
+  auto botao = [&](QWidget* pai, const char* name, int left, int top) {
+    auto* b = new TSpeedButton(pai, QLatin1String(name), QStringLiteral("..."));
+    b->SetBounds(left, top, 23, 21);
+    return b;
+  };
+
+  pnlProduto = new TPanel(g, QStringLiteral("pnlProduto"));
+  pnlProduto->SetCaption(QString());
+  pnlProduto->SetBounds(8, 18, 980, 96);
+  rotulo(pnlProduto, "lblNumeroCaixa", "Número Caixa", 4, 2);
+  edtNumeroCaixa = edita(pnlProduto, "edtNumeroCaixa", 4, 20, 110);
+  btnNumeroCaixa = botao(pnlProduto, "btnNumeroCaixa", 116, 20);
+  rotulo(pnlProduto, "lblCodProduto", "Produto<F2>", 146, 2);
+  edProduto = edita(pnlProduto, "edProduto", 146, 20, 80);
+  B_Produto = botao(pnlProduto, "B_Produto", 228, 20);
+  lblProduto = rotulo(pnlProduto, "lblProduto", "", 256, 22, 300);
+  lblGrupo = rotulo(pnlProduto, "lblGrupo", "", 256, 46, 150);
+  lblFamilia = rotulo(pnlProduto, "lblFamilia", "", 410, 46, 150);
+  rotulo(pnlProduto, "lblTara", "Tara", 566, 2);
+  edtTara = edita(pnlProduto, "edtTara", 566, 20, 70);
+  lblPeso = rotulo(pnlProduto, "lblPeso", "Líquido", 640, 2);
+  rotulo(pnlProduto, "lblPesoF6", "Peso <F6>", 640, 44);
+  edPeso = edita(pnlProduto, "edPeso", 640, 20, 80);
+  rotulo(pnlProduto, "lblPecas", "Peças", 724, 2);
+  edPecas = edita(pnlProduto, "edPecas", 724, 20, 50);
+  B_Pesagem = new TButton(pnlProduto, QStringLiteral("B_Pesagem"), QStringLiteral("     F5 - Confirma"));
+  B_Pesagem->SetBounds(780, 16, 130, 28);
+  LedProduto = new TLed(pnlProduto, QStringLiteral("LedProduto"));
+  LedProduto->SetBounds(916, 20, 20, 20);
+  rotulo(pnlProduto, "lblDataAbate", "Data Abate", 4, 46);
+  cxDataAbate = new TDateEdit(pnlProduto, QStringLiteral("cxDataAbate"));
+  cxDataAbate->SetBounds(4, 64, 100, 21);
+  rotulo(pnlProduto, "lblDataValidade", "Data Validade", 110, 46);
+  cxDataValidade = new TDateEdit(pnlProduto, QStringLiteral("cxDataValidade"));
+  cxDataValidade->SetBounds(110, 64, 100, 21);
+  rotulo(pnlProduto, "lblNumeroLote", "Número Lote", 216, 64);
+  EdtNumeroLote = edita(pnlProduto, "EdtNumeroLote", 300, 64, 100);
+
+  pnlMaterial = new TPanel(g, QStringLiteral("pnlMaterial"));
+  pnlMaterial->SetCaption(QString());
+  pnlMaterial->SetBounds(8, 18, 980, 96);
+  rotulo(pnlMaterial, "lblCodMaterial", "Material<F2>", 4, 2);
+  edMaterial = edita(pnlMaterial, "edMaterial", 4, 20, 80);
+  btnMaterial = botao(pnlMaterial, "btnMaterial", 86, 20);
+  lblMaterial = rotulo(pnlMaterial, "lblMaterial", "", 114, 22, 300);
+  lblGrupoMaterial = rotulo(pnlMaterial, "lblGrupoMaterial", "Grupo", 114, 46, 150);
+  lblFamiliaMaterial = rotulo(pnlMaterial, "lblFamiliaMaterial", "Família", 270, 46, 150);
+  rotulo(pnlMaterial, "lblTaraMaterial", "Tara", 566, 2);
+  edtTaraMaterial = edita(pnlMaterial, "edtTaraMaterial", 566, 20, 70);
+  rotulo(pnlMaterial, "lblPesoMaterial", "Peso <F6>", 640, 2);
+  edPesoMaterial = edita(pnlMaterial, "edPesoMaterial", 640, 20, 80);
+  b_PesagemMaterial = new TButton(pnlMaterial, QStringLiteral("b_PesagemMaterial"), QStringLiteral("F5 - Confirma"));
+  b_PesagemMaterial->SetBounds(780, 16, 130, 28);
+  LedMaterial = new TLed(pnlMaterial, QStringLiteral("LedMaterial"));
+  LedMaterial->SetBounds(916, 20, 20, 20);
+  pnlMaterial->SetVisible(false);
+
+  cbPesoAutomatico = new TCheckBox(g, QStringLiteral("cbPesoAutomatico"), QStringLiteral("Pesagem Automática"));
+  cbPesoAutomatico->SetBounds(8, 118, 140, 18);
+  cbGancheira = new TCheckBox(g, QStringLiteral("cbGancheira"), QStringLiteral("Gancheira"));
+  cbGancheira->SetBounds(152, 118, 90, 18);
+  SpinGancheira = new TSpinEdit(g, QStringLiteral("SpinGancheira"));
+  SpinGancheira->SetBounds(244, 116, 50, 21);
+  SpinGancheira->setValue(1);
+  cbImprimeEtq = new TCheckBox(g, QStringLiteral("cbImprimeEtq"), QStringLiteral("Imprimir Etiqueta"));
+  cbImprimeEtq->SetBounds(304, 118, 120, 18);
+  cbPaletizar = new TCheckBox(g, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
+  cbPaletizar->SetBounds(428, 118, 80, 18);
+  btnCarregarGRF = new TButton(g, QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"));
+  btnCarregarGRF->SetBounds(880, 114, 100, 24);
+
+  pnlPortaImpressora = new TPanel(g, QStringLiteral("pnlPortaImpressora"));
+  pnlPortaImpressora->SetCaption(QString());
+  pnlPortaImpressora->SetBounds(512, 112, 150, 28);
+  rotulo(pnlPortaImpressora, "lblPortaImpressora", "Porta", 2, 6, 40);
+  cbPortaImpressora = new TComboBox(pnlPortaImpressora, QStringLiteral("cbPortaImpressora"));
+  cbPortaImpressora->SetStyle(TComboBoxStyle::csDropDownList);
+  cbPortaImpressora->SetItems({QStringLiteral("TSPRN"), QStringLiteral("PRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+                               QStringLiteral("LPT3"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
+  cbPortaImpressora->SetBounds(44, 3, 100, 21);
+  pnlLayoutEtiqueta = new TPanel(g, QStringLiteral("pnlLayoutEtiqueta"));
+  pnlLayoutEtiqueta->SetCaption(QString());
+  pnlLayoutEtiqueta->SetBounds(8, 142, 700, 28);
+  rotulo(pnlLayoutEtiqueta, "lblLayoutEtiqueta", "Layout", 2, 6, 50);
+  edtLayoutEtiqueta = edita(pnlLayoutEtiqueta, "edtLayoutEtiqueta", 54, 3, 60);
+  btnLayoutEtiqueta = botao(pnlLayoutEtiqueta, "btnLayoutEtiqueta", 116, 3);
+  txtEtiqueta = rotulo(pnlLayoutEtiqueta, "txtEtiqueta", "< Nenhum >", 142, 6, 220);
+  rotulo(pnlLayoutEtiqueta, "lblIdioma", "Idioma", 370, 6, 50);
+  edtIdioma = edita(pnlLayoutEtiqueta, "edtIdioma", 422, 3, 50);
+  b_Psqidioma = botao(pnlLayoutEtiqueta, "b_Psqidioma", 474, 3);
+  lblDescIdioma = rotulo(pnlLayoutEtiqueta, "lblDescIdioma", "< Nenhum >", 500, 6, 190);
+
+  pnlPesagemConfirmada = new TPanel(g, QStringLiteral("pnlPesagemConfirmada"));
+  pnlPesagemConfirmada->SetCaption(QStringLiteral("Pesagem Realizada!"));
+  pnlPesagemConfirmada->SetBounds(300, 30, 360, 80);
+  auto* retire = new TLabel(pnlPesagemConfirmada, QStringLiteral("lblRetirePeca"), QStringLiteral("Retire a peça da Balança"));
+  retire->SetBounds(100, 56, 200, 16);
+  pnlPesagemConfirmada->SetVisible(false);
+
+  pnlPaletizar = new TPanel(g, QStringLiteral("pnlPaletizar"));
+  pnlPaletizar->SetCaption(QString());
+  pnlPaletizar->SetBounds(8, 172, 980, 150);
+  F_FramePaletizar1 = new TF_FramePaletizar(pnlPaletizar);
+  F_FramePaletizar1->SetAlign(TAlign::alClient);
+  pnlPaletizar->SetVisible(false);
+
+  edProduto->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edProdutoExit);
+  edProduto->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edProdutoKeyDown);
+  edtNumeroCaixa->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit);
+  edtNumeroCaixa->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edtNumeroCaixaKeyDown);
+  B_Produto->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::B_ProdutoClick);
+  btnNumeroCaixa->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick);
+  edPeso->OnChange = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoChange);
+  edPeso->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoExit);
+  edPeso->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoKeyDown);
+  B_Pesagem->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::B_PesagemClick);
+  edMaterial->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edMaterialExit);
+  edMaterial->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edMaterialKeyDown);
+  btnMaterial->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnMaterialClick);
+  edPesoMaterial->OnChange = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoMaterialChange);
+  edPesoMaterial->OnEnter = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoMaterialEnter);
+  edPesoMaterial->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoMaterialExit);
+  edPesoMaterial->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edPesoMaterialKeyDown);
+  b_PesagemMaterial->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick);
+  cbGancheira->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::cbGancheiraClick);
+  SpinGancheira->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::SpinGancheiraExit);
+  cbImprimeEtq->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::cbPaletizarClick);
+  cbPaletizar->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::cbPaletizarClick);
+  cbPortaImpressora->OnChange = Bind(this, &TF_Recepcao_Produto_Detalhe::cbPortaImpressoraChange);
+  btnCarregarGRF->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnCarregarGRFClick);
+}
+
+void TF_Recepcao_Produto_Detalhe::MontaGrades() {
+  Q_Item_Recepcao_Produto = NovaConsulta(this, "Q_Item_Recepcao_Produto");
+  Q_Item_Recepcao_Produto->SQL.SetText(SqlItemRecepcaoProduto().join(QLatin1Char('\n')));
+  DS_Item_Recepcao_Produto = new TDataSource(this);
+  DS_Item_Recepcao_Produto->SetDataSet(Q_Item_Recepcao_Produto);
+  Q_Item_Recepcao_Material = NovaConsulta(this, "Q_Item_Recepcao_Material");
+  Q_Item_Recepcao_Material->SQL.SetText(SqlItemRecepcaoMaterial().join(QLatin1Char('\n')));
+  DS_Item_Recepcao_Material = new TDataSource(this);
+  DS_Item_Recepcao_Material->SetDataSet(Q_Item_Recepcao_Material);
+
+  gbProdutos = new TGroupBox(GroupBoxPesagem, QStringLiteral("gbProdutos"), QStringLiteral(" Produtos "));
+  gbProdutos->SetBounds(8, 326, 980, 200);
+  cxGrid2 = new TDBGrid(gbProdutos, QStringLiteral("cxGrid2"));
+  cxGrid2->SetAlign(TAlign::alClient);
+  cxGrid2->SetDataSource(DS_Item_Recepcao_Produto);
+  cxGrid2->AddColumn(QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 320);
+  cxGrid2->AddColumn(QStringLiteral("DESCRICAO_DESTINO"), QStringLiteral("Destino"), 160);
+  cxGrid2->AddColumn(QStringLiteral("NOME_ALMOXARIFADO"), QStringLiteral("Almoxarifado"), 140);
+  cxGrid2->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 90);
+  cxGrid2->AddColumn(QStringLiteral("PESO_ITEM"), QStringLiteral("Peso Médio"), 90);
+  cxGrid2->AddColumn(QStringLiteral("QUANTIDADE_PC"), QStringLiteral("Peças"), 70);
+  cxGrid2->AddColumn(QStringLiteral("QUANTIDADE_CAIXA"), QStringLiteral("Caixas"), 70);
+
+  gbMateriais = new TGroupBox(GroupBoxPesagem, QStringLiteral("gbMateriais"), QStringLiteral(" Materiais "));
+  gbMateriais->SetBounds(8, 326, 980, 200);
+  cxGrid1 = new TDBGrid(gbMateriais, QStringLiteral("cxGrid1"));
+  cxGrid1->SetAlign(TAlign::alClient);
+  cxGrid1->SetDataSource(DS_Item_Recepcao_Material);
+  cxGrid1->AddColumn(QStringLiteral("MATERIAL"), QStringLiteral("Material"), 320);
+  cxGrid1->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 260);
+  cxGrid1->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"), 90);
+  gbMateriais->SetVisible(false);
+
+  Q_Item_Recepcao_Produto->AfterOpen = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterOpen);
+  Q_Item_Recepcao_Produto->AfterScroll = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterScroll);
+  Q_Item_Recepcao_Produto->AfterPost = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterPost);
+  Q_Item_Recepcao_Material->BeforeOpen = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialBeforeOpen);
+  Q_Item_Recepcao_Material->AfterOpen = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterOpen);
+  Q_Item_Recepcao_Material->AfterPost = Bind(this, &TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterPost);
+}
+
+void TF_Recepcao_Produto_Detalhe::MontaDispositivos() {
+  ComPortBalanca = new TComPort(this, QStringLiteral("ComPortBalanca"));
+  ComDataPacketBalanca = new TComDataPacket(this, QStringLiteral("ComDataPacketBalanca"));
+  ComDataPacketBalanca->SetComPort(ComPortBalanca);
+  ssClientBalanca = new TClientSocket(this, QStringLiteral("ssClientBalanca"));
+  ComPortLeitor = new TComPort(this, QStringLiteral("ComPortLeitor"));
+  ComDataPacket1 = new TComDataPacket(this, QStringLiteral("ComDataPacket1"));
+  ComDataPacket1->SetComPort(ComPortLeitor);
+  ssClient = new TClientSocket(this, QStringLiteral("ssClient"));
+  PlayerOK = new TMediaPlayer(this, QStringLiteral("PlayerOK"));
+
+  ComDataPacketBalanca->OnPacket = Bind(this, &TF_Recepcao_Produto_Detalhe::ComDataPacketBalancaPacket);
+  ComDataPacket1->OnPacket = Bind(this, &TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet);
+  ComPortLeitor->OnBeforeOpen = Bind(this, &TF_Recepcao_Produto_Detalhe::ComPortLeitorBeforeOpen);
+  ssClientBalanca->OnRead = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaRead);
+  ssClientBalanca->OnConnect = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaConnect);
+  ssClientBalanca->OnDisconnect = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaDisconnect);
+  ssClientBalanca->OnError = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaError);
+  ssClient->OnRead = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientRead);
+  ssClient->OnWrite = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientWrite);
+  ssClient->OnError = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientError);
+
+  // The form's own commands, on its pop-up menu.
+  Confirma1 = PopupMenu1->Add(QStringLiteral("Confirma1"), QStringLiteral("Confirma"), TextToShortCut(QStringLiteral("F5")));
+  Balanca1 = PopupMenu1->Add(QStringLiteral("Balanca1"), QStringLiteral("Balança"));
+  Scanner1 = PopupMenu1->Add(QStringLiteral("Scanner1"), QStringLiteral("Scanner"));
+  Detalhes1 = PopupMenu1->Add(QStringLiteral("Detalhes1"), QStringLiteral("Detalhes"));
+  Estornar1 = PopupMenu1->Add(QStringLiteral("Estornar1"), QStringLiteral("Estornar"));
+  Produto1 = PopupMenu1->Add(QStringLiteral("Produto1"), QStringLiteral("Produto"), TextToShortCut(QStringLiteral("F2")));
+  Peso1 = PopupMenu1->Add(QStringLiteral("Peso1"), QStringLiteral("Peso"), TextToShortCut(QStringLiteral("F6")));
+  Confirma1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::Confirma1Click);
+  Balanca1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::SpeedButton2Click);
+  Scanner1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::SpeedButton3Click);
+  Detalhes1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::b_DetalheClick);
+  Estornar1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnEstornarClick);
+  Produto1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::Produto1Click);
+  Peso1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::Peso1Click);
+}
+
+// ---------------------------------------------------------------- item grids
+
+QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto() {
+  return {
+      QStringLiteral("SELECT /*PRG#315*/ G.*,"),
+      QStringLiteral("       SUM(G.PESO) OVER () PESO_TOTAL,"),
+      QStringLiteral("       SUM(G.QUANTIDADE_PC) OVER () QUANTIDADE_PC_TOTAL,"),
+      QStringLiteral("       SUM(G.QUANTIDADE_CAIXA) OVER () QUANTIDADE_CAIXA_TOTAL"),
+      QStringLiteral("  FROM (SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,"),
+      QStringLiteral("               P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO PRODUTO,"),
+      QStringLiteral("               P.DESCRICAO,"),
+      QStringLiteral("               D.DESCRICAO DESCRICAO_DESTINO, D.CODIGO_DESTINO,"),
+      QStringLiteral("               I.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO,"),
+      QStringLiteral("               SUM(I.PESO) PESO,"),
+      QStringLiteral("               SUM(I.PESO) / NULLIF(SUM(I.QUANTIDADE), 0) PESO_ITEM,"),
+      QStringLiteral("               SUM(I.QUANTIDADE) QUANTIDADE_PC,"),
+      QStringLiteral("               COUNT(*) QUANTIDADE_CAIXA"),
+      QStringLiteral("          FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+      QStringLiteral("          JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
+      QStringLiteral("          LEFT JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
+      QStringLiteral("            ON D.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO"),
+      QStringLiteral("          LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = I.CODIGO_ALMOXARIFADO"),
+      QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"),
+      QStringLiteral("         GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO, P.DESCRICAO,"),
+      QStringLiteral("                  D.DESCRICAO, D.CODIGO_DESTINO, I.CODIGO_ALMOXARIFADO, A.NOME) G"),
+      QStringLiteral(" ORDER BY G.CODIGO_PRODUTO, G.CODIGO_DESTINO, G.CODIGO_ALMOXARIFADO"),
+  };
+}
+
+QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoMaterial() {
+  return {
+      QStringLiteral("SELECT G.*,"),
+      QStringLiteral("       SUM(G.PESO) OVER () PESO_TOTAL,"),
+      QStringLiteral("       SUM(G.QUANTIDADE) OVER () QUANTIDADE_TOTAL"),
+      QStringLiteral("  FROM (SELECT M.CODIGO_MATERIAL, M.CODIGO_MATERIAL || ' - ' || M.NOME MATERIAL, M.NOME,"),
+      QStringLiteral("               SUM(I.PESO) PESO,"),
+      QStringLiteral("               CASE WHEN NVL(SUM(I.QUANTIDADE), 0) = 0 THEN SUM(I.PESO)"),
+      QStringLiteral("                    ELSE SUM(I.PESO) / SUM(I.QUANTIDADE) END PESO_MATERIAL,"),
+      QStringLiteral("               SUM(I.QUANTIDADE) QUANTIDADE"),
+      QStringLiteral("          FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL I"),
+      QStringLiteral("          JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"),
+      QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"),
+      QStringLiteral("         GROUP BY M.CODIGO_MATERIAL, M.NOME) G"),
+      QStringLiteral(" ORDER BY G.CODIGO_MATERIAL"),
+  };
 }

@@ -497,15 +497,21 @@ CREATE TABLE KESTO_PCP.SEGUNDA_VIA (
 );
 CREATE INDEX KESTO_PCP.IX_SEGUNDA_VIA_LOTE ON KESTO_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA);
 
--- Items of a traced reception: what the produced boxes of a traced product
--- are drawn from (IGNORAR_RECEPCAO 1 leaves the item out).
+-- Items of a traced reception (its traceability map): one per carcass piece
+-- expected, by slaughter sequence, side (BANDA 1 "A", 2 "B") and slaughter
+-- date; what the produced boxes of a traced product are drawn from
+-- (IGNORAR_RECEPCAO 1 leaves the item out).
 CREATE TABLE KESTO_PCP.RECEPCAO_ITEM_RASTREADO (
   ID_RECEPCAO_ITEM_RASTREADO  NUMBER(12) NOT NULL,
   ID_RECEPCAO_PRODUTO         NUMBER(10),
   SEQUENCIAL_PRODUTO          NUMBER(10),
   IGNORAR_RECEPCAO            NUMBER(1),
+  SEQUENCIA_ABATE             NUMBER(10),
+  BANDA                       NUMBER(1),
+  DATA_ABATE                  DATE,
   CONSTRAINT PK_RECEPCAO_ITEM_RASTREADO PRIMARY KEY (ID_RECEPCAO_ITEM_RASTREADO)
 );
+CREATE INDEX KESTO_PCP.IX_RECEPCAO_ITEM_RASTREADO_REC ON KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO);
 
 -- Yield control: a product's group (GRUPO_RENDIMENTO, one row per product),
 -- the group's family (FAMILIA_RENDIMENTO) and the raw materials of the family
@@ -525,4 +531,11 @@ CREATE TABLE KESTO_PCP.FAMILIA_MATERIA_PRIMA (
   ID_FAMILIA_RENDIMENTO     NUMBER(10) NOT NULL,
   SEQUENCIAL_MATERIA_PRIMA  NUMBER(10) NOT NULL,
   CONSTRAINT PK_FAMILIA_MATERIA_PRIMA PRIMARY KEY (ID_FAMILIA_RENDIMENTO, SEQUENCIAL_MATERIA_PRIMA)
+);
+
+-- Label languages: the language a box label is printed in.
+CREATE TABLE KESTO_PCP.IDIOMA (
+  ID_IDIOMA  NUMBER(10) NOT NULL,
+  DESCRICAO  VARCHAR2(100),
+  CONSTRAINT PK_IDIOMA PRIMARY KEY (ID_IDIOMA)
 );

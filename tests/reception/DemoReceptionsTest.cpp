@@ -59,7 +59,7 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
   SalvaFigura(f, QStringLiteral("lista_recepcoes_demo"));
   f->cbEmpresa->SelectByUser(1);
   f->AtualizaGrid(nullptr);
-  EXPECT_EQ(f->MainTable->RecordCount(), 1) << "company 2's transfer";
+  EXPECT_EQ(f->MainTable->RecordCount(), 2) << "company 2's transfers: one by a shipping list, one by a transfer order";
 }
 
 TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
