@@ -37,6 +37,8 @@ Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa);
 void MensagemErro(const QString& texto);
 void MensagemAviso(const QString& texto);
 void MensagemInformacao(const QString& texto);
+// The warning box titled ".:: Advertência ::.".
+void CaixaAdvertencia(const QString& texto);
 // A question answered Yes or No; true for Yes.
 bool Confirma(const QString& texto);
 

@@ -3,7 +3,6 @@
 
 #include "framework/FormularioTemporario.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/ui/Application.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoExportacao.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -30,16 +29,15 @@ const QString kDicaRecepcionar =
     QStringLiteral("Realiza a Recepção Física das etiquetas transferidas e a Expedição contra o pedido informado.");
 const QString kDicaDesfazer =
     QStringLiteral("Desfaz a Expedição contra o pedido informado e a Recepção Física das etiquetas transferidas.");
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 // The entry form "Arquivo" (the fifth item of the radio) and "Leitor".
-constexpr int kItemArquivo = 4;
-const QString kFormaArquivo = QStringLiteral("A");
-const QString kFormaLeitor = QStringLiteral("L");
+constexpr int kItemEntradaArquivo = 4;
+const QString kEntradaArquivo = QStringLiteral("A");
+const QString kEntradaLeitor = QStringLiteral("L");
 
 // A refusal in the warning box, with the focus on the edit at fault.
 [[noreturn]] void RecusaCampo(const QString& texto, QWidget* campo) {
-  Application().MessageBox(texto, kAdvertencia, MB_OK | MB_ICONWARNING);
+  CaixaAdvertencia(texto);
   if (TControl* c = TControl::Of(campo); c && c->CanFocus()) c->SetFocus();
   Abort();
 }
@@ -66,13 +64,13 @@ QStringList SqlCaixasPedidoNaoRecebidas() {
 
 void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
   TF_Recepcao_Produto* lista = Lista();
-  if (!lista || lista->TipoRecepcaoSelecionado() != kFormaArquivo) return;
-  QRadioButton* arquivo = rgFormaEntrada->Count() > kItemArquivo ? rgFormaEntrada->Buttons(kItemArquivo) : nullptr;
+  if (!lista || lista->TipoRecepcaoSelecionado() != kEntradaArquivo) return;
+  QRadioButton* arquivo = rgFormaEntrada->Count() > kItemEntradaArquivo ? rgFormaEntrada->Buttons(kItemEntradaArquivo) : nullptr;
   auto mostra = [&](bool item, bool painel) {
     if (arquivo) arquivo->setVisible(item);
     pnlImportacaoProdutosArmazenagem->SetVisible(painel);
     // A form of entry the warehouse cannot serve falls back to the reader.
-    if (!painel && rgFormaEntrada->Value() == kFormaArquivo) rgFormaEntrada->SetValue(kFormaLeitor);
+    if (!painel && rgFormaEntrada->Value() == kEntradaArquivo) rgFormaEntrada->SetValue(kEntradaLeitor);
   };
   const TField* entidade = MainTable ? MainTable->FindField(QStringLiteral("Código Entidade")) : nullptr;
   const double codigo = entidade && !entidade->IsNull() ? entidade->AsFloat() : 0;
@@ -88,8 +86,8 @@ void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
     if (abortar_processo) Abort();
     return;
   }
-  const bool porArquivo = Q_Armazem->FieldByName(QStringLiteral("FORMA_INTEGRACAO"))->AsString() == kFormaArquivo;
-  mostra(porArquivo, porArquivo && rgFormaEntrada->Value() == kFormaArquivo);
+  const bool porArquivo = Q_Armazem->FieldByName(QStringLiteral("FORMA_INTEGRACAO"))->AsString() == kEntradaArquivo;
+  mostra(porArquivo, porArquivo && rgFormaEntrada->Value() == kEntradaArquivo);
 }
 
 // The return-file import is not part of this library yet: the button does nothing.
@@ -186,7 +184,7 @@ void TF_Recepcao_Produto_Detalhe::AtualizarBotaoRecepcaoExportacao() {
 
 void TF_Recepcao_Produto_Detalhe::b_DetalheClick(TObject*) {
   TDataSet& cab = *MainTable;
-  const bool leitor = cab.FieldByName(QStringLiteral("Forma Entrada"))->AsString() == kFormaLeitor;
+  const bool leitor = cab.FieldByName(QStringLiteral("Forma Entrada"))->AsString() == kEntradaLeitor;
   if (leitor) PausaLeitor();
   try {
     const Variant id = cab.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant();

@@ -14,7 +14,7 @@ namespace recepcao_detalhe_item {
 
 // One row per box of the reception and product that has a destination, with
 // the totals over all of them; open pallets first, newest first.
-const QStringList kSqlItens = {
+const QStringList kSqlCaixasRecebidas = {
     QStringLiteral("SELECT /*PRG #316*/ X.*,"),
     QStringLiteral("       CASE WHEN X.QUANTIDADE_PC_TOTAL = 0 THEN 0"),
     QStringLiteral("            ELSE X.PESO_TOTAL / X.QUANTIDADE_PC_TOTAL END PESO_MEDIO_PECA,"),
@@ -94,7 +94,7 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(QObject* owne
   b_seleciona = new TButton(pnlProduto, QStringLiteral("b_seleciona"), QStringLiteral("Seleciona &Todos "));
   b_seleciona->SetBounds(760, 3, 130, 24);
 
-  Q_Item_Recepcao->SQL.Assign(kSqlItens);
+  Q_Item_Recepcao->SQL.Assign(kSqlCaixasRecebidas);
   UpdateSQL1 = new TUpdateSQL(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
   UpdateSQL1->ModifySQL.Assign({

@@ -14,9 +14,9 @@ namespace {
 
 using receptiontest::ReceptionTest;
 
-const int kTipoX = 2, kTipoA = 5;
-const QString kFazer = QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.FAZER_RECEPCAO_EXPORTACAO");
-const QString kConsistencia = QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.GERAR_CONSISTENCIA_ARMAZENAGEM");
+const int kExportTipoX = 2, kExportTipoA = 5;
+const QString kFazerExportacao = QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.FAZER_RECEPCAO_EXPORTACAO");
+const QString kGerarConsistencia = QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.GERAR_CONSISTENCIA_ARMAZENAGEM");
 
 class ExportTest : public ReceptionTest {
  protected:
@@ -49,8 +49,8 @@ class ExportTest : public ReceptionTest {
                .arg(QLatin1String(r)));
   }
   void TearDown() override {
-    erp.db->SetRoutineFailure(kFazer, QString());
-    erp.db->SetRoutineFailure(kConsistencia, QString());
+    erp.db->SetRoutineFailure(kFazerExportacao, QString());
+    erp.db->SetRoutineFailure(kGerarConsistencia, QString());
     if (detalhe) detalhe->Hide();
     ReceptionTest::TearDown();
   }
@@ -84,7 +84,7 @@ class ExportTest : public ReceptionTest {
   }
   // The export reception 130 ready to receive, its remarks being edited.
   void ExportacaoEditada() {
-    Detalhe(130, kTipoX);
+    Detalhe(130, kExportTipoX);
     detalhe->pnlTopoProdutos->SetVisible(true);
     detalhe->btnRecepcionaExp->SetCaption(QStringLiteral("Recepcionar Produtos"));
     Cabecalho().Edit();
@@ -105,7 +105,7 @@ class ExportTest : public ReceptionTest {
 };
 
 TEST_F(ExportTest, TheButtonFollowsTheOrdersBoxesAndTheGrid) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kTipoX);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kExportTipoX);
   d->pnlTopoProdutos->SetVisible(true);
   const QString desfazer = QStringLiteral("Desfazer Recepção"), recepcionar = QStringLiteral("Recepcionar Produtos");
   const QString dicaDesfazer =
@@ -142,7 +142,7 @@ TEST_F(ExportTest, TheButtonFollowsTheOrdersBoxesAndTheGrid) {
 }
 
 TEST_F(ExportTest, TheButtonReceivesTheWholeOrderAndUndoesIt) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kTipoX);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kExportTipoX);
   d->pnlTopoProdutos->SetVisible(true);
   d->btnRecepcionaExp->SetCaption(QStringLiteral("Recepcionar Produtos"));
   ASSERT_TRUE(ui::UserClick(d->btnRecepcionaExp));
@@ -171,7 +171,7 @@ TEST_F(ExportTest, TheButtonReceivesTheWholeOrderAndUndoesIt) {
 
 TEST_F(ExportTest, AFailingProcedureReachesTheExceptionDialogWithTheHeaderSaved) {
   ExportacaoEditada();
-  erp.db->SetRoutineFailure(kFazer, QStringLiteral("ORA-20005: Pedido bloqueado para expedição"));
+  erp.db->SetRoutineFailure(kFazerExportacao, QStringLiteral("ORA-20005: Pedido bloqueado para expedição"));
   const QString erro = ErroDoClique();
   EXPECT_TRUE(erro.contains(QStringLiteral("Pedido bloqueado para expedição"))) << erro.toStdString();
   EXPECT_EQ(Caixas(130), 0);
@@ -191,7 +191,7 @@ TEST_F(ExportTest, AHeaderThatCannotBeSavedRunsNothing) {
 }
 
 TEST_F(ExportTest, WarehouseAndDestinationAreCheckedFirst) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kTipoX);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(130, kExportTipoX);
   d->pnlTopoProdutos->SetVisible(true);
   d->btnRecepcionaExp->SetCaption(QStringLiteral("Recepcionar Produtos"));
   Cabecalho().Edit();
@@ -209,7 +209,7 @@ TEST_F(ExportTest, WarehouseAndDestinationAreCheckedFirst) {
 }
 
 TEST_F(ExportTest, AStorageReturnNeedsTheEntitysWarehouseAndOffersFilesOnlyWhenItExchangesThem) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kTipoA);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kExportTipoA);
   const QString vincular = QStringLiteral("ATENÇÃO! É necessário vincular a Entidade a um Armazém. Por favor verifique.");
   QRadioButton* arquivo = d->rgFormaEntrada->Buttons(4);
   // No warehouse: the error, and the operation stops there when asked to.
@@ -239,23 +239,23 @@ TEST_F(ExportTest, AStorageReturnNeedsTheEntitysWarehouseAndOffersFilesOnlyWhenI
 
   // Only a storage return looks for a warehouse.
   Exec(QStringLiteral("DELETE FROM KESTO_VEN.ARMAZEM_EXPORTACAO"));
-  lista->rgTipoRecepcao->SetItemIndex(kTipoX);
+  lista->rgTipoRecepcao->SetItemIndex(kExportTipoX);
   VaiPara(130);
   EXPECT_NO_THROW(d->localizaArmazenagem(true));
   EXPECT_EQ(script->PendingExpectations(), 0);
 }
 
 TEST_F(ExportTest, AStorageReturnsBoxGetsItsExpectedBoxAndAFailureIsIgnored) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kTipoA);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kExportTipoA);
   const auto esperadas = [this] {
     return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE NUMERO_CAIXA = '00070101001'"
                                 " AND NUMERO_DOCUMENTO = 777 AND SERIE = '2' AND CODIGO_EMPRESA_DESTINO = 1"))
         .AsInteger();
   };
-  erp.db->SetRoutineFailure(kConsistencia, QStringLiteral("ORA-20001: falha"));
+  erp.db->SetRoutineFailure(kGerarConsistencia, QStringLiteral("ORA-20001: falha"));
   EXPECT_NO_THROW(d->GerarConsistenciaArmazenagem(QStringLiteral("00070101001"), 140));
   EXPECT_EQ(esperadas(), 0);
-  erp.db->SetRoutineFailure(kConsistencia, QString());
+  erp.db->SetRoutineFailure(kGerarConsistencia, QString());
   d->GerarConsistenciaArmazenagem(QStringLiteral("00070101001"), 140);
   d->GerarConsistenciaArmazenagem(QStringLiteral("00070101001"), 140);
   EXPECT_EQ(esperadas(), 1) << "once per document";
@@ -265,7 +265,7 @@ TEST_F(ExportTest, AStorageReturnsBoxGetsItsExpectedBoxAndAFailureIsIgnored) {
 
 TEST_F(ExportTest, DetailsOpensTheGridsProductAndTheTraceabilityDialogLivesWithTheForm) {
   Caixa(9001, 140, "00070101001");
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kTipoA);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kExportTipoA);
   ASSERT_TRUE(d->F_Recepcao_Produto_Sequencia);
   EXPECT_EQ(d->F_Recepcao_Produto_Sequencia->Owner(), d);
   AbreProdutos();

@@ -15,7 +15,7 @@ namespace {
 
 using receptiontest::ReceptionTest;
 
-const int kTipoE = 0, kTipoX = 2, kTipoC = 3;
+const int kItensTipoE = 0, kItensTipoX = 2, kItensTipoC = 3;
 
 class SubFormsTest : public ReceptionTest {
  protected:
@@ -100,11 +100,11 @@ TEST_F(SubFormsTest, OptionalColumnsFollowTheReceptionParameters) {
     int recepcao, tipo;
     QStringList extras;
   } casos[] = {
-      {"UTILIZA_DATA_VALIDADE_RECEPCAO = 0", 101, kTipoE, {}},
-      {"UTILIZA_DATA_VALIDADE_RECEPCAO = 1, UTILIZA_NUMERO_LOTE_RECEPCAO = 1", 101, kTipoE, {"Data Validade", "Número Lote"}},
+      {"UTILIZA_DATA_VALIDADE_RECEPCAO = 0", 101, kItensTipoE, {}},
+      {"UTILIZA_DATA_VALIDADE_RECEPCAO = 1, UTILIZA_NUMERO_LOTE_RECEPCAO = 1", 101, kItensTipoE, {"Data Validade", "Número Lote"}},
       // The inspection number is asked only in purchases.
-      {"SOLICITA_SIF_COMPRA_PRODUTOS = 1", 101, kTipoE, {}},
-      {"SOLICITA_SIF_COMPRA_PRODUTOS = 1, UTILIZA_LEITURA_ETQ_FORNECEDOR = 1", 131, kTipoC, {"S.I.F", "Etiqueta Fornecedor"}},
+      {"SOLICITA_SIF_COMPRA_PRODUTOS = 1", 101, kItensTipoE, {}},
+      {"SOLICITA_SIF_COMPRA_PRODUTOS = 1, UTILIZA_LEITURA_ETQ_FORNECEDOR = 1", 131, kItensTipoC, {"S.I.F", "Etiqueta Fornecedor"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.parametros);
@@ -130,7 +130,7 @@ TEST_F(SubFormsTest, OpenPalletsComeFirstNewestFirstWithTotalsAndAveragesOfZeroP
   // Without a destination a box is not listed.
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
                       " NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (5004, 101, 101, '00005004001', 1, 30)"));
-  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
   EXPECT_EQ(Coluna(*f, "ID_ITEM_RECEPCAO_PRODUTO"), (QStringList{"5002", "5003", "5001"}));
   EXPECT_EQ(Coluna(*f, "SEQUENCIA"), (QStringList{"1", "2", "3"}));
   EXPECT_EQ(Coluna(*f, "PESO").first(), QStringLiteral("19,250"));
@@ -155,10 +155,10 @@ TEST_F(SubFormsTest, DeletingNeedsAnOpenReceptionAndTheRightToReverse) {
     Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = %1 WHERE ID_RECEPCAO_PRODUTO = 101")
              .arg(c.encerrada ? QStringLiteral("SYSDATE") : QStringLiteral("NULL")));
     if (lista) lista->Free();
-    AbreLista(kTipoE);
+    AbreLista(kItensTipoE);
     lista->cbRecepcaoEncerrada->SetChecked(true);
     lista->AtualizaGrid(nullptr);
-    TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+    TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
     EXPECT_EQ(f->B_Exclui->Enabled(), c.exclui);
     EXPECT_EQ(f->Excluir1->Enabled, c.exclui);
   }
@@ -166,7 +166,7 @@ TEST_F(SubFormsTest, DeletingNeedsAnOpenReceptionAndTheRightToReverse) {
 
 TEST_F(SubFormsTest, AnExportReceptionRefusesEveryDeletion) {
   Caixa(5001, 130, 20, 1);
-  TF_Recepcao_Produto_Detalhe_Item* f = Itens(130, kTipoX);
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(130, kItensTipoX);
   script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), mrOk)
       .Text(QStringLiteral("Não é possível excluir itens avulsos de Exportação!\rSe precisar exclua a recepção e lance novamente."));
   ASSERT_TRUE(ui::UserClick(f->B_Exclui));
@@ -180,7 +180,7 @@ TEST_F(SubFormsTest, OneBoxIsDeletedAndCommittedWithItsRfidTagFreed) {
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, ID_ITEM_RECEPCAO_PRODUTO)"
                       " VALUES (90, '00005002001', 101, 5002)"));
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) VALUES (1, 'E200AA', 90)"));
-  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
   script->ExpectMessage(mrNo).Text(QStringLiteral("Deseja excluir o registro?"));
   ASSERT_TRUE(ui::UserClick(f->B_Exclui));
   EXPECT_EQ(Caixas(101), 2);
@@ -195,7 +195,7 @@ TEST_F(SubFormsTest, ASelectionStopsAtAHookRackBoxWithTheBoxesBeforeItCommitted)
   Caixa(5001, 101, 20, 1);
   Caixa(5002, 101, 21, 1, ", ID_GANCHEIRA", ", 77");
   Caixa(5003, 101, 22, 1);
-  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
   ASSERT_TRUE(ui::UserClick(f->b_seleciona));
   EXPECT_EQ(f->DBGrid1->SelectedRows().Count(), 3);
   script->ExpectMessage(mrYes).Text(QStringLiteral("Deseja excluir todos os registros selecionados?"));
@@ -230,7 +230,7 @@ TEST_F(SubFormsTest, ABoxOnAClosedPalletGoesOnlyWhenThePalletMayReopen) {
       Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO)"
                           " VALUES (64, 'I', 101, 'R', 101)"));
     Caixa(++id, 101, 20, 1, ", ID_PALLET", ", 61");
-    TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+    TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
     ASSERT_TRUE(f->Q_Item_Recepcao->Locate(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), id));
     script->ExpectMessage(mrYes).Text(QStringLiteral("Deseja excluir o registro?"));
     if (c.resposta != mrNone)
@@ -254,7 +254,7 @@ TEST_F(SubFormsTest, ABoxOnAClosedPalletGoesOnlyWhenThePalletMayReopen) {
 
 TEST_F(SubFormsTest, TheDestinationChangeRefusesAnUnknownCodeAndSavesAKnownOne) {
   Caixa(5001, 101, 20, 1);
-  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kTipoE);
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
   const auto destino = [this] {
     return Valor(QStringLiteral("SELECT ID_DESTINO_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = 5001"));
   };
@@ -289,7 +289,7 @@ TEST_F(SubFormsTest, AMaterialLineIsDeletedAndCommitted) {
   Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = NULL WHERE ID_RECEPCAO_PRODUTO = 110"));
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_MATERIAL (ID_ITEM_RECEPCAO_MATERIAL, ID_RECEPCAO_PRODUTO, CODIGO_MATERIAL, PESO,"
                       " QUANTIDADE) VALUES (2, 110, '90010', 7.25, 10)"));
-  AbreLista(kTipoC);
+  AbreLista(kItensTipoC);
   VaiPara(110);
   FormularioTemporario<TF_Recepcao_Produto_Detalhe_Material_Item> f(
       TForm::Create<TF_Recepcao_Produto_Detalhe_Material_Item>(nullptr));

@@ -11,14 +11,14 @@ namespace {
 
 using receptiontest::ReceptionTest;
 
-const int kTipoR = 4;
+const int kDialogoTipoR = 4;
 
 class DialogsTest : public ReceptionTest {
  protected:
   // The traceability dialog on the traced reception 106, shown modally with
   // the handler driving it; returns its modal result.
   int Rastreabilidade(TDateTime& dataAbate, std::function<void(TF_Recepcao_Produto_Sequencia&)> handler) {
-    if (!lista) AbreLista(kTipoR);
+    if (!lista) AbreLista(kDialogoTipoR);
     VaiPara(106);
     FormularioTemporario<TF_Recepcao_Produto_Sequencia> d(TForm::Create<TF_Recepcao_Produto_Sequencia>(nullptr, &dataAbate));
     script->ExpectForm<TF_Recepcao_Produto_Sequencia>(std::move(handler));
