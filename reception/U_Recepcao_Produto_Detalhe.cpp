@@ -61,7 +61,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
       "  FROM KESTO_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
   qryBalanca = NovaConsulta(this, "qryBalanca");
-  qryBalanca->SQL.Add(QStringLiteral("SELECT B.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM"));
+  qryBalanca->SQL.Add(QStringLiteral("SELECT I.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM"));
   qryBalanca->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM I"));
   qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.BALANCA B ON B.ID_BALANCA = I.ID_BALANCA"));
   qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA"));
@@ -298,6 +298,50 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
 
   ckbPedidoVenda->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick);
+  // Header lookups: each search button, each exit check, F3 in each edit.
+  struct Busca {
+    TEdit* edit;
+    TSpeedButton* botao;
+    void (TF_Recepcao_Produto_Detalhe::*clique)(TObject*);
+    void (TF_Recepcao_Produto_Detalhe::*saida)(TObject*);
+  };
+  const Busca buscas[] = {
+      {DBEdit1, B_Entidade, &TF_Recepcao_Produto_Detalhe::B_EntidadeClick, &TF_Recepcao_Produto_Detalhe::DBEdit1Exit},
+      {DBEdit2, B_Pedido, &TF_Recepcao_Produto_Detalhe::B_PedidoClick, nullptr},
+      {DBEdit8, B_OrdemCompra, &TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick, nullptr},
+      {DBEdit6, B_OrdemCompra, nullptr, nullptr},
+      {DBEdit3, btnNota, &TF_Recepcao_Produto_Detalhe::btnNotaClick, &TF_Recepcao_Produto_Detalhe::DBEdit3Exit},
+      {dbAlmoxarifado, B_Almoxarifado, &TF_Recepcao_Produto_Detalhe::B_AlmoxarifadoClick,
+       &TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit},
+      {DBEdit5, SpeedButton1, &TF_Recepcao_Produto_Detalhe::SpeedButton1Click, &TF_Recepcao_Produto_Detalhe::DBEdit5Exit},
+      {DBEdit7, SpeedButton1, nullptr, &TF_Recepcao_Produto_Detalhe::DBEdit5Exit},
+      {dbDestino, b_Destino, &TF_Recepcao_Produto_Detalhe::b_DestinoClick, &TF_Recepcao_Produto_Detalhe::dbDestinoExit},
+      {dbRomaneio, btnRomaneio, &TF_Recepcao_Produto_Detalhe::btnRomaneioClick, &TF_Recepcao_Produto_Detalhe::dbRomaneioExit},
+      {dbOvExportacao, btnOvExportacao, &TF_Recepcao_Produto_Detalhe::btnOvExportacaoClick,
+       &TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit},
+      {dbPedLocal, btnPedLocal, &TF_Recepcao_Produto_Detalhe::btnPedLocalClick, &TF_Recepcao_Produto_Detalhe::dbPedLocalExit},
+      {edtPedidoVenda, btnPedidoVenda, &TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick,
+       &TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit},
+      {edtPesagem, btnPesagem, &TF_Recepcao_Produto_Detalhe::btnPesagemClick, &TF_Recepcao_Produto_Detalhe::edtPesagemExit},
+      {dbProcedencia, btnProcedencia, &TF_Recepcao_Produto_Detalhe::btnProcedenciaClick,
+       &TF_Recepcao_Produto_Detalhe::dbProcedenciaExit},
+      {DBEditCategoria, SpeedButton4, &TF_Recepcao_Produto_Detalhe::SpeedButton4Click,
+       &TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit},
+  };
+  for (const Busca& b : buscas) {
+    if (b.clique) b.botao->OnClick = Bind(this, b.clique);
+    if (b.saida) b.edit->OnExit = Bind(this, b.saida);
+    if (b.edit == DBEdit1) continue;  // the entity edit has a key handler of its own
+    TSpeedButton* botao = b.botao;
+    const bool nota = b.edit == DBEdit3;
+    b.edit->OnKeyDown = [botao, nota](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_F3 && (nota ? botao->Visible() : botao->Enabled())) {
+        Key = 0;
+        botao->Click();
+      }
+    };
+  }
+  DBEdit1->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::DBEdit1KeyDown);
   rgTipoDocumento->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick);
   rgFormaEntrada->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick);
   rgFormaEntrada->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit);
@@ -454,6 +498,10 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   F_FramePaletizar1->SetAlign(TAlign::alClient);
   pnlPaletizar->SetVisible(false);
 
+  btnLayoutEtiqueta->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick);
+  edtLayoutEtiqueta->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit);
+  b_Psqidioma->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick);
+  edtIdioma->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edtIdiomaExit);
   edProduto->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edProdutoExit);
   edProduto->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::edProdutoKeyDown);
   edtNumeroCaixa->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit);
@@ -532,14 +580,23 @@ void TF_Recepcao_Produto_Detalhe::MontaDispositivos() {
   ssClient = new TClientSocket(this, QStringLiteral("ssClient"));
   PlayerOK = new TMediaPlayer(this, QStringLiteral("PlayerOK"));
 
-  ComDataPacketBalanca->OnPacket = Bind(this, &TF_Recepcao_Produto_Detalhe::ComDataPacketBalancaPacket);
-  ComDataPacket1->OnPacket = Bind(this, &TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet);
+  // While the header may only be looked at, nothing that arrives is captured.
+  ComDataPacketBalanca->OnPacket = [this](TObject* Sender, const QString& Str) {
+    if (CapturaPermitida()) ComDataPacketBalancaPacket(Sender, Str);
+  };
+  ComDataPacket1->OnPacket = [this](TObject* Sender, const QString& Str) {
+    if (CapturaPermitida()) ComDataPacket1Packet(Sender, Str);
+  };
   ComPortLeitor->OnBeforeOpen = Bind(this, &TF_Recepcao_Produto_Detalhe::ComPortLeitorBeforeOpen);
-  ssClientBalanca->OnRead = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaRead);
+  ssClientBalanca->OnRead = [this](TObject* Sender, TCustomWinSocket* Socket) {
+    if (CapturaPermitida()) ssClientBalancaRead(Sender, Socket);
+  };
   ssClientBalanca->OnConnect = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaConnect);
   ssClientBalanca->OnDisconnect = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaDisconnect);
   ssClientBalanca->OnError = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientBalancaError);
-  ssClient->OnRead = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientRead);
+  ssClient->OnRead = [this](TObject* Sender, TCustomWinSocket* Socket) {
+    if (CapturaPermitida()) ssClientRead(Sender, Socket);
+  };
   ssClient->OnWrite = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientWrite);
   ssClient->OnError = Bind(this, &TF_Recepcao_Produto_Detalhe::ssClientError);
 

@@ -2,46 +2,757 @@
 // screen by reception and document type, the printer-port file, closing and
 // the keys the form handles itself.
 
+#include <QFile>
+
+#include "framework/U_KESTO.h"
+#include "pallets/U_FramePaletizar.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
+// The scale-choice dialog is a unit of its own; without it "&Balança" does nothing.
+#if __has_include("reception/U_SelecionarBalanca.h")
+#include "reception/U_SelecionarBalanca.h"
+#define QV_TEM_SELECIONAR_BALANCA 1
+#else
+#define QV_TEM_SELECIONAR_BALANCA 0
+#endif
+
+using namespace recepcao_produto;
+
 namespace {
+
 QString& CodigoEmpresaEtiquetaValor() {
   static QString valor;
   return valor;
 }
+
+const char* const kSecaoPortaImpressora = "F_Recepcao_Produto_Detalhe";
+
+bool ConfigEditando(const TDataSet* d) {
+  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
+}
+
+// An edit that can be typed into (white) or only looked at (grey); its
+// search button follows.
+void ConfigEditavel(TEdit* edit, bool on, TControl* botao = nullptr) {
+  edit->SetEnabled(true);
+  edit->SetReadOnly(!on);
+  edit->SetColor(on ? clWindow : clBtnFace);
+  if (botao) botao->SetEnabled(on);
+}
+
+void ConfigHabilita(std::initializer_list<QWidget*> controles, bool on) {
+  for (QWidget* w : controles)
+    if (TControl* c = TControl::Of(w)) c->SetEnabled(on);
+}
+
+void ConfigMostra(std::initializer_list<QWidget*> controles, bool on) {
+  for (QWidget* w : controles)
+    if (TControl* c = TControl::Of(w)) c->SetVisible(on);
+}
+
+void ConfigItemHabilitado(TRadioGroup* rg, int item, bool on) {
+  if (item < rg->Count()) rg->Buttons(item)->setEnabled(on);
+}
+
 }  // namespace
 
 QString CodigoEmpresaEtiqueta() { return CodigoEmpresaEtiquetaValor(); }
 void DefineCodigoEmpresaEtiqueta(const QString& codigo) { CodigoEmpresaEtiquetaValor() = codigo; }
 
+// ---------------------------------------------------------------- show
+
 void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
+  TF_Recepcao_Produto* lista = Lista();
+  const Variant empresa = lista ? lista->EmpresaSelecionada() : Variant::Null();
+  const int codigoEmpresa = empresa.IsNull() ? 0 : empresa.AsInteger();
+
+  // 1-2: fresh state.
+  vconfirmou_peso_transferencia = true;
+  pnlPesagemConfirmada->SetVisible(false);
+  nomeTerminal = RetornaNomeEstacao();
+  {
+    // The list decided these for the header it hands over; enabling the form
+    // does not overrule it.
+    const bool detalhe = b_Detalhe->Enabled(), estornar = btnEstornar->Enabled();
+    const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
+    HabilitaComponentes(this, true);
+    b_Detalhe->SetEnabled(detalhe);
+    btnEstornar->SetEnabled(estornar);
+    B_Grava->SetEnabled(grava);
+    B_Novo->SetEnabled(novo);
+  }
+  vQuantidadePecaGancheira = 1;
+  vUtilizaGancheira = false;
+  terminal_utiliza_rfid = false;
+  produto_utiliza_rfid = false;
+  vNovoProdMaterial = 0;
+  contador_caixas = 0;
+  DadosEntrada.clear();
+  txtContador->SetCaption(QStringLiteral("000000"));
+  // 3
+  pnlPortaImpressora->SetVisible(cbImprimeEtq->Checked());
+  pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
+  // 4
+  Q_Funcionario->Close();
+  Q_Funcionario->ParamByName(QStringLiteral("USERNAME")).SetAsString(RetornaUsuarioBanco());
+  Q_Funcionario->Open();
+  Q_Parametros->Close();
+  Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+  Q_Parametros->Open();
+  // 5
+  inicializando = true;
+  for (TEdit* e : {edProduto, edtNumeroCaixa, edtTara, edPeso, edPecas, edMaterial, edPesoMaterial}) e->SetText(QString());
+  for (TLabel* l : {lblProduto, lblMaterial, lblGrupo, lblFamilia}) l->SetCaption(QString());
+  // 6
   ativo = true;
+  if (pnlCabecalho->Enabled() && DBEdit1->Enabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
   TF_DetailGrid5::FormShow(Sender);
+  vFormaEntradaAnterior = MainTable ? MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() : QString();
+  // 7
+  qryParametroBalancaLeitor->Close();
+  qryParametroBalancaLeitor->ParamByName(QStringLiteral("ESTACAO")).SetAsString(nomeTerminal);
+  qryParametroBalancaLeitor->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+  qryParametroBalancaLeitor->Open();
+  permite_enderecar_camara =
+      qryParametroBalancaLeitor->IsEmpty()
+          ? 0
+          : qryParametroBalancaLeitor->FieldByName(QStringLiteral("PERMITE_ENDERECAR_CAMARA"))->AsInteger();
+  // 8: the station's default scale comes first.
+  qryBalanca->Close();
+  qryBalanca->ParamByName(QStringLiteral("ESTACAO")).SetAsString(nomeTerminal);
+  qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+  qryBalanca->Open();
+  qryBalanca->First();
+  lblBalancaSelecionada->SetCaption(qryBalanca->IsEmpty()
+                                        ? QString()
+                                        : qryBalanca->FieldByName(QStringLiteral("DESCRICAO_BALANCA"))->AsString());
+  const int item =
+      qryBalanca->IsEmpty() ? 0 : qryBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"))->AsInteger();
+  CarregarParametrizacaoPeriferico(codigoEmpresa, nomeTerminal, item, parametroPeriferico);
+  if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) ConfigurarRotinaBalanca();
+  // 9
+  auto caracter = [](int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); };
+  ComDataPacketBalanca->StartString = caracter(parametroPeriferico.CaracterInicio);
+  ComDataPacketBalanca->StopString = caracter(parametroPeriferico.CaracterFim);
+  AbreBalanca();
+  AtivaLeitor();
+  terminal_utiliza_rfid =
+      ConectarAntenaRFID(nomeTerminal, ssClient, codigoEmpresa, ModeloLeitorRFID, ReaderRFID, QStringLiteral("0"));
+  // 10
+  PlayerOK->FileName = MapWindowsPath(QStringLiteral("C:\\Work\\Ok.wav"));
+  PlayerOK->Enabled = QFile::exists(PlayerOK->FileName);
+  DadosEntrada.clear();
+  cbGancheiraClick(cbGancheira);
+  // 11: the box-number company code, for the connection's company.
+  const Variant empresaAtual = RetornaEmpresaAtual();
+  const Variant imprimeEmpresa = ValorConsulta(
+      {QStringLiteral("SELECT IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
+  DefineCodigoEmpresaEtiqueta(!imprimeEmpresa.IsNull() && imprimeEmpresa.AsInteger() == 1 && !empresaAtual.IsNull()
+                                  ? QStringLiteral("%1").arg(empresaAtual.AsInteger(), 3, 10, QLatin1Char('0'))
+                                  : QString());
+  // 12
+  {
+    TQuery q;
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT TARA_RECEPCAO, OBRIGATORIO_ORDEM_COMPRA, ARREDONDA_PESO_GANCHEIRA, "
+                                 "SOLICITA_PECUARISTA_RECEPCAO"),
+                  QStringLiteral("  FROM KESTO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+                 {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
+    v_tara_recepcao = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TARA_RECEPCAO"))->AsString();
+    vObrigatorioOC = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"))->AsInteger();
+    vArredondaPesoGancheira = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("ARREDONDA_PESO_GANCHEIRA"))->AsInteger();
+    vSolicitaPecuaristaRecepcao =
+        q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("SOLICITA_PECUARISTA_RECEPCAO"))->AsInteger();
+  }
+  AjustarTelaTipoRecepcao();
+  // 13
+  AtualizaGridsItens();
+  const bool versao2 = lista && lista->VERSAO_CONTROLE_ESTOQUE == 2;
+  if (MainTable && MainTable->State() == TDataSetState::dsEdit &&
+      MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() == QLatin1String("M") && !versao2)
+    rgFormaEntrada->SetValue(QStringLiteral("M"));
+  // 14
+  HabilitaAlmoxarifadoDestino();
+  inicializando = false;
+  // 15
+  const bool automatica =
+      !Q_Funcionario->IsEmpty() && Q_Funcionario->FieldByName(QStringLiteral("PERMITIR_PESAGEM_RECEPCAO_AUT"))->AsInteger() == 1;
+  cbPesoAutomatico->SetVisible(automatica);
+  cbPesoAutomatico->SetChecked(automatica);
+  // 16: the workstation's printer port; a file that cannot be read keeps the first port.
+  cbPortaImpressora->SetItemIndex(0);
+  const QString porta = LePortaImpressoraIni(cbPortaImpressora->Text());
+  cbPortaImpressora->SetItemIndex(cbPortaImpressora->Items().indexOf(porta));
+  cbPaletizarClick(cbImprimeEtq);
+  // 17
+  AplicaFormaEntrada();
+  VerificarObrigaNumeroCaixa();
+  ComDataPacketBalanca->StartString = caracter(parametroPeriferico.CaracterInicio);
+  ComDataPacketBalanca->StopString = caracter(parametroPeriferico.CaracterFim);
+  if (cxDataValidade->Visible()) cxDataValidade->Clear();
+  if (EdtNumeroLote->Visible()) EdtNumeroLote->SetText(QString());
+  // 18: a header of a transfer order is only looked at.
+  v_gerada_automatico_ordem_transferencia = VerificarOrdemTransferencia();
+  if (v_gerada_automatico_ordem_transferencia) {
+    SomenteVisualizacao();
+    MensagemInformacao(QStringLiteral("Recepção Gerada Automaticamente através do processo de Ordem de Transferência. "
+                                      "Somente é permitido visualizar os dados"));
+  }
+  const QString tipo = MainTable ? MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() : QString();
+  // 19
+  const bool procedencia = (tipo == QLatin1String("E") || tipo == QLatin1String("C")) && lista &&
+                           lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) == 1;
+  pnlProcedencia->SetVisible(procedencia);
+  pnlCabecalho->SetHeight(procedencia ? 254 : 232);
+  // 20
+  if (MainTable && MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() == QLatin1String("B") &&
+      MainTable->FieldByName(QStringLiteral("USUARIO_ENCERRAMENTO"))->IsNull() &&
+      MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull()) {
+    ConfigEditavel(DBEdit3, true);
+    ConfigEditavel(DBEdit4, true);
+  }
+  // 21
+  cbPaletizar->SetChecked(false);
+  cbPaletizarClick(cbPaletizar);
+  if (MainTable) {
+    const double produto = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
+                               ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat()
+                               : 0;
+    F_FramePaletizar1->PrepararFrame(codigoEmpresa, produto,
+                                     MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(), 0, 1,
+                                     QStringLiteral("R"));
+  }
+  // 22
+  AtualizarBotaoRecepcaoExportacao();
+  // 23: the station's printer port replaces the file's; one not offered selects none.
+  cbPortaImpressora->SetItemIndex(
+      qryParametroBalancaLeitor->IsEmpty()
+          ? -1
+          : cbPortaImpressora->Items().indexOf(
+                qryParametroBalancaLeitor->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1"))->AsString()));
+  // 24
+  if (MainTable) {
+    const int sif = RetornaSifFornecedor(MainTable->FieldByName(QStringLiteral("Código Entidade"))->AsString());
+    edtSif->SetText(QString::number(sif));
+  }
+  localizaArmazenagem(false);
+  // 25
+  Q_PalletGRF->Close();
+  Q_PalletGRF->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
+  Q_PalletGRF->Open();
+  LimpaClausulaIn(33);
+  InsereClausulaIn(33, Variant(lista ? lista->Parametro(QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO")) : 0.0));
+  InsereClausulaIn(33, Q_PalletGRF->IsEmpty() ? Variant(0.0)
+                                               : Variant(Q_PalletGRF->FieldByName(QStringLiteral("LAYOUT_PALLET_HOMOGENEO"))->AsFloat()));
+  Q_GRF->Close();
+  Q_GRF->Open();
+  // 26
+  if (ConfigEditando(MainTable) && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
+  // The view-only header stays locked whatever the steps after 18 enabled.
+  if (v_gerada_automatico_ordem_transferencia) SomenteVisualizacao();
 }
+
+void TF_Recepcao_Produto_Detalhe::SomenteVisualizacao() {
+  if (!vSomenteVisualizacao) {
+    vGravaAntesVisualizacao = B_Grava->Enabled();
+    vNovoAntesVisualizacao = B_Novo->Enabled();
+    vSomenteVisualizacao = true;
+  }
+  HabilitaComponentes(this, false);
+  // What the walk leaves as it is.
+  ConfigHabilita({cbPortaImpressora, SpinGancheira}, false);
+  B_Novo->SetEnabled(false);
+  B_Grava->SetEnabled(false);
+  B_Sair->SetEnabled(true);
+  // Nothing may be captured: the ports and the antenna close.
+  try {
+    FecharPorta(ComPortLeitor);
+  } catch (...) {
+  }
+  try {
+    FecharPorta(ComPortBalanca);
+  } catch (...) {
+  }
+  try {
+    FecharPorta(ssClientBalanca);
+  } catch (...) {
+  }
+  if (terminal_utiliza_rfid) {
+    try {
+      AtivarSocketRFID(ssClient, false);
+    } catch (...) {
+    }
+  }
+  terminal_utiliza_rfid = false;
+}
+
+bool TF_Recepcao_Produto_Detalhe::VerificarOrdemTransferencia() {
+  if (!MainTable) return false;
+  const Variant v = ValorConsulta(
+      {QStringLiteral("SELECT 1 FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND ID_ORDEM_TRANSFERENCIA IS NOT NULL")},
+      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}});
+  return !v.IsNull();
+}
+
+bool TF_Recepcao_Produto_Detalhe::CapturaPermitida() const { return !v_gerada_automatico_ordem_transferencia; }
+
+// ---------------------------------------------------------------- layout by type
+
+void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
+  if (!ativo || !MainTable) return;
+  TF_Recepcao_Produto* lista = Lista();
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
+  const QString tipo = campo("Tipo Recepção")->AsString();
+  const bool editando = ConfigEditando(MainTable);
+  const bool novo = MainTable->State() == TDataSetState::dsInsert;
+  const bool versao2 = lista && lista->VERSAO_CONTROLE_ESTOQUE == 2;
+  const int tipoLista = lista ? lista->rgTipoRecepcao->ItemIndex() : -1;
+  auto defineForma = [&](const char* forma) {
+    if (editando) campo("Forma Entrada")->SetAsString(QLatin1String(forma));
+  };
+  auto defineDocumento = [&](const char* documento) {
+    if (novo) campo("TIPO_DOCUMENTO")->SetAsString(QLatin1String(documento));
+  };
+
+  // 1
+  pnlTopoProdutos->SetVisible(tipo == QLatin1String("X"));
+  if (tipo == QLatin1String("A")) localizaArmazenagem(false);
+  // 2
+  rgFormaEntrada->SetEnabled(tipo != QLatin1String("X"));
+  if (!versao2) {
+    if (tipoLista == 2) {
+      defineForma("L");
+      rgFormaEntrada->SetEnabled(false);
+    } else {
+      ConfigItemHabilitado(rgFormaEntrada, 0, tipo != QLatin1String("M"));
+      ConfigItemHabilitado(rgFormaEntrada, 3, tipo == QLatin1String("C"));
+      if (novo) defineForma(tipo == QLatin1String("M") ? "B" : "L");
+    }
+  } else if (novo) {
+    defineForma("L");
+  }
+  // 3
+  ConfigHabilita({DBEdit1, B_Entidade, DBEdit4, DBEdit6, DBEdit8, B_OrdemCompra, DBEdit5, SpeedButton1, dbPlaca,
+                  dbObservacao, dbRomaneio, btnRomaneio},
+                 true);
+  // 4, 5
+  MostraPaineisDocumento();
+  ConfigMostra({lblGrupo, lblFamilia}, true);
+  pnlSif->SetVisible(false);
+  habilitaPesagemBalancao();
+
+  // Per type.
+  auto almoxarifadoPadrao = [&]() {
+    if (parametro("UTILIZA_ALMOX_PADRAO_RECEPCAO") != 1) {
+      ConfigEditavel(dbAlmoxarifado, true, B_Almoxarifado);
+      return;
+    }
+    if (editando) {
+      campo("Código Almoxarifado")->SetAsFloat(parametro("ALMOXARIFADO_PADRAO_RECEPCAO"));
+      dbAlmoxarifadoExit(dbAlmoxarifado);
+    }
+    ConfigEditavel(dbAlmoxarifado, false, B_Almoxarifado);
+  };
+  auto radioDocumento = [&](bool visivel, bool habilitado) {
+    rgTipoDocumento->SetVisible(visivel);
+    rgTipoDocumento->SetEnabled(habilitado);
+  };
+  auto pedido = [&](bool visivel) { ConfigMostra({lblPedido, DBEdit2, B_Pedido}, visivel); };
+  auto ordemCompra = [&](bool visivel, bool habilitado) {
+    pnlOrdemCompra->SetVisible(visivel);
+    ConfigHabilita({DBEdit6, DBEdit8, B_OrdemCompra}, habilitado);
+  };
+  auto documentosEditaveis = [&](bool nota, bool romaneio, bool destino) {
+    ConfigEditavel(DBEdit3, nota, btnNota);
+    ConfigEditavel(DBEdit4, true);
+    ConfigEditavel(dbRomaneio, romaneio, btnRomaneio);
+    ConfigEditavel(dbDestino, destino, b_Destino);
+  };
+  bool produtos = true;
+  const bool conhecido = QStringLiteral("ACDEMRX").contains(tipo) && tipo.size() == 1;
+  if (tipo == QLatin1String("A")) {
+    pedido(false);
+    ordemCompra(false, false);
+    almoxarifadoPadrao();
+    const bool nota = campo("TIPO_DOCUMENTO")->AsString() == QLatin1String("N");
+    radioDocumento(!versao2 && !nota, false);
+    defineDocumento("N");
+    documentosEditaveis(true, true, true);
+  } else if (tipo == QLatin1String("C")) {
+    pedido(false);
+    ordemCompra(true, true);
+    almoxarifadoPadrao();
+    radioDocumento(!versao2, false);
+    defineDocumento("N");
+    documentosEditaveis(true, true, true);
+    pnlSif->SetVisible(parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1);
+  } else if (tipo == QLatin1String("D")) {
+    pedido(true);
+    ordemCompra(false, false);
+    almoxarifadoPadrao();
+    radioDocumento(!versao2, false);
+    defineDocumento("N");
+    documentosEditaveis(true, false, true);
+    dbRomaneio->SetEnabled(false);
+    btnRomaneio->SetEnabled(false);
+  } else if (tipo == QLatin1String("E")) {
+    pedido(false);
+    ordemCompra(true, true);
+    almoxarifadoPadrao();
+    const bool romaneio = !versao2 && !(lista && lista->codigoPaisEmpresa.AsDouble() == 5860);
+    radioDocumento(romaneio, romaneio);
+    defineDocumento(romaneio ? "R" : "N");
+    documentosEditaveis(true, true, true);
+  } else if (tipo == QLatin1String("M")) {
+    pedido(false);
+    ordemCompra(true, true);
+    dbAlmoxarifado->SetEnabled(false);
+    B_Almoxarifado->SetEnabled(false);
+    radioDocumento(!versao2, false);
+    defineDocumento("N");
+    documentosEditaveis(false, true, false);
+    DBEdit3->SetEnabled(false);
+    if (editando)
+      for (const char* c : {"CODIGO_DESTINO", "DESCRICAO_DESTINO_RECEPCAO", "ID_DESTINO_RECEPCAO_PRODUTO"}) campo(c)->Clear();
+    produtos = false;
+  } else if (tipo == QLatin1String("R")) {
+    pedido(false);
+    ordemCompra(true, false);
+    dbAlmoxarifado->SetEnabled(false);
+    B_Almoxarifado->SetEnabled(false);
+    radioDocumento(!versao2, false);
+    defineDocumento("N");
+  } else if (tipo == QLatin1String("X")) {
+    pedido(false);
+    ordemCompra(false, false);
+    almoxarifadoPadrao();
+    radioDocumento(!versao2, false);
+    defineDocumento("N");
+    ConfigItemHabilitado(rgTipoDocumento, 1, false);
+    documentosEditaveis(true, true, true);
+    pnlSif->SetVisible(false);
+  }
+  if (conhecido) {
+    gbProdutos->SetVisible(produtos);
+    pnlProduto->SetVisible(produtos);
+    gbMateriais->SetVisible(!produtos);
+    pnlMaterial->SetVisible(!produtos);
+    pnlContador->SetVisible(produtos && campo("Forma Entrada")->AsString() == QLatin1String("L"));
+  }
+  if (tipo == QLatin1String("R")) {
+    // A traced reception keeps its header locked and weighs boxes automatically.
+    AplicaFormaEntrada();
+    if (B_Grava->Enabled()) pnlCabecalho->SetEnabled(true);
+    b_Detalhe->SetEnabled(true);
+    ConfigHabilita({AdrockDBDateTimeEdit1, DBEdit1, DBEdit6, DBEdit8, B_Entidade, B_OrdemCompra, B_Almoxarifado, b_Destino,
+                    SpeedButton1, rgFormaEntrada, dbAlmoxarifado, dbDestino, DBEdit5, dbPlaca, dbRomaneio, dbObservacao,
+                    DBEdit3, DBEdit4, rgTipoDocumento},
+                   false);
+    ConfigMostra({pnlNotaEntrada, pnlRomaneio, pnlPedidoExportacao, pnlOvExportacao}, false);
+    ConfigMostra({lblGrupo, lblFamilia, pnlTopoProdutos, pnlMaterial}, false);
+    cbGancheira->SetEnabled(true);
+    try {
+      FecharPorta(ComPortLeitor);
+    } catch (...) {
+    }
+    edPeso->SetReadOnly(true);
+    cbPesoAutomatico->SetChecked(true);
+    cbImprimeEtq->SetChecked(true);
+    cbImprimeEtq->SetEnabled(false);
+    cbPortaImpressora->SetItemIndex(cbPortaImpressora->Items().indexOf(QStringLiteral("TSPRN")));
+    if (edProduto->CanFocus()) edProduto->SetFocus();
+  }
+
+  // After the type, for every type.
+  // 1
+  pnlPedLocalExportacao->SetVisible(tipo == QLatin1String("X"));
+  pnlPedidoLocalVenda->SetVisible(tipo == QLatin1String("A"));
+  ckbPedidoVenda->SetChecked(!campo("SEQUENCIAL_PEDIDO_VENDA")->AsString().isEmpty());
+  ckbPedidoVendaClick(ckbPedidoVenda);
+  // 2
+  const bool etiqueta = QStringLiteral("CDEX").contains(tipo) && tipo.size() == 1 && cbImprimeEtq->Checked();
+  pnlPortaImpressora->SetVisible(etiqueta);
+  pnlLayoutEtiqueta->SetVisible(etiqueta);
+  // 3
+  if (!versao2) {
+    ConfigItemHabilitado(rgTipoDocumento, 1, tipo != QLatin1String("X"));
+    rgTipoDocumentoClick(rgTipoDocumento);
+  }
+  // 4
+  AjustaPainelPesagem();
+  ReabreGrade(gbMateriais->Visible() && !gbProdutos->Visible() ? Q_Item_Recepcao_Material : Q_Item_Recepcao_Produto);
+  // 5
+  auto dataOuLote = [&](QWidget* w, bool visivel) {
+    TControl::Of(w)->SetVisible(visivel);
+    if (visivel) return;
+    if (auto* d = qobject_cast<TDateEdit*>(w)) d->Clear();
+    if (auto* e = qobject_cast<TEdit*>(w)) e->SetText(QString());
+  };
+  dataOuLote(cxDataAbate, parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 && tipo != QLatin1String("R"));
+  dataOuLote(cxDataValidade, parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1);
+  dataOuLote(EdtNumeroLote, parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1);
+  // 6
+  HabilitarNotaEntrada();
+  // 7
+  pnlPecuarista->SetVisible(vSolicitaPecuaristaRecepcao == 1 && tipoLista == 3);
+}
+
+void TF_Recepcao_Produto_Detalhe::MostraPaineisDocumento() {
+  const bool versao2 = Lista() && Lista()->VERSAO_CONTROLE_ESTOQUE == 2;
+  const QString doc = MainTable ? MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString() : QString();
+  pnlNotaEntrada->SetVisible(doc == QLatin1String("N") || versao2);
+  pnlRomaneio->SetVisible(doc == QLatin1String("R") && !versao2);
+  pnlPedidoExportacao->SetVisible(doc == QLatin1String("P") && !versao2);
+  pnlOvExportacao->SetVisible(doc == QLatin1String("O") && !versao2);
+}
+
+void TF_Recepcao_Produto_Detalhe::ReabreGrade(TQuery* grade) {
+  if (!MainTable) return;
+  grade->Close();
+  grade->ParamByName(QStringLiteral("id_recepcao_produto"))
+      .SetValue(MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
+  grade->Open();
+}
+
+void TF_Recepcao_Produto_Detalhe::AjustarTipoDocumento() {
+  MostraPaineisDocumento();
+  if (!ConfigEditando(MainTable)) return;
+  const bool versao2 = Lista() && Lista()->VERSAO_CONTROLE_ESTOQUE == 2;
+  const QString doc = MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString();
+  auto limpa = [&](std::initializer_list<const char*> campos) {
+    for (const char* c : campos) MainTable->FieldByName(QString::fromUtf8(c))->Clear();
+  };
+  if (doc == QLatin1String("N") || versao2) {
+    limpa({"NUMERO_ROMANEIO", "SEQUENCIAL_PEDIDO_EXPORTACAO", "ID_ORDEM_VENDA"});
+    btnNota->SetVisible(true);
+  } else if (doc == QLatin1String("R")) {
+    limpa({"Número Nota Entrada", "Série", "SEQUENCIAL_PEDIDO_EXPORTACAO", "ID_ORDEM_VENDA"});
+  } else if (doc == QLatin1String("P")) {
+    limpa({"Número Nota Entrada", "Série", "NUMERO_ROMANEIO", "ID_ORDEM_VENDA"});
+  } else if (doc == QLatin1String("O")) {
+    limpa({"Número Nota Entrada", "Série", "NUMERO_ROMANEIO", "SEQUENCIAL_PEDIDO_EXPORTACAO"});
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick(TObject*) {
+  // The radio also reports the list's scrolls; only the shown form acts.
+  if (!MainTable || !ativo) return;
+  const int item = rgTipoDocumento->ItemIndex();
+  if (item >= 0 && item <= 2) {
+    const QString valor = QStringList{QStringLiteral("R"), QStringLiteral("N"), QStringLiteral("P")}.at(item);
+    TField* f = MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"));
+    // A header opened only for viewing is not put into edit.
+    if (f->AsString() != valor && (ConfigEditando(MainTable) || B_Grava->Enabled())) {
+      if (!ConfigEditando(MainTable)) MainTable->Edit();
+      f->SetAsString(valor);
+    }
+  }
+  AjustarTipoDocumento();
+}
+
+void TF_Recepcao_Produto_Detalhe::rgTipoDocumentoPropertiesChange(TObject* Sender) { rgTipoDocumentoClick(Sender); }
+
+// ---------------------------------------------------------------- entry form
+
+void TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick(TObject*) {
+  if (!ativo) return;
+  const QString forma = rgFormaEntrada->Value();
+  pnlContador->SetVisible(forma == QLatin1String("L"));
+  // Only a person's choice is refused; the radio following the header is not.
+  if (ativo && !inicializando && Lista() && Lista()->VERSAO_CONTROLE_ESTOQUE == 2 && forma == QLatin1String("M")) {
+    MensagemErro(QStringLiteral("Operação não permitida para a Versão 2 de Controle de Estoque!"));
+    if (MainTable && ConfigEditando(MainTable))
+      MainTable->FieldByName(QStringLiteral("Forma Entrada"))->SetAsString(vFormaEntradaAnterior);
+    rgFormaEntrada->SetValue(vFormaEntradaAnterior);
+    pnlContador->SetVisible(vFormaEntradaAnterior == QLatin1String("L"));
+    if (rgFormaEntrada->CanFocus()) rgFormaEntrada->SetFocus();
+    return;
+  }
+  vFormaEntradaAnterior = forma;
+  if (parametroPeriferico.protocoloBalancaPrix == 1) lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
+  if (!inicializando) rgFormaEntradaPropertiesChange(rgFormaEntrada);
+}
+
+void TF_Recepcao_Produto_Detalhe::rgFormaEntradaPropertiesChange(TObject*) {
+  AplicaFormaEntrada();
+  VerificarObrigaNumeroCaixa();
+}
+
+void TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit(TObject* Sender) { rgFormaEntradaPropertiesChange(Sender); }
+
+void TF_Recepcao_Produto_Detalhe::VerificarObrigaNumeroCaixa() {
+  bool obriga = false;
+  if (rgFormaEntrada->Value() == QLatin1String("M")) {
+    const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ OBRIGA_NUMERO_CAIXA_RECEPCAO"),
+                                     QStringLiteral("  FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = :USERNAME")},
+                                    {{QStringLiteral("USERNAME"), Variant(RetornaUsuarioBanco())}});
+    obriga = !v.IsNull() && v.AsInteger() != 0;
+  }
+  edPeso->SetEnabled(!obriga);
+  edPecas->SetEnabled(!obriga);
+}
+
+// ---------------------------------------------------------------- capture entries
+
+void TF_Recepcao_Produto_Detalhe::edtCodBarExit(TObject*) {
+  const QString texto = Trim(edtCodBar->Text());
+  if (texto.isEmpty()) return;
+  edtCodBar->SetText(QString());
+  if (!CapturaPermitida()) return;
+  if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1 && MainTable)
+    GravaLogLeituraEtiqueta(MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString(), texto, nomeTerminal,
+                            TLogEtiquetaProcesso::RECEPCAO);
+  edtCodBar->SetText(texto);
+  ValidaNumeroNotaTransferencia();
+  edtCodBar->SetText(QString());
+  ValidaProdutoRastreado(texto);
+  ProcessaCodigoBarras(texto);
+  edtCodBar->SetText(QString());
+}
+
+void TF_Recepcao_Produto_Detalhe::FormKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == Word('R') && (Shift & ssCtrl) && (Shift & ssShift) && rgFormaEntrada->Value() == QLatin1String("L")) {
+    Key = 0;
+    if (!CapturaPermitida()) return;
+    const QString texto = Trim(InputBox(QStringLiteral("Recepção Manual - Código de Barras"),
+                                        QStringLiteral("Código de Barras:"), QString()));
+    if (!texto.isEmpty()) ProcessaCodigoBarras(texto);
+    return;
+  }
+  if (pnlPaletizar->Visible()) {
+    if (Key == VK_F3 && F_FramePaletizar1->btnEncerrarPallet->Enabled()) {
+      F_FramePaletizar1->btnEncerrarPallet->Click();
+      if (MainTable) {
+        const double produto = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
+                                   ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat()
+                                   : 0;
+        F_FramePaletizar1->AtualizaGridPallet(produto, MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(),
+                                              0, 0);
+      }
+      Key = 0;
+    } else if (Key == VK_F8 && F_FramePaletizar1->btnEtiquetaPallet->Enabled()) {
+      F_FramePaletizar1->btnEtiquetaPallet->Click();
+      Key = 0;
+    } else if (Key == VK_F7 && F_FramePaletizar1->btnEnderecarPallet->Enabled()) {
+      F_FramePaletizar1->btnEnderecarPallet->Click();
+      Key = 0;
+    }
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::Confirma1Click(TObject*) {
+  if (edPeso->Focused() && B_Pesagem->Enabled())
+    B_Pesagem->Click();
+  else if (edPesoMaterial->Focused() && b_PesagemMaterial->Enabled())
+    b_PesagemMaterial->Click();
+}
+
+void TF_Recepcao_Produto_Detalhe::cbGancheiraClick(TObject*) { SpinGancheira->SetEnabled(cbGancheira->Checked()); }
+
+void TF_Recepcao_Produto_Detalhe::ComPortLeitorBeforeOpen(TObject*) { ComDataPacket1->StopString = QStringLiteral("\r\n"); }
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterPost(TDataSet& DataSet) {
+  AdrockDBDateTimeEdit1->SetEnabled(DataSet.IsEmpty());
+}
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterPost(TDataSet& DataSet) {
+  AdrockDBDateTimeEdit1->SetEnabled(DataSet.IsEmpty());
+}
+
+// ---------------------------------------------------------------- buttons
+
+void TF_Recepcao_Produto_Detalhe::SpeedButton2Click(TObject*) {
+#if QV_TEM_SELECIONAR_BALANCA
+  auto* escolha = TForm::Create<TF_SelecionarBalanca>(this);
+  const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
+  escolha->icodigoEmpresa = empresa.IsNull() ? 0 : empresa.AsInteger();
+  escolha->snomeEstacao = nomeTerminal;
+  escolha->iidParametroBalancaItem = parametroPeriferico.id_parametro_balanca_item.AsInteger();
+  escolha->ShowModal();
+  const bool escolhida = escolha->bbalancaSelecionada;
+  escolha->Free();
+  if (escolhida) {
+    // The next show loads the new default scale.
+    MensagemInformacao(QStringLiteral("Aplicando configurações! "));
+    Close();
+  }
+#endif
+}
+
+void TF_Recepcao_Produto_Detalhe::SpeedButton3Click(TObject*) {
+  if (parametroPeriferico.TipoLeitor != QLatin1String("S")) return;
+  try {
+    FecharPorta(ComPortLeitor);
+  } catch (...) {
+  }
+  ComPortLeitor->ShowSetupDialog();
+  SalvarConfiguracaoPorta(ComPortLeitor, PastaTemporaria(), QStringLiteral("PORT.INI"));
+  // Reopened from what was just stored, with the reader's packet framing.
+  TParametrizacaoPeriferico doArquivo = parametroPeriferico;
+  doArquivo.Parametrizado = false;
+  AbrirPortaLeitor(ComPortLeitor, ComDataPacket1, doArquivo);
+}
+
+// ---------------------------------------------------------------- close
 
 void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Action) {
   ativo = false;
   TF_DetailGrid5::FormClose(Sender, Action);
+  if (vSomenteVisualizacao) {
+    // The next header starts from the save and new commands as they were.
+    B_Grava->SetEnabled(vGravaAntesVisualizacao);
+    B_Novo->SetEnabled(vNovoAntesVisualizacao);
+    vSomenteVisualizacao = false;
+  }
+  try {
+    FecharPorta(ComPortLeitor);
+  } catch (...) {
+  }
+  try {
+    FechaBalanca(ComPortBalanca);
+  } catch (...) {
+  }
+  if (DBEdit3->Focused() && DBEdit4->Enabled()) DBEdit4->SetFocus();
+  if (TF_Recepcao_Produto* lista = Lista()) {
+    try {
+      lista->MainTable->Close();
+      lista->MainTable->Open();
+    } catch (const EAbort&) {
+    }
+  }
+  GravaPortaImpressoraIni();
+  if (terminal_utiliza_rfid) {
+    try {
+      AtivarSocketRFID(ssClient, false);
+    } catch (...) {
+    }
+  }
 }
 
-void TF_Recepcao_Produto_Detalhe::FormKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {}
-void TF_Recepcao_Produto_Detalhe::AjustarTipoDocumento() {}
-bool TF_Recepcao_Produto_Detalhe::VerificarOrdemTransferencia() { return false; }
-void TF_Recepcao_Produto_Detalhe::Confirma1Click(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::SpeedButton2Click(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::SpeedButton3Click(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::cbGancheiraClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::ComPortLeitorBeforeOpen(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterPost(TDataSet&) {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterPost(TDataSet&) {}
-void TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::rgFormaEntradaPropertiesChange(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::rgTipoDocumentoPropertiesChange(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtCodBarExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::VerificarObrigaNumeroCaixa() {}
-bool TF_Recepcao_Produto_Detalhe::CapturaPermitida() const { return !v_gerada_automatico_ordem_transferencia; }
-QString TF_Recepcao_Produto_Detalhe::LePortaImpressoraIni(const QString& dflt) const { return dflt; }
-void TF_Recepcao_Produto_Detalhe::GravaPortaImpressoraIni() const {}
+QString TF_Recepcao_Produto_Detalhe::LePortaImpressoraIni(const QString& dflt) const {
+  try {
+    TIniFile ini(MapWindowsPath(QStringLiteral(".\\") + QLatin1String(kArquivoPortaImpressora)));
+    return ini.ReadString(QLatin1String(kSecaoPortaImpressora), QStringLiteral("PORTIMPRESSORA"), dflt);
+  } catch (...) {
+    return dflt;
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::GravaPortaImpressoraIni() const {
+  try {
+    TIniFile ini(MapWindowsPath(QStringLiteral(".\\") + QLatin1String(kArquivoPortaImpressora)));
+    ini.WriteString(QLatin1String(kSecaoPortaImpressora), QStringLiteral("PORTIMPRESSORA"), cbPortaImpressora->Text());
+  } catch (...) {
+  }
+}

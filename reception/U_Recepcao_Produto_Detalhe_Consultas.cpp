@@ -1,10 +1,493 @@
 // The reception detail form's header lookups: the search of each reference
-// field, its exit check and the document rules.
+// field, its exit check and the document rules. Every value of the header or
+// of an edit reaches a statement bound (or staged under key 0 of the key list),
+// never pasted into its text.
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
-#include "platform/data/DBTables.h"
-#include "platform/rtl/SysUtils.h"
+using namespace recepcao_produto;
+
+namespace {
+
+bool ConsultaEditando(const TDataSet* d) {
+  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
+}
+
+Variant ConsultaEmpresa(TF_Recepcao_Produto_Detalhe& f) {
+  return f.Lista() ? f.Lista()->EmpresaSelecionada() : Variant::Null();
+}
+
+// A typed identifier as a number; Null for an empty text or one that is no
+// number (a pasted text), so that the lookup finds nothing.
+Variant ConsultaNumero(const QString& texto) {
+  double valor = 0;
+  if (!TryStrToFloat(Trim(texto), valor)) return Variant::Null();
+  return Variant(valor);
+}
+
+[[noreturn]] void ConsultaRecusa(TControl* edit, const QString& texto) {
+  MensagemErro(texto);
+  if (edit->CanFocus()) edit->SetFocus();
+  Abort();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- searches
+
+namespace {
+
+// Focuses the edit, opens the search in word-search style, and hands a chosen
+// value to `grava` (then the edit's exit check runs).
+void ConsultaPesquisa(TF_Recepcao_Produto_Detalhe& f, TEdit* edit, const QStringList& sql, int resultado, int campo,
+                      int operador, const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
+  if (edit->CanFocus()) edit->SetFocus();
+  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
+  if (v.IsNull()) return;
+  if (f.MainTable && !ConsultaEditando(f.MainTable)) f.MainTable->Edit();
+  grava(v);
+  if (edit->OnExit) edit->OnExit(edit);
+}
+
+std::function<void(const Variant&)> ConsultaGravaCampo(TF_Recepcao_Produto_Detalhe& f, const char* campo) {
+  return [&f, campo](const Variant& v) { f.MainTable->FieldByName(QString::fromUtf8(campo))->SetValue(v); };
+}
+
+// The header's entity code alone under key 0 of the key list.
+void ConsultaEntidadeNaChave0(TF_Recepcao_Produto_Detalhe& f) {
+  LimpaClausulaIn(0);
+  InsereClausulaIn(0, Variant(f.MainTable->FieldByName(QStringLiteral("Código Entidade"))->AsFloat()));
+}
+
+QStringList ConsultaSqlPedidos(bool pedidoVenda) {
+  QStringList sql = {
+      QStringLiteral("SELECT P.NUMERO_PEDIDO \"N° Pedido\", P.DATA_EMISSAO \"Data Emissão\", P.CODIGO_EMPRESA \"Empresa\","),
+      QStringLiteral("       C.CODIGO_CLIENTE \"Cód. Cliente\", C.RAZAO_SOCIAL \"Razão Social Cliente\","),
+      QStringLiteral("       R.CODIGO_REPRESENTANTE \"Cód. Agente\", R.RAZAO_SOCIAL \"Razão Social Agente\""),
+      QStringLiteral("  FROM KESTO_VEN.PEDIDO P"),
+      QStringLiteral("  JOIN KESTO_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"),
+      QStringLiteral("  LEFT JOIN KESTO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE"),
+      QStringLiteral("  LEFT JOIN KESTO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE"),
+      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA"),
+  };
+  if (pedidoVenda)
+    sql << QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0 AND NVL(RO.SITUACAO, 'E') = 'A'");
+  sql << QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO DESC");
+  return sql;
+}
+
+// A chosen order number: its sequence (of the list's company) into the
+// sequence column, the number into "Número Pedido".
+void ConsultaGravaPedido(TF_Recepcao_Produto_Detalhe& f, const Variant& numero, const char* campoSequencia) {
+  const Variant seq = ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM KESTO_VEN.PEDIDO"),
+                                     QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA AND NUMERO_PEDIDO = :NUMERO")},
+                                    {{QStringLiteral("EMPRESA"), ConsultaEmpresa(f)}, {QStringLiteral("NUMERO"), numero}});
+  f.MainTable->FieldByName(QString::fromUtf8(campoSequencia))->SetValue(seq);
+  f.MainTable->FieldByName(QStringLiteral("Número Pedido"))->SetValue(numero);
+}
+
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::B_EntidadeClick(TObject*) {
+  QStringList sql = {
+      QStringLiteral("SELECT REPLACE(REPLACE(REPLACE(E.CPF_CNPJ, '.', ''), '-', ''), '\\', '') \"CPF/CNPJ\","),
+      QStringLiteral("       E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\", E.NOME_FANTASIA \"Fantasia\","),
+      QStringLiteral("       T.DESCRICAO \"Tipo\""),
+      QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
+      QStringLiteral("  JOIN KESTO_VEN.RELACIONAMENTO_ENTIDADE RE ON RE.ID_ENTIDADE = E.ID_ENTIDADE"),
+      QStringLiteral("  JOIN KESTO_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE"),
+      QStringLiteral(" WHERE T.CODIGO_TIPO_ENTIDADE IN (1, 3)"),
+  };
+  if (Lista() && Lista()->rgTipoRecepcao->ItemIndex() == 5)
+    sql << QStringLiteral("   AND EXISTS (SELECT 1 FROM KESTO_VEN.ARMAZEM_EXPORTACAO A WHERE A.ID_ENTIDADE = E.ID_ENTIDADE)");
+  ConsultaPesquisa(*this, DBEdit1, sql, 2, 1, 3, {}, ConsultaGravaCampo(*this, "Código Entidade"));
+}
+
+void TF_Recepcao_Produto_Detalhe::B_PedidoClick(TObject*) {
+  if (!MainTable) return;
+  ConsultaEntidadeNaChave0(*this);
+  ConsultaPesquisa(*this, DBEdit2,
+                   {QStringLiteral("SELECT NUMERO_PEDIDO \"Número Pedido\", TRUNC(DATA_FATURAMENTO) \"Data Faturamento\""),
+                    QStringLiteral("  FROM KESTO_VEN.PEDIDO"),
+                    QStringLiteral(" WHERE SITUACAO = 'F'"),
+                    QStringLiteral("   AND CODIGO_CLIENTE IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
+                   1, 1, 1, {}, ConsultaGravaCampo(*this, "Número Pedido"));
+}
+
+void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(TObject*) {
+  if (!MainTable) return;
+  ConsultaEntidadeNaChave0(*this);
+  ConsultaPesquisa(
+      *this, DBEdit8,
+      {QStringLiteral("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\","),
+       QStringLiteral("       O.ANO_ORDEM_COMPRA \"Ano\", O.NUMERO_ORDEM_COMPRA \"Número\", O.DATA_EMISSAO \"Data Emissão\","),
+       QStringLiteral("       O.ROWID \"ROWID\""),
+       QStringLiteral("  FROM KESTO_MAT.ORDEM_COMPRA O"),
+       QStringLiteral(" WHERE O.APROVADO = 'S' AND O.DATA_BAIXA IS NULL"),
+       QStringLiteral("   AND O.CODIGO_FORNECEDOR IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
+      5, 1, 1, {}, [this](const Variant& rowid) {
+        TQuery q;
+        AbreConsulta(q,
+                     {QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KESTO_MAT.ORDEM_COMPRA"),
+                      QStringLiteral(" WHERE ROWID = :LINHA")},
+                     {{QStringLiteral("LINHA"), rowid}});
+        if (q.IsEmpty()) return;
+        MainTable->FieldByName(QStringLiteral("Ano Ordem Compra"))->SetValue(q.Fields(0)->Value());
+        MainTable->FieldByName(QStringLiteral("Número Ordem Compra"))->SetValue(q.Fields(1)->Value());
+      });
+}
+
+void TF_Recepcao_Produto_Detalhe::btnNotaClick(TObject*) {
+  if (!MainTable || MainTable->FieldByName(QStringLiteral("Código Entidade"))->IsNull()) return;
+  ConsultaPesquisa(
+      *this, DBEdit3,
+      {QStringLiteral("SELECT N.NOTA_ENTRADA \"Nota\", N.SERIE \"Série\", N.DATA_ENTRADA \"Data Entrada\", N.VALOR_TOTAL \"Valor\""),
+       QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA N"),
+       QStringLiteral("  JOIN KESTO_MAT.CATEGORIA_NOTA_ENTRADA C ON C.ID_CATEGORIA_NOTA_ENTRADA = N.ID_CATEGORIA_NOTA_ENTRADA"),
+       QStringLiteral(" WHERE N.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KESTO_MAT.FORNECEDOR F"),
+       QStringLiteral("                                 JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
+       QStringLiteral("                                WHERE E.CODIGO_ENTIDADE = :ENTIDADE)"),
+       QStringLiteral("    OR (N.CODIGO_FORNECEDOR IS NULL"),
+       QStringLiteral("        AND N.CODIGO_CLIENTE IN (SELECT C2.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE C2"),
+       QStringLiteral("                                  JOIN KESTO_VEN.ENTIDADE E2 ON E2.ID_ENTIDADE = C2.ID_ENTIDADE"),
+       QStringLiteral("                                 WHERE E2.CODIGO_ENTIDADE = :ENTIDADE))")},
+      1, 1, 1, {{QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}},
+      ConsultaGravaCampo(*this, "Número Nota Entrada"));
+}
+
+void TF_Recepcao_Produto_Detalhe::B_AlmoxarifadoClick(TObject*) {
+  ConsultaPesquisa(*this, dbAlmoxarifado,
+                   {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
+                    QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
+                   2, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                   ConsultaGravaCampo(*this, "Código Almoxarifado"));
+}
+
+void TF_Recepcao_Produto_Detalhe::SpeedButton1Click(TObject*) {
+  ConsultaPesquisa(*this, DBEdit5,
+                   {QStringLiteral("SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\""),
+                    QStringLiteral("  FROM KESTO_VEN.TRANSPORTADORA T"),
+                    QStringLiteral("  JOIN KESTO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE")},
+                   2, 1, 1, {}, ConsultaGravaCampo(*this, "SEQUENCIAL_TRANSPORTADORA"));
+}
+
+void TF_Recepcao_Produto_Detalhe::b_DestinoClick(TObject*) {
+  ConsultaPesquisa(
+      *this, dbDestino,
+      {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\" FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
+       QStringLiteral(" WHERE ATIVO = 1"),
+       permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL") : QStringLiteral("   AND ID_CAMARA IS NULL")},
+      2, 1, 1, {}, ConsultaGravaCampo(*this, "CODIGO_DESTINO"));
+}
+
+void TF_Recepcao_Produto_Detalhe::btnRomaneioClick(TObject*) {
+  ConsultaPesquisa(
+      *this, dbRomaneio,
+      {QStringLiteral("SELECT \"N° Romaneio\", \"Data\", \"Tipo\" FROM ("),
+       QStringLiteral("  SELECT DISTINCT SEQUENCIAL_ROMANEIO \"N° Romaneio\", DATA_PRODUCAO \"Data\", 'Transferência' \"Tipo\""),
+       QStringLiteral("    FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"),
+       QStringLiteral("  UNION"),
+       QStringLiteral("  SELECT SEQUENCIAL_ROMANEIO, DATA_SAIDA, 'Local' FROM KESTO_VEN.ROMANEIO)"),
+       QStringLiteral(" ORDER BY \"Data\" DESC, \"N° Romaneio\" DESC")},
+      1, 1, 1, {}, ConsultaGravaCampo(*this, "NUMERO_ROMANEIO"));
+}
+
+void TF_Recepcao_Produto_Detalhe::btnOvExportacaoClick(TObject*) {
+  ConsultaPesquisa(*this, dbOvExportacao,
+                   {QStringLiteral("SELECT O.ID_ORDEM_VENDA \"Código OV\", O.NUMERO_REFERENCIA_FRIGORIFICO \"Nº Ref. Frigorifico\","),
+                    QStringLiteral("       O.NUMERO_REFERENCIA_CLIENTE \"Nº Ref. Cliente\", O.DESCRICAO \"Descrição OV\","),
+                    QStringLiteral("       D.SIGLA \"Sigla Destino\", D.DESCRICAO \"Descrição Destino\""),
+                    QStringLiteral("  FROM KESTO_VEN.ORDEM_VENDA O"),
+                    QStringLiteral("  JOIN KESTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = O.ID_DESTINO_ABATE")},
+                   1, 1, 1, {}, ConsultaGravaCampo(*this, "ID_ORDEM_VENDA"));
+}
+
+void TF_Recepcao_Produto_Detalhe::btnPedLocalClick(TObject*) {
+  ConsultaPesquisa(*this, dbPedLocal, ConsultaSqlPedidos(false), 1, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                   [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL"); });
+}
+
+void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(TObject*) {
+  ConsultaPesquisa(*this, edtPedidoVenda, ConsultaSqlPedidos(true), 1, 1, 1,
+                   {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                   [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_VENDA"); });
+}
+
+namespace {
+// The truck weighings of the company created in the last three days up to
+// today, whatever the hour (the creation day is compared, so today's count).
+const char* const kJanelaPesagem =
+    "   AND TRUNC(P.DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)";
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::btnPesagemClick(TObject*) {
+  ConsultaPesquisa(*this, edtPesagem,
+                   {QStringLiteral("SELECT P.PLACA \"Placa\", P.UF \"UF\", P.ID_PESAGEM \"Pesagem\","),
+                    QStringLiteral("       P.DATA_PESAGEM_TARA \"Data Pesagem Tara\", P.OBSERVACAO \"Observação\""),
+                    QStringLiteral("  FROM KESTO_PEC.PESAGEM P"),
+                    QStringLiteral("  LEFT JOIN KESTO_PEC.CATEGORIA_PESAGEM C ON C.ID_CATEGORIA_PESAGEM = P.ID_CATEGORIA_PESAGEM"),
+                    QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND NVL(P.CANCELADO, 0) = 0"),
+                    QLatin1String(kJanelaPesagem), QStringLiteral(" ORDER BY P.ID_PESAGEM DESC")},
+                   3, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}}, ConsultaGravaCampo(*this, "ID_PESAGEM"));
+}
+
+void TF_Recepcao_Produto_Detalhe::btnProcedenciaClick(TObject*) {
+  ConsultaPesquisa(*this, dbProcedencia,
+                   {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_DESTINO_ABATE \"Código\" FROM KESTO_PEC.DESTINO_ABATE"),
+                    QStringLiteral(" WHERE NVL(ATIVO, 1) = 1 AND TIPO_DESTINO = 'P'")},
+                   2, 1, 1, {}, ConsultaGravaCampo(*this, "ID_DESTINO_ABATE"));
+}
+
+void TF_Recepcao_Produto_Detalhe::SpeedButton4Click(TObject*) {
+  ConsultaPesquisa(*this, DBEditCategoria,
+                   {QStringLiteral("SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO \"Descrição\""),
+                    QStringLiteral("  FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO")},
+                   1, 2, 1, {}, ConsultaGravaCampo(*this, "CODIGO_CATEGORIA"));
+}
+
+void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(TObject*) {
+  ConsultaPesquisa(*this, edtLayoutEtiqueta,
+                   {QStringLiteral("SELECT ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" FROM KESTO_VEN.LAYOUT_EXP"),
+                    QStringLiteral(" WHERE ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
+                   1, 2, 3, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                   [this](const Variant& v) { edtLayoutEtiqueta->SetText(v.AsString()); });
+}
+
+void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(TObject*) {
+  ConsultaPesquisa(*this, edtIdioma,
+                   {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
+                   [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
+}
+
+void TF_Recepcao_Produto_Detalhe::DBEdit1KeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_F3 && B_Entidade->Enabled()) {
+    Key = 0;
+    B_Entidade->Click();
+  }
+}
+
+// ---------------------------------------------------------------- exit checks
+
+void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("Código Entidade"));
+  const Variant nome = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("NOME"),
+                                       QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
+  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
+  if (!nome.IsNull() && !nome.AsString().isEmpty()) {
+    const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
+                                       QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
+    if (EntidadeAtiva(id.IsNull() ? 0 : id.AsDouble()) == 0)
+      ConsultaRecusa(DBEdit1, QStringLiteral("Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o "
+                                             "Cadastro de Entidades! "));
+    if (Trim(edtSif->Text()) == QLatin1String("0") || Trim(edtSif->Text()).isEmpty())
+      edtSif->SetText(QString::number(RetornaSifFornecedor(codigo->AsString())));
+  }
+  localizaArmazenagem(true);
+}
+
+int TF_Recepcao_Produto_Detalhe::RetornaSifFornecedor(const QString& CodigoEntidade) {
+  const Variant codigo = ConsultaNumero(CodigoEntidade);
+  if (codigo.IsNull()) return 0;
+  const Variant sif = ValorConsulta({QStringLiteral("SELECT F.SIF FROM KESTO_MAT.FORNECEDOR F"),
+                                     QStringLiteral("  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
+                                     QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO")},
+                                    {{QStringLiteral("CODIGO"), codigo}});
+  return sif.IsNull() ? 0 : sif.AsInteger();
+}
+
+void TF_Recepcao_Produto_Detalhe::DBEdit5Exit(TObject*) {
+  if (!MainTable) return;
+  const Variant seq = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value();
+  const Variant razao = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"),
+                                        QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
+  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->SetValue(razao);
+  if (razao.IsNull() || razao.AsString().isEmpty()) return;
+  const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"),
+                                     QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
+  if (EntidadeAtiva(id.IsNull() ? 0 : id.AsDouble()) == 0)
+    ConsultaRecusa(DBEdit5, QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
+                                           "Cadastro de Entidades! "));
+}
+
+void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("Código Almoxarifado"));
+  TField* descricao = MainTable->FieldByName(QStringLiteral("Descrição Almoxarifado"));
+  const bool editando = ConsultaEditando(MainTable);
+  if (codigo->IsNull() || codigo->AsString().isEmpty()) {
+    if (editando) descricao->Clear();
+    return;
+  }
+  const Variant nome = ValorConsulta({QStringLiteral("SELECT NOME FROM KESTO_MAT.V_ALMOXARIFADO"),
+                                      QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO AND CODIGO_EMPRESA = :EMPRESA")},
+                                     {{QStringLiteral("CODIGO"), codigo->Value()},
+                                      {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
+  if (nome.IsNull()) {
+    if (editando) {
+      codigo->Clear();
+      descricao->Clear();
+    }
+    ConsultaRecusa(dbAlmoxarifado, QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! "));
+  }
+  if (editando) descricao->SetValue(nome);
+}
+
+void TF_Recepcao_Produto_Detalhe::dbDestinoExit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"));
+  TField* descricao = MainTable->FieldByName(QStringLiteral("DESCRICAO_DESTINO_RECEPCAO"));
+  TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"));
+  if (Trim(dbDestino->Text()).isEmpty() && codigo->IsNull()) return;
+  if (codigo->AsFloat() != 0) {
+    TQuery q;
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT DESCRICAO, CODIGO_DESTINO, ID_DESTINO_RECEPCAO_PRODUTO"),
+                  QStringLiteral("  FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
+                  QStringLiteral(" WHERE CODIGO_DESTINO = :CODIGO AND ATIVO = 1"),
+                  permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL")
+                                                : QStringLiteral("   AND ID_CAMARA IS NULL")},
+                 {{QStringLiteral("CODIGO"), codigo->Value()}});
+    if (q.IsEmpty()) {
+      descricao->Clear();
+      codigo->Clear();
+      id->Clear();
+      ConsultaRecusa(dbDestino, QStringLiteral("Destino Inválido !"));
+    }
+    descricao->SetValue(q.Fields(0)->Value());
+    codigo->SetValue(q.Fields(1)->Value());
+    id->SetValue(q.Fields(2)->Value());
+    return;
+  }
+  descricao->Clear();
+  id->Clear();
+  if (!Trim(dbDestino->Text()).isEmpty() &&
+      MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() != QLatin1String("M")) {
+    MensagemAviso(QStringLiteral("Obrigatório informar um destino para recepcionar Matéria-Prima!"));
+    if (dbDestino->CanFocus()) dbDestino->SetFocus();
+    Abort();
+  }
+}
+
+bool TF_Recepcao_Produto_Detalhe::CategoriaPorFaixaPeso(double CodigoCategoria) {
+  const Variant v = ValorConsulta({QStringLiteral("SELECT CLASSIFICAR_POR_FAIXA_PESO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
+                                   QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
+                                  {{QStringLiteral("CODIGO"), Variant(CodigoCategoria)}});
+  return !v.IsNull() && v.AsInteger() == 1;
+}
+
+void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("CODIGO_CATEGORIA"));
+  TField* descricao = MainTable->FieldByName(QStringLiteral("DESCRICAO_CATEGORIA"));
+  auto produtoLivre = [&](bool on) {
+    edProduto->SetEnabled(on);
+    edProduto->SetColor(on ? clWindow : clBtnFace);
+    B_Produto->SetEnabled(on);
+  };
+  if (codigo->AsFloat() != 0) {
+    const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
+                                     QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
+                                    {{QStringLiteral("CODIGO"), codigo->Value()}});
+    if (ConsultaEditando(MainTable)) descricao->SetValue(d);
+    if (d.IsNull()) {
+      MostrarMensagemPadrao(QStringLiteral("Categoria não localizada!"), 25, false);
+    } else if (CategoriaPorFaixaPeso(codigo->AsFloat())) {
+      // The product comes from the weight.
+      produtoLivre(false);
+      edProduto->SetText(QString());
+      edProdutoExit(edProduto);
+      peso_minimo = 0;
+    } else {
+      produtoLivre(true);
+    }
+  } else {
+    produtoLivre(true);
+    if (ConsultaEditando(MainTable)) descricao->Clear();
+  }
+  if (edtTara->CanFocus()) edtTara->SetFocus();
+}
+
+void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(TObject*) {
+  if (!MainTable) return;
+  TField* numero = MainTable->FieldByName(QStringLiteral("Número Nota Entrada"));
+  if (numero->IsNull() || numero->AsString().isEmpty()) return;
+  TQuery q;
+  AbreConsulta(
+      q,
+      {QStringLiteral("SELECT N.SERIE, N.SITUACAO, C.POSSUI_RECEPCAO_FISICA, P.RECEPCAO_FISICA"),
+       QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA N"),
+       QStringLiteral("  LEFT JOIN KESTO_MAT.CATEGORIA_NOTA_ENTRADA C ON C.ID_CATEGORIA_NOTA_ENTRADA = N.ID_CATEGORIA_NOTA_ENTRADA"),
+       QStringLiteral("  LEFT JOIN KESTO_MAT.NOTA_ENTRADA_PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"),
+       QStringLiteral(" WHERE N.NOTA_ENTRADA = :NUMERO"),
+       QStringLiteral("   AND (N.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KESTO_MAT.FORNECEDOR F"),
+       QStringLiteral("                                  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
+       QStringLiteral("                                 WHERE E.CODIGO_ENTIDADE = :ENTIDADE)"),
+       QStringLiteral("        OR (N.CODIGO_FORNECEDOR IS NULL"),
+       QStringLiteral("            AND N.CODIGO_CLIENTE IN (SELECT C2.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE C2"),
+       QStringLiteral("                                      JOIN KESTO_VEN.ENTIDADE E2 ON E2.ID_ENTIDADE = C2.ID_ENTIDADE"),
+       QStringLiteral("                                     WHERE E2.CODIGO_ENTIDADE = :ENTIDADE)))"),
+       QStringLiteral(" ORDER BY N.SITUACAO")},
+      {{QStringLiteral("NUMERO"), numero->Value()},
+       {QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}});
+  if (q.IsEmpty() || !ConsultaEditando(MainTable)) return;
+  if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F") &&
+      q.FieldByName(QStringLiteral("RECEPCAO_FISICA"))->AsString() == QLatin1String("O") &&
+      q.FieldByName(QStringLiteral("POSSUI_RECEPCAO_FISICA"))->AsInteger() == 1) {
+    MensagemAviso(QStringLiteral("Documento Inválido! Nota Entrada informada já está Fechada! Verifique!"));
+    numero->Clear();
+    MainTable->FieldByName(QStringLiteral("Série"))->Clear();
+    DBEdit3->SetText(QString());
+    DBEdit4->SetText(QString());
+    Abort();
+  }
+  MainTable->FieldByName(QStringLiteral("Série"))->SetValue(q.FieldByName(QStringLiteral("SERIE"))->Value());
+}
+
+void TF_Recepcao_Produto_Detalhe::HabilitarNotaEntrada() {
+  if (!MainTable || MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() != QLatin1String("E")) return;
+  const bool semItens = !Q_Item_Recepcao_Produto->Active() || Q_Item_Recepcao_Produto->IsEmpty();
+  const QString forma = MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString();
+  const bool aberto = MainTable->FieldByName(QStringLiteral("USUARIO_ENCERRAMENTO"))->IsNull() &&
+                      MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull();
+  auto aplica = [&](bool editavel, bool radio) {
+    for (TEdit* e : {static_cast<TEdit*>(DBEdit3), static_cast<TEdit*>(DBEdit4)}) {
+      e->SetReadOnly(!editavel);
+      e->SetColor(editavel ? clWindow : clBtnFace);
+    }
+    btnNota->SetEnabled(editavel);
+    rgTipoDocumento->SetEnabled(radio);
+  };
+  if (semItens || (forma == QLatin1String("B") && aberto))
+    aplica(true, true);
+  else if (forma == QLatin1String("L") && aberto)
+    aplica(true, false);
+  else
+    aplica(false, false);
+}
+
+void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia() {
+  if (!MainTable || rgFormaEntrada->Value() != QLatin1String("L")) return;
+  const Variant numero = ValorConsulta(
+      {QStringLiteral("SELECT NUMERO_NOTA_ENTRADA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND NUMERO_NOTA_ENTRADA IS NOT NULL ORDER BY ID_ITEM_RECEPCAO_PRODUTO")},
+      {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}});
+  if (numero.IsNull() || numero.AsString() == MainTable->FieldByName(QStringLiteral("Número Nota Entrada"))->AsString())
+    return;
+  MensagemErro(QStringLiteral("Atenção! Itens foram recepcionados com o número de documento ") + numero.AsString() +
+               QStringLiteral(" ! Somente será permitido recepcionar com este número de documento!"));
+  edtCodBar->SetText(QString());
+  if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+  Abort();
+}
 
 bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(double seqRomaneio) {
   TQuery q;
@@ -23,40 +506,157 @@ bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(const QString& numero) {
   return ExisteRomaneio(valor);
 }
 
-void TF_Recepcao_Produto_Detalhe::B_EntidadeClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::B_PedidoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnNotaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::B_AlmoxarifadoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::SpeedButton1Click(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::b_DestinoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnRomaneioClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnOvExportacaoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnPedLocalClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnPesagemClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnProcedenciaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::SpeedButton4Click(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::DBEdit1KeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::DBEdit5Exit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbDestinoExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbRomaneioExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia() {}
-void TF_Recepcao_Produto_Detalhe::HabilitarNotaEntrada() {}
-void TF_Recepcao_Produto_Detalhe::habilitaPesagemBalancao() {}
-int TF_Recepcao_Produto_Detalhe::RetornaSifFornecedor(const QString&) { return 0; }
-bool TF_Recepcao_Produto_Detalhe::CategoriaPorFaixaPeso(double) { return false; }
+void TF_Recepcao_Produto_Detalhe::dbRomaneioExit(TObject*) {
+  const QString numero = Trim(dbRomaneio->Text());
+  if (!numero.isEmpty() && !ExisteRomaneio(numero))
+    CaixaAdvertencia(QStringLiteral("O documento(Romaneio ") + numero + QStringLiteral(") informado não existe!"));
+}
+
+void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(TObject*) {
+  const QString texto = Trim(dbOvExportacao->Text());
+  if (texto.isEmpty()) return;
+  const Variant numero = ConsultaNumero(texto);
+  const Variant v = numero.IsNull() ? Variant::Null()
+                                    : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :ID")},
+                                                    {{QStringLiteral("ID"), numero}});
+  if (v.IsNull()) CaixaAdvertencia(QStringLiteral("Ordem Venda de Exportação não encontrada!"));
+}
+
+void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(TObject*) {
+  const QString texto = Trim(dbPedLocal->Text());
+  if (texto.isEmpty()) return;
+  const Variant numero = ConsultaNumero(texto);
+  const Variant v = numero.IsNull() ? Variant::Null()
+                                    : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ")},
+                                                    {{QStringLiteral("SEQ"), numero}});
+  if (v.IsNull()) CaixaAdvertencia(QStringLiteral("Pedido Exportação Local não encontrado!"));
+}
+
+void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(TObject*) {
+  const bool encerrou = Lista() && Lista()->Encerrou;
+  const bool livre = !encerrou && ckbPedidoVenda->Checked();
+  edtPedidoVenda->SetReadOnly(!livre);
+  edtPedidoVenda->SetColor(livre ? clWindow : clBtnFace);
+  btnPedidoVenda->SetEnabled(livre);
+  if (!encerrou && !ckbPedidoVenda->Checked() && ConsultaEditando(MainTable) &&
+      !MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->IsNull())
+    MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->Clear();
+}
+
+void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
+  if (!MainTable) return;
+  const QString texto = Trim(edtPedidoVenda->Text());
+  const Variant seq = ConsultaNumero(texto);
+  const Variant razao =
+      seq.IsNull() ? Variant::Null()
+                   : ValorConsulta({QStringLiteral("SELECT C.RAZAO_SOCIAL FROM KESTO_VEN.PEDIDO P"),
+                                    QStringLiteral("  JOIN KESTO_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"),
+                                    QStringLiteral("  LEFT JOIN KESTO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE"),
+                                    QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO = :SEQ AND P.CODIGO_EMPRESA = :EMPRESA"),
+                                    QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0"),
+                                    QStringLiteral("   AND NVL(RO.SITUACAO, 'E') = 'A'")},
+                                   {{QStringLiteral("SEQ"), seq}, {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
+  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
+  if (razao.IsNull() && !texto.isEmpty()) CaixaAdvertencia(QStringLiteral("Pedido Venda não encontrado!"));
+}
+
+void TF_Recepcao_Produto_Detalhe::habilitaPesagemBalancao() {
+  const bool pesagem = dbPlaca->Enabled() && Lista() && Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) == 1;
+  for (TControl* c : {static_cast<TControl*>(lblPesagem), static_cast<TControl*>(edtPesagem),
+                      static_cast<TControl*>(btnPesagem)})
+    c->SetVisible(pesagem);
+  // The plate then comes from the weighing.
+  if (pesagem) {
+    dbPlaca->SetReadOnly(true);
+    dbPlaca->SetColor(clBtnFace);
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
+  if (!MainTable || !Lista() || Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) != 1) return;
+  TField* placa = MainTable->FieldByName(QStringLiteral("PLACA_VEICULO"));
+  TField* id = MainTable->FieldByName(QStringLiteral("ID_PESAGEM"));
+  const bool editando = ConsultaEditando(MainTable);
+  if (id->AsFloat() <= 0) {
+    if (editando) placa->Clear();
+    return;
+  }
+  TQuery q;
+  AbreConsulta(q,
+               {QStringLiteral("SELECT P.PLACA, P.CANCELADO FROM KESTO_PEC.PESAGEM P"),
+                QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND P.ID_PESAGEM = :ID"), QLatin1String(kJanelaPesagem)},
+               {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}, {QStringLiteral("ID"), id->Value()}});
+  if (q.IsEmpty()) {
+    if (editando) placa->Clear();
+    MensagemErro(QStringLiteral("ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique."));
+    return;
+  }
+  if (q.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
+    if (editando) {
+      placa->Clear();
+      id->Clear();
+    }
+    ConsultaRecusa(edtPesagem, QStringLiteral("ATENÇÃO! Pesagem Balanção informada foi Cancelada."));
+  }
+  if (editando) placa->SetValue(q.FieldByName(QStringLiteral("PLACA"))->Value());
+}
+
+void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
+  if (!MainTable) return;
+  TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
+  TField* procedencia = MainTable->FieldByName(QStringLiteral("PROCEDENCIA"));
+  const bool editando = ConsultaEditando(MainTable);
+  if (id->AsFloat() == 0) {
+    if (editando) {
+      id->Clear();
+      procedencia->Clear();
+    }
+    return;
+  }
+  const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_PEC.DESTINO_ABATE"),
+                                   QStringLiteral(" WHERE ID_DESTINO_ABATE = :ID AND NVL(ATIVO, 1) = 1")},
+                                  {{QStringLiteral("ID"), id->Value()}});
+  if (d.IsNull()) {
+    if (editando) {
+      id->Clear();
+      procedencia->Clear();
+    }
+    ConsultaRecusa(dbProcedencia, QStringLiteral("Habilitação não cadastrada ou inativa!"));
+  }
+  if (editando) procedencia->SetValue(d);
+}
+
+namespace {
+// The description behind an identifier edit: "< Nenhum >" when blank; the
+// standard message when the identifier (a pasted text included) is unknown.
+void ConsultaDescricao(TEdit* edit, TLabel* rotulo, const QStringList& sql, const TValoresConsulta& extra,
+                       const QString& naoEncontrado) {
+  const QString texto = Trim(edit->Text());
+  if (texto.isEmpty()) {
+    rotulo->SetCaption(QStringLiteral("< Nenhum >"));
+    return;
+  }
+  const Variant id = ConsultaNumero(texto);
+  Variant d = Variant::Null();
+  if (!id.IsNull()) {
+    TValoresConsulta valores = extra;
+    valores.emplace_back(QStringLiteral("ID"), id);
+    d = ValorConsulta(sql, valores);
+  }
+  rotulo->SetCaption(d.IsNull() ? QString() : d.AsString());
+  if (d.IsNull()) MostrarMensagemPadrao(naoEncontrado, 25, false);
+}
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit(TObject*) {
+  ConsultaDescricao(edtLayoutEtiqueta, txtEtiqueta,
+                    {QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.LAYOUT_EXP"),
+                     QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID AND ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
+                    {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                    QStringLiteral("Layout Etiqueta informado não encontrado!"));
+}
+
+void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(TObject*) {
+  ConsultaDescricao(edtIdioma, lblDescIdioma, {QStringLiteral("SELECT DESCRICAO FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID")},
+                    {}, QStringLiteral("Idioma informado não encontrado!"));
+}

@@ -64,6 +64,9 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
 
 TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   TF_Recepcao_Produto* f = AbreLista();
+  // A transfer on a shipping list: the detail form offers the shipping list
+  // outside stock-control version 2 only.
+  f->VERSAO_CONTROLE_ESTOQUE = 1;
   // A new transfer, with the truck weighing made when the database was built.
   script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe&) {
     Campo("Código Entidade")->SetAsInteger(1005);

@@ -3,6 +3,7 @@
 // and how (with the login confirmation on a real second connection), deletes,
 // a save that another station overtook, and the entry point, modal and not.
 
+#include <algorithm>
 #include <QCoreApplication>
 
 #include "framework/U_Login.h"
@@ -153,6 +154,9 @@ TEST_F(ReceptionTest, WithoutThePrintRightThePrintButtonStaysOffEvenOnClosedHead
 
 TEST_F(ReceptionTest, ANewHeaderTakesItsDefaultsAndSavesWhatTheFormsWrite) {
   TF_Recepcao_Produto* f = AbreLista();
+  // A transfer on a shipping list: the detail form offers the shipping list
+  // outside stock-control version 2 only.
+  f->VERSAO_CONTROLE_ESTOQUE = 1;
   f->F_Recepcao_Produto_Detalhe->AdrockDBDateTimeEdit1->SetEnabled(false);
   f->F_Recepcao_Produto_Detalhe->btnEstornar->SetEnabled(false);
   script->ExpectForm<TF_Recepcao_Produto_Detalhe>([&](TF_Recepcao_Produto_Detalhe& d) {
@@ -193,7 +197,9 @@ TEST_F(ReceptionTest, ANewHeaderTakesItsDefaultsAndSavesWhatTheFormsWrite) {
   for (const Variant& v : r.rows[0]) got << v.AsString();
   EXPECT_EQ(got, (QStringList{"1", "1005", "7010", "E", "L", "R", "5001", "0", "M", "QUORVANE", "15/03/2024 10:00",
                               "15/03/2024 00:00", "50", "Recebido na doca 2", "1"}));
-  EXPECT_EQ(Listados(*f->MainTable).front(), 1);
+  // The list is read again when the detail form closes.
+  const std::vector<int> listados = Listados(*f->MainTable);
+  EXPECT_NE(std::find(listados.begin(), listados.end(), 1), listados.end());
 }
 
 // How "Altera" opens a header: closed ones for viewing only, open ones for
