@@ -47,6 +47,8 @@ class ExportTest : public ReceptionTest {
                           " CODIGO_ALMOXARIFADO, ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM)"
                           " VALUES (%1, 1, 1002, '2', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 1, 1, 0, 'M')")
                .arg(QLatin1String(r)));
+    // The entity's storage warehouse, which exchanges no files.
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.ARMAZEM_EXPORTACAO (ID_ARMAZEM_EXPORTACAO, ID_ENTIDADE, FORMA_INTEGRACAO) VALUES (1, 1002, 'M')"));
   }
   void TearDown() override {
     erp.db->SetRoutineFailure(kFazerExportacao, QString());
@@ -209,8 +211,14 @@ TEST_F(ExportTest, WarehouseAndDestinationAreCheckedFirst) {
 }
 
 TEST_F(ExportTest, AStorageReturnNeedsTheEntitysWarehouseAndOffersFilesOnlyWhenItExchangesThem) {
-  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kExportTipoA);
   const QString vincular = QStringLiteral("ATENÇÃO! É necessário vincular a Entidade a um Armazém. Por favor verifique.");
+  Exec(QStringLiteral("DELETE FROM KESTO_VEN.ARMAZEM_EXPORTACAO"));
+  // The show looks for it twice (the type's layout, then the entity's data),
+  // without stopping.
+  script->ExpectMessage(mrOk).Text(vincular).Icon(ui::MsgIcon::Error);
+  script->ExpectMessage(mrOk).Text(vincular).Icon(ui::MsgIcon::Error);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe(140, kExportTipoA);
+  EXPECT_EQ(script->PendingExpectations(), 0);
   QRadioButton* arquivo = d->rgFormaEntrada->Buttons(4);
   // No warehouse: the error, and the operation stops there when asked to.
   script->ExpectMessage(mrOk).Text(vincular).Icon(ui::MsgIcon::Error);
