@@ -1,18 +1,236 @@
 // The reception detail form's export and storage-return receptions, the
 // received-items list behind "&Detalhes" and the dialogs the form keeps.
 
+#include "framework/FormularioTemporario.h"
+#include "platform/rtl/SysUtils.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoExportacao.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Detalhe_Item.h"
+#include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
+#include "reception/U_Recepcao_Produto_Sequencia.h"
 
-void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool) {}
+using namespace recepcao_produto;
 
+namespace recepcao_detalhe_exportacao {
+
+// The storage warehouse of the header's entity, by the entity's code.
+const QStringList kSqlArmazem = {
+    QStringLiteral("SELECT A.*"),
+    QStringLiteral("  FROM KESTO_VEN.ARMAZEM_EXPORTACAO A"),
+    QStringLiteral("  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = A.ID_ENTIDADE"),
+    QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+};
+
+const QString kRecepcionar = QStringLiteral("Recepcionar Produtos");
+const QString kDesfazer = QStringLiteral("Desfazer Recepção");
+const QString kDicaRecepcionar =
+    QStringLiteral("Realiza a Recepção Física das etiquetas transferidas e a Expedição contra o pedido informado.");
+const QString kDicaDesfazer =
+    QStringLiteral("Desfaz a Expedição contra o pedido informado e a Recepção Física das etiquetas transferidas.");
+
+// The entry form "Arquivo" (the fifth item of the radio) and "Leitor".
+constexpr int kItemEntradaArquivo = 4;
+const QString kEntradaArquivo = QStringLiteral("A");
+const QString kEntradaLeitor = QStringLiteral("L");
+
+// A refusal in the warning box, with the focus on the edit at fault.
+[[noreturn]] void RecusaCampo(const QString& texto, QWidget* campo) {
+  CaixaAdvertencia(texto);
+  if (TControl* c = TControl::Of(campo); c && c->CanFocus()) c->SetFocus();
+  Abort();
+}
+
+}  // namespace recepcao_detalhe_exportacao
+
+using namespace recepcao_detalhe_exportacao;
+
+QStringList SqlCaixasPedidoNaoRecebidas() {
+  return {
+      QStringLiteral("SELECT /*PRG #316*/ 1 FROM DUAL"),
+      QStringLiteral(" WHERE EXISTS (SELECT 1"),
+      QStringLiteral("                 FROM KESTO_VEN.ITEM_PEDIDO IP"),
+      QStringLiteral("                 JOIN KESTO_VEN.ITEM_PEDIDO_LOTE L ON L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
+      QStringLiteral("                WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
+      QStringLiteral("                  AND NOT EXISTS (SELECT 1"),
+      QStringLiteral("                                    FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+      QStringLiteral("                                    JOIN KESTO_VEN.RECEPCAO_PRODUTO R"),
+      QStringLiteral("                                      ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("                                   WHERE I.NUMERO_CAIXA = L.NUMERO_CAIXA"),
+      QStringLiteral("                                     AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :SEQUENCIAL_PEDIDO))"),
+  };
+}
+
+void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
+  TF_Recepcao_Produto* lista = Lista();
+  if (!lista || lista->TipoRecepcaoSelecionado() != kEntradaArquivo) return;
+  QRadioButton* arquivo = rgFormaEntrada->Count() > kItemEntradaArquivo ? rgFormaEntrada->Buttons(kItemEntradaArquivo) : nullptr;
+  auto mostra = [&](bool item, bool painel) {
+    if (arquivo) arquivo->setVisible(item);
+    pnlImportacaoProdutosArmazenagem->SetVisible(painel);
+    // A form of entry the warehouse cannot serve falls back to the reader.
+    if (!painel && rgFormaEntrada->Value() == kEntradaArquivo) rgFormaEntrada->SetValue(kEntradaLeitor);
+  };
+  const TField* entidade = MainTable ? MainTable->FindField(QStringLiteral("Código Entidade")) : nullptr;
+  const double codigo = entidade && !entidade->IsNull() ? entidade->AsFloat() : 0;
+  if (codigo <= 0) {
+    mostra(false, false);
+    return;
+  }
+  Q_Armazem->Close();
+  AbreConsulta(*Q_Armazem, kSqlArmazem, {{QStringLiteral("CODIGO_ENTIDADE"), codigo}});
+  if (Q_Armazem->IsEmpty()) {
+    MensagemErro(QStringLiteral("ATENÇÃO! É necessário vincular a Entidade a um Armazém. Por favor verifique."));
+    mostra(false, false);
+    if (abortar_processo) Abort();
+    return;
+  }
+  const bool porArquivo = Q_Armazem->FieldByName(QStringLiteral("FORMA_INTEGRACAO"))->AsString() == kEntradaArquivo;
+  mostra(porArquivo, porArquivo && rgFormaEntrada->Value() == kEntradaArquivo);
+}
+
+// The return-file import is not part of this library yet: the button does nothing.
 void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {}
 
-void TF_Recepcao_Produto_Detalhe::GerarConsistenciaArmazenagem(const QString&, double) {}
+void TF_Recepcao_Produto_Detalhe::GerarConsistenciaArmazenagem(const QString& NumeroCaixa, double IdRecepcaoProduto) {
+  // Without the expected box the box check below still decides; a failure
+  // here only means the box is checked as it stands.
+  try {
+    ExecutaComando(
+        {
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.GERAR_CONSISTENCIA_ARMAZENAGEM("),
+            QStringLiteral("    p_id_recepcao_produto => :p_id_recepcao_produto,"),
+            QStringLiteral("    p_numero_caixa => :p_numero_caixa);"),
+            QStringLiteral("END;"),
+        },
+        {{QStringLiteral("p_id_recepcao_produto"), IdRecepcaoProduto}, {QStringLiteral("p_numero_caixa"), NumeroCaixa}});
+  } catch (const std::exception&) {
+  }
+}
 
-void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(TObject*) {}
+void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(TObject*) {
+  TF_Recepcao_Produto* lista = Lista();
+  TDataSet& cab = *MainTable;
+  const Variant almoxarifado = cab.FieldByName(QStringLiteral("Código Almoxarifado"))->AsVariant();
+  if (almoxarifado.IsClear() ||
+      ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_MAT.V_ALMOXARIFADO"),
+                     QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO AND CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+                    {{QStringLiteral("CODIGO_ALMOXARIFADO"), almoxarifado},
+                     {QStringLiteral("CODIGO_EMPRESA"), lista->EmpresaSelecionada()}})
+          .IsClear())
+    RecusaCampo(QStringLiteral("Almoxarifado não encontrado ou inativo!"), dbAlmoxarifado);
 
-void TF_Recepcao_Produto_Detalhe::AtualizarBotaoRecepcaoExportacao() {}
+  const Variant destino = cab.FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsVariant();
+  const QString camara = permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL")
+                                                       : QStringLiteral("   AND ID_CAMARA IS NULL");
+  if (destino.IsClear() ||
+      ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
+                     QStringLiteral(" WHERE CODIGO_DESTINO = :CODIGO_DESTINO"), camara},
+                    {{QStringLiteral("CODIGO_DESTINO"), destino}})
+          .IsClear())
+    RecusaCampo(QStringLiteral("\"Destino recepção\" não encontrado!"), dbDestino);
 
-void TF_Recepcao_Produto_Detalhe::b_DetalheClick(TObject*) {}
+  // The procedures read the header from the database: it is saved first, and
+  // when it cannot be saved nothing runs (the save's error is shown).
+  if (cab.State() == TDataSetState::dsEdit || cab.State() == TDataSetState::dsInsert) {
+    Grava();
+    cab.Edit();
+  }
+  const Variant id = cab.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant();
+  if (btnRecepcionaExp->Caption() == kRecepcionar)
+    ExecutaComando(
+        {
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.SET_RECEPCAO_TRIANGULAR(1);"),
+            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.FAZER_RECEPCAO_EXPORTACAO(:p_id_recepcao_produto);"),
+            QStringLiteral("  COMMIT;"),
+            QStringLiteral("END;"),
+        },
+        {{QStringLiteral("p_id_recepcao_produto"), id}});
+  else
+    ExecutaComando(
+        {
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.DESFAZER_RECEPCAO_EXPORTACAO(:p_id_recepcao_produto);"),
+            QStringLiteral("  COMMIT;"),
+            QStringLiteral("END;"),
+        },
+        {{QStringLiteral("p_id_recepcao_produto"), id}});
+  HabilitaAlmoxarifadoDestino();
+  AtualizaGridsItens();
+  AtualizarBotaoRecepcaoExportacao();
+}
 
-void TF_Recepcao_Produto_Detalhe::CriaDialogosRecepcao() {}
+void TF_Recepcao_Produto_Detalhe::AtualizarBotaoRecepcaoExportacao() {
+  if (!pnlTopoProdutos->Visible() || !MainTable) return;
+  const Variant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"))->AsVariant();
+  const bool pendentes =
+      !pedido.IsClear() &&
+      !ValorConsulta(SqlCaixasPedidoNaoRecebidas(), {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido}}).IsClear();
+  const bool comItens = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty();
+  if (comItens) {
+    // Boxes here: the button undoes; with boxes of the order still to come
+    // (a partly received order) it cannot.
+    btnRecepcionaExp->SetCaption(kDesfazer);
+    btnRecepcionaExp->SetHint(kDicaDesfazer);
+    if (pendentes) btnRecepcionaExp->SetEnabled(false);
+  } else if (!pendentes) {
+    btnRecepcionaExp->SetCaption(kRecepcionar);
+    btnRecepcionaExp->SetHint(kDicaRecepcionar);
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::b_DetalheClick(TObject*) {
+  TDataSet& cab = *MainTable;
+  const bool leitor = cab.FieldByName(QStringLiteral("Forma Entrada"))->AsString() == kEntradaLeitor;
+  if (leitor) PausaLeitor();
+  try {
+    const Variant id = cab.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant();
+    const bool encerrada =
+        !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), id}})
+             .IsClear();
+    if (gbProdutos->Visible()) {
+      TQuery& grade = *Q_Item_Recepcao_Produto;
+      const bool linha = grade.Active() && !grade.IsEmpty();
+      const Variant produto = linha ? grade.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsVariant() : Variant::Null();
+      {
+        FormularioTemporario<TF_Recepcao_Produto_Detalhe_Item> f(TForm::Create<TF_Recepcao_Produto_Detalhe_Item>(nullptr));
+        f->Abre(id, produto, linha ? grade.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() : QString(),
+                linha ? grade.FieldByName(QStringLiteral("DESCRICAO"))->AsString() : QString());
+        f->B_Exclui->SetEnabled(!encerrada);
+        f->B_Altera->SetEnabled(!encerrada);
+        f->ShowModal();
+      }
+      grade.Close();
+      grade.Open();
+      if (!produto.IsClear()) grade.Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), produto);
+    } else {
+      TQuery& grade = *Q_Item_Recepcao_Material;
+      const bool linha = grade.Active() && !grade.IsEmpty();
+      const QString material = linha ? grade.FieldByName(QStringLiteral("CODIGO_MATERIAL"))->AsString() : QString();
+      {
+        FormularioTemporario<TF_Recepcao_Produto_Detalhe_Material_Item> f(
+            TForm::Create<TF_Recepcao_Produto_Detalhe_Material_Item>(nullptr));
+        f->Abre(id, material, linha ? grade.FieldByName(QStringLiteral("NOME"))->AsString() : QString());
+        f->B_Exclui->SetEnabled(!encerrada);
+        f->ShowModal();
+      }
+      grade.Close();
+      grade.Open();
+      if (!material.isEmpty()) grade.Locate(QStringLiteral("CODIGO_MATERIAL"), material);
+    }
+    HabilitarNotaEntrada();
+  } catch (...) {
+    if (leitor) RetomaLeitor();
+    throw;
+  }
+  if (leitor) RetomaLeitor();
+}
+
+void TF_Recepcao_Produto_Detalhe::CriaDialogosRecepcao() {
+  F_Recepcao_Produto_Sequencia = TForm::Create<TF_Recepcao_Produto_Sequencia>(this, &v_dataAbate);
+}

@@ -277,8 +277,10 @@ TEST_F(ImpressaoGRFTest, FilesReachThePortByteForByteAndOnlyTheSentOnesAreLogged
         EXPECT_EQ(form->Q_GrfItem->RecNo(), 1);
         SavePicture(&envio, testsupport::ArtifactDir() + QStringLiteral("/labels/impressao_grf_arquivos.png"));
       });
-  ASSERT_TRUE(lpt.WaitForLabels(2));
-  EXPECT_EQ(lpt.Labels(), (QList<QByteArray>{kLogo.toUtf8(), kFonte.toUtf8()}));
+  // Two sends close together may reach the FIFO as one writer: compare the bytes.
+  const QByteArray sent = kLogo.toUtf8() + kFonte.toUtf8();
+  ASSERT_TRUE(lpt.WaitForBytes(sent.size()));
+  EXPECT_EQ(lpt.All(), sent);
 
   std::vector<std::vector<Variant>> log = Log();
   ASSERT_EQ(log.size(), 2u);

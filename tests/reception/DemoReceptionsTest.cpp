@@ -43,7 +43,7 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
   const struct {
     int tipo;
     int linhas;
-  } tipos[] = {{0, 4}, {1, 1}, {2, 1}, {3, 2}, {4, 1}, {5, 1}};
+  } tipos[] = {{0, 4}, {1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 1}};
   for (const auto& t : tipos) {
     SCOPED_TRACE(t.tipo);
     f->rgTipoRecepcao->SetItemIndex(t.tipo);

@@ -119,6 +119,10 @@ bool PortCapture::WaitForLabels(int count, int timeoutMs) const {
   return WaitWhileProcessing([&] { return Labels().size() >= count; }, timeoutMs);
 }
 
+bool PortCapture::WaitForBytes(qsizetype size, int timeoutMs) const {
+  return WaitWhileProcessing([&] { return All().size() >= size; }, timeoutMs);
+}
+
 void PortCapture::Clear() {
   std::lock_guard lock(state_->mutex);
   state_->labels.clear();

@@ -37,6 +37,8 @@ class PortCapture {
   // least `count` labels, or lines.
   bool WaitForLabels(int count, int timeoutMs = 10000) const;
   bool WaitForLines(int count, int timeoutMs = 10000) const;
+  // Wait for at least `size` bytes in all (for writers that may come as one).
+  bool WaitForBytes(qsizetype size, int timeoutMs = 10000) const;
   void Clear();
 
  private:

@@ -1,0 +1,89 @@
+#include "reception/EstornoCaixaRecepcao.h"
+
+#include "platform/data/DBTables.h"
+
+#include "platform/rtl/SysUtils.h"
+#include "reception/RecepcaoConsultas.h"
+
+namespace recepcao_produto {
+
+bool VerificaPalletEstorno(double idItemRecepcaoProduto) {
+  const QStringList sql = {
+      QStringLiteral("SELECT /*PRG #316*/ P.SITUACAO, P.ID_PALLET,"),
+      QStringLiteral("       NVL((SELECT MAX(O.ID_PALLET) FROM KESTO_PCP.PALLET O"),
+      QStringLiteral("             WHERE O.ID_PALLET <> P.ID_PALLET"),
+      QStringLiteral("               AND O.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
+      QStringLiteral("               AND O.ORIGEM = 'R' AND O.SITUACAO = 'I'"),
+      QStringLiteral("               AND NVL(O.ID_LOTE_DEVOLUCAO, 0) = NVL(P.ID_LOTE_DEVOLUCAO, 0)"),
+      QStringLiteral("               AND NVL(O.ID_RECEPCAO_PRODUTO, 0) = NVL(P.ID_RECEPCAO_PRODUTO, 0)), 0)"),
+      QStringLiteral("         EXISTE_PALLET_POSTERIOR"),
+      QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+      QStringLiteral("  JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET"),
+      QStringLiteral(" WHERE I.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO"),
+  };
+  TQuery q;
+  AbreConsulta(q, sql, {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), idItemRecepcaoProduto}});
+  if (q.IsEmpty()) return true;
+  const QString situacao = q.FieldByName(QStringLiteral("SITUACAO"))->AsString();
+  if (situacao == QLatin1String("I")) return true;
+  const Variant idPallet = q.FieldByName(QStringLiteral("ID_PALLET"))->AsVariant();
+  const QString posterior = q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsString();
+  if (situacao == QLatin1String("C") && q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsFloat() == 0 &&
+      Confirma(QStringLiteral("Atenção! Esta operação irá reabrir o Pallet (") + idPallet.AsString() +
+               QStringLiteral("). Deseja reabrir ?"))) {
+    ExecutaComando(
+        {
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  UPDATE KESTO_PCP.PALLET SET SITUACAO = 'I' WHERE ID_PALLET = :ID_PALLET;"),
+            QStringLiteral("END;"),
+        },
+        {{QStringLiteral("ID_PALLET"), idPallet}});
+    return true;
+  }
+  MensagemErro(QStringLiteral("Atenção! Não é possível estornar esta etiqueta pois já existe o Pallet (") + posterior +
+               QStringLiteral(") iniciado. Encerre ou Estorne o mesmo para prosseguir!"));
+  return false;
+}
+
+QStringList SqlEstornaCaixa(bool confirma) {
+  QStringList sql = {
+      QStringLiteral("DECLARE /*PRG #316*/"),
+      QStringLiteral("  v_tipo_recepcao VARCHAR2(1);"),
+      QStringLiteral("  v_id_item_pedido_lote NUMBER;"),
+      QStringLiteral("  v_sequencial_item_pedido NUMBER;"),
+      QStringLiteral("  v_id_tag_rfid NUMBER;"),
+      QStringLiteral("BEGIN"),
+      QStringLiteral("  FOR r IN (SELECT /*PRG #316*/ R.TIPO_RECEPCAO, IPL.ID_ITEM_PEDIDO_LOTE, IPL.SEQUENCIAL_ITEM_PEDIDO"),
+      QStringLiteral("              FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+      QStringLiteral("              JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("              JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("              JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE"),
+      QStringLiteral("             WHERE I.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO) LOOP"),
+      QStringLiteral("    v_tipo_recepcao := r.TIPO_RECEPCAO;"),
+      QStringLiteral("    v_id_item_pedido_lote := r.ID_ITEM_PEDIDO_LOTE;"),
+      QStringLiteral("    v_sequencial_item_pedido := r.SEQUENCIAL_ITEM_PEDIDO;"),
+      QStringLiteral("    EXIT;"),
+      QStringLiteral("  END LOOP;"),
+      QStringLiteral("  IF v_tipo_recepcao = 'X' THEN"),
+      QStringLiteral("    DELETE /*PRG #316*/ FROM KESTO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = v_id_item_pedido_lote;"),
+      QStringLiteral("    KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(v_sequencial_item_pedido);"),
+      QStringLiteral("  END IF;"),
+  };
+  sql << QStringLiteral("  FOR t IN (SELECT /*PRG #316*/ T.ID_TAG_RFID FROM KESTO_PCP.TAG_RFID T")
+      << QStringLiteral("              JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA")
+      << QStringLiteral("             WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")
+      << QStringLiteral("             ORDER BY T.ID_TAG_RFID) LOOP")
+      << QStringLiteral("    v_id_tag_rfid := t.ID_TAG_RFID;")
+      << QStringLiteral("    EXIT;")
+      << QStringLiteral("  END LOOP;")
+      << QStringLiteral("  IF v_id_tag_rfid IS NOT NULL THEN")
+      << QStringLiteral("    UPDATE /*PRG #316*/ KESTO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL WHERE ID_TAG_RFID = v_id_tag_rfid;")
+      << QStringLiteral("  END IF;")
+      << QStringLiteral("  DELETE /*PRG #316*/ FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO")
+      << QStringLiteral("   WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO;");
+  if (confirma) sql << QStringLiteral("  COMMIT;");
+  sql << QStringLiteral("END;");
+  return sql;
+}
+
+}  // namespace recepcao_produto

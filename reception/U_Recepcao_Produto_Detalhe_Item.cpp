@@ -1,0 +1,286 @@
+#include "reception/U_Recepcao_Produto_Detalhe_Item.h"
+
+#include "framework/FormularioTemporario.h"
+#include "framework/U_KESTO.h"
+#include "framework/U_Mensagem_Expedicao.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/EstornoCaixaRecepcao.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe_Item_Altera.h"
+
+namespace recepcao_detalhe_item {
+
+// One row per box of the reception and product that has a destination, with
+// the totals over all of them; open pallets first, newest first.
+const QStringList kSqlCaixasRecebidas = {
+    QStringLiteral("SELECT /*PRG #316*/ X.*,"),
+    QStringLiteral("       CASE WHEN X.QUANTIDADE_PC_TOTAL = 0 THEN 0"),
+    QStringLiteral("            ELSE X.PESO_TOTAL / X.QUANTIDADE_PC_TOTAL END PESO_MEDIO_PECA,"),
+    QStringLiteral("       CASE WHEN X.QUANTIDADE_CAIXA_TOTAL = 0 THEN 0"),
+    QStringLiteral("            ELSE X.PESO_TOTAL / X.QUANTIDADE_CAIXA_TOTAL END PESO_MEDIO_CAIXA"),
+    QStringLiteral("  FROM (SELECT I.ROWID ID,"),
+    QStringLiteral("               ROW_NUMBER() OVER (ORDER BY CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END,"),
+    QStringLiteral("                                           I.ID_ITEM_RECEPCAO_PRODUTO DESC) SEQUENCIA,"),
+    QStringLiteral("               I.PESO,"),
+    QStringLiteral("               NVL(I.QUANTIDADE, 0) QUANTIDADE_PC,"),
+    QStringLiteral("               1 QUANTIDADE_CAIXA,"),
+    QStringLiteral("               I.NUMERO_CAIXA,"),
+    QStringLiteral("               I.SEQUENCIAL_PRODUTO,"),
+    QStringLiteral("               I.ID_RECEPCAO_PRODUTO,"),
+    QStringLiteral("               I.ID_ITEM_RECEPCAO_PRODUTO,"),
+    QStringLiteral("               I.CODIGO_ALMOXARIFADO,"),
+    QStringLiteral("               R.SEQUENCIAL_PEDIDO_EXPORTACAO,"),
+    QStringLiteral("               SUM(NVL(I.PESO, 0)) OVER () PESO_TOTAL,"),
+    QStringLiteral("               SUM(NVL(I.QUANTIDADE, 0)) OVER () QUANTIDADE_PC_TOTAL,"),
+    QStringLiteral("               COUNT(*) OVER () QUANTIDADE_CAIXA_TOTAL,"),
+    QStringLiteral("               I.DATA_VALIDADE,"),
+    QStringLiteral("               I.NUMERO_LOTE,"),
+    QStringLiteral("               I.DATA_PRODUCAO,"),
+    QStringLiteral("               I.ID_DESTINO_RECEPCAO_PRODUTO,"),
+    QStringLiteral("               D.CODIGO_DESTINO,"),
+    QStringLiteral("               D.DESCRICAO DESCRICAO_DESTINO,"),
+    QStringLiteral("               NVL(I.ID_GANCHEIRA, 0) ID_GANCHEIRA,"),
+    QStringLiteral("               I.SIF,"),
+    QStringLiteral("               I.ETIQUETA_FORNECEDOR,"),
+    QStringLiteral("               I.ID_PALLET,"),
+    QStringLiteral("               CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END ORDEM"),
+    QStringLiteral("          FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+    QStringLiteral("          JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+    QStringLiteral("          JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
+    QStringLiteral("            ON D.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO"),
+    QStringLiteral("          LEFT JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET"),
+    QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+    QStringLiteral("           AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X"),
+    QStringLiteral(" ORDER BY X.ORDEM, X.ID_ITEM_RECEPCAO_PRODUTO DESC"),
+};
+
+struct TColunaItem {
+  const char* campo;
+  const char* titulo;
+  int largura;
+};
+constexpr TColunaItem kColunasItens[] = {
+    {"SEQUENCIA", "Seq.", 40},
+    {"NUMERO_CAIXA", "Número Caixa", 110},
+    {"PESO", "Peso", 70},
+    {"QUANTIDADE_CAIXA", "Qtd Cx", 50},
+    {"QUANTIDADE_PC", "Qtd Pcs", 55},
+    {"CODIGO_ALMOXARIFADO", "Almoxarifado", 80},
+    {"DATA_PRODUCAO", "Data Produção", 90},
+    {"DATA_VALIDADE", "Data Validade", 90},
+    {"NUMERO_LOTE", "Número Lote", 90},
+    {"DESCRICAO_DESTINO", "Destino", 150},
+    {"SIF", "S.I.F", 50},
+    {"ETIQUETA_FORNECEDOR", "Etiqueta Fornecedor", 160},
+    {"ID_PALLET", "Pallet", 70},
+};
+
+}  // namespace recepcao_detalhe_item
+
+using namespace recepcao_detalhe_item;
+using namespace recepcao_produto;
+
+TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(QObject* owner)
+    : TCF_Recepcao_Produto_Detalhe_Item(owner) {
+  setObjectName(QStringLiteral("F_Recepcao_Produto_Detalhe_Item"));
+  SetCaption(QStringLiteral("Produtos Recepcionados"));
+
+  B_Altera = CriaBotaoBarra(ToolBar1, QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
+                            QStringLiteral("Altera o destino da caixa selecionada"));
+  B_Sair->raise();
+  ToolBar1->Arrange();
+  b_seleciona = new TButton(pnlProduto, QStringLiteral("b_seleciona"), QStringLiteral("Seleciona &Todos "));
+  b_seleciona->SetBounds(760, 3, 130, 24);
+
+  Q_Item_Recepcao->SQL.Assign(kSqlCaixasRecebidas);
+  UpdateSQL1 = new TUpdateSQL(this);
+  UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
+  UpdateSQL1->ModifySQL.Assign({
+      QStringLiteral("UPDATE /*PRG #316*/ KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("   SET ID_DESTINO_RECEPCAO_PRODUTO = :ID_DESTINO_RECEPCAO_PRODUTO"),
+      QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO"),
+  });
+  UpdateSQL1->DeleteSQL.Assign({
+      QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ROWID = :OLD_ID"),
+  });
+  Q_Item_Recepcao->SetUpdateObject(UpdateSQL1);
+  Q_Item_Recepcao->AfterOpen = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoAfterOpen);
+  Q_Item_Recepcao->BeforePost = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoBeforePost);
+
+  Q_Funcionario = new TQuery(this);
+  Q_Funcionario->setObjectName(QStringLiteral("Q_Funcionario"));
+  Q_Funcionario->SQL.Assign({
+      QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO, PESO_MANUAL, PERMITIR_PESAGEM_RECEPCAO_AUT,"),
+      QStringLiteral("       OBRIGA_NUMERO_CAIXA_RECEPCAO"),
+      QStringLiteral("  FROM KESTO_RH.FUNCIONARIO"),
+      QStringLiteral(" WHERE USERNAME = USER"),
+  });
+  Q_Exclui_Item = new TQuery(this);
+  Q_Exclui_Item->setObjectName(QStringLiteral("Q_Exclui_Item"));
+  Q_Exclui_Item->SQL.Assign(SqlEstornaCaixa(true));
+
+  for (const TColunaItem& c : kColunasItens)
+    DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
+  DBGrid1->SetOptions(DBGrid1->Options() | dgMultiSelect);
+
+  Total(QStringLiteral("Quantidade Pc Total :"), QStringLiteral("QUANTIDADE_PC_TOTAL"), 0, 0);
+  Total(QStringLiteral("Peso Total :"), QStringLiteral("PESO_TOTAL"), 1, 0);
+  Total(QStringLiteral("Peso Médio Pc :"), QStringLiteral("PESO_MEDIO_PECA"), 2, 0);
+  Total(QStringLiteral("Quantidade Caixa Total :"), QStringLiteral("QUANTIDADE_CAIXA_TOTAL"), 0, 1);
+  Total(QStringLiteral("Peso Médio Caixa :"), QStringLiteral("PESO_MEDIO_CAIXA"), 1, 1);
+
+  B_Exclui->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick);
+  B_Altera->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::B_AlteraClick);
+  DBGrid1->OnDblClick = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::DBGrid1DblClick);
+  b_seleciona->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::b_selecionaClick);
+  OnShow = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::FormShow);
+}
+
+TF_Recepcao_Produto_Detalhe_Item::~TF_Recepcao_Produto_Detalhe_Item() {
+  Q_Item_Recepcao->AfterOpen = nullptr;
+  Q_Item_Recepcao->BeforePost = nullptr;
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::Abre(const Variant& idRecepcao, const Variant& sequencialProduto,
+                                            const QString& codigo, const QString& descricao) {
+  CodigoProduto = codigo;
+  DescricaoProduto = descricao;
+  lblDescricao->SetCaption(codigo + QStringLiteral(" - ") + descricao);
+  Q_Item_Recepcao->Close();
+  Q_Item_Recepcao->ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetAsFloat(idRecepcao.AsDouble());
+  Q_Item_Recepcao->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsFloat(sequencialProduto.AsDouble());
+  Q_Item_Recepcao->Open();
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::Reabre() {
+  DBGrid1->SelectedRows().Clear();
+  Q_Item_Recepcao->Close();
+  Q_Item_Recepcao->Open();
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::FormShow(TObject*) {
+  Q_Funcionario->Close();
+  Q_Funcionario->Open();
+  const bool aberta = RecepcaoAberta();
+  bool exclui = aberta;
+  // Without a staff row, or with the flag unset, the user may not reverse.
+  if (Q_Funcionario->IsEmpty() || Q_Funcionario->FieldByName(QStringLiteral("PERMITE_ESTORNAR_RECEPCAO"))->AsFloat() == 0)
+    exclui = false;
+  B_Exclui->SetEnabled(exclui);
+  Excluir1->Enabled = exclui;
+
+  TF_Recepcao_Produto* lista = Lista();
+  const QString tipo = lista->MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString();
+  auto mostra = [this](const char* campo, bool visivel) {
+    DBGrid1->ColumnByField(QString::fromLatin1(campo))->Visible = visivel;
+  };
+  mostra("DATA_VALIDADE", lista->Parametro(QStringLiteral("UTILIZA_DATA_VALIDADE_RECEPCAO")) == 1);
+  mostra("NUMERO_LOTE", lista->Parametro(QStringLiteral("UTILIZA_NUMERO_LOTE_RECEPCAO")) == 1);
+  mostra("SIF", lista->Parametro(QStringLiteral("SOLICITA_SIF_COMPRA_PRODUTOS")) == 1 && tipo == QLatin1String("C"));
+  mostra("ETIQUETA_FORNECEDOR", lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) == 1);
+  DBGrid1->LayoutChanged();
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoAfterOpen(TDataSet& DataSet) {
+  for (const char* campo : {"PESO", "PESO_TOTAL", "PESO_MEDIO_PECA", "PESO_MEDIO_CAIXA"})
+    DataSet.FieldByName(QString::fromLatin1(campo))->DisplayFormat = QStringLiteral("0.000");
+  for (const char* campo : {"QUANTIDADE_PC", "QUANTIDADE_CAIXA", "QUANTIDADE_PC_TOTAL", "QUANTIDADE_CAIXA_TOTAL"})
+    DataSet.FieldByName(QString::fromLatin1(campo))->DisplayFormat = QStringLiteral("0");
+  // The totals panel read the row before the formats were set.
+  emit DataSet.dataChanged(nullptr);
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoBeforePost(TDataSet& DataSet) {
+  const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
+                                     QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"), QStringLiteral("CODIGO_DESTINO"),
+                                     QString(), DataSet.FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsVariant());
+  // A box without a destination would drop out of every list of the
+  // reception: an unknown code is refused and the row stays as it was.
+  if (id.IsClear()) {
+    MensagemErro(QStringLiteral("Destino Inválido !"));
+    Abort();
+  }
+  DataSet.FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->SetAsVariant(id);
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::ExcluiCaixa() {
+  TQuery& q = *Q_Item_Recepcao;
+  const double gancheira = q.FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
+  if (gancheira != 0) {
+    // A hook rack is reversed as a whole, in the reversal form.
+    MostrarMensagemExpedicao(QStringLiteral("Esta Etiqueta pertence a Gancheira ") +
+                                 q.FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsString() +
+                                 QStringLiteral("\r É Necessário Fazer o Estorno da Etiqueta Gancheira."),
+                             20);
+    Abort();
+  }
+  const double item = q.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
+  try {
+    if (!VerificaPalletEstorno(item)) Abort();
+    Q_Exclui_Item->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
+    Q_Exclui_Item->ExecSQL();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    throw Exception(e.Message());
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick(TObject*) {
+  TQuery& q = *Q_Item_Recepcao;
+  if (!q.Active() || q.IsEmpty()) return;
+  if (Lista()->MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() == QLatin1String("X")) {
+    MostrarMensagemExpedicao(QStringLiteral("Não é possível excluir itens avulsos de Exportação!\r"
+                                            "Se precisar exclua a recepção e lance novamente."),
+                             20);
+    Abort();
+  }
+  TBookmarkList& selecionadas = DBGrid1->SelectedRows();
+  if (selecionadas.Count() < 2) {
+    if (!Confirma(QStringLiteral("Deseja excluir o registro?"))) return;
+    ExcluiCaixa();
+    Reabre();
+    return;
+  }
+  if (!Confirma(QStringLiteral("Deseja excluir todos os registros selecionados?"))) return;
+  // Whatever ends the walk, the boxes deleted so far are committed and the
+  // list shows what is left.
+  q.DisableControls();
+  auto reabre = [this] {
+    Q_Item_Recepcao->EnableControls();
+    Reabre();
+  };
+  try {
+    for (q.First(); !q.Eof(); q.Next())
+      if (selecionadas.Contains(q.GetBookmark())) ExcluiCaixa();
+  } catch (...) {
+    reabre();
+    throw;
+  }
+  reabre();
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::B_AlteraClick(TObject*) {
+  if (!Q_Item_Recepcao->Active() || Q_Item_Recepcao->IsEmpty()) return;
+  FormularioTemporario<TF_Recepcao_Produto_Detalhe_Item_Altera> altera(
+      TForm::Create<TF_Recepcao_Produto_Detalhe_Item_Altera>(this));
+  altera->AlteraRegistro(*Q_Item_Recepcao);
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::DBGrid1DblClick(TObject* Sender) {
+  if (B_Altera->Enabled()) B_AlteraClick(Sender);
+}
+
+void TF_Recepcao_Produto_Detalhe_Item::b_selecionaClick(TObject*) { SelecionaTodos(); }
+
+void TF_Recepcao_Produto_Detalhe_Item::SelecionaTodos() {
+  TQuery& q = *Q_Item_Recepcao;
+  if (!q.Active() || q.IsEmpty()) return;
+  q.DisableControls();
+  const TBookmark atual = q.GetBookmark();
+  DBGrid1->SelectedRows().SelectAll();
+  if (q.BookmarkValid(atual)) q.GotoBookmark(atual);
+  q.EnableControls();
+}
