@@ -5,7 +5,6 @@
 
 void TF_Recepcao_Produto_Detalhe::AtualizaGridsItens() {}
 void TF_Recepcao_Produto_Detalhe::HabilitaAlmoxarifadoDestino() {}
-void TF_Recepcao_Produto_Detalhe::VinculaTagCaixa(double) {}
 void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterOpen(TDataSet&) {}
 void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterScroll(TDataSet&) {}
 void TF_Recepcao_Produto_Detalhe::edProdutoExit(TObject*) {}
