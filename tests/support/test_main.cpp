@@ -1,12 +1,34 @@
 // Test programs run with a QApplication, offscreen unless told otherwise, so
 // forms and printing work without a display.
+//
+// Each test program gets a temporary folder of its own as TMPDIR: the library
+// keeps label files, port settings and its working folder under the system's
+// temporary folder, and test programs that run side by side (ctest -j) would
+// otherwise see, and clean up, each other's files. Pictures still go to the
+// one artefact folder under the real temporary folder.
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  if (qEnvironmentVariableIsEmpty("QV_ARTIFACT_DIR"))
+    qputenv("QV_ARTIFACT_DIR", QFile::encodeName(QDir::tempPath() + QStringLiteral("/quorvane-artifacts")));
+  QTemporaryDir own(QDir::tempPath() + QStringLiteral("/qv-test-XXXXXX"));
+  if (own.isValid()) {
+    // Others may pass through (a test runs a tool as another user on a file
+    // in a folder of its own here), not list it.
+    QFile::setPermissions(own.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    qputenv("TMPDIR", QFile::encodeName(own.path()));
+  }
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  return status;
 }
