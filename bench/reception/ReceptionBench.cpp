@@ -24,6 +24,7 @@
 //   reception_bench --benchmark_filter=Lista        the list
 //   reception_bench --benchmark_filter=Encerra      the closing
 //   reception_bench --benchmark_filter=Historico    the history
+//   reception_bench --benchmark_filter=DetalheMostraFecha   the detail form shown and closed (DetalheBench.cpp)
 //
 // The saves run beside the list filtered to their header: what a post costs
 // the list's grid grows with the rows it shows, whatever the database holds.
@@ -47,6 +48,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
 #include "support/HttpTestPeer.h"
+#include "bench/reception/LinhaSqlite.h"
 #include "support/PlantGenerator.h"
 
 namespace {
@@ -267,23 +269,7 @@ void LeituraSqlite(benchmark::State& state, const QString& file, const char* sql
     rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
       ++rows;
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        switch (sqlite3_column_type(st, c)) {
-          case SQLITE_INTEGER:
-            benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-            break;
-          case SQLITE_FLOAT:
-            benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-            break;
-          case SQLITE_TEXT: {
-            QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-            benchmark::DoNotOptimize(v.data());
-            break;
-          }
-          default:
-            break;
-        }
-      }
+      LeLinhaSqlite(st);
     }
     sqlite3_reset(st);
   }

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -153,6 +159,166 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
       EXPECT_TRUE(opened);
       EXPECT_EQ(script.PendingExpectations(), 0);
     }
+  }
+  plugin.libExit();
+}
+
+namespace {
+
+// The plug-in keeps its own copy of the dialog service, so a test sees its
+// forms and message boxes only as Qt windows. While a click runs (and the
+// modal loops it starts), this answers each window that shows with the
+// handler of its object name (a form) or of a text it holds (a message box),
+// and lists what it answered; a message box no handler knows is recorded and
+// closed, so the click returns.
+class PluginWindows : public QObject {
+ public:
+  PluginWindows() {
+    connect(&timer_, &QTimer::timeout, this, &PluginWindows::poll);
+    timer_.start(10);
+    qApp->installEventFilter(this);
+  }
+  ~PluginWindows() override { qApp->removeEventFilter(this); }
+  void On(const QString& name, std::function<void(QWidget&)> act) { handlers_.push_back({name, std::move(act)}); }
+  // What was answered since the last call, in order; the unknown messages as "?" and their text.
+  QStringList TakeSeen() { return std::exchange(seen_, {}); }
+
+  static void Click(QWidget& parent, const char* name) {
+    auto* b = parent.findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  // The button of a message box by its caption, "&" left out.
+  static void Answer(QWidget& box, const QString& caption) {
+    for (QAbstractButton* b : qobject_cast<QMessageBox*>(&box)->buttons())
+      if (b->text().remove(u'&') == caption) return b->click();
+  }
+
+ private:
+  struct Handler {
+    QString name;
+    std::function<void(QWidget&)> act;
+  };
+  // A form hidden is answered again when it shows next (the list reuses its forms).
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Hide && o->isWidgetType()) acted_.remove(static_cast<QWidget*>(o));
+    return false;
+  }
+  void poll() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || acted_.contains(w)) continue;
+      auto* box = qobject_cast<QMessageBox*>(w);
+      const Handler* handler = nullptr;
+      for (const Handler& h : handlers_)
+        if (box ? box->text().contains(h.name) : w->objectName() == h.name) handler = &h;
+      if (!handler && !box) continue;
+      acted_.insert(w);
+      // A message box lives on the stack: the next may take its address.
+      connect(w, &QObject::destroyed, this, [this, w] { acted_.remove(w); });
+      if (!handler) {
+        seen_ << QStringLiteral("? ") + box->text();
+        box->reject();
+        continue;
+      }
+      seen_ << handler->name;
+      handler->act(*w);
+    }
+  }
+  QTimer timer_;
+  std::vector<Handler> handlers_;
+  QSet<QWidget*> acted_;
+  QStringList seen_;
+};
+
+}  // namespace
+
+// "Recepção de produtos" on the demo database the host builds, as a person
+// uses it: for every type the list offers, "Novo" and "Altera" on its newest
+// header open the type's form (the detail form, or the stock return's for
+// type N) and it closes again; open headers not read by reader or scale ask
+// for the password first, closed ones say they can only be looked at.
+TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
+  testsupport::TemporaryWorkingDir folder;  // the detail form writes its printer port here
+  // Both copies of the platform (the test's and the plug-in's) read it.
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
+  hostsim::ConnectionOptions options;
+  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+  options.user = QStringLiteral("QUORVANE");
+  options.password = QStringLiteral("host-window-test");
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  hostsim::WriteConnectionParameters(*session, options);
+  PluginLoader plugin;
+  ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
+      << plugin.ErrorText().toStdString();
+  plugin.dbSync(nullptr, session.get(), nullptr);
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/host");
+  QDir().mkpath(pictures);
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    PluginWindows windows;
+    window.findChild<QPushButton*>(QStringLiteral("B_RecepcaoNaoModal"))->click();
+    QWidget* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("F_Recepcao_Produto") && w->isVisible()) list = w;
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    // The list offers closed and finished receptions too.
+    for (const char* box : {"cbRecepcaoEncerrada", "cbProcessoFinalizado"})
+      if (auto* c = list->findChild<QCheckBox*>(QLatin1String(box)); c && !c->isChecked()) c->click();
+    const struct {
+      const char* type;  // the list's choice
+      const char* letter;
+      const char* form;
+    } types[] = {
+        {"Transferência Produto", "E", "F_Recepcao_Produto_Detalhe"},
+        {"Retorno Estoque (NFe Cancelada)", "N", "F_RecepcaoProdutoDetalheRetornoEstoque"},
+        {"Transferência Triangular", "X", "F_Recepcao_Produto_Detalhe"},
+        {"Compra de Produtos", "C", "F_Recepcao_Produto_Detalhe"},
+        {"Produto Rastreado", "R", "F_Recepcao_Produto_Detalhe"},
+        {"Retorno de Armazenagem", "A", "F_Recepcao_Produto_Detalhe"},
+    };
+    // The form, laid out for its type (the letter checked there); it closes without saving.
+    const char* letter = nullptr;
+    const char* picture = nullptr;
+    auto check = [&](QWidget& form) {
+      if (QByteArray(letter) != "N") {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Detalhe Recepção Produto"));
+        EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("pnlTopoProdutos"))->isVisible(), QByteArray(letter) == "X");
+      }
+      if (picture)
+        EXPECT_TRUE(form.grab().save(
+            pictures + QStringLiteral("/recepcao_%1_tipo_%2.png").arg(QLatin1String(picture), QLatin1String(letter))));
+      PluginWindows::Click(form, "B_Sair");
+    };
+    for (const auto& t : types) windows.On(QLatin1String(t.form), check);
+    windows.On(QStringLiteral("Deseja gravar o registro?"), [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("Não")); });
+    windows.On(QStringLiteral("F_Login"), [&](QWidget& login) {
+      login.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(options.password);
+      PluginWindows::Click(login, "SpeedButton2");
+    });
+    windows.On(QStringLiteral("Será possível somente visualizar os dados."),
+               [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("OK")); });
+    for (const auto& t : types) {
+      SCOPED_TRACE(t.letter);
+      letter = t.letter;
+      QRadioButton* choice = nullptr;
+      for (QRadioButton* r : list->findChild<QWidget*>(QStringLiteral("rgTipoRecepcao"))->findChildren<QRadioButton*>())
+        if (r->text().remove(u'&') == QString::fromUtf8(t.type)) choice = r;
+      ASSERT_NE(choice, nullptr);
+      choice->click();
+      picture = "novo";
+      PluginWindows::Click(*list, "B_Novo");
+      EXPECT_EQ(windows.TakeSeen().join(u'\n'), QLatin1String(t.form) + QStringLiteral("\nDeseja gravar o registro?"));
+      // The newest header of the type, the list's first row.
+      picture = "altera";
+      PluginWindows::Click(*list, "B_Altera");
+      const QStringList seen = windows.TakeSeen();
+      EXPECT_EQ(seen.value(seen.size() - 1), QLatin1String(t.form)) << seen.join(u'\n').toStdString();
+      EXPECT_LE(seen.size(), 2) << seen.join(u'\n').toStdString();
+    }
+    PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
 }

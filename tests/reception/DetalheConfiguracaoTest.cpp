@@ -4,7 +4,6 @@
 // code; the entry form refused in version 2; and a transfer-order header that
 // may only be looked at, with its ports closed and nothing captured.
 
-#include <QDir>
 #include <QTcpServer>
 
 #include "platform/rtl/IniFiles.h"
@@ -21,12 +20,6 @@ class DetalheConfiguracaoTest : public ReceptionTest {
   void SetUp() override {
     ReceptionTest::SetUp();
     qputenv("ClientName", "RECEPCAO01");
-    pasta = QDir::currentPath();
-    QDir::setCurrent(temporaria.path());
-  }
-  void TearDown() override {
-    QDir::setCurrent(pasta);
-    ReceptionTest::TearDown();
   }
   // The station row of RECEPCAO01 for company 1 with its scale items.
   void Estacao(const QString& colunas = {}, const QString& valores = {}) const {
@@ -47,8 +40,6 @@ class DetalheConfiguracaoTest : public ReceptionTest {
     script->SetDefaultAnswer(mrNo);
     ui::UserClick(l->B_Novo);
   }
-  QString pasta;
-  QTemporaryDir temporaria;
 };
 
 // The per-type layout: which panels show, what the document and entry form of
@@ -117,7 +108,7 @@ TEST_F(DetalheConfiguracaoTest, ShowLoadsTheStationsDefaultScaleCompanyCodeAndPr
                       "DESCRICAO_BALANCA, PADRAO, INICIO_STRING, FIM_STRING) VALUES (11, 1, 1, 'Balança da câmara', 1, 2, 3)"));
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, IMPRIME_EMPRESA) VALUES (7, 1)"));
   {
-    TIniFile ini(temporaria.filePath(QStringLiteral("PORTIMPRESSORA.INI")));
+    TIniFile ini(pastaTrabalho.FilePath(QStringLiteral("PORTIMPRESSORA.INI")));
     ini.WriteString(QStringLiteral("F_Recepcao_Produto_Detalhe"), QStringLiteral("PORTIMPRESSORA"), QStringLiteral("COM2"));
   }
   DefineCodigoEmpresaEtiqueta(QStringLiteral("999"));
@@ -131,7 +122,7 @@ TEST_F(DetalheConfiguracaoTest, ShowLoadsTheStationsDefaultScaleCompanyCodeAndPr
     EXPECT_EQ(d.nomeTerminal, QStringLiteral("RECEPCAO01"));
     d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("COM3")));
   }, [&] { Exec(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(7); END;")); });
-  TIniFile ini(temporaria.filePath(QStringLiteral("PORTIMPRESSORA.INI")));
+  TIniFile ini(pastaTrabalho.FilePath(QStringLiteral("PORTIMPRESSORA.INI")));
   EXPECT_EQ(ini.ReadString(QStringLiteral("F_Recepcao_Produto_Detalhe"), QStringLiteral("PORTIMPRESSORA"), QString()),
             QStringLiteral("COM3"))
       << "written at close";

@@ -5,9 +5,6 @@
 // allows; the expected box of a storage return; and "&Detalhes", which opens
 // the received-items list of the grid's product.
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include "framework/U_Erro.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
@@ -53,19 +50,11 @@ class ExportTest : public ReceptionTest {
     // The entity's storage warehouse, which exchanges no files.
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.ARMAZEM_EXPORTACAO (ID_ARMAZEM_EXPORTACAO, ID_ENTIDADE, FORMA_INTEGRACAO) VALUES (1, 1002, 'M')"));
   }
-  // The detail form keeps its printer port in the working folder: a
-  // temporary one here.
-  void SetUp() override {
-    ReceptionTest::SetUp();
-    pasta = QDir::currentPath();
-    QDir::setCurrent(temporaria.path());
-  }
   void TearDown() override {
     erp.db->SetRoutineFailure(kFazerExportacao, QString());
     erp.db->SetRoutineFailure(kGerarConsistencia, QString());
     if (detalhe) detalhe->Hide();
     ReceptionTest::TearDown();
-    QDir::setCurrent(pasta);
   }
 
   // The detail form shown (not modally) on the header, the list on its type.
@@ -115,8 +104,6 @@ class ExportTest : public ReceptionTest {
     return erro;
   }
   QPointer<TF_Recepcao_Produto_Detalhe> detalhe;
-  QString pasta;
-  QTemporaryDir temporaria;
 };
 
 TEST_F(ExportTest, TheButtonFollowsTheOrdersBoxesAndTheGrid) {

@@ -3,8 +3,9 @@
 // reception plant of tests/fixtures/reception/ (the server's clock at
 // 15/03/2024 10:00), the library loaded and handed the test session as the
 // host hands its own (connection parameters included, so the login check can
-// open a real second connection), the dialogs scripted, and the reception list
-// opened through the entry point.
+// open a real second connection), the dialogs scripted, the reception list
+// opened through the entry point, and a temporary working folder (the detail
+// form writes its printer port there when it closes).
 //
 //   TEST_F(ReceptionTest, Something) {
 //     TF_Recepcao_Produto* lista = AbreLista();
@@ -71,6 +72,9 @@ class ReceptionTest : public ::testing::Test {
   // Leaves a picture of the widget in <artefacts>/reception/<name>.png.
   static void SalvaFigura(QWidget* widget, const QString& name);
 
+  // First, so that the working folder is given back after everything else,
+  // the forms the library frees at its exit included.
+  testsupport::TemporaryWorkingDir pastaTrabalho;
   testsupport::ErpTestDatabase erp;
   std::unique_ptr<ScriptedUi> script;
   QPointer<TF_Recepcao_Produto> lista;

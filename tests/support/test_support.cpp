@@ -24,6 +24,13 @@ QString ArtifactDir() {
   return dir;
 }
 
+TemporaryWorkingDir::TemporaryWorkingDir() : previous_(QDir::currentPath()) {
+  if (!dir_.isValid() || !QDir::setCurrent(dir_.path()))
+    qFatal("no temporary working folder: %s", qPrintable(dir_.errorString()));
+}
+
+TemporaryWorkingDir::~TemporaryWorkingDir() { QDir::setCurrent(previous_); }
+
 QString ReadTextFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace testsupport {
 // The source tree (fixtures and golden files live under tests/).
@@ -12,6 +13,27 @@ QString SourceDir();
 QString BinDir();
 // A folder for pictures and documents the tests leave for people to look at.
 QString ArtifactDir();
+// While it lives, the process works in a new temporary folder, which goes away
+// with it after the previous working folder is back. Code that keeps its
+// files in the working folder (the detail form's ".\\PORTIMPRESSORA.INI") then
+// leaves nothing in the build tree:
+//
+//   testsupport::TemporaryWorkingDir folder;
+//   ... QFile::exists(folder.FilePath("PORTIMPRESSORA.INI")) ...
+class TemporaryWorkingDir {
+ public:
+  TemporaryWorkingDir();
+  ~TemporaryWorkingDir();
+  TemporaryWorkingDir(const TemporaryWorkingDir&) = delete;
+  TemporaryWorkingDir& operator=(const TemporaryWorkingDir&) = delete;
+  QString Path() const { return dir_.path(); }
+  QString FilePath(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
 // Reads a whole file as UTF-8 ("" when missing).
 QString ReadTextFile(const QString& path);
 

@@ -1,0 +1,29 @@
+#pragma once
+// Reads every value of the row a SQLite statement stands on into a Qt string
+// or a number, as the engine's datasets read theirs: the raw side of the
+// reception benchmarks.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QString>
+
+inline void LeLinhaSqlite(sqlite3_stmt* st) {
+  for (int c = 0; c < sqlite3_column_count(st); ++c) {
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER:
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+        break;
+      case SQLITE_FLOAT:
+        benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        break;
+      case SQLITE_TEXT: {
+        QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        benchmark::DoNotOptimize(v.data());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
