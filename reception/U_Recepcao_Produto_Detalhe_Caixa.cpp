@@ -730,13 +730,13 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   double valor = 0;
   bool numero = true;
   if (documento == QLatin1String("R")) {
-    filtro = QStringLiteral("SEQUENCIAL_ROMANEIO = :DOCUMENTO");
+    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
     numero = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), valor);
   } else if (documento == QLatin1String("P")) {
-    filtro = QStringLiteral("SEQUENCIAL_PEDIDO = :DOCUMENTO");
+    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
     numero = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), valor);
   } else if (documento == QLatin1String("N")) {
-    filtro = QStringLiteral("NVL(NUMERO_DOCUMENTO, NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
     valor = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
   }
   TQuery q;
@@ -746,7 +746,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
                   QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
                   QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
                   QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
-                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.") + filtro,
+                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
                   QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
                  {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
   // 4: a document kind without a lookup finds nothing.
