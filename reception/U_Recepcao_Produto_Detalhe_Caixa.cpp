@@ -376,11 +376,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                    "cadastro de \"Parâmetros de Código de Barras\"!");
     CampoBarra ean;
     if (!campoBarra("EAN13", ean) || Trim(ean.valor).isEmpty()) return recusa(eanRecusado, 19);
-    double codigoFiltro = 0;
-    double valorProduto = 0;
-    if (edProduto->CanFocus() && TryStrToFloat(Trim(edProduto->Text()), valorProduto) && valorProduto > 0 &&
-        vSequencial_produto_composto != 0)
-      codigoFiltro = valorProduto;
+    // The weighing's composition rows narrow an EAN to one product code;
+    // without them any product of the EAN counts (code 0).
+    const double codigoFiltro = 0;
     try {
       const QString eanLiteral = CaixaEscapaLike(Trim(ean.valor));
       for (const QString& padrao : {QStringLiteral("%") + eanLiteral, eanLiteral + QStringLiteral("%")}) {
