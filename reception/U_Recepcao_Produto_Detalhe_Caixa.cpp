@@ -114,15 +114,6 @@ bool CaixaTemControle(const QString& texto) {
   return false;
 }
 
-// The layout check of an internal barcode (38 or 41 characters ending in
-// "A"): false when its layout rows disagree (message shown, input cleared);
-// a text that passes loses its end mark.
-bool CaixaVerificaLayout(TF_Recepcao_Produto_Detalhe& f) {
-  QString& texto = f.DadosEntrada;
-  if ((texto.size() == 38 || texto.size() == 41) && texto.endsWith(u'A')) texto.chop(1);
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- entry points
@@ -148,7 +139,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
   }
   const bool interno = (DadosEntrada.size() == 38 || DadosEntrada.size() == 41) && DadosEntrada.endsWith(u'A');
   if (interno) {
-    if (!CaixaVerificaLayout(*this)) return false;
+    // The layout check also removes the end mark.
+    if (!VerificaCodigoBarrasInterno()) return false;
   } else if (DadosEntrada.endsWith(u'A')) {
     DadosEntrada.chop(1);
   }

@@ -246,3 +246,256 @@ TEST_F(CaixaLeituraTest, ASupplierLabelIsRefusedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The internal barcode of a box (37 characters, end mark already removed).
+QString Interno(const char* caixa, const char* ean, const char* peso, const char* decimais, const char* data) {
+  return QLatin1String(caixa) + QLatin1String(ean) + QLatin1String(peso) + QLatin1String(decimais) + QLatin1String(data) +
+         QStringLiteral("01");
+}
+
+// The whole box path on layouts of 37 (the internal barcode), 11 (a box
+// number) and 10 (too short for its 11-digit box number) characters, the
+// picanha's EAN and line.
+class CaixaCaminhoTest : public CaixaLeituraTest {
+ protected:
+  void CarregaDados() override {
+    CaixaLeituraTest::CarregaDados();
+    int item = 0;
+    auto layout = [&](int tamanho, std::initializer_list<std::tuple<const char*, int, int>> campos) {
+      Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, CAMPO_CHAVE) VALUES (%1, %1)")
+               .arg(tamanho));
+      for (const auto& [coluna, posicao, largura] : campos)
+        Exec(QStringLiteral("INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS,"
+                            " ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (%1, %2, '%3', %4, %5)")
+                 .arg(++item)
+                 .arg(tamanho)
+                 .arg(QLatin1String(coluna))
+                 .arg(posicao)
+                 .arg(largura));
+    };
+    layout(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
+                {"DATA_PRODUCAO", 30, 6}});
+    layout(11, {{"NUMERO_CAIXA", 1, 11}});
+    layout(10, {{"NUMERO_CAIXA", 1, 11}});
+    layout(4, {{"NUMERO_CAIXA", 1, 4}});
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (1, 'BOVINOS', 'E')"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, CODIGO_ALMOXARIFADO = 1"));
+    // An open purchase.
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
+                        " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)"
+                        " VALUES (150, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'C', 'B', 3003, 'N', 1, 0, 'M')"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET ID_DESTINO_RECEPCAO_PRODUTO = 1"));
+  }
+  // A header on the scale entry, so that no expected box is asked for.
+  TF_Recepcao_Produto_Detalhe& Balanca(int recepcao = 101, int tipo = 0) {
+    TF_Recepcao_Produto_Detalhe& d = Detalhe(recepcao, tipo);
+    Cabecalho().Edit();
+    Campo("Forma Entrada")->SetAsString(QStringLiteral("B"));
+    d.rgFormaEntrada->SetValue(QStringLiteral("B"));
+    d.edPecas->SetText(QStringLiteral("1"));
+    return d;
+  }
+  // Sets a header field, the header put into edit first when saved.
+  void Define(const char* campo, const QString& valor) {
+    if (Cabecalho().State() == TDataSetState::dsBrowse) Cabecalho().Edit();
+    Campo(campo)->SetAsString(valor);
+  }
+};
+
+// Every refusal after the box number: its whole text, its size, the input
+// cleared, nothing written and nothing counted.
+TEST_F(CaixaCaminhoTest, EachBoxCheckRefusesWithItsMessage) {
+  struct Caso {
+    const char* nome;
+    QString texto;
+    const char* mensagem;
+    int tamanho;
+    const char* pecas = "1";
+  };
+  const char* ean = "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
+                    "\"Parâmetros de Código de Barras\"!";
+  const Caso casos[] = {
+      {"short box number", QStringLiteral("0005002100"),
+       "Número da caixa (0005002100) inválido!\rCódigo de Barras de 10 posições exige caixa com 11 dígitos.", 20},
+      {"unknown EAN", Interno("00001234", "7890000000001", "0012346", "3", "240305"), ean, 19},
+      {"% as EAN", Interno("00001234", "%%%%%%%%%%%%%", "0012346", "3", "240305"), ean, 19},
+      {"_ as EAN", Interno("00001234", "_____________", "0012346", "3", "240305"), ean, 19},
+      {"blank EAN", Interno("00001234", "             ", "0012346", "3", "240305"), ean, 19},
+      {"letters in weight", Interno("00001234", "7891234567895", "00123AB", "3", "240305"),
+       "Peso do produto deve ser maior que zero!", 26},
+      {"zero weight", Interno("00001234", "7891234567895", "0000000", "3", "240305"),
+       "Peso do produto deve ser maior que zero!", 26},
+      {"negative weight", Interno("00001234", "7891234567895", "-000010", "3", "240305"),
+       "Peso do produto deve ser maior que zero!", 26},
+      {"letters in decimals", Interno("00001234", "7891234567895", "0012346", "X", "240305"),
+       "Problema ao Obter os \"Decimais\" dos pesos !", 25},
+      {"month 13", Interno("00001234", "7891234567895", "0012346", "3", "241305"), "Data inválida!", 28},
+      {"no pieces", Interno("00001234", "7891234567895", "0012346", "3", "240305"),
+       "O valor informado no campo Peças deve ser maior que zero!", 26, "0"},
+      {"letters in pieces", Interno("00001234", "7891234567895", "0012346", "3", "240305"),
+       "Problemas com o valor informado no campo \"Peças\" !", 26, "x"},
+  };
+  TF_Recepcao_Produto_Detalhe& d = Balanca();
+  const int antes = Caixas();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    d.DadosEntrada = c.texto;
+    d.edPecas->SetText(QString::fromUtf8(c.pecas));
+    EsperaMensagem(QString::fromUtf8(c.mensagem), c.tamanho);
+    EXPECT_FALSE(d.ProcessaCaixaInterna());
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_TRUE(d.DadosEntrada.isEmpty());
+  }
+  EXPECT_EQ(Caixas(), antes);
+  EXPECT_EQ(d.contador_caixas, 0);
+  Cabecalho().Cancel();
+}
+
+// A barcode of 41 characters where only 37 is laid out is no internal
+// barcode of this plant.
+TEST_F(CaixaCaminhoTest, AFortyOneCharacterBarcodeWithoutItsLayoutIsRefused) {
+  TF_Recepcao_Produto_Detalhe& d = Balanca();
+  EsperaMensagem(QStringLiteral("Parâmetro de Código de Barras de 40 posições inválido!\r") +
+                     QStringLiteral("É necessário parametrizar o Código de Barras de 40 posições no Parâmetros de Código de "
+                                    "Barra!\n\rCódigo de Barras lido com 40 posições.\n\rVerifique se o produto possui Código "
+                                    "de Barras com 13 posições."),
+                 19);
+  EXPECT_FALSE(d.ProcessaCodigoBarras(QStringLiteral("0000123400778912345678950012346324030501A")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Cabecalho().Cancel();
+}
+
+// A box that passes every check reaches the recording and is counted; the
+// warehouse of a header that is not the company's gives way to the product's.
+TEST_F(CaixaCaminhoTest, AnAcceptedBoxIsCountedAndTakesTheProductsWarehouse) {
+  TF_Recepcao_Produto_Detalhe& d = Balanca();
+  Campo("Código Almoxarifado")->SetAsInteger(11);
+  d.DadosEntrada = Interno("00001234", "7891234567895", "0012346", "3", "2403xx");
+  d.ProcessaCaixaInterna();
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(d.contador_caixas, 1);
+  EXPECT_EQ(d.txtContador->Caption(), QStringLiteral("000001"));
+  EXPECT_EQ(Campo("Código Almoxarifado")->AsInteger(), 1);
+
+  // Neither the header's nor the product's warehouse: refused.
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET CODIGO_ALMOXARIFADO = 11"));
+  Define("Código Almoxarifado", QStringLiteral("11"));
+  d.DadosEntrada = Interno("00001235", "7891234567895", "0012346", "3", "240305");
+  EsperaMensagem(QStringLiteral("Almoxarifado não encontrado ou inativo!"), 28);
+  EXPECT_FALSE(d.ProcessaCaixaInterna());
+  EXPECT_EQ(d.contador_caixas, 1);
+  Cabecalho().Cancel();
+}
+
+// A station that addresses cold rooms takes only destinations with one, and
+// one that does not only those without.
+TEST_F(CaixaCaminhoTest, TheDestinationFollowsTheStationsColdRooms) {
+  TF_Recepcao_Produto_Detalhe& d = Balanca();
+  const QString caixa = Interno("00001234", "7891234567895", "0012346", "3", "240305");
+  d.permite_enderecar_camara = 1;
+  d.DadosEntrada = caixa;
+  EsperaMensagem(QStringLiteral("Destino da Recepção inválido!"), 18);
+  EXPECT_FALSE(d.ProcessaCaixaInterna());
+  Exec(QStringLiteral("UPDATE KESTO_VEN.DESTINO_RECEPCAO_PRODUTO SET ID_CAMARA = 5"));
+  d.DadosEntrada = caixa;
+  d.ProcessaCaixaInterna();
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(d.contador_caixas, 1);
+  d.permite_enderecar_camara = 0;
+  d.DadosEntrada = caixa;
+  EsperaMensagem(QStringLiteral("Destino da Recepção inválido!"), 18);
+  EXPECT_FALSE(d.ProcessaCaixaInterna());
+  Cabecalho().Cancel();
+}
+
+// The state of a listed box by reception type: an expedited lot linked to
+// an order lot is refused in a purchase and passes in a transfer; a
+// cancelled lot is refused everywhere.
+TEST_F(CaixaCaminhoTest, AListedBoxIsJudgedByItsStateAndTheType) {
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700711, EXPEDIDO = 1 WHERE ID_LOTE_ENTRADA = 3"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca();
+  struct Caso {
+    const char* tipo;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"C", "Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado!"},
+      {"E", nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    Define("Tipo Recepção", QLatin1String(c.tipo));
+    d.DadosEntrada = QStringLiteral("00070071001");
+    if (c.mensagem) EsperaMensagem(QString::fromUtf8(c.mensagem), 18);
+    d.ProcessaCaixaInterna();
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  }
+  EXPECT_EQ(d.contador_caixas, 1) << "only the transfer reached the recording";
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA = 3"));
+  d.DadosEntrada = QStringLiteral("00070071001");
+  EsperaMensagem(QStringLiteral("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
+  EXPECT_FALSE(d.ProcessaCaixaInterna());
+  Cabecalho().Cancel();
+}
+
+// "P123" expands into pallet 123's expected boxes in a purchase ("C"); in a
+// reception of another type it is a box barcode like any other (here one
+// whose layout has no EAN).
+TEST_F(CaixaCaminhoTest, APalletBarcodeExpandsOnlyInTransfersAndPurchases) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_PALLET = 123"));
+  {
+    TF_Recepcao_Produto_Detalhe& d = Balanca(150, 3);
+    // Box 1 of the pallet is still to come; 2 and 3 were received and are skipped.
+    d.DadosEntrada = QStringLiteral("P123");
+    d.LeituraEtiquetaInterna();
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(d.contador_caixas, 1);
+    // "P" alone and "P12x" name no pallet.
+    for (const char* texto : {"P", "P12x"}) {
+      d.DadosEntrada = QLatin1String(texto);
+      EsperaMensagem(QStringLiteral("Pallet ") + QLatin1String(texto).mid(1) + QStringLiteral(" não localizado!"), 22);
+      EXPECT_FALSE(d.LeituraEtiquetaInterna());
+    }
+    EXPECT_EQ(d.contador_caixas, 1);
+    Cabecalho().Cancel();
+    detalhe->Hide();
+  }
+  TF_Recepcao_Produto_Detalhe& d = Balanca(107, 1);
+  Define("Tipo Recepção", QStringLiteral("D"));
+  d.DadosEntrada = QStringLiteral("P123");
+  EsperaMensagem(QStringLiteral("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
+                                "cadastro de \"Parâmetros de Código de Barras\"!"),
+                 19);
+  EXPECT_FALSE(d.LeituraEtiquetaInterna());
+  EXPECT_EQ(d.contador_caixas, 0);
+  Cabecalho().Cancel();
+}
+
+// A transfer box of a "CCO" product read by the reader waits for its weight:
+// the weighing panel shows it, the weight edit takes the focus, nothing is
+// recorded yet and the box is counted.
+TEST_F(CaixaCaminhoTest, ACcoBoxIsParkedForItsWeight) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET CONFIRMAR_PESO_TRANSFERENCIA = 1"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO'"));
+  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
+  const int antes = Caixas();
+  d.DadosEntrada = QStringLiteral("00050021001");
+  EXPECT_FALSE(d.ProcessaCaixaInterna());
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_FALSE(d.vconfirmou_peso_transferencia);
+  EXPECT_EQ(d.v_numero_caixaT, QStringLiteral("00050021001"));
+  EXPECT_EQ(d.v_tmh_NumeroCaixaT, 11);
+  EXPECT_EQ(d.v_sequencial_produtoT, 101);
+  EXPECT_EQ(d.edtNumeroCaixa->Text(), QStringLiteral("00050021001"));
+  EXPECT_FALSE(d.edtNumeroCaixa->Enabled());
+  EXPECT_TRUE(d.edPeso->Enabled());
+  EXPECT_TRUE(d.edPeso->ReadOnly());
+  EXPECT_EQ(d.contador_caixas, 1);
+  EXPECT_EQ(Caixas(), antes);
+  SalvaFigura(&d, QStringLiteral("detalhe_caixa_aguardando_peso"));
+}
+
+}  // namespace
