@@ -9,7 +9,6 @@
 // commit: the frame checks the pallet layout with a message and an abort of
 // its own, which must neither wait inside the transaction nor undo the boxes.
 
-#include <QtMath>
 #include <vector>
 
 #include "devices/U_RFID.h"
@@ -19,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/CodigoBarrasCaixa.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -77,20 +77,6 @@ double numeroDoTextoGravacao(const QString& texto) {
   return ok ? v : 0;
 }
 
-// The further box number: the sequence value and the company code as one
-// number, zero-padded to the width. Empty when it cannot be made (no value,
-// or more digits than the width allows).
-QString NumeroCaixaAdicional(double sequencia, const QString& codigoEmpresa, int largura) {
-  if (!(sequencia > 0) || sequencia != std::floor(sequencia)) return QString();
-  const QString texto = QString::number(qint64(sequencia)) + codigoEmpresa.trimmed();
-  bool ok = false;
-  const qulonglong numero = texto.toULongLong(&ok);
-  if (!ok) return QString();
-  const QString numeroTexto = QString::number(numero);
-  if (largura > 0 && numeroTexto.size() > largura) return QString();
-  return numeroTexto.rightJustified(largura, QLatin1Char('0')).trimmed();
-}
-
 [[noreturn]] void FalhaNumeroCaixa() {
   MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
                          QStringLiteral("Problemas ao gerar um numero de caixa novo.\r\nProcesso não concluído na totalidade!"),
@@ -136,7 +122,8 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
         numero = NumeroCaixa;
         if (UsaQuantidadeGancheira()) idGancheira = CriarGancheira();
       } else {
-        numero = NumeroCaixaAdicional(BuscaProximaSequenceCaixa(), CodigoEmpresaEtiqueta(), largura);
+        numero = codigo_barras_caixa::NovoNumeroCaixa(qint64(BuscaProximaSequenceCaixa()), CodigoEmpresaEtiqueta(),
+                                                       largura);
         if (numero.isEmpty()) FalhaNumeroCaixa();
       }
 
