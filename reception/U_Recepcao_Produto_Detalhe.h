@@ -22,6 +22,7 @@
 #include "devices/Rotinas.h"
 #include "devices/U_RFID.h"
 #include "devices/U_RotinaBalanca.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/net/ClientSocket.h"
 #include "platform/serial/ComPort.h"
@@ -119,6 +120,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool v_PalletizarAutomaticoT = false;
   double pesoGancheiraLancado = 0;
   Variant v_gera_etiqueta;
+  // The last label job the recording asked for (empty once it is done or dropped).
+  TGeraEtiquetaTesteiraRef v_gera_etiqueta_job;
 
   // Item grids and entry modes.
   double codigoPesagemAntigo = 0;
