@@ -499,3 +499,40 @@ TEST_F(CaixaCaminhoTest, ACcoBoxIsParkedForItsWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+using CaixaPontaAPontaTest = CaixaCaminhoTest;
+
+// End to end: an expected box read by the reader on "COM1" and one typed into
+// the barcode edit are both recorded on the header, each once.
+TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
+  testsupport::PtyDevice leitor(QStringLiteral("COM1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR)"
+                      " VALUES (1, 1, 'RECEPCAO01', 'S', 'COM1')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,"
+                      " NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, SEQUENCIAL_ROMANEIO) VALUES (4, 2, 1, '00050024001', 101, 18.5, 1, 5002)"));
+  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
+  auto caixa = [&](const char* numero) {
+    return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101 AND NUMERO_CAIXA = '%1'")
+                     .arg(QLatin1String(numero)))
+        .AsInteger();
+  };
+  d.ComPortLeitor->SetPort(QStringLiteral("COM1"));
+  d.ComPortLeitor->Open();
+  leitor.Write("00050021001\r\n");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return caixa("00050021001") == 1; }));
+  EXPECT_TRUE(d.informouCaixa);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT PESO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE NUMERO_CAIXA = '00050021001'"
+                                 " AND ID_RECEPCAO_PRODUTO = 101")).AsDouble(),
+            20.1);
+
+  d.edtCodBar->SetText(QStringLiteral("00050024001"));
+  d.edtCodBarExit(d.edtCodBar);
+  EXPECT_EQ(caixa("00050024001"), 1);
+  EXPECT_EQ(d.contador_caixas, 2);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  SalvaFigura(&d, QStringLiteral("detalhe_caixa_recebida"));
+}
+
+}  // namespace
