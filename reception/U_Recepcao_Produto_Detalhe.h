@@ -22,6 +22,7 @@
 #include "devices/Rotinas.h"
 #include "devices/U_RFID.h"
 #include "devices/U_RotinaBalanca.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/net/ClientSocket.h"
 #include "platform/serial/ComPort.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/Sounds.h"
+#include "reception/CodigoBarrasCaixa.h"
 #include "reception/PaineisRecepcao.h"
 
 class TF_FramePaletizar;
@@ -118,6 +120,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool v_PalletizarAutomaticoT = false;
   double pesoGancheiraLancado = 0;
   Variant v_gera_etiqueta;
+  // The last label job the recording asked for (empty once it is done or dropped).
+  TGeraEtiquetaTesteiraRef v_gera_etiqueta_job;
 
   // Item grids and entry modes.
   double codigoPesagemAntigo = 0;
@@ -439,6 +443,13 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
 
   // ======================= box reading and recording =======================
   void LocalizaParametros(double campo_chave, const QString& coluna_relacionada);
+  // All layout rows of one barcode length (leaves Q_ParametoCodigoBarras open on them).
+  codigo_barras_caixa::Layout LinhasCodigoBarras(double campo_chave);
+  // The layout check of the internal barcode on DadosEntrada (trimmed): a
+  // 38/41-character text ending in "A" loses its end mark when its layout
+  // rows agree; when they do not, the message is shown, DadosEntrada cleared
+  // and false returned. Any other text passes unchanged (trimmed).
+  bool VerificaCodigoBarrasInterno();
   bool ProcessaCodigoBarras(const QString& Texto);
   void ComDataPacket1Packet(TObject* Sender, const QString& Str);
   bool LeituraEtiquetaInterna();

@@ -1,18 +1,899 @@
 // The reception detail form's box path: the reading of a box, whatever its
-// source, up to its recording.
+// source (reader, typed barcode, file line, weighing), up to its recording.
+// Every check runs in a fixed order and refuses with its own message; a
+// refused box writes nothing. Values read from a barcode reach the database
+// bound, never pasted into a statement.
 
+#include <QDate>
+#include <QScopeGuard>
+#include <cmath>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Sequencia.h"
 
-bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString&) { return false; }
-void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString&) {}
-bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna() { return false; }
-bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() { return retornoFuncaoLDE; }
-bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t, const QString&) { return false; }
-double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString&) { return 0; }
-void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString&) {}
-void TF_Recepcao_Produto_Detalhe::AbreLinhaProduto(double) {}
-bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double) { return false; }
-bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double) { return false; }
-void TF_Recepcao_Produto_Detalhe::FocaCodigoBarras() {}
-void TF_Recepcao_Produto_Detalhe::PausaLeitor() {}
-void TF_Recepcao_Produto_Detalhe::RetomaLeitor() {}
+using namespace recepcao_produto;
+
+namespace {
+
+QString CaixaTexto(const char* s) { return QString::fromUtf8(s); }
+
+bool CaixaEditando(const TDataSet* d) {
+  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
+}
+
+// The box lookup: the inbound lots of a box number and the expected boxes of
+// it for the company, one statement. States are summed per source (TIPO);
+// PRIORIDADE puts the expected box first in a transfer (type "E") and the
+// lot first otherwise, and only the first row is used.
+QStringList CaixaSqlLocalizaCaixa() {
+  return {
+      QStringLiteral("SELECT /*PRG #315*/ X.*,"),
+      QStringLiteral("       SUM(X.RECEBIDO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO,"),
+      QStringLiteral("       SUM(X.RECEBIDO_EXPORTACAO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO_EXPORTACAO,"),
+      QStringLiteral("       SUM(X.DEVOLVIDO_LINHA) OVER (PARTITION BY X.TIPO) DEVOLVIDO,"),
+      QStringLiteral("       SUM(X.EXPEDIDO_LINHA) OVER (PARTITION BY X.TIPO) EXPEDIDO,"),
+      QStringLiteral("       COUNT(*) OVER (PARTITION BY X.TIPO) TEM_RECEPCAO,"),
+      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
+      QStringLiteral("                        WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE,"),
+      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("          JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
+      QStringLiteral("          JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO"),
+      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND (PE.SITUACAO = 'F'"),
+      QStringLiteral("                OR (PE.SITUACAO = 'C' AND EXISTS (SELECT 1 FROM KESTO_MAT.NOTA_SAIDA NS"),
+      QStringLiteral("                                                   WHERE NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
+      QStringLiteral("                                                     AND NS.SITUACAO = 'I')))) FATURADO,"),
+      QStringLiteral("       PR.DIAS_VALIDADE, PR.CODIGO_PRODUTO, PR.TIPO_CLASSIFICACAO, PR.MOVIMENTACAO_PRODUCAO"),
+      QStringLiteral("  FROM (SELECT 'LOTE_ENTRADA' TIPO,"),
+      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 1 ELSE 0 END PRIORIDADE,"),
+      QStringLiteral("               L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
+      QStringLiteral("               L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
+      QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, NVL(L.CANCELADO, 0) CANCELADO,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
+      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END) RECEBIDO_LINHA,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END) RECEBIDO_EXPORTACAO_LINHA,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END)"),
+      QStringLiteral("                 DEVOLVIDO_LINHA,"),
+      QStringLiteral("               MAX(CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END)"),
+      QStringLiteral("                 EXPEDIDO_LINHA,"),
+      QStringLiteral("               CASE WHEN LENGTH(L.NUMERO_CAIXA) = 16 THEN"),
+      QStringLiteral("                 DECODE(SUBSTR(L.NUMERO_CAIXA, 15, 1), 'A', '1', 'B', '2') END BANDA,"),
+      QStringLiteral("               I.BANDA BANDA_ITEM,"),
+      QStringLiteral("               NULL SEQUENCIA_ABATE, NULL ESPECIE, NULL SEXO, NULL IDADE, NULL DIA"),
+      QStringLiteral("          FROM KESTO_PCP.LOTE_ENTRADA L"),
+      QStringLiteral("          LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
+      QStringLiteral("         GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
+      QStringLiteral("                  L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
+      QStringLiteral("                  L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, L.CANCELADO, I.BANDA"),
+      QStringLiteral("        UNION ALL"),
+      QStringLiteral("        SELECT 'CONSISTENCIA' TIPO,"),
+      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 0 ELSE 1 END PRIORIDADE,"),
+      QStringLiteral("               NULL ID_LOTE_ENTRADA, C.NUMERO_CAIXA, C.SEQUENCIAL_PRODUTO, C.PESO, C.DATA_VALIDADE,"),
+      QStringLiteral("               C.QUANTIDADE, C.DATA_IMPRESSA, C.DATA_PRODUCAO, C.DATA_ABATE, C.TARA_TOTAL,"),
+      QStringLiteral("               C.TARA_EMBALAGEM, C.TARA_CAIXA, C.ID_LINHA_PRODUCAO, 0 CANCELADO,"),
+      QStringLiteral("               0 RECEBIDO_LINHA, 0 RECEBIDO_EXPORTACAO_LINHA, 0 DEVOLVIDO_LINHA, 0 EXPEDIDO_LINHA,"),
+      QStringLiteral("               TO_CHAR(C.BANDA) BANDA, C.BANDA BANDA_ITEM,"),
+      QStringLiteral("               C.SEQUENCIA_ABATE, C.ESPECIE, C.SEXO, C.IDADE, C.DIA"),
+      QStringLiteral("          FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+      QStringLiteral("         WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA) X"),
+      QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
+      QStringLiteral(" ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC"),
+  };
+}
+
+// A pattern of LIKE that matches the text as it stands: "%", "_" and the
+// escape character itself lose their meaning (used with ESCAPE '\').
+QString CaixaEscapaLike(const QString& texto) {
+  QString r;
+  r.reserve(texto.size() * 2);
+  for (QChar c : texto) {
+    if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
+    r += c;
+  }
+  return r;
+}
+
+// A text holding a control character (NUL, a line break inside, ESC...) is
+// no barcode: a reader's noise must not reach the box lookups.
+bool CaixaTemControle(const QString& texto) {
+  for (QChar c : texto)
+    if (c.category() == QChar::Other_Control) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry points
+
+bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
+  retornoFuncaoLDE = false;
+  if (!CapturaPermitida()) return false;
+  bool resultado = false;
+  const auto foco = qScopeGuard([this] {
+    // 6: also after a refusal, the focus goes where the next reading starts.
+    if (!vconfirmou_peso_transferencia && edPeso->CanFocus())
+      edPeso->SetFocus();
+    else if (edtCodBar->CanFocus())
+      edtCodBar->SetFocus();
+  });
+  // 1
+  DadosEntrada = Trim(Texto);
+  if (CaixaTemControle(DadosEntrada)) {
+    MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 19,
+                          false);
+    DadosEntrada.clear();
+    return false;
+  }
+  const bool interno = (DadosEntrada.size() == 38 || DadosEntrada.size() == 41) && DadosEntrada.endsWith(u'A');
+  if (interno) {
+    // The layout check also removes the end mark.
+    if (!VerificaCodigoBarrasInterno()) return false;
+  } else if (DadosEntrada.endsWith(u'A')) {
+    DadosEntrada.chop(1);
+  }
+  // 2
+  DadosEntrada.remove(u' ');
+  TF_Recepcao_Produto* lista = Lista();
+  const double parametroFornecedor = lista ? lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) : 0;
+  if (parametroFornecedor == 1) {
+    // 3
+    resultado = ReceberEtiquetaFornecedor();
+  } else {
+    // 4
+    const int tamanho = int(DadosEntrada.size());
+    LocalizaParametros(tamanho, QString());
+    if (Q_ParametoCodigoBarras->Active() && !Q_ParametoCodigoBarras->IsEmpty()) {
+      resultado = LeituraEtiquetaInterna();
+      DadosEntrada.clear();
+    } else {
+      MostrarMensagemPadrao(CaixaTexto("É Necessário Cadastrar o Parâmetro de Código de Barras de ") +
+                                QString::number(tamanho) + CaixaTexto(" posições!"),
+                            19, false);
+      DadosEntrada.clear();
+      resultado = false;
+    }
+  }
+  // 5
+  const QString tipo = MainTable ? MainTable->FieldByName(CaixaTexto("Tipo Recepção"))->AsString() : QString();
+  const double confirmar = lista ? lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) : 0;
+  if ((tipo != QLatin1String("E") && confirmar != 1) || !GroupBoxPesagem->Enabled()) FocaCodigoBarras();
+  return resultado;
+}
+
+void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& Str) {
+  if (!CapturaPermitida()) return;
+  // 1
+  DadosEntrada = Trim(Str);
+  if (CaixaTemControle(DadosEntrada)) {
+    MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14,
+                          false);
+    DadosEntrada.clear();
+    return;
+  }
+  TF_Recepcao_Produto* lista = Lista();
+  const bool fornecedor = lista && lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) == 1;
+  // 2
+  if (!fornecedor) {
+    const int tamanho = int(DadosEntrada.size());
+    LocalizaParametros(tamanho, QString());
+    if (!Q_ParametoCodigoBarras->Active() || Q_ParametoCodigoBarras->IsEmpty()) {
+      MostrarMensagemPadrao(CaixaTexto("É necessário parametrizar o Código de Barras no Parâmetros de Código de "
+                                       "Barra!\n\rCódigo de Barras lido com ") +
+                                QString::number(tamanho) + CaixaTexto(" posições."),
+                            14, false);
+      DadosEntrada.clear();
+      return;
+    }
+  }
+  // One document number per reader reception, before anything is saved.
+  ValidaNumeroNotaTransferencia();
+  // 3
+  if (MainTable && MainTable->State() == TDataSetState::dsInsert) Grava();
+  // 4
+  PausaLeitor();
+  const auto retoma = qScopeGuard([this] {
+    // 6
+    RetomaLeitor();
+    DadosEntrada.clear();
+  });
+  if (gbProdutos->Enabled() && cxGrid2->CanFocus())
+    cxGrid2->SetFocus();
+  else if (gbMateriais->Enabled() && cxGrid1->CanFocus())
+    cxGrid1->SetFocus();
+  informouCaixa = true;
+  // 5
+  if (fornecedor)
+    ReceberEtiquetaFornecedor();
+  else
+    LeituraEtiquetaInterna();
+}
+
+// ---------------------------------------------------------------- pallet barcode
+
+bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna() {
+  TF_Recepcao_Produto* lista = Lista();
+  const int tipoLista = lista ? lista->rgTipoRecepcao->ItemIndex() : -1;
+  const bool tipoComPallet = tipoLista == 0 || tipoLista == 3;  // "E", "C"
+  if (!(tipoComPallet && DadosEntrada.startsWith(u'P'))) return ProcessaCaixaInterna();
+
+  // A pallet barcode: the expected boxes of the pallet still to come, one by one.
+  const QString idTexto = DadosEntrada.mid(1);
+  std::int64_t idPallet = 0;
+  if (idTexto.isEmpty() || !TryStrToInt64(idTexto, idPallet) || idPallet <= 0) {
+    MostrarMensagemPadrao(CaixaTexto("Pallet ") + idTexto + CaixaTexto(" não localizado!"), 22, false);
+    DadosEntrada.clear();
+    return false;
+  }
+  // Q_PALLET: the pallet's expected boxes (the palletizing frame has a
+  // Q_Pallet of its own, its grid).
+  TQuery Q_PALLET;
+  AbreConsulta(Q_PALLET,
+               {QStringLiteral("SELECT NUMERO_CAIXA, ID_ITEM_RECEPCAO_PRODUTO"),
+                QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"),
+                QStringLiteral(" WHERE CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA AND ID_PALLET = :ID_PALLET"),
+                QStringLiteral(" ORDER BY ID_CONSISTENCIA_ITEM_RECEPCAO")},
+               {{QStringLiteral("CODIGO_EMPRESA"), lista ? lista->EmpresaSelecionada() : Variant::Null()},
+                {QStringLiteral("ID_PALLET"), Variant(double(idPallet))}});
+  bool resultado = false;
+  for (Q_PALLET.First(); !Q_PALLET.Eof(); Q_PALLET.Next()) {
+    if (!Q_PALLET.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->IsNull()) continue;
+    DadosEntrada = Q_PALLET.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+    resultado = ProcessaCaixaInterna();
+    if (!resultado) break;
+  }
+  return resultado;
+}
+
+// ---------------------------------------------------------------- box checks
+
+bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
+  retornoFuncaoLDE = false;
+  TF_Recepcao_Produto* lista = Lista();
+  if (!MainTable || !lista) return false;
+  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  // A refusal: the message, the input cleared unless kept, nothing written.
+  auto recusa = [&](const QString& texto, int tamanho, bool mantemEntrada = false) {
+    MostrarMensagemPadrao(texto, tamanho, false);
+    if (!mantemEntrada) DadosEntrada.clear();
+    return false;
+  };
+  const QString tipo = campo("Tipo Recepção")->AsString();
+  const QString forma = rgFormaEntrada->Value();
+
+  // 1
+  if (parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty()) {
+    recusa(CaixaTexto("Atenção! Informe a Data de Validade!"), 22, true);
+    cxDataValidade->SetFocus();
+    return false;
+  }
+  // 2
+  if (parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty()) {
+    recusa(CaixaTexto("Atenção! Informe o Número do Lote!"), 22, true);
+    if (EdtNumeroLote->CanFocus()) EdtNumeroLote->SetFocus();
+    return false;
+  }
+  // 3: the closing stamp as the database holds it, so that a reception
+  // closed at another workstation takes no more boxes here.
+  {
+    const Variant encerrada =
+        ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
+    if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull())
+      return recusa(CaixaTexto("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+  }
+  // 4
+  if (tipo == QLatin1String("X"))
+    return recusa(CaixaTexto("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
+                             "Grave para recepcionar as etiquetas do pedido automaticamente."),
+                  16);
+  // 5
+  if (CaixaEditando(MainTable)) Grava();
+
+  // 6: the box number, by the layout of the text's length.
+  const int L = int(DadosEntrada.size());
+  QString numeroCaixa;
+  int largura = 0;
+  try {
+    LocalizaParametros(L, QStringLiteral("NUMERO_CAIXA"));
+    if (!Q_ParametoCodigoBarras->Active() || Q_ParametoCodigoBarras->IsEmpty()) throw Exception(QString());
+    const int posicao = Q_ParametoCodigoBarras->FieldByName(QStringLiteral("POSICAO"))->AsInteger();
+    largura = Q_ParametoCodigoBarras->FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger();
+    if (!CodigoEmpresaEtiqueta().isEmpty()) {
+      LocalizaParametros(L, QStringLiteral("CODIGO_FABRICA"));
+      if (Q_ParametoCodigoBarras->Active() && !Q_ParametoCodigoBarras->IsEmpty())
+        largura += Q_ParametoCodigoBarras->FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger();
+    }
+    numeroCaixa = DadosEntrada.mid(std::max(posicao, 1) - 1, std::max(largura, 0));
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    return recusa(CaixaTexto("Problemas ao pegar o número da caixa do Código de barras de ") + QString::number(L) +
+                      CaixaTexto(" posições!"),
+                  22);
+  }
+  if (numeroCaixa.size() != largura)
+    return recusa(CaixaTexto("Número da caixa (") + numeroCaixa + CaixaTexto(") inválido!") + QStringLiteral("\r") +
+                      CaixaTexto("Código de Barras de ") + QString::number(L) + CaixaTexto(" posições exige caixa com ") +
+                      QString::number(largura) + CaixaTexto(" dígitos."),
+                  20);
+
+  // A field of the barcode by its layout row: false without a row.
+  struct CampoBarra {
+    int posicao = 0, largura = 0;
+    QString valor;
+  };
+  auto campoBarra = [&](const char* nome, CampoBarra& c) {
+    LocalizaParametros(L, QString::fromUtf8(nome));
+    if (!Q_ParametoCodigoBarras->Active() || Q_ParametoCodigoBarras->IsEmpty()) return false;
+    c.posicao = Q_ParametoCodigoBarras->FieldByName(QStringLiteral("POSICAO"))->AsInteger();
+    c.largura = Q_ParametoCodigoBarras->FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger();
+    c.valor = c.posicao > 0 && c.largura > 0 ? DadosEntrada.mid(c.posicao - 1, c.largura) : QString();
+    return true;
+  };
+
+  // 7
+  const Variant empresa = lista->EmpresaSelecionada();
+  Q_LocalizaCaixa->Close();
+  AbreConsulta(*Q_LocalizaCaixa, CaixaSqlLocalizaCaixa(),
+               {{QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)},
+                {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                {QStringLiteral("TRANSFERENCIA"), Variant(tipo == QLatin1String("E") ? 1 : 0)}});
+  Q_LocalizaCaixa->First();
+  const bool listada = !Q_LocalizaCaixa->IsEmpty();
+  auto caixa = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
+  if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), numeroCaixa)) return false;
+
+  // 8: the product.
+  double sequencialProduto = 0;
+  QString codigoProduto;
+  QString movimentacao;
+  if (!listada) {
+    const QString eanRecusado =
+        CaixaTexto("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
+                   "cadastro de \"Parâmetros de Código de Barras\"!");
+    CampoBarra ean;
+    if (!campoBarra("EAN13", ean) || Trim(ean.valor).isEmpty()) return recusa(eanRecusado, 19);
+    // The weighing's composition rows narrow an EAN to one product code;
+    // without them any product of the EAN counts (code 0).
+    const double codigoFiltro = 0;
+    try {
+      const QString eanLiteral = CaixaEscapaLike(Trim(ean.valor));
+      for (const QString& padrao : {QStringLiteral("%") + eanLiteral, eanLiteral + QStringLiteral("%")}) {
+        Q_LocalizaProduto->Close();
+        AbreConsulta(*Q_LocalizaProduto,
+                     {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
+                      QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
+                      QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+                      QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                      QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
+                      QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
+                      QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
+                     {{QStringLiteral("CODIGO_EMPRESA"), empresa},
+                      {QStringLiteral("PADRAO"), Variant(padrao)},
+                      {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
+        if (!Q_LocalizaProduto->IsEmpty()) break;
+      }
+    } catch (const EAbort&) {
+      throw;
+    } catch (...) {
+      return recusa(eanRecusado, 19);
+    }
+    if (!Q_LocalizaProduto->Active() || Q_LocalizaProduto->IsEmpty()) return recusa(eanRecusado, 19);
+    Q_LocalizaProduto->First();
+    sequencialProduto = Q_LocalizaProduto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+    codigoProduto = Q_LocalizaProduto->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+    movimentacao = Q_LocalizaProduto->FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
+  } else {
+    sequencialProduto = caixa("SEQUENCIAL_PRODUTO")->AsFloat();
+    codigoProduto = caixa("CODIGO_PRODUTO")->AsString();
+    movimentacao = caixa("MOVIMENTACAO_PRODUCAO")->AsString();
+  }
+  if (movimentacao == QLatin1String("M"))
+    return recusa(CaixaTexto("Atenção! Produto informado está parametrizado como movimentação manual, verifique o "
+                             "cadastro do Produto."),
+                  19);
+
+  // 9: what the box has been through, by reception type.
+  if (listada) {
+    auto n = [&](const char* nome) { return caixa(nome)->IsNull() ? 0.0 : caixa(nome)->AsFloat(); };
+    if (n("CANCELADO") == 1)
+      return recusa(CaixaTexto("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
+    if (tipo == QLatin1String("D") && (vProdutoTerceiro == 0 || informouCaixa)) {
+      if (n("DEVOLVIDO") != 0 && n("DEVOLVIDO") >= n("EXPEDIDO"))
+        return recusa(CaixaTexto("Este produto já foi devolvido!"), 28);
+      if (informouCaixa) {
+        if (n("TEM_ITEM_LOTE") != 0 && (n("EXPEDIDO") == 0 || n("TEM_ITEM_LOTE") < n("TEM_RECEPCAO")))
+          return recusa(CaixaTexto("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
+        if (n("FATURADO") == 0 || n("FATURADO") < n("TEM_ITEM_LOTE"))
+          return recusa(CaixaTexto("Esta caixa não foi faturada para poder recepcioná-la como devolução!"), 18);
+      }
+    }
+    if (tipo == QLatin1String("E") || tipo == QLatin1String("C")) {
+      if (n("RECEBIDO") != 0) return recusa(CaixaTexto("Este produto já foi recebido!"), 28);
+      if (tipo == QLatin1String("C") && n("TEM_ITEM_LOTE") != 0) {
+        if (n("EXPEDIDO") == 0 || n("TEM_ITEM_LOTE") < n("TEM_RECEPCAO"))
+          return recusa(CaixaTexto("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
+        return recusa(CaixaTexto("Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado!"), 18);
+      }
+    }
+  }
+
+  // 10: the header's warehouse, else the product's.
+  {
+    const QString condicao = QStringLiteral("CODIGO_EMPRESA = ") + empresa.AsString();
+    Variant almox = BuscaValorCampo(QStringLiteral("KESTO_MAT.V_ALMOXARIFADO"), QStringLiteral("CODIGO_ALMOXARIFADO"),
+                                    QStringLiteral("CODIGO_ALMOXARIFADO"), condicao,
+                                    Variant(campo("Código Almoxarifado")->AsString()));
+    if (almox.IsNull()) {
+      const Variant doProduto = ValorConsulta(
+          {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
+           QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+           QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
+           QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+          {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(sequencialProduto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+      if (doProduto.IsNull()) return recusa(CaixaTexto("Almoxarifado não encontrado ou inativo!"), 28);
+      if (!CaixaEditando(MainTable)) MainTable->Edit();
+      campo("Código Almoxarifado")->SetValue(doProduto);
+      dbAlmoxarifadoExit(dbAlmoxarifado);
+    }
+  }
+
+  // 11: decimals, weight, pieces, labels, tares.
+  int decimais = 3;
+  {
+    CampoBarra c;
+    if (campoBarra("NUMERO_DECIMAIS", c) && c.posicao != 0) {
+      // A decimals field that is not a digit is no weight: refused rather
+      // than read as whole kilograms.
+      int d = 0;
+      if (c.valor.isEmpty() || !TryStrToInt(c.valor, d) || d < 0 || d > 9)
+        return recusa(CaixaTexto("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
+      decimais = d;
+    }
+  }
+  const double divisor = std::pow(10.0, decimais);
+  double peso = 0;
+  if (listada) {
+    peso = caixa("PESO")->AsFloat();
+  } else {
+    CampoBarra c;
+    double v = 0;
+    if (campoBarra("PESO_LIQUIDO", c) && !c.valor.isEmpty() && TryStrToFloat(c.valor, v)) peso = v / divisor;
+  }
+  if (!(peso > 0)) return recusa(CaixaTexto("Peso do produto deve ser maior que zero!"), 26);
+
+  double pecas = 1;
+  if (listada) {
+    if (!caixa("QUANTIDADE")->IsNull()) pecas = caixa("QUANTIDADE")->AsFloat();
+  } else {
+    CampoBarra c;
+    double v = 0;
+    if (campoBarra("QUANTIDADE", c) && c.posicao > 0 && c.largura > 0 && TryStrToFloat(c.valor, v)) pecas = v;
+  }
+  if (!(pecas > 0)) pecas = 1;
+  int etiquetas = 1;
+  if (cbGancheira->Checked()) {
+    etiquetas = SpinGancheira->value();
+    pecas = 1;
+  }
+  if (forma == QLatin1String("M") || (edPecas->Visible() && forma == QLatin1String("B"))) {
+    double v = 0;
+    if (!TryStrToFloat(Trim(edPecas->Text()), v))
+      return recusa(CaixaTexto("Problemas com o valor informado no campo \"Peças\" !"), 26);
+    if (!(v > 0)) return recusa(CaixaTexto("O valor informado no campo Peças deve ser maior que zero!"), 26);
+    pecas = v;
+  }
+  if (QStringLiteral("ACDEX").contains(tipo) && tipo.size() == 1)
+    CalcularTaraProduto(codigoProduto);
+  else
+    TaraCarretilha();
+  auto tara = [&](const char* coluna, long double padrao, double& valor) {
+    if (listada) {
+      valor = caixa(coluna)->IsNull() ? 0 : caixa(coluna)->AsFloat();
+      return true;
+    }
+    CampoBarra c;
+    if (campoBarra(coluna, c) && c.posicao > 0 && c.largura > 0) {
+      double v = 0;
+      if (!TryStrToFloat(c.valor, v)) return false;
+      valor = v / divisor;
+    } else {
+      valor = double(padrao);
+    }
+    return true;
+  };
+  double taraEmbalagem = 0, taraCaixa = 0, taraTotal = 0;
+  if (!tara("TARA_EMBALAGEM", p_tara_embalagem, taraEmbalagem))
+    return recusa(CaixaTexto("Problemas ao obter a \"Tara Embalagem\" !"), 26);
+  if (!tara("TARA_CAIXA", p_tara_caixa, taraCaixa))
+    return recusa(CaixaTexto("Problemas ao obter a \"Tara Caixa\" !"), 26);
+  {
+    double taraEdit = 0, taraMaterial = 0;
+    TryStrToFloat(Trim(edtTara->Text()), taraEdit);
+    TryStrToFloat(Trim(edtTaraMaterial->Text()), taraMaterial);
+    long double padrao = p_tara_total_und;
+    if (tipo != QLatin1String("M") && taraEdit != 0)
+      padrao = taraEdit / etiquetas;
+    else if (tipo == QLatin1String("M") && taraMaterial != 0)
+      padrao = (taraMaterial - p_pesoCarretilha - p_pesoGancheira) / etiquetas;
+    if (!tara("TARA_TOTAL", padrao, taraTotal)) return recusa(CaixaTexto("Problemas ao obter a \"Tara Total\" !"), 26);
+    if (listada) v_id_linha_producao = caixa("ID_LINHA_PRODUCAO")->AsFloat();
+  }
+
+  // 12: dates.
+  TDateTime dataProducao = 0;
+  if (tipo == QLatin1String("R")) {
+    dataProducao = RetornaDataServidor();
+  } else if (listada) {
+    dataProducao = caixa("DATA_PRODUCAO")->AsDateTime();
+  } else {
+    CampoBarra c;
+    if (campoBarra("DATA_PRODUCAO", c) && c.posicao > 0) {
+      auto grupo = [&](int deslocamento) {
+        int v = 0;
+        return TryStrToInt(DadosEntrada.mid(c.posicao - 1 + deslocamento, 2), v) ? v : 1;
+      };
+      TDateTime data = 0;
+      if (!TryEncodeDate(2000 + grupo(0), grupo(2), grupo(4), data)) return recusa(CaixaTexto("Data inválida!"), 28);
+      dataProducao = data;
+    } else {
+      dataProducao = RetornaDataServidor();
+    }
+  }
+  if (tipo != QLatin1String("R")) data_abate = listada ? caixa("DATA_ABATE")->AsDateTime() : cxDataAbate->Date();
+
+  // 13: destination.
+  Variant destino = BuscaValorCampo(
+      QStringLiteral("KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"), QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"),
+      QStringLiteral("CODIGO_DESTINO"),
+      permite_enderecar_camara == 1 ? QStringLiteral("ID_CAMARA IS NOT NULL") : QStringLiteral("ID_CAMARA IS NULL"),
+      Variant(campo("CODIGO_DESTINO")->AsString()));
+  if (destino.IsNull()) return recusa(CaixaTexto("Destino da Recepção inválido!"), 18);
+
+  // 14: a traced piece, by its sequence, side and slaughter date.
+  if (tipo == QLatin1String("R")) {
+    TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
+    if (!dialogo || dialogo->ShowModal() != mrOk) {
+      if (edProduto->CanFocus()) edProduto->SetFocus();
+      return false;
+    }
+    int sequencia = 0, banda = 0;
+    TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
+    TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
+    const TDateTime dataDialogo = dialogo->cxDataAbate->Date();
+    const QString textoPeca = QString::number(sequencia);
+    const QString textoData = DateToStr(dataDialogo);
+    auto focaLeitura = [&] {
+      if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+      return false;
+    };
+    const Variant idMapa = ValorConsulta(
+        {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
+         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
+         QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA) AND SEQUENCIAL_PRODUTO = :PRODUTO")},
+        {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
+         {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
+         {QStringLiteral("BANDA"), Variant(banda)},
+         {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))},
+         {QStringLiteral("PRODUTO"), Variant(sequencialProduto)}});
+    if (idMapa.IsNull()) {
+      MostrarMensagemPadrao(CaixaTexto("Sequencia ") + textoPeca + CaixaTexto(" - ") + QString::number(banda) +
+                                CaixaTexto(" - ") + textoData +
+                                CaixaTexto(" da peça não foi encontrada no mapa de rastreabilidade!"),
+                            14, false);
+      return focaLeitura();
+    }
+    RastrSequencia = sequencia;
+    RastrBanda = banda;
+    RastrID = idMapa.AsDouble();
+    data_abate = dataDialogo;
+    const Variant recebidas = ValorConsulta(
+        {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+         QStringLiteral("  JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+         QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
+         QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
+         QStringLiteral("   AND I.BANDA = :BANDA AND I.SEQUENCIAL_PRODUTO = :PRODUTO AND TRUNC(M.DATA_ABATE) = TRUNC(:DATA)")},
+        {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
+         {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
+         {QStringLiteral("BANDA"), Variant(banda)},
+         {QStringLiteral("PRODUTO"), Variant(sequencialProduto)},
+         {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))}});
+    if (!recebidas.IsNull() && recebidas.AsInteger() > 0) {
+      MostrarMensagemPadrao(CaixaTexto("A peça sequencia ") + textoPeca + CaixaTexto("-") + QString::number(banda) +
+                                CaixaTexto("-") + textoData + CaixaTexto(" já foi recepcionada! !"),
+                            14, false);
+      return focaLeitura();
+    }
+  }
+
+  // 15: line, label and its language.
+  AbreLinhaProduto(sequencialProduto);
+  const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(sequencialProduto);
+  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), sequencialProduto);
+  Variant idioma;
+  if (imprimir) {
+    auto focaIdioma = [&] {
+      if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
+      return false;
+    };
+    double idIdioma = 0;
+    if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty()) {
+      recusa(CaixaTexto("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!"), 23, true);
+      return focaIdioma();
+    }
+    idioma = Trim(edtIdioma->Text()).isEmpty()
+                 ? Variant::Null()
+                 : ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
+                                 {{QStringLiteral("ID_IDIOMA"), Variant(idIdioma)}});
+    if (idioma.IsNull()) {
+      recusa(CaixaTexto("Idioma da Etiqueta a ser Impressa não localizado!"), 23, true);
+      return focaIdioma();
+    }
+  }
+
+  // 16
+  double sif = 0;
+  TryStrToFloat(Trim(edtSif->Text()), sif);
+  if (parametro("OBRIGA_SIF_COMPRA_PRODUTOS") == 1 && parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 &&
+      tipo == QLatin1String("C") && sif == 0) {
+    MensagemAviso(CaixaTexto("É Necessário Informar o S.I.F"));
+    DadosEntrada.clear();
+    if (edtSif->CanFocus()) edtSif->SetFocus();
+    return false;
+  }
+
+  // 17: a "CCO" box of a transfer waits for its weight; any other is recorded.
+  const bool aguardaPeso = tipo == QLatin1String("E") && forma == QLatin1String("L") &&
+                           parametro("CONFIRMAR_PESO_TRANSFERENCIA") == 1 && listada &&
+                           caixa("TIPO_CLASSIFICACAO")->AsString() == QLatin1String("CCO");
+  if (aguardaPeso) {
+    vconfirmou_peso_transferencia = false;
+    for (TControl* c : std::initializer_list<TControl*>{GroupBoxPesagem, pnlProduto, edtNumeroCaixa, edProduto, edtTara,
+                                                        edPecas, edPeso})
+      c->SetEnabled(true);
+    for (TEdit* e : {edtNumeroCaixa, edProduto, edtTara, edPecas}) e->SetColor(clMenu);
+    edPeso->SetColor(clInfoBk);
+    edtNumeroCaixa->SetText(numeroCaixa);
+    edProduto->SetText(codigoProduto);
+    edProdutoExit(edProduto);
+    edtTara->SetText(FloatToStr(CalcularTaraProduto(codigoProduto)));
+    edPecas->SetText(FloatToStr(pecas));
+    for (TEdit* e : {edtNumeroCaixa, edProduto, edtTara, edPecas}) e->SetEnabled(false);
+    edPeso->SetEnabled(true);
+    edPeso->SetReadOnly(true);
+    v_qtdEtiquetasT = etiquetas;
+    v_tmh_NumeroCaixaT = largura;
+    v_numero_caixaT = numeroCaixa;
+    v_sequencial_produtoT = sequencialProduto;
+    v_quantidadeT = pecas;
+    v_tara_totalT = taraTotal;
+    v_tara_embalagemT = taraEmbalagem;
+    v_tara_caixaT = taraCaixa;
+    v_data_producaoT = dataProducao;
+    v_DestinoRecepcaoT = destino;
+    v_Id_IdiomaT = idioma;
+    v_ImprimirEtiquetaT = imprimir;
+    v_PalletizarAutomaticoT = paletizarAutomatico;
+    if (edPeso->CanFocus()) edPeso->SetFocus();
+  } else {
+    if (forma == QLatin1String("L")) GroupBoxPesagem->SetEnabled(false);
+    // Further boxes of one recording (a hook rack) get numbers as long as the
+    // first one in every layout.
+    GravaItemRecepcao(etiquetas, largura, numeroCaixa, peso, sequencialProduto, pecas, taraTotal, taraEmbalagem,
+                      taraCaixa, dataProducao, destino, idioma, imprimir, paletizarAutomatico);
+  }
+  ++contador_caixas;
+  txtContador->SetCaption(QStringLiteral("%1").arg(contador_caixas, 6, 10, QLatin1Char('0')));
+  return retornoFuncaoLDE;
+}
+
+// ---------------------------------------------------------------- expected boxes
+
+bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa) {
+  // 1: the entry-form radio: 0 reader, 1 scale, 2 manual, 3 standard weight, 4 file.
+  if (FormaEntrada == 1 || FormaEntrada == 3) return true;
+  if (FormaEntrada == 2 && Trim(edtNumeroCaixa->Text()).isEmpty()) return true;
+  if (!MainTable) return false;
+  TF_Recepcao_Produto* lista = Lista();
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  // 2
+  if (lista && lista->rgTipoRecepcao->ItemIndex() == 5)
+    GerarConsistenciaArmazenagem(NumeroCaixa, campo("ID_RECEPCAO_PRODUTO")->AsFloat());
+  // 3
+  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
+  QString filtro;
+  double valor = 0;
+  bool numero = true;
+  if (documento == QLatin1String("R")) {
+    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
+    numero = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), valor);
+  } else if (documento == QLatin1String("P")) {
+    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
+    numero = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), valor);
+  } else if (documento == QLatin1String("N")) {
+    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+    valor = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
+  }
+  TQuery q;
+  if (!filtro.isEmpty() && numero)
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
+                  QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
+                  QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+                  QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
+                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
+                  QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
+                 {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
+  // 4: a document kind without a lookup finds nothing.
+  bool resultado = false;
+  if (!q.Active() || q.IsEmpty())
+    MostrarMensagemPadrao(CaixaTexto("Atenção!\rEtiqueta não encontrada!"), 28, false);
+  else if (q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1)
+    MostrarMensagemPadrao(CaixaTexto("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28, false);
+  else
+    resultado = true;
+  // 5
+  if (FormaEntrada == 2) {
+    if (resultado) {
+      edProduto->SetText(q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString());
+      edProdutoExit(edProduto);
+      edPeso->SetText(q.FieldByName(QStringLiteral("PESO"))->AsString());
+      edPecas->SetText(q.FieldByName(QStringLiteral("QUANTIDADE"))->AsString());
+    }
+    for (TControl* c : std::initializer_list<TControl*>{edProduto, edPeso, edPecas, B_Produto}) c->SetEnabled(!resultado);
+    if (!resultado) {
+      if (edProduto->CanFocus()) edProduto->SetFocus();
+      edtNumeroCaixa->SetText(QString());
+    }
+  }
+  return resultado;
+}
+
+double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString& Texto) {
+  TF_Recepcao_Produto* lista = Lista();
+  const bool uruguai = lista && !lista->codigoPaisEmpresa.IsNull() && lista->codigoPaisEmpresa.AsDouble() == 5860;
+  const QString parte = uruguai ? Texto.right(7) : Texto;
+  double valor = 0;
+  return TryStrToFloat(Trim(parte), valor) ? valor : 0;
+}
+
+void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString& NumeroCaixa) {
+  if (!MainTable) return;
+  const Variant rastreada = ValorConsulta(
+      {QStringLiteral("SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"),
+       QStringLiteral(" WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
+       QStringLiteral("   AND SEQUENCIA_ABATE IS NOT NULL AND DATA_ABATE IS NOT NULL AND ESPECIE IS NOT NULL"),
+       QStringLiteral("   AND SEXO IS NOT NULL AND IDADE IS NOT NULL AND DIA IS NOT NULL AND BANDA IS NOT NULL")},
+      {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}});
+  if (rastreada.IsNull()) return;
+  TF_Recepcao_Produto* lista = Lista();
+  if (!lista || lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) != 1) {
+    MessageDlg(CaixaTexto("Operação não permitida! Para realizar a recepção de produtos rastreados é necessário "
+                          "selecionar o parâmetro comercial \"Utiliza Transferência de Produtos Rastreados\""),
+               TMsgDlgType::mtInformation, mbOK);
+    if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+    Abort();
+  }
+  TField* origem = MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
+  if (pnlProcedencia->Visible() && !(origem->AsFloat() > 0)) {
+    MessageDlg(CaixaTexto("Operação não permitida! Para realizar Recepção de Produtos Rastreados é necessário informar "
+                          "a Habilitação."),
+               TMsgDlgType::mtInformation, mbOK);
+    edtCodBar->SetText(QString());
+    if (dbProcedencia->CanFocus()) dbProcedencia->SetFocus();
+    Abort();
+  }
+}
+
+// ---------------------------------------------------------------- line, palletizing, label
+
+void TF_Recepcao_Produto_Detalhe::AbreLinhaProduto(double SequencialProduto) {
+  Q_LinhaProduto->Close();
+  AbreConsulta(*Q_LinhaProduto,
+               {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, L.SEQUENCIAL_LINHA, L.ORIGEM, L.VALIDA_PALLETIZACAO_EXPEDICAO,"
+                               " --PRG #315"),
+                QStringLiteral("       P.FORMA_MOVIMENTACAO"),
+                QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+                QStringLiteral("  LEFT JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+                QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO")},
+               {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto)}});
+}
+
+namespace {
+
+bool CaixaLinhaAbertaPara(TQuery& linha, double produto) {
+  return linha.Active() && !linha.IsEmpty() &&
+         linha.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat() == produto;
+}
+
+}  // namespace
+
+bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialProduto) {
+  if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto)) AbreLinhaProduto(SequencialProduto);
+  TF_Recepcao_Produto* lista = Lista();
+  if (!lista || lista->Parametro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) != 1 ||
+      lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) == 0)
+    return false;
+  return !Q_LinhaProduto->IsEmpty() &&
+         Q_LinhaProduto->FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
+}
+
+bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto) {
+  // 1
+  if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto) ||
+      Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString().isEmpty())
+    AbreLinhaProduto(SequencialProduto);
+  TF_Recepcao_Produto* lista = Lista();
+  auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
+  const QString origem = Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString();
+  const QString movimentacao =
+      Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("FORMA_MOVIMENTACAO"))->AsString();
+  auto mostraLayout = [&](double id) {
+    edtLayoutEtiqueta->SetText(id == 0 ? QString() : FloatToStr(id));
+    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
+  };
+  if (origem == QLatin1String("T")) {
+    // 2
+    mostraLayout(parametro("ID_LAYOUT_TENDAL_RECEPCAO"));
+    pnlLayoutEtiqueta->SetVisible(false);
+  } else if ((origem == QLatin1String("E") || origem == QLatin1String("I")) && movimentacao == QLatin1String("L")) {
+    // 3: the layout typed on the form.
+    pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
+    if (Trim(edtLayoutEtiqueta->Text()).isEmpty()) edtLayoutEtiqueta->SetText(
+        parametro("ID_LAYOUT_TESTEIRA_RECEPCAO") == 0 ? QString() : FloatToStr(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO")));
+    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
+  } else {
+    // 4
+    mostraLayout(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"));
+    pnlLayoutEtiqueta->SetVisible(false);
+  }
+  // The label prints the layout the edit shows, whichever branch set it.
+  double layout = 0;
+  if (!TryStrToFloat(Trim(edtLayoutEtiqueta->Text()), layout)) layout = 0;
+  vIdLayoutEtiqueta = layout;
+  return cbImprimeEtq->Checked() && !Trim(cbPortaImpressora->Text()).isEmpty() && layout != 0 &&
+         !(terminal_utiliza_rfid && produto_utiliza_rfid);
+}
+
+// ---------------------------------------------------------------- focus and reader
+
+void TF_Recepcao_Produto_Detalhe::FocaCodigoBarras() {
+  if (rgFormaEntrada->Value() != QLatin1String("L") || parametroPeriferico.TipoLeitor != QLatin1String("L")) return;
+  if (!pnlTopoCodBar->Visible() || !edtCodBar->Enabled()) return;
+  try {
+    if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
+  } catch (...) {
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::PausaLeitor() {
+  try {
+    ComPortLeitor->DiscardNull = true;
+  } catch (...) {
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::RetomaLeitor() {
+  if (parametroPeriferico.TipoLeitor != QLatin1String("S")) return;
+  try {
+    if (!ComPortLeitor->Connected()) ComPortLeitor->Open();
+    ComPortLeitor->ClearBuffer(true, true);
+    ComPortLeitor->DiscardNull = false;
+  } catch (...) {
+  }
+}

@@ -1,12 +1,406 @@
 // The reception detail form's recording of a received box: its rows, further
 // box numbers, hook rack, tag, pallet and label, all in one transaction.
+//
+// The transaction holds the database file's one writer lock, so nothing in it
+// waits for the operator: the messages raised meanwhile are kept
+// (MensagensAdiadas.h) and shown after the commit or the rollback, and the
+// label jobs asked for inside it are held by the label job until the commit
+// (dropped on a rollback). A full pallet's label is asked for after the
+// commit: the frame checks the pallet layout with a message and an abort of
+// its own, which must neither wait inside the transaction nor undo the boxes.
 
+#include <vector>
+
+#include "devices/U_RFID.h"
+#include "framework/U_KESTO.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "pallets/U_FramePaletizar.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "reception/MensagensAdiadas.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
-void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int, int, const QString&, double, double, double, double, double,
-                                                    double, double, Variant&, Variant&, bool, bool) {}
-double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() { return 0; }
-void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double, double) {}
-void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double) {}
-void TF_Recepcao_Produto_Detalhe::TocaSomOk() {}
-void TF_Recepcao_Produto_Detalhe::VinculaTagCaixa(double) {}
+using namespace recepcao_produto;
+
+namespace {
+
+const char* const kSqlAddItemRecepcao =
+    "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,\n"
+    "  NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,\n"
+    "  ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, SEQUENCIA_RASTREABILIDADE, BANDA,\n"
+    "  ID_RECEPCAO_ITEM_RASTREADO, SEQUENCIAL_PRODUTO_ORIGEM, DATA_ABATE, DATA_VALIDADE, NUMERO_LOTE, ID_GANCHEIRA,\n"
+    "  QUANTIDADE_GANCHEIRA, SIF, ETIQUETA_FORNECEDOR, ID_PALLET, NUMERO_NOTA_ENTRADA, NOME_TERMINAL)\n"
+    "VALUES (:ID_ITEM_RECEPCAO_PRODUTO, :ID_RECEPCAO_PRODUTO, :SEQUENCIAL_PRODUTO, :NUMERO_CAIXA, :CODIGO_ALMOXARIFADO,\n"
+    "  :QUANTIDADE, :PESO, :FORMA_ENTRADA, :USUARIO, :DATA_PRODUCAO, :ID_DESTINO_RECEPCAO_PRODUTO, :TARA_EMBALAGEM,\n"
+    "  :TARA_CAIXA, :TARA_TOTAL, :ID_IDIOMA, :SEQUENCIA_RASTREABILIDADE, :BANDA, :ID_RECEPCAO_ITEM_RASTREADO,\n"
+    "  :SEQUENCIAL_PRODUTO_ORIGEM, :DATA_ABATE, :DATA_VALIDADE, :NUMERO_LOTE, :ID_GANCHEIRA, :QUANTIDADE_GANCHEIRA, :SIF,\n"
+    "  :ETIQUETA_FORNECEDOR, :ID_PALLET, :NUMERO_NOTA_ENTRADA, :NOME_TERMINAL)";
+
+const char* const kSqlCaixaRecepcionada =
+    "SELECT --PRG #315\n"
+    "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.PESO, LE.QUANTIDADE, LE.DATA_PRODUCAO, LE.SEQUENCIAL_PRODUTO,\n"
+    "       NVL(LE.CANCELADO, 0) CANCELADO, LE.ID_ITEM_PEDIDO_LOTE, LE.EXPEDIDO, LE.ID_ORDEM_VENDA, LE.ID_IDIOMA\n"
+    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
+    " WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO";
+
+// The reception pallet of the parameters, while it stands unaddressed.
+const char* const kSqlBuscaPalletRecepcao =
+    "SELECT PA.ID_PALLET,\n"
+    "       (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) CAIXAS,\n"
+    "       CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END MINIMO,\n"
+    "       PA.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PA.CODIGO_CLIENTE, PA.ID_ORDEM_VENDA, PA.SITUACAO, PA.ID_CAMARA,\n"
+    "       PA.TIPO,\n"
+    "       CASE WHEN PA.CODIGO_CLIENTE IS NOT NULL THEN 0\n"
+    "            ELSE CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END -\n"
+    "                 (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) END RESTANTE\n"
+    "  FROM KESTO_PCP.PALLET PA\n"
+    "  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO\n"
+    " WHERE PA.ID_PALLET = :ID_PALLET\n"
+    "   AND PA.ID_ENDERECO_ALMOXARIFADO IS NULL";
+
+const char* const kSqlSimilar =
+    "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
+    " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
+
+QString U8(const char* s) { return QString::fromUtf8(s); }
+
+Variant nuloSeZeroGravacao(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
+
+// A numeric edit's text as a number; 0 when it is none.
+double numeroDoTextoGravacao(const QString& texto) {
+  bool ok = false;
+  const double v = texto.trimmed().toDouble(&ok);
+  return ok ? v : 0;
+}
+
+[[noreturn]] void FalhaNumeroCaixa() {
+  MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
+                         QStringLiteral("Problemas ao gerar um numero de caixa novo.\r\nProcesso não concluído na totalidade!"),
+                         TMsgDlgType::mtError);
+  Abort();
+}
+
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int TamanhoNumeroCaixa, const QString& NumeroCaixa,
+                                                    double Peso, double SequencialProduto, double Quantidade,
+                                                    double TaraTotal, double TaraEmbalagem, double TaraCaixa,
+                                                    double DataProducao, Variant& Destino, Variant& Idioma,
+                                                    bool ImprimirEtiqueta, bool PaletizarAutomatico) {
+  // Kept from here to after the commit or rollback.
+  TMensagensAdiadas mensagens;
+  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  if (!db->InTransaction()) db->StartTransaction();
+
+  TF_Recepcao_Produto* lista = Lista();
+  auto parametro = [&](const char* coluna) { return lista ? lista->Parametro(QLatin1String(coluna)) : 0.0; };
+  double idGancheira = 0;
+  double idItem = 0;
+  std::vector<double> palletsEncerrados;
+  bool gravou = false;
+  QString falha;
+  try {
+    pesoGancheiraLancado = 0;
+    if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlAddItemRecepcao));
+    if (!Q_AddItemRecepcao->Prepared()) Q_AddItemRecepcao->Prepare();
+
+    const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+    const QString tipo = MainTable->FieldByName(U8("Tipo Recepção"))->AsString();
+    const QString forma = rgFormaEntrada->Value();
+    // Further boxes are as long as the first one, whatever the layout gave the
+    // company code.
+    const int largura = NumeroCaixa.trimmed().isEmpty() ? TamanhoNumeroCaixa : int(NumeroCaixa.trimmed().size());
+
+    for (int i = 1; i <= QtdEtiquetas; ++i) {
+      QString numero;
+      if (i == 1) {
+        numero = NumeroCaixa;
+        if (UsaQuantidadeGancheira()) idGancheira = CriarGancheira();
+      } else {
+        numero = codigo_barras_caixa::NovoNumeroCaixa(qint64(BuscaProximaSequenceCaixa()), CodigoEmpresaEtiqueta(),
+                                                       largura);
+        if (numero.isEmpty()) FalhaNumeroCaixa();
+      }
+
+      const Variant repetida = ValorConsulta(
+          {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+           QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
+           QStringLiteral("   AND NUMERO_CAIXA = :NUMERO_CAIXA")},
+          {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao},
+           {QStringLiteral("SEQUENCIAL_PRODUTO"), SequencialProduto},
+           {QStringLiteral("NUMERO_CAIXA"), numero}});
+      if (!repetida.IsClear() && repetida.AsDouble() > 0) {
+        MostrarMensagemPadraoAdiada(U8("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
+        Abort();
+      }
+
+      double peso = Peso;
+      if (vArredondaPesoGancheira == 0 && QtdEtiquetas > 1 && i == QtdEtiquetas)
+        peso = double(peso_item) - pesoGancheiraLancado;
+
+      double idPallet = 0;
+      if (cbPaletizar->Checked() && pnlPaletizar->Visible())
+        idPallet = F_FramePaletizar1->RetornaPallet(SequencialProduto, numeroDoTextoGravacao(dbAlmoxarifado->Text()),
+                                                    idRecepcao, 0);
+
+      idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
+      TQuery& q = *Q_AddItemRecepcao;
+      auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
+      p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(idItem);
+      p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
+      p("SEQUENCIAL_PRODUTO").SetValue(SequencialProduto);
+      p("NUMERO_CAIXA").SetValue(numero);
+      p("CODIGO_ALMOXARIFADO").SetValue(MainTable->FieldByName(U8("Código Almoxarifado"))->Value());
+      p("QUANTIDADE").SetValue(Quantidade);
+      p("PESO").SetValue(peso);
+      p("FORMA_ENTRADA").SetValue(forma);
+      p("USUARIO").SetValue(RetornaUsuarioBanco());
+      p("DATA_PRODUCAO").SetValue(Variant::FromDate(DataProducao));
+      p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(Destino);
+      p("TARA_EMBALAGEM").SetValue(TaraEmbalagem);
+      p("TARA_CAIXA").SetValue(TaraCaixa);
+      p("TARA_TOTAL").SetValue(TaraTotal);
+      const bool semIdioma = Idioma.IsClear() || Idioma.AsString().trimmed().isEmpty() ||
+                             (Idioma.IsNumeric() && Idioma.AsDouble() == 0) || Idioma.AsString().trimmed() == QLatin1String("0");
+      p("ID_IDIOMA").SetValue(semIdioma ? Variant::Null() : Idioma);
+      const bool rastreado = tipo == QLatin1String("R");
+      p("SEQUENCIA_RASTREABILIDADE").SetValue(rastreado ? Variant(RastrSequencia) : Variant::Null());
+      p("BANDA").SetValue(rastreado ? Variant(RastrBanda) : Variant::Null());
+      p("ID_RECEPCAO_ITEM_RASTREADO").SetValue(rastreado ? nuloSeZeroGravacao(RastrID) : Variant::Null());
+      p("SEQUENCIAL_PRODUTO_ORIGEM").SetValue(nuloSeZeroGravacao(vSequencial_produto_composto));
+      const bool comAbate = (parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || rastreado) && tipo != QLatin1String("M") &&
+                            data_abate > 0;
+      p("DATA_ABATE").SetValue(comAbate ? Variant::FromDate(data_abate) : Variant::Null());
+      const bool comValidade = parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty();
+      p("DATA_VALIDADE").SetValue(comValidade ? Variant::FromDate(cxDataValidade->Date()) : Variant::Null());
+      const bool comLote = parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !EdtNumeroLote->Text().trimmed().isEmpty();
+      p("NUMERO_LOTE").SetValue(comLote ? Variant(EdtNumeroLote->Text()) : Variant::Null());
+      p("ID_GANCHEIRA").SetValue(nuloSeZeroGravacao(idGancheira));
+      p("QUANTIDADE_GANCHEIRA").SetValue(idGancheira != 0 ? Variant(SpinGancheira->Value()) : Variant::Null());
+      p("SIF").SetValue(nuloSeZeroGravacao(numeroDoTextoGravacao(edtSif->Text())));
+      p("ETIQUETA_FORNECEDOR").SetValue(Variant::Null());
+      p("ID_PALLET").SetValue(nuloSeZeroGravacao(idPallet));
+      p("NUMERO_NOTA_ENTRADA")
+          .SetValue(forma == QLatin1String("L") ? MainTable->FieldByName(U8("Número Nota Entrada"))->Value()
+                                                : Variant::Null());
+      p("NOME_TERMINAL").SetValue(nomeTerminal);
+      q.ExecSQL();
+
+      exibirMensagemPesagemRealizada();
+      // A tag that cannot be bound rolls the whole recording back.
+      if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
+      pesoGancheiraLancado += peso;
+
+      if (pnlPaletizar->Visible()) {
+        F_FramePaletizar1->AtualizaGridPallet(SequencialProduto, 1, 0, idRecepcao);
+        TQuery& pallets = *F_FramePaletizar1->Q_Pallet;
+        if (pallets.Active() && !pallets.IsEmpty() && pallets.FieldByName(QStringLiteral("RESTANTE"))->AsFloat() == 0 &&
+            pallets.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("I")) {
+          ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET")},
+                         {{QStringLiteral("ID_PALLET"), idPallet}});
+          palletsEncerrados.push_back(idPallet);
+          F_FramePaletizar1->AtualizaGridPallet(SequencialProduto, 1, 0, idRecepcao);
+        }
+      }
+      if (ImprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
+      if (PaletizarAutomatico) PaletizaCaixaAutomatico(idItem);
+      TocaSomOk();
+    }
+    // Inside the transaction: the job is held until the commit.
+    if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
+    if (db->InTransaction()) db->Commit();
+    gravou = true;
+  } catch (const Exception& e) {
+    falha = e.Message();
+  } catch (const std::exception& e) {
+    falha = QString::fromLocal8Bit(e.what());
+  }
+  if (!gravou) {
+    try {
+      if (db->InTransaction()) db->Rollback();
+    } catch (...) {
+      // The failure of the recording is the one to report.
+    }
+    MessageDlgAdiada(U8("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
+    palletsEncerrados.clear();
+  }
+  mensagens.Mostrar();
+
+  // The pallets this recording filled, now that they are closed for good.
+  for (double idPallet : palletsEncerrados) {
+    try {
+      F_FramePaletizar1->ImprimeEtiquetaPallet(idPallet, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text().trimmed());
+    } catch (const EAbort&) {
+      // The frame has shown why there is no label.
+    }
+  }
+
+  ReabreGrade(Q_Item_Recepcao_Produto);
+  if (Q_Item_Recepcao_Produto->Active())
+    Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto));
+  HabilitarNotaEntrada();
+  if (gravou) retornoFuncaoLDE = true;
+}
+
+double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
+  const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
+  return v.IsClear() ? 0 : v.AsDouble();
+}
+
+void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao) {
+  TEtiqueta etq;
+  if (IdGancheira == 0) {
+    if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
+    Q_CaixaRecepcionada->Close();
+    Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
+    Q_CaixaRecepcionada->Open();
+    if (Q_CaixaRecepcionada->IsEmpty()) {
+      MostrarMensagemPadraoAdiada(
+          U8("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
+             "produto, aba informações complementares!!!"),
+          23);
+      return;
+    }
+    if (vIdLayoutEtiqueta == 0) {
+      MostrarMensagemPadraoAdiada(
+          U8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
+      return;
+    }
+    etq.imprimeTesteira = cbImprimeEtq->Checked();
+    etq.idLoteEntrada = Q_CaixaRecepcionada->FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->Value();
+    etq.numeroCaixa = Q_CaixaRecepcionada->FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+    etq.idLayoutImpressao = vIdLayoutEtiqueta;
+    etq.idIdioma = Q_CaixaRecepcionada->FieldByName(QStringLiteral("ID_IDIOMA"))->Value();
+  } else {
+    const double layout = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
+                              ? Q_Parametros->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat()
+                              : 0;
+    if (layout == 0) {
+      MostrarMensagemPadraoAdiada(
+          U8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+      return;
+    }
+    etq.idLayoutImpressao = layout;
+    etq.idGancheira = IdGancheira;
+    etq.imprimeTesteira = cbImprimeEtq->Checked();
+  }
+  etq.geraLoteEntrada = false;
+  etq.validaTesteira = false;
+  etq.atualizaPrateleira = false;
+  etq.usaSpoolImpressora = false;
+  TF_Recepcao_Produto* lista = Lista();
+  etq.codigoEmpresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
+  etq.portaImpressora = cbPortaImpressora->Text().trimmed();
+  etq.qtdEtiquetas = 1;
+  v_gera_etiqueta_job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+}
+
+void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {
+  const QString naoEfetuada = QStringLiteral("\r") + U8("Palletização não efetuada !");
+  if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
+  Q_CaixaRecepcionada->Close();
+  Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
+  Q_CaixaRecepcionada->Open();
+  TQuery& caixa = *Q_CaixaRecepcionada;
+  const QString numero = caixa.IsEmpty() ? QString() : caixa.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+  if (caixa.IsEmpty()) {
+    Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                               QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
+                              {{QStringLiteral("ID"), IdItemRecepcao}});
+    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + U8(") não localizada!") + naoEfetuada,
+                                22);
+    return;
+  }
+  if (caixa.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1 ||
+      !caixa.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"))->IsNull()) {
+    MostrarMensagemPadraoAdiada(
+        QStringLiteral("A etiqueta recepcionada (") + numero + U8(") está expedida no sistema!") + naoEfetuada, 22);
+    return;
+  }
+  if (caixa.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
+    MostrarMensagemPadraoAdiada(
+        QStringLiteral("A etiqueta recepcionada (") + numero + U8(") está cancelada no sistema!") + naoEfetuada, 22);
+    return;
+  }
+  TF_Recepcao_Produto* lista = Lista();
+  const double idPalletRecepcao = lista ? lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) : 0;
+  const QString idTexto = QString::number(qint64(idPalletRecepcao));
+  TQuery pallet;
+  AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
+  if (pallet.IsEmpty()) {
+    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + U8(" não localizado!") + naoEfetuada, 22);
+    return;
+  }
+  const double produtoCaixa = caixa.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+  TField* produtoPallet = pallet.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"));
+  if (pallet.FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("N") && !produtoPallet->IsNull() &&
+      produtoPallet->AsFloat() != produtoCaixa) {
+    Q_Similar->Close();
+    if (Q_Similar->SQL.Count() == 0) Q_Similar->SQL.SetText(QString::fromLatin1(kSqlSimilar));
+    Q_Similar->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(produtoCaixa);
+    Q_Similar->Open();
+    if (Q_Similar->IsEmpty() || Q_Similar->Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
+      MostrarMensagemPadraoAdiada(U8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
+                                      QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
+                                      pallet.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() +
+                                      QStringLiteral("!") + naoEfetuada,
+                                  22);
+      return;
+    }
+  }
+  TField* ordemPallet = pallet.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
+  TField* ordemLote = caixa.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
+  if (!ordemPallet->IsNull() && (ordemLote->IsNull() || ordemLote->AsFloat() != ordemPallet->AsFloat())) {
+    MostrarMensagemPadraoAdiada(QStringLiteral("A etiqueta recepcionada ") + numero +
+                                    U8(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
+                                    QStringLiteral(" do Pallet ") + idTexto + QStringLiteral("!") + naoEfetuada,
+                                22);
+    return;
+  }
+  TQuery bloco;
+  bloco.SQL.SetText(QStringLiteral(
+      "BEGIN kesto_pcp.pkg_pallet.adiciona_caixa_pallet(:P_ID_PALLET, :P_ID_CAMARA, :P_ID_LOTE_ENTRADA); END;"));
+  bloco.ParamByName(QStringLiteral("P_ID_PALLET")).SetValue(pallet.FieldByName(QStringLiteral("ID_PALLET"))->AsFloat());
+  TField* camara = pallet.FieldByName(QStringLiteral("ID_CAMARA"));
+  bloco.ParamByName(QStringLiteral("P_ID_CAMARA")).SetValue(camara->IsNull() ? Variant::Null() : Variant(camara->AsFloat()));
+  bloco.ParamByName(QStringLiteral("P_ID_LOTE_ENTRADA"))
+      .SetValue(caixa.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->AsFloat());
+  bloco.ExecSQL();
+}
+
+void TF_Recepcao_Produto_Detalhe::TocaSomOk() {
+  try {
+    if (PlayerOK && PlayerOK->Enabled)
+      PlayerOK->PlayOrBeep();
+    else
+      Beep();
+  } catch (...) {
+    // A sound never stops a recording.
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::VinculaTagCaixa(double IdItemRecepcao) {
+  const Variant lote = BuscaValorCampo(QStringLiteral("KESTO_PCP.LOTE_ENTRADA"), QStringLiteral("ID_LOTE_ENTRADA"),
+                                       QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), QString(), Variant(IdItemRecepcao));
+  if (lote.IsClear() || lote.AsDouble() == 0) return;
+  const QString tag = UltimaTag.IsClear() ? QString() : UltimaTag.AsString();
+  if (tag.isEmpty() || tag == QLatin1String("0"))
+    throw Exception(U8("ATENÇÃO!  Não foi possível fazer a leitura da Tag. Verifique se a carretilha está próximo ao leitor  "
+                       "ou se a Tag não está danificada!"));
+  try {
+    ValidarTagRFID(Variant(tag));
+    TF_Recepcao_Produto* lista = Lista();
+    const double empresa = lista ? lista->EmpresaSelecionada().AsDouble() : RetornaEmpresaAtual().AsDouble();
+    VincularTagRFID(tag, empresa, 0, lote.AsDouble(), 0, 0);
+    UltimaTag = Variant(QString());
+  } catch (...) {
+    TocaSomOk();
+    throw;
+  }
+  TocaSomOk();
+}

@@ -1,7 +1,22 @@
 // The reception detail form's weighing: scale frames, tares, hook racks and
 // the barcode built from a weighing.
 
+#include "framework/U_KESTO.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+
+using namespace recepcao_produto;
+
+namespace {
+
+QString CampoCabecalho(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
+  return f.MainTable ? f.MainTable->FieldByName(QString::fromUtf8(nome))->AsString() : QString();
+}
+
+}  // namespace
 
 void TF_Recepcao_Produto_Detalhe::ComDataPacketBalancaPacket(TObject*, const QString&) {}
 void TF_Recepcao_Produto_Detalhe::ssClientBalancaRead(TObject*, TCustomWinSocket*) {}
@@ -19,11 +34,57 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject*) {}
 void TF_Recepcao_Produto_Detalhe::edPesoChange(TObject*) {}
 void TF_Recepcao_Produto_Detalhe::edPesoExit(TObject*) {}
 void TF_Recepcao_Produto_Detalhe::edPesoKeyDown(TObject*, Word&, TShiftState) {}
-double TF_Recepcao_Produto_Detalhe::TaraCarretilha() { return 0; }
+double TF_Recepcao_Produto_Detalhe::TaraCarretilha() {
+  p_pesoCarretilha = p_pesoGancheira = p_tara_embalagem = p_tara_caixa = p_tara_total_und = 0;
+  if (!Q_Parametros->Active()) {
+    Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(Lista() ? Lista()->EmpresaSelecionada() : Variant::Null());
+    Q_Parametros->Open();
+  }
+  p_pesoCarretilha = Q_Parametros->IsEmpty() ? 0 : Q_Parametros->FieldByName(QStringLiteral("TARA_CARRETILHA"))->AsFloat();
+  return double(p_pesoCarretilha);
+}
 double TF_Recepcao_Produto_Detalhe::CalcularTaraProduto(const QString&) { return 0; }
 bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() { return true; }
 bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() { return false; }
-double TF_Recepcao_Produto_Detalhe::CriarGancheira() { return 0; }
-bool TF_Recepcao_Produto_Detalhe::UsaQuantidadeGancheira() { return false; }
+double TF_Recepcao_Produto_Detalhe::CriarGancheira() {
+  const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
+  if (v_id_linha_producao == 0)
+    v_id_linha_producao = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
+                                                        " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
+                                        {{QStringLiteral("EMPRESA"), empresa}})
+                              .AsDouble();
+  const double id = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_GANCHEIRA"));
+  const Variant endereco =
+      ValorConsulta({QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"
+                                    " WHERE ID_DESTINO_RECEPCAO_PRODUTO = :DESTINO")},
+                    {{QStringLiteral("DESTINO"), MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->AsVariant()}});
+  if (endereco.IsClear()) {
+    MensagemErro(QStringLiteral("Endereço Almoxarifado não localizado para o Destino Informado!"));
+    Abort();
+  }
+  const Variant linha = v_id_linha_producao == 0 ? Variant::Null() : Variant(v_id_linha_producao);
+  ExecutaComando({QStringLiteral("INSERT INTO KESTO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO,"
+                                 " ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO)"
+                                 " VALUES (:ID, :PRODUTO, :ENDERECO, :LINHA, :DATA, :USUARIO)")},
+                 {{QStringLiteral("ID"), Variant(id)},
+                  {QStringLiteral("PRODUTO"), Variant(v_sequencial_produtoT)},
+                  {QStringLiteral("ENDERECO"), endereco},
+                  {QStringLiteral("LINHA"), linha},
+                  {QStringLiteral("DATA"), Variant::FromDate(DateOf(RetornaDataServidor()))},
+                  {QStringLiteral("USUARIO"), Variant(RetornaUsuarioBanco())}});
+  v_id_linha_producao = 0;
+  return id;
+}
+bool TF_Recepcao_Produto_Detalhe::UsaQuantidadeGancheira() {
+  const QString forma = CampoCabecalho(*this, "Forma Entrada");
+  return CampoCabecalho(*this, "Tipo Recepção") == QLatin1String("C") &&
+         (forma == QLatin1String("B") || forma == QLatin1String("M")) && cbGancheira->Checked() &&
+         cbImprimeEtq->Checked() && vUtilizaGancheira;
+}
 void TF_Recepcao_Produto_Detalhe::SpinGancheiraExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::exibirMensagemPesagemRealizada() {}
+void TF_Recepcao_Produto_Detalhe::exibirMensagemPesagemRealizada() {
+  pnlPesagemConfirmada->SetBounds((GroupBoxPesagem->Width() - pnlPesagemConfirmada->Width()) / 2,
+                                  (GroupBoxPesagem->Height() - pnlPesagemConfirmada->Height()) / 2,
+                                  pnlPesagemConfirmada->Width(), pnlPesagemConfirmada->Height());
+  if (CampoCabecalho(*this, "Forma Entrada") == QLatin1String("B")) pnlPesagemConfirmada->SetVisible(true);
+}

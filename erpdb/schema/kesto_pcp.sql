@@ -310,8 +310,23 @@ CREATE TABLE KESTO_PCP.LINHA_PRODUCAO (
   CODIGO_EMPRESA     NUMBER(5),
   DESCRICAO          VARCHAR2(100),
   CODIGO_FABRICA     VARCHAR2(10),
+  TIPO_PROCESSO      VARCHAR2(1),
   CONSTRAINT PK_LINHA_PRODUCAO PRIMARY KEY (ID_LINHA_PRODUCAO)
 );
+
+-- Hook racks: the pieces of one weighing hung on a rack, each a box row of
+-- its own that points at the rack (ID_GANCHEIRA); the rack has a label and a
+-- storage address.
+CREATE TABLE KESTO_PCP.GANCHEIRA (
+  ID_GANCHEIRA              NUMBER(12) NOT NULL,
+  SEQUENCIAL_PRODUTO        NUMBER(10),
+  ID_ENDERECO_ALMOXARIFADO  NUMBER(10),
+  ID_LINHA_PRODUCAO         NUMBER(10),
+  DATA_CRIACAO              DATE,
+  USUARIO_CRIACAO           VARCHAR2(30),
+  CONSTRAINT PK_GANCHEIRA PRIMARY KEY (ID_GANCHEIRA)
+);
+CREATE SEQUENCE KESTO_PCP.SQ_GANCHEIRA START WITH 1 INCREMENT BY 1 NOCACHE;
 
 -- How a company's drawn box numbers look: the number's format (default
 -- "00000000") and whether the plant code is appended (IMPRIME_EMPRESA 1).

@@ -43,19 +43,20 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
   const struct {
     int tipo;
     int linhas;
-  } tipos[] = {{0, 4}, {1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 1}};
+  } tipos[] = {{0, 5}, {1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 1}};
   for (const auto& t : tipos) {
     SCOPED_TRACE(t.tipo);
     f->rgTipoRecepcao->SetItemIndex(t.tipo);
     EXPECT_EQ(f->MainTable->RecordCount(), t.linhas);
   }
-  // The transfers, newest first: finished, printed, closed, open; the
-  // current row is not looked at (it is drawn as the selection).
+  // The transfers: the open one of the box-reading demo, then finished,
+  // printed, closed, open; the current row is not looked at (it is drawn as
+  // the selection).
   f->rgTipoRecepcao->SetItemIndex(0);
   f->MainTable->Last();
-  EXPECT_EQ(Cores().mid(0, 3), (QList<TColor>{clGreen, clGreen, clBlack}));
+  EXPECT_EQ(Cores().mid(0, 4), (QList<TColor>{clBlue, clGreen, clGreen, clBlack}));
   f->MainTable->First();
-  EXPECT_EQ(Cores().mid(1), (QList<TColor>{clGreen, clBlack, clBlue}));
+  EXPECT_EQ(Cores().mid(1), (QList<TColor>{clGreen, clGreen, clBlack, clBlue}));
   SalvaFigura(f, QStringLiteral("lista_recepcoes_demo"));
   f->cbEmpresa->SelectByUser(1);
   f->AtualizaGrid(nullptr);
