@@ -66,7 +66,7 @@ const char* const kSqlSimilar =
     "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
     " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
-QString U8(const char* s) { return QString::fromUtf8(s); }
+QString TextoGravacao(const char* s) { return QString::fromUtf8(s); }
 
 Variant nuloSeZeroGravacao(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
 
@@ -110,7 +110,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     if (!Q_AddItemRecepcao->Prepared()) Q_AddItemRecepcao->Prepare();
 
     const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
-    const QString tipo = MainTable->FieldByName(U8("Tipo Recepção"))->AsString();
+    const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();
     const QString forma = rgFormaEntrada->Value();
     // Further boxes are as long as the first one, whatever the layout gave the
     // company code.
@@ -135,7 +135,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
            {QStringLiteral("SEQUENCIAL_PRODUTO"), SequencialProduto},
            {QStringLiteral("NUMERO_CAIXA"), numero}});
       if (!repetida.IsClear() && repetida.AsDouble() > 0) {
-        MostrarMensagemPadraoAdiada(U8("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
+        MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
         Abort();
       }
 
@@ -155,7 +155,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
       p("SEQUENCIAL_PRODUTO").SetValue(SequencialProduto);
       p("NUMERO_CAIXA").SetValue(numero);
-      p("CODIGO_ALMOXARIFADO").SetValue(MainTable->FieldByName(U8("Código Almoxarifado"))->Value());
+      p("CODIGO_ALMOXARIFADO").SetValue(MainTable->FieldByName(TextoGravacao("Código Almoxarifado"))->Value());
       p("QUANTIDADE").SetValue(Quantidade);
       p("PESO").SetValue(peso);
       p("FORMA_ENTRADA").SetValue(forma);
@@ -186,7 +186,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       p("ETIQUETA_FORNECEDOR").SetValue(Variant::Null());
       p("ID_PALLET").SetValue(nuloSeZeroGravacao(idPallet));
       p("NUMERO_NOTA_ENTRADA")
-          .SetValue(forma == QLatin1String("L") ? MainTable->FieldByName(U8("Número Nota Entrada"))->Value()
+          .SetValue(forma == QLatin1String("L") ? MainTable->FieldByName(TextoGravacao("Número Nota Entrada"))->Value()
                                                 : Variant::Null());
       p("NOME_TERMINAL").SetValue(nomeTerminal);
       q.ExecSQL();
@@ -226,7 +226,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     } catch (...) {
       // The failure of the recording is the one to report.
     }
-    MessageDlgAdiada(U8("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
+    MessageDlgAdiada(TextoGravacao("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
     palletsEncerrados.clear();
   }
   mensagens.Mostrar();
@@ -261,14 +261,14 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
     Q_CaixaRecepcionada->Open();
     if (Q_CaixaRecepcionada->IsEmpty()) {
       MostrarMensagemPadraoAdiada(
-          U8("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
+          TextoGravacao("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
              "produto, aba informações complementares!!!"),
           23);
       return;
     }
     if (vIdLayoutEtiqueta == 0) {
       MostrarMensagemPadraoAdiada(
-          U8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
+          TextoGravacao("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
       return;
     }
     etq.imprimeTesteira = cbImprimeEtq->Checked();
@@ -282,7 +282,7 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
                               : 0;
     if (layout == 0) {
       MostrarMensagemPadraoAdiada(
-          U8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+          TextoGravacao("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
       return;
     }
     etq.idLayoutImpressao = layout;
@@ -301,7 +301,7 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
 }
 
 void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {
-  const QString naoEfetuada = QStringLiteral("\r") + U8("Palletização não efetuada !");
+  const QString naoEfetuada = QStringLiteral("\r") + TextoGravacao("Palletização não efetuada !");
   if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
   Q_CaixaRecepcionada->Close();
   Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
@@ -312,19 +312,19 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
     Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
                                QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
                               {{QStringLiteral("ID"), IdItemRecepcao}});
-    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + U8(") não localizada!") + naoEfetuada,
+    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + TextoGravacao(") não localizada!") + naoEfetuada,
                                 22);
     return;
   }
   if (caixa.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1 ||
       !caixa.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"))->IsNull()) {
     MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + U8(") está expedida no sistema!") + naoEfetuada, 22);
+        QStringLiteral("A etiqueta recepcionada (") + numero + TextoGravacao(") está expedida no sistema!") + naoEfetuada, 22);
     return;
   }
   if (caixa.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
     MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + U8(") está cancelada no sistema!") + naoEfetuada, 22);
+        QStringLiteral("A etiqueta recepcionada (") + numero + TextoGravacao(") está cancelada no sistema!") + naoEfetuada, 22);
     return;
   }
   TF_Recepcao_Produto* lista = Lista();
@@ -333,7 +333,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
   TQuery pallet;
   AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
   if (pallet.IsEmpty()) {
-    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + U8(" não localizado!") + naoEfetuada, 22);
+    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + TextoGravacao(" não localizado!") + naoEfetuada, 22);
     return;
   }
   const double produtoCaixa = caixa.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
@@ -345,7 +345,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
     Q_Similar->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(produtoCaixa);
     Q_Similar->Open();
     if (Q_Similar->IsEmpty() || Q_Similar->Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
-      MostrarMensagemPadraoAdiada(U8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
+      MostrarMensagemPadraoAdiada(TextoGravacao("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
                                       QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
                                       pallet.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() +
                                       QStringLiteral("!") + naoEfetuada,
@@ -357,7 +357,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
   TField* ordemLote = caixa.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
   if (!ordemPallet->IsNull() && (ordemLote->IsNull() || ordemLote->AsFloat() != ordemPallet->AsFloat())) {
     MostrarMensagemPadraoAdiada(QStringLiteral("A etiqueta recepcionada ") + numero +
-                                    U8(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
+                                    TextoGravacao(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
                                     QStringLiteral(" do Pallet ") + idTexto + QStringLiteral("!") + naoEfetuada,
                                 22);
     return;
@@ -390,7 +390,7 @@ void TF_Recepcao_Produto_Detalhe::VinculaTagCaixa(double IdItemRecepcao) {
   if (lote.IsClear() || lote.AsDouble() == 0) return;
   const QString tag = UltimaTag.IsClear() ? QString() : UltimaTag.AsString();
   if (tag.isEmpty() || tag == QLatin1String("0"))
-    throw Exception(U8("ATENÇÃO!  Não foi possível fazer a leitura da Tag. Verifique se a carretilha está próximo ao leitor  "
+    throw Exception(TextoGravacao("ATENÇÃO!  Não foi possível fazer a leitura da Tag. Verifique se a carretilha está próximo ao leitor  "
                        "ou se a Tag não está danificada!"));
   try {
     ValidarTagRFID(Variant(tag));

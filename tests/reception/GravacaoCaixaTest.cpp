@@ -145,8 +145,7 @@ TEST_F(GravacaoCaixaTest, TheSameBoxTwiceIsRefusedAfterTheRollback) {
 // numbers as long as the first one, ending in the company code; the last one
 // takes the remainder.
 TEST_F(GravacaoCaixaTest, AHookRacksFurtherBoxesGetNewNumbersAndTheLastTheRemainder) {
-  Exec(QStringLiteral("DROP SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA"));
-  Exec(QStringLiteral("CREATE SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA START WITH 51 INCREMENT BY 1 NOCACHE"));
+  const qint64 proximo = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
   Detalhe([&](D& d) {
     DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));  // the show sets it from the company
     d.vArredondaPesoGancheira = 0;
@@ -154,14 +153,14 @@ TEST_F(GravacaoCaixaTest, AHookRacksFurtherBoxesGetNewNumbersAndTheLastTheRemain
     Grava(d, QStringLiteral("00000042007"), 3.333, 3, false);
     EXPECT_TRUE(d.retornoFuncaoLDE);
   });
-  EXPECT_EQ(Caixas(), QStringLiteral("00000042007=3.333 00000051007=3.333 00000052007=3.334"));
+  auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("007"); };
+  EXPECT_EQ(Caixas().toStdString(),
+            QStringLiteral("00000042007=3.333 %1=3.333 %2=3.334").arg(numero(proximo), numero(proximo + 1)).toStdString());
 }
 
 // A further number that does not fit the first box's width fails the whole
 // recording; its messages show after the rollback, in the order raised.
 TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) {
-  Exec(QStringLiteral("DROP SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA"));
-  Exec(QStringLiteral("CREATE SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA START WITH 123456789 INCREMENT BY 1 NOCACHE"));
   Detalhe([&](D& d) {
     DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
     script->ExpectMessage(mrOk)
@@ -170,7 +169,8 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
         .Icon(ui::MsgIcon::Error);
     script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
     d.peso_item = 10;
-    Grava(d, QStringLiteral("00000042007"), 3.333, 3, false);
+    // Three digits: no sequence value followed by "007" fits.
+    Grava(d, QStringLiteral("042"), 3.333, 3, false);
     EXPECT_FALSE(d.retornoFuncaoLDE);
     EXPECT_EQ(script->PendingExpectations(), 0);
     EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
