@@ -102,6 +102,10 @@ void FazerRecepcaoExportacao(Session& s, const Variant& idRecepcao) {
                {QStringLiteral("QUANTIDADE"), lote[2]},
                {QStringLiteral("PESO"), lote[3]},
                {QStringLiteral("DESTINO"), cab.rows[0][2]}});
+    // The box comes back with the lot it was shipped with: the lot the box
+    // row's hook made for it would count the box twice.
+    s.Execute(QStringLiteral("DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = :ITEM"),
+              {{QStringLiteral("ITEM"), item}});
     s.Execute(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_RECEPCAO_PRODUTO = :ITEM, ID_ITEM_PEDIDO_LOTE = :LOTE"
                              " WHERE ID_LOTE_ENTRADA = (SELECT MAX(ID_LOTE_ENTRADA) FROM KESTO_PCP.LOTE_ENTRADA"
                              "                           WHERE NUMERO_CAIXA = :CAIXA)"),

@@ -193,4 +193,19 @@ TEST(ErpSchema, DemoDataPrintsAGuideAndMarksItsLots) {
   const engine::Result all = erp.session->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA"));
   EXPECT_GE(all.rows[0][0].AsInteger(), 8 + 7 + 19);
   EXPECT_EQ(marked.rows[1][2].AsInteger(), all.rows[0][0].AsInteger() - 8);
+
+  // The demo inserts box rows and leaves their lots to the box-row hook: each
+  // box has exactly one lot, and the purchase's lots keep the validity and
+  // release the demo gives them afterwards.
+  engine::Result boxes = erp.session->Execute(QStringLiteral(
+      "SELECT COUNT(*), SUM(CASE WHEN (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L"
+      "                                 WHERE L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO) = 1 THEN 1 ELSE 0 END)"
+      "  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"));
+  EXPECT_GT(boxes.rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(boxes.rows[0][1].AsInteger(), boxes.rows[0][0].AsInteger());
+  engine::Result purchase = erp.session->Execute(QStringLiteral(
+      "SELECT TO_CHAR(DATA_VALIDADE, 'DD/MM/YYYY'), LIBERADO FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '00020001001'"));
+  ASSERT_EQ(purchase.rows.size(), 1u);
+  EXPECT_EQ(purchase.rows[0][0].AsString(), QStringLiteral("08/03/2025"));
+  EXPECT_EQ(purchase.rows[0][1].AsInteger(), 1);
 }

@@ -177,9 +177,10 @@ TEST_F(SubFormsTest, AnExportReceptionRefusesEveryDeletion) {
 TEST_F(SubFormsTest, OneBoxIsDeletedAndCommittedWithItsRfidTagFreed) {
   Caixa(5001, 101, 20, 1);
   Caixa(5002, 101, 21, 1);
-  Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, ID_ITEM_RECEPCAO_PRODUTO)"
-                      " VALUES (90, '00005002001', 101, 5002)"));
-  Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) VALUES (1, 'E200AA', 90)"));
+  // The tag sits on the lot the box row made.
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) SELECT 1, 'E200AA', ID_LOTE_ENTRADA"
+                      " FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = 5002"));
+  ASSERT_FALSE(Valor(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KESTO_PCP.TAG_RFID WHERE ID_TAG_RFID = 1")).IsClear());
   TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
   script->ExpectMessage(mrNo).Text(QStringLiteral("Deseja excluir o registro?"));
   ASSERT_TRUE(ui::UserClick(f->B_Exclui));
