@@ -405,7 +405,8 @@ TEST_F(CaixaCaminhoTest, TheDestinationFollowsTheStationsColdRooms) {
   EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_EQ(d.contador_caixas, 1);
   d.permite_enderecar_camara = 0;
-  d.DadosEntrada = caixa;
+  // The box above is recorded now (with its lot): another one from the scale.
+  d.DadosEntrada = Interno("00001235", "7891234567895", "0012346", "3", "240305");
   EsperaMensagem(QStringLiteral("Destino da Recepção inválido!"), 18);
   EXPECT_FALSE(d.ProcessaCaixaInterna());
   Cabecalho().Cancel();
@@ -415,7 +416,7 @@ TEST_F(CaixaCaminhoTest, TheDestinationFollowsTheStationsColdRooms) {
 // an order lot is refused in a purchase and passes in a transfer; a
 // cancelled lot is refused everywhere.
 TEST_F(CaixaCaminhoTest, AListedBoxIsJudgedByItsStateAndTheType) {
-  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700711, EXPEDIDO = 1 WHERE ID_LOTE_ENTRADA = 3"));
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700711, EXPEDIDO = 1 WHERE NUMERO_CAIXA = '00070071001'"));
   TF_Recepcao_Produto_Detalhe& d = Balanca();
   struct Caso {
     const char* tipo;
@@ -434,7 +435,7 @@ TEST_F(CaixaCaminhoTest, AListedBoxIsJudgedByItsStateAndTheType) {
     EXPECT_EQ(script->PendingExpectations(), 0);
   }
   EXPECT_EQ(d.contador_caixas, 1) << "only the transfer reached the recording";
-  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE ID_LOTE_ENTRADA = 3"));
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE NUMERO_CAIXA = '00070071001'"));
   d.DadosEntrada = QStringLiteral("00070071001");
   EsperaMensagem(QStringLiteral("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
   EXPECT_FALSE(d.ProcessaCaixaInterna());
