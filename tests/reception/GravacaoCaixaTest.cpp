@@ -141,6 +141,29 @@ TEST_F(GravacaoCaixaTest, TheSameBoxTwiceIsRefusedAfterTheRollback) {
   EXPECT_EQ(Linhas("NUMERO_CAIXA = '00000042'"), 1);
 }
 
+// The box row's trigger makes the inbound lot the label is read from and
+// takes the expected box of the number; the label then names the box.
+TEST_F(GravacaoCaixaTest, ARecordedBoxHasItsLotItsExpectedBoxTakenAndItsLabel) {
+  Detalhe([&](D& d) {
+    Grava(d, QStringLiteral("00050021001"), 20.1);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+  });
+  const QString item = Valor(QStringLiteral("SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO "
+                                            "WHERE NUMERO_CAIXA = '00050021001'"))
+                           .AsString();
+  ASSERT_FALSE(item.isEmpty());
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '00050021001' "
+                                 "AND ID_RECEPCAO_ORIGEM = 101 AND ID_ITEM_RECEPCAO_PRODUTO = ") + item)
+                .AsInteger(),
+            1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO "
+                                 "WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = 1"))
+                .AsString(),
+            item);
+  ASSERT_TRUE(lpt->WaitForLabels(1));
+  EXPECT_TRUE(lpt->All().contains("CX00050021001")) << lpt->All().toStdString();
+}
+
 // A hook rack of three pieces weighing 10 kg: the further boxes take new
 // numbers as long as the first one, ending in the company code; the last one
 // takes the remainder.
