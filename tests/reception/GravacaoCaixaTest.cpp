@@ -202,6 +202,52 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
   EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
 }
 
+// A failure at the second of three boxes, in the box row's trigger (its lot
+// cannot be made) or in binding the tag where station and product read tags
+// (the first box's tag is used up), leaves nothing of the first box: no row,
+// lot, tag or label.
+TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
+  struct Caso {
+    const char* nome;
+    std::function<void(D&)> prepara;
+  };
+  const Caso casos[] = {
+      {"trigger",
+       [this](D&) {
+         // The second box's lot finds its number taken.
+         const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
+         Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')")
+                  .arg(lote + 2));
+       }},
+      {"tag",
+       [](D& d) {
+         d.terminal_utiliza_rfid = true;
+         d.produto_utiliza_rfid = true;
+         d.UltimaTag = Variant(QStringLiteral("E2000017221101441890ABCD"));
+       }},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    Detalhe([&](D& d) {
+      DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
+      d.peso_item = 10;
+      caso.prepara(d);
+      script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
+      Grava(d, QStringLiteral("00000042007"), 3.333, 3);
+      EXPECT_FALSE(d.retornoFuncaoLDE);
+      EXPECT_EQ(script->PendingExpectations(), 0);
+      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    });
+    EXPECT_EQ(Caixas(), QString()) << "no box kept";
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA <> 'OCUPADO' AND "
+                                   "ID_RECEPCAO_ORIGEM = 101"))
+                  .AsInteger(),
+              0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID")).AsInteger(), 0);
+    EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
+  }
+}
+
 // Without a layout the box is kept without a label; the message waits for the
 // commit.
 TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
