@@ -248,6 +248,45 @@ TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
   }
 }
 
+// A pallet of two boxes: the second box closes it, and its label is asked
+// for once the boxes are committed: an inactive pallet layout then says so
+// and undoes neither the boxes nor the closing.
+TEST_F(GravacaoCaixaTest, TheBoxThatFillsThePalletClosesItAndItIsLabelledAfterTheCommit) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 2 WHERE SEQUENCIAL_PRODUTO = 101"));
+  for (const bool ativo : {true, false}) {
+    SCOPED_TRACE(ativo ? "active layout" : "inactive layout");
+    Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.LAYOUT_EXP SET ATIVO = %1 WHERE ID_LAYOUT_EXP = 41").arg(ativo ? 1 : 0));
+    lpt->Clear();
+    Detalhe([&](D& d) {
+      d.cbPaletizar->SetChecked(true);
+      d.pnlPaletizar->SetVisible(true);
+      Grava(d, QStringLiteral("00000042"), 12.5, 1, false);
+      ASSERT_TRUE(d.retornoFuncaoLDE);
+      EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET WHERE ID_RECEPCAO_PRODUTO = 101 AND "
+                                     "SITUACAO = 'I'"))
+                    .AsInteger(),
+                1);
+      if (!ativo)
+        script->ExpectMessage(mrOk).Containing(QStringLiteral("encontra-se inativo"));
+      Grava(d, QStringLiteral("00000043"), 12.5, 1, false);
+      EXPECT_TRUE(d.retornoFuncaoLDE);
+      EXPECT_EQ(script->PendingExpectations(), 0);
+    });
+    const QString pallet = Valor(QStringLiteral("SELECT MAX(ID_PALLET) FROM KESTO_PCP.PALLET WHERE ID_RECEPCAO_PRODUTO = 101"))
+                               .AsString();
+    EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = ") + pallet).AsString(),
+              QStringLiteral("C"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET = ") + pallet).AsInteger(), 2);
+    if (ativo) {
+      ASSERT_TRUE(lpt->WaitForLabels(1));
+      EXPECT_EQ(QString::fromLatin1(lpt->All()).trimmed(), QStringLiteral("PL") + pallet);
+    } else {
+      EXPECT_TRUE(lpt->Labels().isEmpty());
+    }
+  }
+}
+
 // Without a layout the box is kept without a label; the message waits for the
 // commit.
 TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
