@@ -292,8 +292,8 @@ TEST_F(GravacaoCaixaTest, TheBoxThatFillsThePalletClosesItAndItIsLabelledAfterTh
 TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
   Detalhe([&](D& d) {
     d.vIdLayoutEtiqueta = 0;
-    // Without a lot (nothing made one for this row yet) the first message is
-    // the "Sem Código de Barras" one; either way the box stays.
+    // The box has its lot, so the message is the layout's; either way the
+    // box stays.
     script->ExpectForm(QStringLiteral("TF_MensagemPadrao"), [](TForm& f) {
       EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
       f.SetModalResult(mrOk);
@@ -303,6 +303,25 @@ TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
     EXPECT_EQ(script->PendingExpectations(), 0);
   });
   EXPECT_EQ(Linhas("NUMERO_CAIXA = '00000042'"), 1);
+  EXPECT_TRUE(lpt->Labels().isEmpty());
+}
+
+// A product marked "Sem Código de Barras" gets no lot: the box is kept,
+// without a label, and the message says why once the commit is done.
+TEST_F(GravacaoCaixaTest, AProductWithoutBarcodeKeepsTheBoxWithoutALotOrALabel) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEM_CODIGO_BARRAS = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+  Detalhe([&](D& d) {
+    EsperaPadraoForaDaTransacao(
+        U("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
+          "produto, aba informações complementares!!!"));
+    Grava(d, QStringLiteral("00000042"), 12.5);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  });
+  EXPECT_EQ(Linhas("NUMERO_CAIXA = '00000042'"), 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '00000042'")).AsInteger(),
+            0);
+  EXPECT_EQ(mostradas.size(), 1);
   EXPECT_TRUE(lpt->Labels().isEmpty());
 }
 
