@@ -325,6 +325,40 @@ TEST_F(GravacaoCaixaTest, AProductWithoutBarcodeKeepsTheBoxWithoutALotOrALabel) 
   EXPECT_TRUE(lpt->Labels().isEmpty());
 }
 
+// Palletizing each box on the reception pallet of the parameters: the box's
+// lot goes on it, and a failure of putting it there rolls the box back.
+TEST_F(GravacaoCaixaTest, AFailurePuttingTheBoxOnTheReceptionPalletRollsItBack) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_PALLET_RECEPCAO_PRODUTO = 900 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM) "
+                      "VALUES (900, 101, 'I', 'N', 'R')"));
+  const QString rotina = QStringLiteral("KESTO_PCP.PKG_PALLET.ADICIONA_CAIXA_PALLET");
+  for (const bool falha : {false, true}) {
+    SCOPED_TRACE(falha ? "failing" : "going through");
+    Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"));
+    lpt->Clear();
+    erp.db->SetRoutineFailure(rotina, falha ? QStringLiteral("ORA-20001: Pallet bloqueado") : QString());
+    Detalhe([&](D& d) {
+      if (falha)
+        script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
+      Grava(d, QStringLiteral("00000042"), 12.5, 1, true, true);
+      EXPECT_EQ(d.retornoFuncaoLDE, !falha);
+      EXPECT_EQ(script->PendingExpectations(), 0);
+    });
+    erp.db->SetRoutineFailure(rotina, QString());
+    EXPECT_EQ(Linhas("NUMERO_CAIXA = '00000042'"), falha ? 0 : 1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET = 900")).AsInteger(),
+              falha ? 0 : 1);
+    if (falha) {
+      EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '00000042'"))
+                    .AsInteger(),
+                0);
+      EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
+    } else {
+      ASSERT_TRUE(lpt->WaitForLabels(1));
+    }
+  }
+}
+
 // The queue itself: kept in order while a scope is open, inner scopes leave
 // the showing to the outermost, shown at once without one.
 TEST_F(GravacaoCaixaTest, DeferredMessagesShowInOrderOnceTheOutermostScopeEnds) {
