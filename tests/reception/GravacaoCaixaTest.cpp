@@ -205,8 +205,13 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
 // A failure at the second of three boxes, in the box row's trigger (its lot
 // cannot be made) or in binding the tag where station and product read tags
 // (the first box's tag is used up), leaves nothing of the first box: no row,
-// lot, tag or label.
+// lot, tag, pallet (the first box fills one of one box and closes it), box on
+// the reception pallet or label.
 TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_PALLET_RECEPCAO_PRODUTO = 900 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM) "
+                      "VALUES (900, 101, 'I', 'N', 'R')"));
   struct Caso {
     const char* nome;
     std::function<void(D&)> prepara;
@@ -231,9 +236,11 @@ TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
     Detalhe([&](D& d) {
       DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
       d.peso_item = 10;
+      d.cbPaletizar->SetChecked(true);
+      d.pnlPaletizar->SetVisible(true);
       caso.prepara(d);
       script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
-      Grava(d, QStringLiteral("00000042007"), 3.333, 3);
+      Grava(d, QStringLiteral("00000042007"), 3.333, 3, true, true);
       EXPECT_FALSE(d.retornoFuncaoLDE);
       EXPECT_EQ(script->PendingExpectations(), 0);
       EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
@@ -244,6 +251,8 @@ TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
                   .AsInteger(),
               0);
     EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID")).AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET WHERE ID_PALLET <> 900")).AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET = 900")).AsInteger(), 0);
     EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
   }
 }
