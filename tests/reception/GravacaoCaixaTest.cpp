@@ -1,9 +1,10 @@
 // Recording a received box on the reception plant, with the real palletizing
-// frame and label jobs writing ZPL to a FIFO port: the row's columns, the box
-// read twice, a hook rack's boxes and weights, a failure in the middle that
-// leaves nothing behind (rows, pallet closing, labels), a full pallet closed
-// and labelled after the commit, a box kept without a label, and the messages
-// of the recording shown only once its transaction has ended, in order.
+// frame and label jobs writing ZPL to a FIFO port: the row's columns, its lot
+// and expected box, the box read twice, a hook rack's boxes and weights, a
+// failure in the middle that leaves nothing behind (rows, lots, tags, pallets,
+// labels), a full pallet closed and labelled after the commit, the reception
+// pallet, a box kept without a label, and the messages of the recording shown
+// only once its transaction has ended, in order.
 
 #include <QDir>
 #include <QTemporaryDir>
