@@ -82,6 +82,23 @@ CREATE TABLE KESTO_VEN.PRODUTO (
 );
 CREATE INDEX KESTO_VEN.IX_PRODUTO_CODIGO ON KESTO_VEN.PRODUTO (CODIGO_PRODUTO);
 
+-- Packagings a product is packed in (PRODUTO.CODIGO_EMBALAGEM): the weight
+-- of the box itself and, for pieces wrapped one by one, of each plastic
+-- wrapping; how many pieces a box holds and how many wrappings go into one
+-- box (0: one per piece). Weights in kg; the gross weight function
+-- KESTO_VEN.PESO_BRUTO_PRODUTO adds them to a net weight.
+CREATE TABLE KESTO_VEN.EMBALAGEM (
+  CODIGO_EMBALAGEM               NUMBER(10) NOT NULL,
+  DESCRICAO                      VARCHAR2(100),
+  PESO_EMBALAGEM                 NUMBER(12,3),
+  EMBALAGEM_PLASTICA             NUMBER(1) DEFAULT 0,
+  PESO_EMBALAGEM_PLASTICA        NUMBER(12,3),
+  QUANTIDADE_PECAS               NUMBER(5),
+  QUANTIDADE_EMBALAGEM_PLASTICA  NUMBER(5),
+  ATIVO                          NUMBER(1) DEFAULT 1,
+  CONSTRAINT PK_EMBALAGEM PRIMARY KEY (CODIGO_EMBALAGEM)
+);
+
 -- Product lines: where the line's products come from, whether shipping
 -- checks their pallets, bought-in products (PRODUTO_TERCEIRO) and bone-in
 -- lines (CARNE_COM_OSSO, whose weights are rounded like hook racks').

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "framework/U_MensagemPadrao.h"
+#include "support/LabelJobs.h"
+#include "support/PortCapture.h"
 #include "support/PtyDevice.h"
 #include "support/TcpDevicePeer.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -506,9 +508,20 @@ namespace {
 using CaixaPontaAPontaTest = CaixaCaminhoTest;
 
 // End to end: an expected box read by the reader on "COM1" and one typed into
-// the barcode edit are both recorded on the header, each once.
+// the barcode edit are both recorded on the header, each once, and both
+// labels reach the label printer's port (a FIFO behind "LPT1").
 TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
   testsupport::PtyDevice leitor(QStringLiteral("COM1"));
+  testsupport::PortCapture lpt(QStringLiteral("LPT1"));
+  // No pause between labels; the jobs are done before the port goes.
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+  const std::shared_ptr<void> pausa(nullptr, [](void*) {
+    EXPECT_TRUE(testsupport::WaitForLabelJobs());
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
+  });
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA)"
+                      " VALUES (40, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_LAYOUT_TESTEIRA_RECEPCAO = 40 WHERE CODIGO_EMPRESA = 1"));
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR)"
                       " VALUES (1, 1, 'RECEPCAO01', 'S', 'COM1')"));
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,"
@@ -519,6 +532,8 @@ TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
                      .arg(QLatin1String(numero)))
         .AsInteger();
   };
+  d.cbImprimeEtq->SetChecked(true);
+  d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
   d.ComPortLeitor->SetPort(QStringLiteral("COM1"));
   d.ComPortLeitor->Open();
   leitor.Write("00050021001\r\n");
@@ -533,6 +548,11 @@ TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
   EXPECT_EQ(caixa("00050024001"), 1);
   EXPECT_EQ(d.contador_caixas, 2);
   EXPECT_EQ(script->PendingExpectations(), 0);
+  // Two labels of the same length; the port may take them as one write.
+  ASSERT_TRUE(lpt.WaitForBytes(2 * qsizetype(sizeof("CX00050021001") - 1)));
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  const QByteArray etiquetas = lpt.All();
+  EXPECT_TRUE(etiquetas.contains("CX00050021001") && etiquetas.contains("CX00050024001")) << etiquetas.toStdString();
   SalvaFigura(&d, QStringLiteral("detalhe_caixa_recebida"));
 }
 

@@ -52,11 +52,12 @@ class GravacaoCaixaTest : public ReceptionTest {
              .arg(id)
              .arg(QString::fromLatin1(sql).replace(QLatin1Char('\''), QStringLiteral("''")), QLatin1String(zpl)));
   }
-  // Shows the detail form on header 101 (transfer, reader) and runs `f` in it,
-  // label printing on LPT1 with layout 40.
-  void Detalhe(const std::function<void(D&)>& f) {
-    TF_Recepcao_Produto* l = AbreLista();
-    VaiPara(101);
+  // Shows the detail form on the header (101: transfer, reader), the list on
+  // the type at `tipo`, and runs `f` in it, label printing on LPT1 with
+  // layout 40.
+  void Detalhe(const std::function<void(D&)>& f, int recepcao = 101, int tipo = 0) {
+    TF_Recepcao_Produto* l = AbreLista(tipo);
+    VaiPara(recepcao);
     script->ExpectForm<D>([&](D& d) {
       d.cbImprimeEtq->SetChecked(true);
       d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
@@ -86,12 +87,13 @@ class GravacaoCaixaTest : public ReceptionTest {
     }).Text(texto);
   }
   // The header's boxes as "number=weight", in the order recorded.
-  QString Caixas() const {
+  QString Caixas(int recepcao = 101) const {
     QStringList caixas;
     Variant id = Valor(QStringLiteral("SELECT MIN(ID_ITEM_RECEPCAO_PRODUTO) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO "
-                                      "WHERE ID_RECEPCAO_PRODUTO = 101"));
+                                      "WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao));
     while (!id.IsClear()) {
-      const QString where = QStringLiteral(" FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101 AND ");
+      const QString where =
+          QStringLiteral(" FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1 AND ").arg(recepcao);
       caixas << Valor(QStringLiteral("SELECT NUMERO_CAIXA || '=' || TO_CHAR(PESO, 'FM990.000')") + where +
                       QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO = ") + id.AsString())
                     .AsString();
@@ -99,6 +101,54 @@ class GravacaoCaixaTest : public ReceptionTest {
                  id.AsString());
     }
     return caixas.join(QLatin1Char(' '));
+  }
+  // Each box fills a pallet of the frame (capacity 1, so the first box closes
+  // one), and goes on the reception pallet 900 too.
+  void PalletsQueFechamNaPrimeiraCaixa() const {
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_PALLET_RECEPCAO_PRODUTO = 900 WHERE CODIGO_EMPRESA = 1"));
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM) "
+                        "VALUES (900, 101, 'I', 'N', 'R')"));
+  }
+  // The box row's trigger fails at the second box of the next recording: its
+  // lot finds its number taken.
+  void OcupaLoteDaSegundaCaixa() const {
+    const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')")
+             .arg(lote + 2));
+  }
+  // Station and product read tags, and the antenna read one (only one).
+  static void LeUmaTag(D& d) {
+    d.terminal_utiliza_rfid = true;
+    d.produto_utiliza_rfid = true;
+    d.UltimaTag = Variant(QStringLiteral("E2000017221101441890ABCD"));
+  }
+  // Three boxes at a rack's weights, labelled, on the frame's pallet and the
+  // reception pallet, in a recording that fails and says so after its
+  // rollback.
+  void GravaTresCaixasQueFalham(D& d) {
+    d.cbPaletizar->SetChecked(true);
+    d.pnlPaletizar->SetVisible(true);
+    script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
+    Grava(d, QStringLiteral("00000042007"), 3.333, 3, true, true);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  }
+  // Nothing of a recording rolled back on the header: no row, lot, hook rack,
+  // tag, pallet of the frame (closed or not), box on the reception pallet or
+  // label.
+  void NadaFicou(int recepcao) const {
+    EXPECT_EQ(Caixas(recepcao), QString()) << "no box kept";
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA <> 'OCUPADO' AND "
+                                   "ID_RECEPCAO_ORIGEM = %1").arg(recepcao))
+                  .AsInteger(),
+              0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.GANCHEIRA")).AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID")).AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET WHERE ID_PALLET <> 900")).AsInteger(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET = 900")).AsInteger(), 0);
+    EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
   }
   int Linhas(const char* where) const {
     return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ") + QLatin1String(where))
@@ -209,52 +259,24 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
 // lot, tag, pallet (the first box fills one of one box and closes it), box on
 // the reception pallet or label.
 TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
-  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
-  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_PALLET_RECEPCAO_PRODUTO = 900 WHERE CODIGO_EMPRESA = 1"));
-  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM) "
-                      "VALUES (900, 101, 'I', 'N', 'R')"));
+  PalletsQueFechamNaPrimeiraCaixa();
   struct Caso {
     const char* nome;
     std::function<void(D&)> prepara;
   };
   const Caso casos[] = {
-      {"trigger",
-       [this](D&) {
-         // The second box's lot finds its number taken.
-         const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
-         Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')")
-                  .arg(lote + 2));
-       }},
-      {"tag",
-       [](D& d) {
-         d.terminal_utiliza_rfid = true;
-         d.produto_utiliza_rfid = true;
-         d.UltimaTag = Variant(QStringLiteral("E2000017221101441890ABCD"));
-       }},
+      {"trigger", [this](D&) { OcupaLoteDaSegundaCaixa(); }},
+      {"tag", LeUmaTag},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
     Detalhe([&](D& d) {
       DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
       d.peso_item = 10;
-      d.cbPaletizar->SetChecked(true);
-      d.pnlPaletizar->SetVisible(true);
       caso.prepara(d);
-      script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
-      Grava(d, QStringLiteral("00000042007"), 3.333, 3, true, true);
-      EXPECT_FALSE(d.retornoFuncaoLDE);
-      EXPECT_EQ(script->PendingExpectations(), 0);
-      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+      GravaTresCaixasQueFalham(d);
     });
-    EXPECT_EQ(Caixas(), QString()) << "no box kept";
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA <> 'OCUPADO' AND "
-                                   "ID_RECEPCAO_ORIGEM = 101"))
-                  .AsInteger(),
-              0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID")).AsInteger(), 0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET WHERE ID_PALLET <> 900")).AsInteger(), 0);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET = 900")).AsInteger(), 0);
-    EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
+    NadaFicou(101);
   }
 }
 
@@ -401,6 +423,181 @@ TEST_F(GravacaoCaixaTest, DeferredMessagesShowInOrderOnceTheOutermostScopeEnds) 
   }
   EXPECT_EQ(ordem.last(), QStringLiteral("5"));
   EXPECT_FALSE(TMensagensAdiadas::Ativa());
+}
+
+// The tares of a product for the weighing: its total tare from the gross
+// weight of its empty boxes (a hook rack's pieces each a box), the share of
+// the packaging beside the box itself, and the trolley and hook-rack tares of
+// a "CCO" product, its own when it has them, else the company's.
+TEST_F(GravacaoCaixaTest, TheProductsTareTakesItsPackagingTrolleyAndHookRack) {
+  Exec(QStringLiteral("UPDATE KESTO_PCP.PARAMETROS SET TARA_CARRETILHA = 2.5, TARA_GANCHEIRA = 4 WHERE CODIGO_EMPRESA = 1"));
+  // A box of 0.8 kg with a 0.05 kg wrapping per piece, and one with nothing set.
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.EMBALAGEM (CODIGO_EMBALAGEM, DESCRICAO, PESO_EMBALAGEM, EMBALAGEM_PLASTICA, "
+                      "PESO_EMBALAGEM_PLASTICA, QUANTIDADE_PECAS, QUANTIDADE_EMBALAGEM_PLASTICA) "
+                      "VALUES (1, 'CAIXA 20 KG', 0.8, 1, 0.05, 10, 0)"));
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.EMBALAGEM (CODIGO_EMBALAGEM, EMBALAGEM_PLASTICA, ATIVO) VALUES (2, NULL, NULL)"));
+  struct Caso {
+    const char* nome;
+    const char* produto;  // the SET of product 101
+    int gancheira;        // hook-rack count ticked; 0 unticked
+    const char* codigo;
+    double total, embalagem, caixa, unidade, carretilha, gancho;
+  };
+  const Caso casos[] = {
+      {"CCO, the company's trolley",
+       "TIPO_CLASSIFICACAO = 'CCO', TARA_CARRETILHA = 0, UTILIZA_GANCHEIRA = 0, CODIGO_EMBALAGEM = 1", 0, "10101",
+       3.35, 0.05, 0.8, 0.85, 2.5, 0},
+      {"CCO, its own trolley", "TIPO_CLASSIFICACAO = 'CCO', TARA_CARRETILHA = 1.2, UTILIZA_GANCHEIRA = 0, CODIGO_EMBALAGEM = 1",
+       0, "10101", 2.05, 0.05, 0.8, 0.85, 1.2, 0},
+      {"hook rack of 3, the company's hook tare",
+       "TIPO_CLASSIFICACAO = 'CCO', TARA_CARRETILHA = 1.2, UTILIZA_GANCHEIRA = 1, TARA_GANCHEIRA = 0, CODIGO_EMBALAGEM = 1", 3,
+       " 10101 ", 7.75, 1.75 / 3, 0.8, 0.85, 1.2, 4},
+      {"hook rack of 3, its own hook tare",
+       "TIPO_CLASSIFICACAO = 'CCO', TARA_CARRETILHA = 1.2, UTILIZA_GANCHEIRA = 1, TARA_GANCHEIRA = 0.7, CODIGO_EMBALAGEM = 1", 3,
+       "10101", 4.45, 1.75 / 3, 0.8, 0.85, 1.2, 0.7},
+      {"not CCO: no trolley or hook",
+       "TIPO_CLASSIFICACAO = 'CSO', TARA_CARRETILHA = 1.2, UTILIZA_GANCHEIRA = 1, TARA_GANCHEIRA = 0.7, CODIGO_EMBALAGEM = 1", 0,
+       "10101", 0.85, 0.05, 0.8, 0.85, 0, 0},
+      {"nulls as 0",
+       "TIPO_CLASSIFICACAO = 'CCO', TARA_CARRETILHA = NULL, UTILIZA_GANCHEIRA = NULL, TARA_GANCHEIRA = NULL, "
+       "CODIGO_EMBALAGEM = 2",
+       0, "10101", 2.5, 0, 0, 0, 2.5, 0},
+      {"no packaging", "TIPO_CLASSIFICACAO = NULL, CODIGO_EMBALAGEM = NULL", 0, "10101", 0, 0, 0, 0, 0, 0},
+      {"unknown product", "TIPO_CLASSIFICACAO = 'CCO'", 0, "99999", 0, 0, 0, 0, 0, 0},
+  };
+  Detalhe([&](D& d) {
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.nome);
+      Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET %1 WHERE SEQUENCIAL_PRODUTO = 101").arg(QLatin1String(c.produto)));
+      d.cbGancheira->SetChecked(c.gancheira > 0);
+      d.SpinGancheira->SetValue(c.gancheira > 0 ? c.gancheira : 1);
+      // Left over from an earlier product: each call sets them anew.
+      d.p_pesoCarretilha = d.p_pesoGancheira = d.p_tara_embalagem = d.p_tara_caixa = d.p_tara_total_und = 9;
+      EXPECT_NEAR(d.CalcularTaraProduto(QLatin1String(c.codigo)), c.total, 1e-9);
+      EXPECT_NEAR(double(d.p_tara_embalagem), c.embalagem, 1e-9);
+      EXPECT_NEAR(double(d.p_tara_caixa), c.caixa, 1e-9);
+      EXPECT_NEAR(double(d.p_tara_total_und), c.unidade, 1e-9);
+      EXPECT_NEAR(double(d.p_pesoCarretilha), c.carretilha, 1e-9);
+      EXPECT_NEAR(double(d.p_pesoGancheira), c.gancho, 1e-9);
+    }
+  });
+}
+
+// A purchase weighed on the scale (header 151) whose product hangs on hook
+// racks: "Gancheira" with 3 pieces and "Imprimir Etiqueta" ticked, so each
+// weighing of the product is a hook rack kept at the destination's storage
+// address, on the first hanging line of the company.
+class GancheiraGravacaoTest : public GravacaoCaixaTest {
+ protected:
+  void CarregaDados() override {
+    GravacaoCaixaTest::CarregaDados();
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, "
+                        "DATA_RECEPCAO, TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, "
+                        "ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM) "
+                        "VALUES (151, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'C', 'B', 3003, 'N', 1, 1, 0, 'M')"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.DESTINO_RECEPCAO_PRODUTO SET ID_ENDERECO_ALMOXARIFADO = 77 "
+                        "WHERE ID_DESTINO_RECEPCAO_PRODUTO = 1"));
+    for (const char* linha : {"(1, 1, 'P')", "(4, 1, 'T')", "(3, 1, 'T')", "(2, 2, 'T')"})
+      Exec(QStringLiteral("INSERT INTO KESTO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, TIPO_PROCESSO) VALUES ") +
+           QLatin1String(linha));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET UTILIZA_GANCHEIRA = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+  }
+  void SetUp() override {
+    GravacaoCaixaTest::SetUp();
+    // The rack's label says how many of its boxes its job saw committed.
+    Exec(QStringLiteral("UPDATE KESTO_VEN.LAYOUT_EXP SET SQL = 'SELECT :ID_GANCHEIRA || ''/'' || (SELECT COUNT(*) FROM "
+                        "KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_GANCHEIRA = :ID_GANCHEIRA) GANCHEIRA FROM DUAL' "
+                        "WHERE ID_LAYOUT_EXP = 42"));
+  }
+  // The detail form on header 151 ready for a rack of 3 of product 101
+  // weighing 10 kg in all, the box path having found the product by its EAN.
+  void Gancheira(const std::function<void(D&)>& f) {
+    Detalhe(
+        [&](D& d) {
+          DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
+          ASSERT_EQ(d.rgFormaEntrada->Value(), QStringLiteral("B"));
+          d.cbGancheira->SetChecked(true);
+          d.SpinGancheira->SetValue(3);
+          d.vUtilizaGancheira = true;
+          d.vArredondaPesoGancheira = 0;
+          d.peso_item = 10;
+          d.Q_LocalizaProduto->Close();
+          d.Q_LocalizaProduto->SQL.SetText(
+              QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 101"));
+          d.Q_LocalizaProduto->Open();
+          ASSERT_TRUE(d.UsaQuantidadeGancheira());
+          f(d);
+        },
+        151, 3);
+  }
+};
+
+// The rack of 3 at 10 kg: one rack row, three boxes on it with the remainder
+// on the last and new numbers ending in the company code, and one label, the
+// rack's, printed once all three boxes were committed.
+TEST_F(GancheiraGravacaoTest, AHookRackIsOneRackOfBoxesWithOneLabelAfterTheCommit) {
+  const qint64 proximo = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
+  Gancheira([&](D& d) {
+    Grava(d, QStringLiteral("00000042007"), 3.333, 3);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    EXPECT_EQ(d.v_id_linha_producao, 0);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  });
+  auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("007"); };
+  EXPECT_EQ(Caixas(151).toStdString(),
+            QStringLiteral("00000042007=3.333 %1=3.333 %2=3.334").arg(numero(proximo), numero(proximo + 1)).toStdString());
+  const QString rack = Valor(QStringLiteral("SELECT MAX(ID_GANCHEIRA) FROM KESTO_PCP.GANCHEIRA")).AsString();
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) || '|' || MAX(SEQUENCIAL_PRODUTO) || '|' || MAX(ID_ENDERECO_ALMOXARIFADO) || "
+                                 "'|' || MAX(ID_LINHA_PRODUCAO) || '|' || TO_CHAR(MAX(DATA_CRIACAO), 'DD/MM/YYYY') || '|' || "
+                                 "MAX(USUARIO_CRIACAO) FROM KESTO_PCP.GANCHEIRA"))
+                .AsString()
+                .toStdString(),
+            (QStringLiteral("1|101|77|3|15/03/2024|") + Valor(QStringLiteral("SELECT USER FROM DUAL")).AsString()).toStdString());
+  EXPECT_EQ(Linhas("ID_RECEPCAO_PRODUTO = 151 AND QUANTIDADE_GANCHEIRA = 3 AND ID_GANCHEIRA = (SELECT MAX(ID_GANCHEIRA) "
+                   "FROM KESTO_PCP.GANCHEIRA)"),
+            3);
+  ASSERT_TRUE(lpt->WaitForLabels(1));
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  EXPECT_EQ(QString::fromLatin1(lpt->All()).trimmed(), QStringLiteral("GA") + rack + QStringLiteral("/3"))
+      << "one label, the rack's, after the commit";
+}
+
+// The hook failing at the rack's second box: nothing of the recording stays,
+// the rack and the first box's tag, pallet and reception-pallet place included.
+TEST_F(GancheiraGravacaoTest, AFailureAtTheRacksSecondBoxLeavesNoRackOrBox) {
+  PalletsQueFechamNaPrimeiraCaixa();
+  Gancheira([&](D& d) {
+    OcupaLoteDaSegundaCaixa();
+    LeUmaTag(d);
+    GravaTresCaixasQueFalham(d);
+  });
+  NadaFicou(151);
+}
+
+// A destination without a storage address has no place for the rack: the
+// recording is rolled back and says so once the rollback is done, before its
+// own failure message.
+TEST_F(GancheiraGravacaoTest, ADestinationWithoutStorageAddressRefusesTheRackAfterTheRollback) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.DESTINO_RECEPCAO_PRODUTO SET ID_ENDERECO_ALMOXARIFADO = NULL"));
+  const QString semEndereco = U("Endereço Almoxarifado não localizado para o Destino Informado!");
+  Gancheira([&](D& d) {
+    {
+      // Kept while a recording is on.
+      recepcao_produto::TMensagensAdiadas mensagens;
+      EXPECT_THROW(d.CriarGancheira(), EAbort);
+      EXPECT_EQ(recepcao_produto::TMensagensAdiadas::Pendentes(), 1);
+      script->ExpectMessage(mrOk).Text(semEndereco).Icon(ui::MsgIcon::Error);
+      mensagens.Mostrar();
+    }
+    script->ExpectMessage(mrOk).Text(semEndereco).Icon(ui::MsgIcon::Error);
+    script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
+    Grava(d, QStringLiteral("00000042007"), 3.333, 3);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  });
+  EXPECT_EQ(Caixas(151), QString());
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.GANCHEIRA")).AsInteger(), 0);
+  EXPECT_TRUE(lpt->Labels().isEmpty());
 }
 
 }  // namespace
