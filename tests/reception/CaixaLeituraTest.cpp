@@ -519,9 +519,11 @@ TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
     EXPECT_TRUE(testsupport::WaitForLabelJobs());
     TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
   });
-  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA)"
-                      " VALUES (40, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  // The company's box layout, one line a label, in Portuguese.
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT,"
+                      " LAYOUT_ETIQUETA) VALUES (40, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
   Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_LAYOUT_TESTEIRA_RECEPCAO = 40 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUÊS')"));
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, PORTA_LEITOR)"
                       " VALUES (1, 1, 'RECEPCAO01', 'S', 'COM1')"));
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,"
@@ -533,6 +535,7 @@ TEST_F(CaixaPontaAPontaTest, ABoxByTheReaderAndOneTypedAreRecorded) {
         .AsInteger();
   };
   d.cbImprimeEtq->SetChecked(true);
+  d.edtIdioma->SetText(QStringLiteral("1"));
   d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
   d.ComPortLeitor->SetPort(QStringLiteral("COM1"));
   d.ComPortLeitor->Open();
