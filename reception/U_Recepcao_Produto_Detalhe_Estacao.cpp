@@ -2,6 +2,8 @@
 // palletizing and label switches with the printer port, printer graphics,
 // the box counter and the new-box button.
 
+#include <QLoggingCategory>
+
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
@@ -13,6 +15,8 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
+Q_LOGGING_CATEGORY(lcEstacaoRFID, "quorvane.reception.rfid")
+
 namespace {
 
 // The key list "Carregar GRF" hands the graphics form: the layouts this
@@ -20,11 +24,16 @@ namespace {
 constexpr int kChaveLayoutsGRF = 99;
 
 // A tag is 2 to 128 printable characters; anything else the antenna sends
-// (a stray character, a run-on read, line noise, NUL bytes) is no tag.
+// (a stray character, a run-on read, line noise, NUL bytes) is no tag. The
+// antenna reads on and on, so noise is logged, not shown: a message box per
+// burst would stop the station.
 bool EstacaoTagAceitavel(const QString& tag) {
   if (tag.size() < 2 || tag.size() > 128) return false;
   for (const QChar c : tag)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+      qCWarning(lcEstacaoRFID) << "antenna read with control characters ignored:" << tag.size() << "characters";
+      return false;
+    }
   return true;
 }
 
