@@ -13,6 +13,8 @@
 //                                                the received-items list, the dialogs
 //   U_Recepcao_Produto_Detalhe_Caixa.cpp         barcode reading and box recording
 //   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, entry modes
+//   U_Recepcao_Produto_Detalhe_Estacao.cpp       the RFID antenna, palletizing and label switches,
+//                                                printer graphics, the box counter
 //   U_Recepcao_Produto_Detalhe_Pesagem.cpp       weighing and scale reading
 //   U_Recepcao_Produto_Detalhe_Material.cpp      material receptions
 //   U_Recepcao_Produto_Detalhe_Fornecedor.cpp    supplier labels
@@ -141,6 +143,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   long double p_tara_caixa = 0;
   long double p_tara_total_und = 0;
   double vSequencial_produto_composto = 0;
+
+  // Station. The antenna's reads, gathered until they hold a whole tag.
+  TLeituraRFID LeituraRFID;
 
   // ======================= controls =======================
   // Header panel (bound to the list form's DS_MainTable).

@@ -227,8 +227,9 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
     const double produto = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
                                ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat()
                                : 0;
-    F_FramePaletizar1->PrepararFrame(codigoEmpresa, produto,
-                                     MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(), 0, 1,
+    // A reception's pallets: the reception switch 1, no return lot, the header.
+    F_FramePaletizar1->PrepararFrame(codigoEmpresa, produto, 1, 0,
+                                     MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(),
                                      QStringLiteral("R"));
   }
   // 22
@@ -637,8 +638,8 @@ void TF_Recepcao_Produto_Detalhe::FormKeyDown(TObject*, Word& Key, TShiftState S
         const double produto = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
                                    ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat()
                                    : 0;
-        F_FramePaletizar1->AtualizaGridPallet(produto, MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(),
-                                              0, 0);
+        F_FramePaletizar1->AtualizaGridPallet(produto, 1, 0,
+                                              MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat());
       }
       Key = 0;
     } else if (Key == VK_F8 && F_FramePaletizar1->btnEtiquetaPallet->Enabled()) {

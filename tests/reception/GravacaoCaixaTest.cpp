@@ -38,6 +38,9 @@ class GravacaoCaixaTest : public ReceptionTest {
     Exec(QStringLiteral("DELETE FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
     Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETROS (CODIGO_EMPRESA, LAYOUT_GANCHEIRA, LAYOUT_PALLET_HOMOGENEO) "
                         "VALUES (1, 42, 41)"));
+    // Palletizing needs the station's printer.
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, "
+                        "PORTA_IMPRESSORA_1) VALUES (1, 1, 'RECEPCAO01', 'LPT1')"));
   }
   void TearDown() override {
     EXPECT_TRUE(testsupport::WaitForLabelJobs());
