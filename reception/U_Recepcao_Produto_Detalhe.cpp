@@ -253,8 +253,7 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
 
   pnlPecuarista = painel(c, "pnlPecuarista", 800, 182, 190, 44);
   rotulo(pnlPecuarista, "lblPecuarista", "Pecuarista", 0, 2);
-  dbPecuarista = new TEdit(pnlPecuarista, QStringLiteral("dbPecuarista"));
-  dbPecuarista->SetBounds(0, 20, 60, 21);
+  dbPecuarista = edita(pnlPecuarista, "dbPecuarista", "CODIGO_PECUARISTA", 0, 20, 60);
   btnPecuarista = botao(pnlPecuarista, "btnPecuarista", 62, 20);
   txtPecuarista = texto(pnlPecuarista, "txtPecuarista", "Nome Pecuarista", 88, 22, 100);
 
@@ -342,6 +341,9 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
     };
   }
   DBEdit1->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::DBEdit1KeyDown);
+  dbPecuarista->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::dbPecuaristaExit);
+  dbPecuarista->OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::dbPecuaristaKeyDown);
+  btnPecuarista->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnPecuaristaClick);
   rgTipoDocumento->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick);
   rgFormaEntrada->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick);
   rgFormaEntrada->OnExit = Bind(this, &TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit);

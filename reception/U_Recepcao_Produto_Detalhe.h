@@ -132,6 +132,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool vLoginManual = false;
   bool pesagemAtiva = false;
   bool NovaPesagem = true;
+  // The product typed in the weighing panel (0 while none is found) and the
+  // decimals its weights take (1 for hook racks and bone-in lines when the
+  // sales parameters round them, else 3).
+  double vSequencialProduto = 0;
+  int vDecimaisPeso = 3;
 
   // Weighing.
   std::int16_t contadorPesagens = 0;

@@ -1,20 +1,420 @@
 // The reception detail form's item grids and the manual product, box-number
-// and farmer entry with their searches.
+// and farmer entry with their searches. Every code a person types (product,
+// box number, farmer) and every header value reaches a statement bound, never
+// pasted into its text.
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "pallets/U_FramePaletizar.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
-void TF_Recepcao_Produto_Detalhe::AtualizaGridsItens() {}
-void TF_Recepcao_Produto_Detalhe::HabilitaAlmoxarifadoDestino() {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterOpen(TDataSet&) {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterScroll(TDataSet&) {}
-void TF_Recepcao_Produto_Detalhe::edProdutoExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edProdutoKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::dbPecuaristaKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::B_ProdutoClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {}
+using namespace recepcao_produto;
+
+namespace {
+
+QString ItensTexto(const char* s) { return QString::fromUtf8(s); }
+
+TField* ItensCampo(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
+  return f.MainTable->FieldByName(QString::fromUtf8(nome));
+}
+
+bool ItensEditando(const TDataSet* d) {
+  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
+}
+
+void ItensFoca(TControl* c) {
+  if (c->CanFocus()) c->SetFocus();
+}
+
+// F3 in an edit clicks its search button while the button is enabled.
+void ItensF3(Word& Key, TSpeedButton* botao) {
+  if (Key != VK_F3 || !botao->Enabled()) return;
+  Key = 0;
+  botao->Click();
+}
+
+// A search in word-search style on the edit: a chosen value goes to `grava`,
+// then the edit's exit handler runs; a cancelled search changes nothing.
+void ItensPesquisa(TEdit* edit, const QStringList& sql, int resultado, int campo, int operador,
+                   const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
+  ItensFoca(edit);
+  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
+  if (v.IsNull()) return;
+  grava(v);
+  if (edit->OnExit) edit->OnExit(edit);
+}
+
+// The product row the entry reads, with its material's group and family.
+QStringList ItensSqlProduto() {
+  return {
+      QStringLiteral("SELECT /*PRG #315*/ P.SEQUENCIAL_PRODUTO, P.DESCRICAO, P.PESO_BRUTO, P.APURACAO_QUANTIDADE_EXPEDIDA,"),
+      QStringLiteral("       P.FORMA_MOVIMENTACAO, P.UTILIZA_GANCHEIRA, P.QUANTIDADE_CAIXA_PALLET, M.CODIGO_MATERIAL,"),
+      QStringLiteral("       G.NOME GRUPO, F.NOME FAMILIA"),
+      QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+      QStringLiteral("  LEFT JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
+      QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
+      QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
+      QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"),
+      QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO"),
+  };
+}
+
+enum class ItensEntrada { Parou, Segue, Bloqueado };
+
+// Steps 1 to 5 of the product entry for a typed code (the text as typed, its
+// value when it is a number, else 0).
+ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& texto, double valor) {
+  const QString tipo = ItensCampo(f, "Tipo Recepção")->AsString();
+  const QString forma = ItensCampo(f, "Forma Entrada")->AsString();
+  const Variant codigo(texto);
+  auto zeraPesoTara = [&] {
+    f.edPeso->SetText(QStringLiteral("0"));
+    f.edtTara->SetText(QStringLiteral("0"));
+  };
+  // 1
+  if (tipo == QLatin1String("C") && f.ProdutoPesoPadraoAutomatico(valor)) {
+    MostrarMensagemPadrao(ItensTexto("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
+                                     "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
+                                     "Complementares do Produto"),
+                          16, false);
+    return ItensEntrada::Parou;
+  }
+  if (tipo == QLatin1String("R")) {
+    // 2
+    const Variant mapeado = ValorConsulta(
+        {QStringLiteral("SELECT /*PRG #315*/ 1 FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = M.SEQUENCIAL_PRODUTO"),
+         QStringLiteral(" WHERE M.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+        {{QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(f, "ID_RECEPCAO_PRODUTO")->Value()},
+         {QStringLiteral("CODIGO_PRODUTO"), codigo}});
+    if (mapeado.IsNull()) {
+      MostrarMensagemPadrao(ItensTexto("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
+                                       "consultar os produtos válidos."),
+                            12, false);
+      ItensFoca(f.edProduto);
+      return ItensEntrada::Parou;
+    }
+  } else if (forma == QLatin1String("P")) {
+    // 3
+    TQuery q;
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT /*PRG #315*/ NVL(PESO_LIQUIDO, 0) PESO_LIQUIDO,"),
+                  QStringLiteral("       NVL(TARA_PRODUCAO, 0) + NVL(TARA_CARRETILHA, 0) + NVL(TARA_GANCHEIRA, 0) TARA"),
+                  QStringLiteral("  FROM KESTO_VEN.PRODUTO"),
+                  QStringLiteral(" WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO AND PERMITE_PESO_PADRAO = 1 AND TIPO_PESO_PADRAO = 'A'"),
+                  QStringLiteral(" ORDER BY SEQUENCIAL_PRODUTO")},
+                 {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
+    if (q.IsEmpty()) {
+      MessageDlg(ItensTexto("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
+                            "Complementares no Cadastro do Produto!"),
+                 TMsgDlgType::mtWarning, mbOK);
+      zeraPesoTara();
+      ItensFoca(f.edProduto);
+      return ItensEntrada::Parou;
+    }
+    f.edPeso->SetText(FloatToStr(q.FieldByName(QStringLiteral("PESO_LIQUIDO"))->AsFloat()));
+    f.edtTara->SetText(FloatToStr(q.FieldByName(QStringLiteral("TARA"))->AsFloat()));
+  }
+
+  // 4
+  TQuery produto;
+  AbreConsulta(produto, ItensSqlProduto(), {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
+  if (produto.IsEmpty()) {
+    // Nothing of another product stays behind for the label and the panel.
+    f.lblProduto->SetCaption(QString());
+    f.vSequencialProduto = 0;
+    f.produto_utiliza_rfid = false;
+    f.vUtilizaGancheira = false;
+    f.vQuantidadePecaGancheira = 1;
+    MostrarMensagemPadrao(ItensTexto("Produto não encontrado!"), 24, false);
+    return ItensEntrada::Segue;
+  }
+  auto col = [&](const char* nome) { return produto.FieldByName(QString::fromUtf8(nome)); };
+  // 4.1
+  f.lblProduto->SetCaption(col("DESCRICAO")->AsString());
+  f.vSequencialProduto = col("SEQUENCIAL_PRODUTO")->AsFloat();
+  f.peso_minimo = col("PESO_BRUTO")->AsFloat() * 0.15;
+  f.v_apuracao_estoque = col("APURACAO_QUANTIDADE_EXPEDIDA")->AsInteger();
+  f.produto_utiliza_rfid = col("FORMA_MOVIMENTACAO")->AsString() == QLatin1String("R");
+  // 4.2
+  if (f.produto_utiliza_rfid && !f.terminal_utiliza_rfid) {
+    MessageDlg(ItensTexto("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
+                          "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
+               TMsgDlgType::mtWarning, mbOK);
+    zeraPesoTara();
+    ItensFoca(f.edProduto);
+    return ItensEntrada::Parou;
+  }
+  // 4.3: in standard weight the tare the product's standard gave stays.
+  if (valor != f.codigoPesagemAntigo) {
+    f.edtTaraMaterial->SetText(QStringLiteral("0"));
+    if (f.v_tara_recepcao == QLatin1String("P"))
+      f.edtTara->SetText(FloatToStr(f.CalcularTaraProduto(texto)));
+    else if (forma != QLatin1String("P") || tipo == QLatin1String("R"))
+      f.edtTara->SetText(QStringLiteral("0"));
+    f.codigoPesagemAntigo = valor;
+  }
+  // 4.4
+  f.lblGrupo->SetCaption(col("GRUPO")->AsString());
+  f.lblFamilia->SetCaption(col("FAMILIA")->AsString());
+  f.vUtilizaGancheira = col("UTILIZA_GANCHEIRA")->AsInteger() == 1;
+  f.vQuantidadePecaGancheira = col("QUANTIDADE_CAIXA_PALLET")->IsNull() ? 1 : col("QUANTIDADE_CAIXA_PALLET")->AsInteger();
+  // 4.5
+  f.vDecimaisPeso = 3;
+  if (f.vArredondaPesoGancheira == 1) {
+    bool osso = f.cbGancheira->Checked();
+    if (!osso) {
+      AbreConsulta(*f.Q_Produto_C_Osso,
+                   {QStringLiteral("SELECT /*PRG #315*/ NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO"),
+                    QStringLiteral("  FROM KESTO_VEN.PRODUTO P JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+                    QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO")},
+                   {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(f.vSequencialProduto)}});
+      osso = !f.Q_Produto_C_Osso->IsEmpty() &&
+             f.Q_Produto_C_Osso->FieldByName(QStringLiteral("CARNE_COM_OSSO"))->AsInteger() == 1;
+      f.Q_Produto_C_Osso->Close();
+    }
+    if (osso) f.vDecimaisPeso = 1;
+  }
+
+  // 5
+  if (!col("CODIGO_MATERIAL")->IsNull()) {
+    const Variant bloqueio =
+        ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
+                       QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
+                       QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
+                      {{QStringLiteral("CODIGO_MATERIAL"), col("CODIGO_MATERIAL")->Value()}});
+    if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
+      MessageDlg(ItensTexto("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
+      if (f.edProduto->CanFocus())
+        f.edProduto->SetFocus();
+      else
+        ItensFoca(f.edtNumeroCaixa);
+      for (TEdit* e : {f.edtNumeroCaixa, f.edProduto, f.edtTara, f.edPeso, f.edPecas}) e->SetText(QString());
+      for (TLabel* l : {f.lblGrupo, f.lblFamilia}) l->SetCaption(QString());
+      return ItensEntrada::Bloqueado;
+    }
+  }
+  return ItensEntrada::Segue;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- grids
+
+void TF_Recepcao_Produto_Detalhe::AtualizaGridsItens() {
+  if (gbProdutos->Visible()) {
+    ReabreGrade(Q_Item_Recepcao_Produto);
+    AdrockDBDateTimeEdit1->SetEnabled(Q_Item_Recepcao_Produto->IsEmpty());
+  }
+  if (gbMateriais->Visible()) {
+    ReabreGrade(Q_Item_Recepcao_Material);
+    AdrockDBDateTimeEdit1->SetEnabled(Q_Item_Recepcao_Material->IsEmpty());
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterOpen(TDataSet& DataSet) {
+  for (const char* nome : {"PESO", "PESO_ITEM", "PESO_TOTAL"}) DataSet.FieldByName(QString::fromUtf8(nome))->DisplayFormat = QStringLiteral("0.000");
+  for (const char* nome : {"QUANTIDADE_PC", "QUANTIDADE_CAIXA", "QUANTIDADE_PC_TOTAL", "QUANTIDADE_CAIXA_TOTAL"})
+    DataSet.FieldByName(QString::fromUtf8(nome))->DisplayFormat = QStringLiteral("0");
+  AdrockDBDateTimeEdit1->SetEnabled(DataSet.IsEmpty());
+}
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_ProdutoAfterScroll(TDataSet& DataSet) {
+  if (!MainTable || DataSet.IsEmpty()) return;
+  F_FramePaletizar1->AtualizaGridPallet(DataSet.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat(), 1, 0,
+                                        ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->AsFloat());
+}
+
+void TF_Recepcao_Produto_Detalhe::HabilitaAlmoxarifadoDestino() {
+  if (!MainTable) return;
+  const QString tipo = ItensCampo(*this, "Tipo Recepção")->AsString();
+  if (tipo == QLatin1String("R")) return;
+  const bool editando = MainTable->State() == TDataSetState::dsEdit;
+  const bool exportacaoEditada = tipo == QLatin1String("X") && editando;
+  if (Lista() && Lista()->Parametro(QStringLiteral("UTILIZA_ALMOX_PADRAO_RECEPCAO")) == 1) {
+    dbAlmoxarifado->SetReadOnly(true);
+    dbAlmoxarifado->SetColor(clBtnFace);
+    B_Almoxarifado->SetEnabled(false);
+  } else if (editando) {
+    dbAlmoxarifado->SetEnabled(!exportacaoEditada);
+    dbAlmoxarifado->SetReadOnly(exportacaoEditada);
+    B_Almoxarifado->SetEnabled(!exportacaoEditada);
+  } else {
+    dbAlmoxarifado->SetEnabled(true);
+    B_Almoxarifado->SetEnabled(true);
+  }
+  for (TControl* c : std::initializer_list<TControl*>{dbDestino, b_Destino, dbPedidoExportacao}) c->SetEnabled(!exportacaoEditada);
+}
+
+// ---------------------------------------------------------------- product entry
+
+void TF_Recepcao_Produto_Detalhe::edProdutoExit(TObject*) {
+  if (!MainTable) return;
+  const QString texto = Trim(edProduto->Text());
+  double valor = 0;
+  const bool numero = TryStrToFloat(texto, valor);
+  // A text that is no number is a code all the same: it is looked up (bound)
+  // and not found.
+  ItensEntrada entrada = ItensEntrada::Segue;
+  if (!texto.isEmpty() && (!numero || valor > 0)) {
+    entrada = ItensEntradaProduto(*this, texto, numero ? valor : 0);
+    if (entrada == ItensEntrada::Parou) return;
+  }
+  if (entrada == ItensEntrada::Bloqueado || texto.isEmpty() || (numero && valor <= 0)) {
+    // 6 (and the blocked product, whose edit was just cleared)
+    lblProduto->SetCaption(QString());
+    peso_minimo = 0;
+    vSequencialProduto = 0;
+  }
+  // 7
+  DefineLayoutEtiqueta(ItensCampo(*this, "ID_DESTINO_RECEPCAO_PRODUTO")->AsFloat(), vSequencialProduto);
+  SpinGancheira->SetValue(UsaQuantidadeGancheira() ? vQuantidadePecaGancheira : 1);
+  AjustaPainelPesagem();
+  if (entrada == ItensEntrada::Bloqueado) Abort();
+}
+
+void TF_Recepcao_Produto_Detalhe::edProdutoKeyDown(TObject*, Word& Key, TShiftState) { ItensF3(Key, B_Produto); }
+
+void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaKeyDown(TObject*, Word& Key, TShiftState) { ItensF3(Key, btnNumeroCaixa); }
+
+void TF_Recepcao_Produto_Detalhe::dbPecuaristaKeyDown(TObject*, Word& Key, TShiftState) { ItensF3(Key, btnPecuarista); }
+
+void TF_Recepcao_Produto_Detalhe::B_ProdutoClick(TObject*) {
+  if (!MainTable) return;
+  QStringList sql = {QStringLiteral("SELECT /*PRG #315*/ DESCRICAO_FATURAMENTO \"Produto\", CODIGO_PRODUTO \"Código\""),
+                     QStringLiteral("  FROM KESTO_VEN.PRODUTO")};
+  TValoresPesquisa valores;
+  if (ItensCampo(*this, "Tipo Recepção")->AsString() == QLatin1String("R")) {
+    sql << QStringLiteral(" WHERE SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO")
+        << QStringLiteral("                               WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)");
+    valores.push_back({QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->Value()});
+  }
+  ItensPesquisa(edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
+}
+
+void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
+  ItensPesquisa(edMaterial,
+                {QStringLiteral("SELECT /*PRG #315*/ NOME \"Material\", CODIGO_MATERIAL \"Código\" FROM KESTO_MAT.MATERIAL")}, 2, 1,
+                1, {}, [this](const Variant& v) { edMaterial->SetText(v.AsString()); });
+}
+
+// ---------------------------------------------------------------- box number
+
+void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
+  if (!MainTable) return;
+  ItensFoca(edtNumeroCaixa);
+  const QString documento = ItensCampo(*this, "TIPO_DOCUMENTO")->AsString();
+  // A number typed as text that is no number names no document: nothing is listed.
+  auto numeroDe = [](const QString& texto) {
+    double v = 0;
+    return TryStrToFloat(Trim(texto), v) ? Variant(v) : Variant::Null();
+  };
+  QStringList filtro;
+  TValoresPesquisa valores;
+  if (documento == QLatin1String("R")) {
+    const QString romaneio = Trim(ItensCampo(*this, "NUMERO_ROMANEIO")->AsString());
+    if (romaneio.isEmpty()) {
+      MostrarMensagemPadrao(QStringLiteral("Informe o Romaneio antes!"), 22, false);
+      ItensFoca(dbRomaneio);
+      return;
+    }
+    filtro << QStringLiteral("   AND C.SEQUENCIAL_ROMANEIO = :ROMANEIO");
+    valores.push_back({QStringLiteral("ROMANEIO"), numeroDe(romaneio)});
+  } else if (documento == QLatin1String("P")) {
+    TField* pedido = ItensCampo(*this, "SEQUENCIAL_PEDIDO_EXPORTACAO");
+    if (pedido->IsNull()) {
+      MostrarMensagemPadrao(ItensTexto("Informe o Pedido Exportação antes!"), 22, false);
+      ItensFoca(dbPedidoExportacao);
+      return;
+    }
+    filtro << QStringLiteral("   AND C.SEQUENCIAL_PEDIDO = :PEDIDO");
+    valores.push_back({QStringLiteral("PEDIDO"), pedido->Value()});
+  } else if (documento == QLatin1String("N")) {
+    filtro << QStringLiteral("   AND C.NUMERO_NOTA_SAIDA = :NOTA AND C.SERIE = :SERIE");
+    valores.push_back({QStringLiteral("NOTA"), ItensCampo(*this, "Número Nota Entrada")->Value()});
+    valores.push_back({QStringLiteral("SERIE"), ItensCampo(*this, "Série")->Value()});
+  } else {
+    // No other document expects boxes.
+    return;
+  }
+  QStringList sql = {
+      QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA \"Caixa\", P.CODIGO_PRODUTO \"Produto\", P.DESCRICAO \"Descrição\","),
+      QStringLiteral("       C.PESO \"Peso\""),
+      QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+      QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
+      QStringLiteral(" WHERE C.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
+  };
+  sql << filtro;
+  ItensPesquisa(edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
+}
+
+void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
+  if (!MainTable) return;
+  const QString texto = Trim(edtNumeroCaixa->Text());
+  if (texto.isEmpty()) {
+    // 1
+    for (TLabel* l : {lblProduto, lblFamilia, lblGrupo}) l->SetCaption(QString());
+    for (TControl* c : std::initializer_list<TControl*>{edProduto, edPeso, edPecas, B_Produto}) c->SetEnabled(true);
+    VerificarObrigaNumeroCaixa();
+    return;
+  }
+  // 2
+  if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1)
+    GravaLogLeituraEtiqueta(ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->AsString(), texto, nomeTerminal,
+                            TLogEtiquetaProcesso::RECEPCAO);
+  if (ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), texto)) {
+    double peso = 0;
+    if (!edPeso->Enabled() && TryStrToFloat(Trim(edPeso->Text()), peso) && peso != 0) B_Pesagem->Click();
+  }
+  VerificarObrigaNumeroCaixa();
+}
+
+// ---------------------------------------------------------------- farmer
+
+void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = ItensCampo(*this, "CODIGO_PECUARISTA");
+  if (codigo->IsNull()) return;
+  TQuery q;
+  AbreConsulta(q,
+               {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE, E.NOME, E.ID_ENTIDADE, PE.ID_PECUARISTA"),
+                QStringLiteral("  FROM KESTO_VEN.ENTIDADE E"),
+                QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE"),
+                QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO"),
+                QStringLiteral(" ORDER BY PE.ID_PECUARISTA")},
+               {{QStringLiteral("CODIGO"), codigo->Value()}});
+  // A code that names no farmer changes nothing: the header's validation refuses it.
+  if (q.IsEmpty()) return;
+  if (ItensEditando(MainTable)) {
+    codigo->SetValue(q.FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->Value());
+    ItensCampo(*this, "Nome Pecuarista")->SetValue(q.FieldByName(QStringLiteral("NOME"))->Value());
+    ItensCampo(*this, "ID_PECUARISTA")->SetValue(q.FieldByName(QStringLiteral("ID_PECUARISTA"))->Value());
+  }
+  if (EntidadeAtiva(q.FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat()) == 0) {
+    MessageDlg(ItensTexto("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+               TMsgDlgType::mtError, mbOK);
+    Abort();
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
+  if (!MainTable || !btnPecuarista->Enabled()) return;
+  ItensPesquisa(dbPecuarista,
+                {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\""),
+                 QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
+                 QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE")},
+                1, 2, 3, {}, [this](const Variant& v) {
+                  if (!ItensEditando(MainTable)) MainTable->Edit();
+                  ItensCampo(*this, "CODIGO_PECUARISTA")->SetValue(v);
+                });
+}
+
+// The reversal form comes with its own change.
 void TF_Recepcao_Produto_Detalhe::btnEstornarClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {}

@@ -10,26 +10,10 @@
 //
 //   reception_bench --benchmark_filter=DetalheMostraFecha
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <QDir>
 #include <algorithm>
-#include <QFile>
-#include <QTemporaryDir>
 
-#include "framework/ClausulasSQL.h"
-#include "host/Library.h"
-#include "platform/data/DBTables.h"
-#include "platform/engine/EngineImpl.h"
-#include "platform/engine/Lexer.h"
-#include "platform/engine/OraValue.h"
-#include "platform/engine/SqlAst.h"
-#include "platform/ui/DialogService.h"
-#include "reception/U_Recepcao_Produto.h"
-#include "reception/U_Recepcao_Produto_Detalhe.h"
-#include "bench/reception/LinhaSqlite.h"
-#include "support/PlantGenerator.h"
+#include "bench/reception/PlantaRecepcao.h"
 
 namespace {
 
@@ -53,50 +37,17 @@ BEGIN
   :RECEPCAO := v_recepcao;
 END;)";
 
-struct Statement {
-  QString sql;
-  engine::Binds binds;
-};
+using planta_recepcao::SemMensagens;
 
-struct DetalhePlanta {
-  QTemporaryDir dir;
-  QString file;
-  std::shared_ptr<engine::Database> db;
-  std::shared_ptr<engine::Session> session;
-  TF_Recepcao_Produto* lista = nullptr;
+struct DetalhePlanta : planta_recepcao::CopiaPlanta {
   TF_Recepcao_Produto_Detalhe* detalhe = nullptr;
   int recepcao = 0;
 
   DetalhePlanta() {
-    file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
-    db = engine::Database::Open(file, false);
-    session = db->ConnectInternal();
-    session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
-    session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
-    session->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
     for (const engine::Bind& b : session->Execute(QString::fromLatin1(kTransferencia1200)).outputs)
       if (b.name.compare(QLatin1String("RECEPCAO"), Qt::CaseInsensitive) == 0) recepcao = b.value.AsInteger();
   }
-  ~DetalhePlanta() { Solta(); }
-  // Makes this copy the library's database and opens the list on the header.
-  void Assume() {
-    library::DBSync(session.get());
-    library::ExRecepcaoProduto(false);
-    lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
-    TQuery& q = *lista->MainTable;
-    q.Close();
-    QStringList sql = q.SQL.Lines();
-    sql.insert(int(sql.indexOf(kClausulaWhere)) + 1, QStringLiteral("WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao));
-    q.SQL.Assign(sql);
-    q.Open();
-    detalhe = lista->F_Recepcao_Produto_Detalhe;
-    detalhe->MainTable = lista->MainTable;
-  }
-  void Solta() {
-    if (lista) lista->Free();
-    lista = nullptr;
-  }
+  void Assume() { detalhe = CopiaPlanta::Assume(recepcao); }
   bool Cabecalho() const { return lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), recepcao); }
   void MostraFecha() const {
     detalhe->Show();
@@ -107,18 +58,6 @@ struct DetalhePlanta {
 DetalhePlanta& Planta1200() {
   static DetalhePlanta p;
   return p;
-}
-
-// Every message the show could raise would wait for a person: it ends the run.
-// (The form itself is recorded as shown modeless.)
-bool SemMensagens(benchmark::State& state, const ui::UiScript& script) {
-  for (const ui::ShownItem& item : script.Shown()) {
-    if (item.kind == ui::ShownKind::ModelessForm) continue;
-    const std::string texto = (item.formClass + u' ' + item.text).toStdString();
-    state.SkipWithError(texto.c_str());
-    return false;
-  }
-  return true;
 }
 
 void BM_DetalheMostraFechaEngine(benchmark::State& state) {
@@ -146,71 +85,16 @@ void BM_DetalheMostraFechaSqlite(benchmark::State& state) {
   QTemporaryDir pasta;
   QDir::setCurrent(pasta.path());
   // The statements of one show and close.
-  std::vector<Statement> enviados;
-  {
-    ui::UiScript script;
-    script.SetDefaultAnswer(mrOk);
-    p.Cabecalho();
-    p.session->OnStatement = [&](const QString& sql, const engine::Binds& binds) { enviados.push_back({sql, binds}); };
-    p.MostraFecha();
-    p.session->OnStatement = nullptr;
-    QDir::setCurrent(anterior);
-    p.Solta();
-    if (!SemMensagens(state, script)) return;
-  }
-  auto& impl = dynamic_cast<engine::SessionImpl&>(*p.session);
-  struct Passo {
-    sqlite3_stmt* st = nullptr;
-  };
-  std::vector<Passo> passos;
-  int blocos = 0;
-  for (const Statement& s : enviados) {
-    std::vector<engine::Token> tokens = engine::Tokenize(s.sql);
-    if (engine::sql::LooksLikeBlock(tokens)) {
-      ++blocos;
-      continue;
-    }
-    engine::sql::Parser parser(std::move(tokens));
-    engine::sql::StmtP stmt = parser.ParseStatement();
-    if (stmt->kind != engine::sql::SK::Select) {
-      ++blocos;
-      continue;
-    }
-    std::shared_ptr<engine::Prepared> prep = impl.PrepareSql(s.sql, *stmt, {});
-    const QByteArray texto = prep->tr.sql.toUtf8();
-    Passo passo;
-    if (sqlite3_prepare_v2(impl.Conn(), texto.constData(), int(texto.size()), &passo.st, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(impl.Conn()));
-      return;
-    }
-    for (int i = 0; i < prep->tr.params.size(); ++i) {
-      Variant v;
-      int posicao = 0;
-      for (const engine::Bind& b : s.binds) {
-        const QString nome = b.name.startsWith(u':') ? b.name.mid(1) : b.name;
-        if (nome.compare(prep->tr.params[i], Qt::CaseInsensitive) == 0 || (nome.isEmpty() && posicao == i)) v = b.value;
-        ++posicao;
-      }
-      engine::ora::Bind(passo.st, i + 1, v);
-    }
-    passos.push_back(passo);
-  }
-  std::int64_t linhas = 0;
-  for (auto _ : state) {
-    linhas = 0;
-    for (const Passo& passo : passos) {
-      sqlite3_stmt* st = passo.st;
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        ++linhas;
-        LeLinhaSqlite(st);
-      }
-      sqlite3_reset(st);
-    }
-  }
-  for (const Passo& passo : passos) sqlite3_finalize(passo.st);
-  state.counters["consultas"] = double(passos.size());
-  state.counters["blocos"] = blocos;
-  state.counters["linhas"] = double(linhas);
+  std::vector<planta_recepcao::Enviado> enviados;
+  if (!planta_recepcao::GravaSemMensagens(
+          state, *p.session, [&] { p.Cabecalho(); }, [&] { p.MostraFecha(); },
+          [&] {
+            QDir::setCurrent(anterior);
+            p.Solta();
+          },
+          enviados))
+    return;
+  planta_recepcao::ReproduzNoSqlite(state, *p.session, enviados);
 }
 
 // Repeated runs, with their median and 99th percentile beside the mean.

@@ -27,30 +27,11 @@ class CaixaLeituraTest : public ReceptionTest {
     QDir::setCurrent(temporaria.path());
   }
   void TearDown() override {
-    if (detalhe) detalhe->Hide();
     ReceptionTest::TearDown();
     QDir::setCurrent(pasta);
   }
-  // The detail form shown (not modally) on the header, the list on its type.
-  TF_Recepcao_Produto_Detalhe& Detalhe(int recepcao, int tipo = 0) {
-    AbreLista(tipo);
-    VaiPara(recepcao);
-    detalhe = lista->F_Recepcao_Produto_Detalhe;
-    detalhe->MainTable = lista->MainTable;
-    detalhe->Show();
-    return *detalhe;
-  }
-  // The standard message expected next: its whole text and its size.
-  void EsperaMensagem(const QString& texto, int tamanho) {
-    script->ExpectForm<TF_MensagemPadrao>([texto, tamanho](TF_MensagemPadrao& m) {
-      EXPECT_EQ(m.lblMsg->Caption(), texto);
-      EXPECT_EQ(m.lblMsg->Font().Size(), tamanho) << texto.toStdString();
-      m.SetModalResult(mrOk);
-    });
-  }
   int Caixas() const { return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO")).AsInteger(); }
 
-  QPointer<TF_Recepcao_Produto_Detalhe> detalhe;
   QString pasta;
   QTemporaryDir temporaria;
 };

@@ -3,11 +3,13 @@
 // the weighing made as the database was built, an open one opens in the
 // detail form, the closed purchase prints and turns green, an open header
 // without items is deleted, and the sister plant's shipping list shows its
-// history, is justified, closed and reopened, and the purchase whose entry
-// invoice differs previews its divergence report.
+// history, is justified, closed and reopened, the purchase whose entry
+// invoice differs previews its divergence report, and the demo products take
+// the branches of the typed-product entry.
 
 #include <QDir>
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/print/ReportOutput.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -218,3 +220,43 @@ TEST_F(DemoReceptionsTest, EveryTypeOpensItsDetailFormForNewAndListedHeaders) {
   ASSERT_TRUE(ui::UserClick(f->B_Altera));
   EXPECT_EQ(script->PendingExpectations(), 0);
 }
+
+namespace {
+
+// On the demo's open transfer by shipping list 5301: a typed product names
+// its group and family, the blocked oxtail and the RFID flank steak (no
+// antenna here) are refused, and the box-number search lists the list's six
+// expected boxes.
+TEST_F(DemoReceptionsTest, TheDemoProductsTakeEachBranchOfTheProductEntry) {
+  TF_Recepcao_Produto* f = AbreLista();
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("NUMERO_ROMANEIO"), QStringLiteral("5301")));
+  detalhe = f->F_Recepcao_Produto_Detalhe;
+  detalhe->MainTable = f->MainTable;
+  detalhe->Show();
+  TF_Recepcao_Produto_Detalhe& d = *detalhe;
+  d.edProduto->SetText(QStringLiteral("10250"));
+  d.edProdutoExit(d.edProduto);
+  EXPECT_EQ(d.lblProduto->Caption(), QStringLiteral("COSTELA BOVINA JANELA COM OSSO"));
+  EXPECT_EQ(d.lblGrupo->Caption(), QStringLiteral("CORTES COM OSSO"));
+  EXPECT_EQ(d.lblFamilia->Caption(), QStringLiteral("CARNES BOVINAS"));
+  EXPECT_EQ(d.vQuantidadePecaGancheira, 8);
+
+  d.edProduto->SetText(QStringLiteral("10330"));
+  script->ExpectMessage(mrOk).Text(QStringLiteral("Não é possível realizar esta operação com um material bloqueado !"));
+  EXPECT_THROW(d.edProdutoExit(d.edProduto), EAbort);
+  d.edProduto->SetText(QStringLiteral("10160"));
+  script->ExpectMessage(mrOk).Containing(QStringLiteral("RFID"));
+  d.edProdutoExit(d.edProduto);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+
+  // The product edit, which has the focus, leaves it empty for the search.
+  d.edProduto->SetText(QString());
+  script->ExpectForm<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
+    EXPECT_EQ(p.Query->RecordCount(), 6);
+    p.SetModalResult(mrCancel);
+  });
+  d.btnNumeroCaixaClick(d.btnNumeroCaixa);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "framework/U_MensagemPadrao.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/Application.h"
@@ -54,6 +55,7 @@ void ReceptionTest::CarregaDados() {
 }
 
 void ReceptionTest::TearDown() {
+  if (detalhe) detalhe->Hide();
   if (lista) lista->Free();
   script.reset();
   library::LibExit();
@@ -78,6 +80,23 @@ TF_Recepcao_Produto* ReceptionTest::AbreLista(int tipo) {
 
 void ReceptionTest::VaiPara(int idRecepcao) const {
   ASSERT_TRUE(lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao)) << idRecepcao << " is not listed";
+}
+
+TF_Recepcao_Produto_Detalhe& ReceptionTest::Detalhe(int recepcao, int tipo) {
+  AbreLista(tipo);
+  VaiPara(recepcao);
+  detalhe = lista->F_Recepcao_Produto_Detalhe;
+  detalhe->MainTable = lista->MainTable;
+  detalhe->Show();
+  return *detalhe;
+}
+
+void ReceptionTest::EsperaMensagem(const QString& texto, int tamanho) {
+  script->ExpectForm<TF_MensagemPadrao>([texto, tamanho](TF_MensagemPadrao& m) {
+    EXPECT_EQ(m.lblMsg->Caption(), texto);
+    EXPECT_EQ(m.lblMsg->Font().Size(), tamanho) << texto.toStdString();
+    m.SetModalResult(mrOk);
+  });
 }
 
 void ReceptionTest::Grava() const {

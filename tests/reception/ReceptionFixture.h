@@ -63,6 +63,11 @@ class ReceptionTest : public ::testing::Test {
   // Saves the header being edited as the detail form saves it (the record-edit
   // form's transaction); raises what the save raises.
   void Grava() const;
+  // The detail form shown (not modally) on the header, the list opened on its
+  // type; hidden again at the end of the test.
+  TF_Recepcao_Produto_Detalhe& Detalhe(int recepcao, int tipo = 0);
+  // The standard message expected next: its whole text and its font size.
+  void EsperaMensagem(const QString& texto, int tamanho);
 
   TDataSet& Cabecalho() const { return *lista->MainTable; }
   TField* Campo(const char* nome) const { return lista->MainTable->FieldByName(QString::fromUtf8(nome)); }
@@ -78,6 +83,7 @@ class ReceptionTest : public ::testing::Test {
   testsupport::ErpTestDatabase erp;
   std::unique_ptr<ScriptedUi> script;
   QPointer<TF_Recepcao_Produto> lista;
+  QPointer<TF_Recepcao_Produto_Detalhe> detalhe;
 };
 
 }  // namespace receptiontest
