@@ -106,8 +106,6 @@ double TF_Recepcao_Produto_Detalhe::CalcularTaraProduto(const QString& CodigoPro
   }
   return double(taraTotal + p_pesoCarretilha + p_pesoGancheira);
 }
-bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() { return true; }
-bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() { return false; }
 double TF_Recepcao_Produto_Detalhe::CriarGancheira() {
   const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
   if (v_id_linha_producao == 0)
