@@ -12,12 +12,17 @@
 //   U_Recepcao_Produto_Detalhe_Exportacao.cpp    export and storage-return receptions,
 //                                                the received-items list, the dialogs
 //   U_Recepcao_Produto_Detalhe_Caixa.cpp         barcode reading and box recording
-//   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, entry modes
+//   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, manual entry
+//   U_Recepcao_Produto_Detalhe_Modos.cpp         entry modes, weighing panel layout
+//   U_Recepcao_Produto_Detalhe_Estacao.cpp       antenna, label and palletizing switches
 //   U_Recepcao_Produto_Detalhe_Pesagem.cpp       weighing and scale reading
 //   U_Recepcao_Produto_Detalhe_Material.cpp      material receptions
 //   U_Recepcao_Produto_Detalhe_Fornecedor.cpp    supplier labels
 
 #include <QPointer>
+#include <QRect>
+#include <utility>
+#include <vector>
 
 #include "devices/Rotinas.h"
 #include "devices/U_RFID.h"
@@ -130,6 +135,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool vLoginManual = false;
   bool pesagemAtiva = false;
   bool NovaPesagem = true;
+  // The weighing panel's controls in their places as built; every layout of
+  // the panel starts from them.
+  std::vector<std::pair<QPointer<QWidget>, QRect>> vLugaresPainelPesagem;
 
   // Weighing.
   std::int16_t contadorPesagens = 0;
@@ -291,6 +299,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TDBGrid* cxGrid2;
   TGroupBox* gbMateriais;  // " Materiais "
   TDBGrid* cxGrid1;
+  // Below the weighing group: the label switches (pnlEtiquetas), the
+  // palletizing panel and the item grids, shown in every entry mode.
+  TPanel* pnlItens;
+  TPanel* pnlEtiquetas;
 
   // Menu items of the form's own commands.
   TMenuItem* Confirma1;  // F5
@@ -564,4 +576,5 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void MontaPesagem();
   void MontaGrades();
   void MontaDispositivos();
+  void MontaAreaItens();
 };
