@@ -10,6 +10,7 @@
 #include "framework/U_Login.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -96,7 +97,10 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
     edPeso->SetText(QStringLiteral("0"));
     edPesoMaterial->SetReadOnly(true);
     if (parametroPeriferico.protocoloBalancaPrix == 1) {
-      AtivaPesagem();
+      // A scale that does not open is reported and leaves the weighing
+      // inactive; the mode is still laid out (also at show, whose later
+      // steps must run).
+      Application().RunEvent(this, [this] { AtivaPesagem(); });
       lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
     }
     AjustaPainelPesagem();

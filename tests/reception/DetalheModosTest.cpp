@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "framework/U_Erro.h"
 #include "framework/U_Login.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/serial/ComPort.h"
@@ -300,6 +301,9 @@ TEST_F(DetalheModosTest, ASerialScaleOpensWithTheFormAndClosesWithIt) {
   d.rgFormaEntrada->ChooseByUser(0);
   d.rgFormaEntrada->ChooseByUser(1);
   EXPECT_EQ(d.lblPeso->Caption(), QStringLiteral("Aguardando Pesagem..."));
+  d.lblPeso->SetCaption(QStringLiteral("Líquido"));
+  d.AplicaFormaEntrada();
+  EXPECT_EQ(d.lblPeso->Caption(), QStringLiteral("Aguardando Pesagem...")) << "the scale mode itself waits";
   EXPECT_TRUE(d.pesagemAtiva);
   Cabecalho().Cancel();
   d.Close();
@@ -343,6 +347,20 @@ TEST_F(DetalheModosTest, AScalePortThatCannotOpenLeavesTheWeighingInactive) {
   EXPECT_FALSE(d.pesagemAtiva);
   d.AtualizarIndicadorBalanca();
   EXPECT_EQ(d.LedProduto->Hint(), QStringLiteral("Balança Desativada."));
+  // The auto-confirming protocol activates the weighing with the mode: the
+  // failure is shown, and the scale mode is laid out all the same.
+  d.parametroPeriferico.protocoloBalancaPrix = 1;
+  QString erro;
+  script->ExpectForm(QStringLiteral("TF_Erro"), [&](TForm& f) {
+    erro = dynamic_cast<TF_Erro&>(f).Memo1->Text();
+    f.SetModalResult(mrOk);
+  });
+  d.AplicaFormaEntrada();
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_TRUE(erro.contains(QStringLiteral("Não foi possível abrir a porta de comunicação: COM9"))) << erro.toStdString();
+  EXPECT_FALSE(d.pesagemAtiva);
+  EXPECT_TRUE(d.pnlProduto->Visible());
+  EXPECT_TRUE(d.edPeso->ReadOnly());
   Cabecalho().Cancel();
 }
 
