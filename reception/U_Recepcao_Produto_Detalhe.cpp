@@ -7,6 +7,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/ui/DBGrids.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Sequencia.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   MontaPesagem();
   MontaGrades();
   MontaDispositivos();
+  MontaAreaItens();
 
   Q_Funcionario = NovaConsulta(this, "Q_Funcionario");
   // Equality: a LIKE on the user name would let "_" or "%" in it match another
@@ -119,8 +121,9 @@ void TF_Recepcao_Produto_Detalhe::FormCreate(TObject* Sender) {
 }
 
 void TF_Recepcao_Produto_Detalhe::FormDestroy(TObject*) {
-  // The scale parser is a member; the traceability dialog is owned by the
-  // form and goes with it.
+  // The scale parser is a member and goes with the form. The traceability
+  // dialog writes into this form's slaughter date, so it goes first.
+  if (F_Recepcao_Produto_Sequencia) F_Recepcao_Produto_Sequencia->Free();
 }
 
 // ---------------------------------------------------------------- screen
@@ -420,9 +423,9 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   rotulo(pnlProduto, "lblPecas", "Peças", 724, 2);
   edPecas = edita(pnlProduto, "edPecas", 724, 20, 50);
   B_Pesagem = new TButton(pnlProduto, QStringLiteral("B_Pesagem"), QStringLiteral("     F5 - Confirma"));
-  B_Pesagem->SetBounds(780, 16, 130, 28);
+  B_Pesagem->SetBounds(830, 16, 120, 28);
   LedProduto = new TLed(pnlProduto, QStringLiteral("LedProduto"));
-  LedProduto->SetBounds(916, 20, 20, 20);
+  LedProduto->SetBounds(954, 20, 20, 20);
   rotulo(pnlProduto, "lblDataAbate", "Data Abate", 4, 46);
   cxDataAbate = new TDateEdit(pnlProduto, QStringLiteral("cxDataAbate"));
   cxDataAbate->SetBounds(4, 64, 100, 21);
@@ -617,6 +620,51 @@ void TF_Recepcao_Produto_Detalhe::MontaDispositivos() {
   Estornar1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::btnEstornarClick);
   Produto1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::Produto1Click);
   Peso1->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::Peso1Click);
+}
+
+void TF_Recepcao_Produto_Detalhe::MontaAreaItens() {
+  // The weighing group holds only what weighs: hiding or disabling it for an
+  // entry mode leaves the label switches, palletizing and the item grids on
+  // screen and usable.
+  GroupBoxPesagem->SetAlign(TAlign::alTop);
+  GroupBoxPesagem->SetHeight(142);
+  GroupBoxPesagem->raise();  // below the export and storage-return bars
+  pnlItens = new TPanel(this, QStringLiteral("pnlItens"));
+  pnlItens->SetCaption(QString());
+  pnlItens->SetBevelOuter(TBevelCut::bvNone);
+  pnlItens->SetAlign(TAlign::alClient);
+  pnlEtiquetas = new TPanel(pnlItens, QStringLiteral("pnlEtiquetas"));
+  pnlEtiquetas->SetCaption(QString());
+  pnlEtiquetas->SetBevelOuter(TBevelCut::bvNone);
+  pnlEtiquetas->SetHeight(62);
+  pnlEtiquetas->SetAlign(TAlign::alTop);
+  for (QWidget* w : std::initializer_list<QWidget*>{cbImprimeEtq, cbPaletizar, pnlPortaImpressora, btnCarregarGRF,
+                                                    pnlLayoutEtiqueta}) {
+    TControl* c = TControl::Of(w);
+    const QRect g = w->geometry();
+    c->SetParent(pnlEtiquetas);
+    c->SetBounds(g.left(), g.top() - 112, g.width(), g.height());
+  }
+  // The box counter, the scale choice and the reader set-up serve every
+  // reader and mode, so they stay off the bar that only a typing reader shows.
+  const struct {
+    QWidget* w;
+    QRect r;
+  } daBarra[] = {{pnlContador, {8, 0, 260, 30}},
+                 {SpeedButton2, {670, 2, 80, 26}},
+                 {SpeedButton3, {754, 2, 80, 26}},
+                 {lblBalancaSelecionada, {716, 36, 260, 16}}};
+  for (const auto& [w, r] : daBarra) {
+    TControl* c = TControl::Of(w);
+    c->SetParent(pnlEtiquetas);
+    c->SetBounds(r.left(), r.top(), r.width(), r.height());
+  }
+  pnlPaletizar->SetParent(pnlItens);
+  pnlPaletizar->SetAlign(TAlign::alTop);
+  for (TGroupBox* g : {gbProdutos, gbMateriais}) {
+    g->SetParent(pnlItens);
+    g->SetAlign(TAlign::alClient);
+  }
 }
 
 // ---------------------------------------------------------------- item grids

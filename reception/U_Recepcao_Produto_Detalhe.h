@@ -12,14 +12,18 @@
 //   U_Recepcao_Produto_Detalhe_Exportacao.cpp    export and storage-return receptions,
 //                                                the received-items list, the dialogs
 //   U_Recepcao_Produto_Detalhe_Caixa.cpp         barcode reading and box recording
-//   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, entry modes
-//   U_Recepcao_Produto_Detalhe_Estacao.cpp       the RFID antenna, palletizing and label switches,
-//                                                printer graphics, the box counter
+//   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, manual entry
+//   U_Recepcao_Produto_Detalhe_Modos.cpp         entry modes, weighing panel layout
+//   U_Recepcao_Produto_Detalhe_Estacao.cpp       antenna, label and palletizing switches
 //   U_Recepcao_Produto_Detalhe_Pesagem.cpp       weighing and scale reading
+//   U_Recepcao_Produto_Detalhe_PesagemProduto.cpp the barcode of a weighed box
 //   U_Recepcao_Produto_Detalhe_Material.cpp      material receptions
 //   U_Recepcao_Produto_Detalhe_Fornecedor.cpp    supplier labels
 
 #include <QPointer>
+#include <QRect>
+#include <utility>
+#include <vector>
 
 #include "devices/Rotinas.h"
 #include "devices/U_RFID.h"
@@ -137,6 +141,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // sales parameters round them, else 3).
   double vSequencialProduto = 0;
   int vDecimaisPeso = 3;
+  // The weighing panel's controls in their places as built; every layout of
+  // the panel starts from them.
+  std::vector<std::pair<QPointer<QWidget>, QRect>> vLugaresPainelPesagem;
 
   // Weighing.
   std::int16_t contadorPesagens = 0;
@@ -301,6 +308,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TDBGrid* cxGrid2;
   TGroupBox* gbMateriais;  // " Materiais "
   TDBGrid* cxGrid1;
+  // Below the weighing group: the label switches (pnlEtiquetas), the
+  // palletizing panel and the item grids, shown in every entry mode.
+  TPanel* pnlItens;
+  TPanel* pnlEtiquetas;
 
   // Menu items of the form's own commands.
   TMenuItem* Confirma1;  // F5
@@ -574,4 +585,5 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void MontaPesagem();
   void MontaGrades();
   void MontaDispositivos();
+  void MontaAreaItens();
 };

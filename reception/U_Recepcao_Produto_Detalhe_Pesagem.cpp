@@ -2,6 +2,7 @@
 // the barcode built from a weighing.
 
 #include <algorithm>
+#include <QThread>
 
 #include "framework/U_KESTO.h"
 #include "platform/rtl/DateUtils.h"
@@ -53,8 +54,45 @@ void TF_Recepcao_Produto_Detalhe::ssClientBalancaDisconnect(TObject*, TCustomWin
 void TF_Recepcao_Produto_Detalhe::ssClientBalancaError(TObject*, TCustomWinSocket*, TErrorEvent, int& ErrorCode) {
   ErrorCode = 0;
 }
-void TF_Recepcao_Produto_Detalhe::AtivarBalanca(bool) {}
-void TF_Recepcao_Produto_Detalhe::AtualizarIndicadorBalanca() {}
+void TF_Recepcao_Produto_Detalhe::AtivarBalanca(bool Abrir) {
+  // Only the scale mode, or a transfer box waiting for its weight, weighs.
+  if (CampoCabecalho(*this, "Forma Entrada") != QLatin1String("B") && vconfirmou_peso_transferencia) return;
+  if (Abrir) {
+    if (parametroPeriferico.balancaComunicacao == QLatin1String("S")) {
+      FecharPorta(ssClientBalanca);
+      try {
+        if (!ComPortBalanca->Connected()) ComPortBalanca->Open();
+        ComPortBalanca->ClearBuffer(true, true);
+      } catch (const std::exception&) {
+        throw Exception(QStringLiteral("Não foi possível abrir a porta de comunicação: ") + ComPortBalanca->Port());
+      }
+    } else if (parametroPeriferico.balancaComunicacao == QLatin1String("I")) {
+      FecharPorta(ComPortBalanca);
+      try {
+        if (ssClientBalanca->Host != parametroPeriferico.balancaIP ||
+            ssClientBalanca->Port != parametroPeriferico.balancaIpPorta || !ssClientBalanca->Active()) {
+          ssClientBalanca->Close();
+          QThread::msleep(250);
+          ssClientBalanca->Host = parametroPeriferico.balancaIP;
+          ssClientBalanca->Port = parametroPeriferico.balancaIpPorta;
+          ssClientBalanca->Open();
+        }
+      } catch (const std::exception&) {
+        // The indicator tells the scale is not there.
+      }
+    }
+  }
+  AtualizarIndicadorBalanca();
+}
+void TF_Recepcao_Produto_Detalhe::AtualizarIndicadorBalanca() {
+  const bool ativa = ComPortBalanca->Connected() ||
+                     (ssClientBalanca->Active() && parametroPeriferico.balancaComunicacao == QLatin1String("I"));
+  const QString dica = ativa ? QStringLiteral("Balança Ativada.") : QStringLiteral("Balança Desativada.");
+  if (pnlProduto->Visible())
+    LedProduto->SetHint(dica);
+  else if (pnlMaterial->Visible())
+    LedMaterial->SetHint(dica);
+}
 void TF_Recepcao_Produto_Detalhe::ConfigurarRotinaBalanca() {}
 void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString&) {}
 void TF_Recepcao_Produto_Detalhe::LeituraGenerica(const QString&) {}

@@ -15,6 +15,15 @@ SELECT CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME
   FROM KESTO_MAT.ALMOXARIFADO
  WHERE ATIVO = 1;
 
+-- A material's stock in a warehouse; ATIVO 0 (or no row) keeps the material
+-- out of that warehouse.
+CREATE TABLE KESTO_MAT.ESTOQUE (
+  CODIGO_ALMOXARIFADO  NUMBER(5) NOT NULL,
+  CODIGO_MATERIAL      NUMBER(10) NOT NULL,
+  ATIVO                NUMBER(1) DEFAULT 1,
+  CONSTRAINT PK_ESTOQUE PRIMARY KEY (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL)
+);
+
 -- Suppliers; each is also an entity. SIF is the supplier plant's federal
 -- inspection number.
 CREATE TABLE KESTO_MAT.FORNECEDOR (
@@ -219,6 +228,8 @@ CREATE TABLE KESTO_MAT.MATERIAL (
   NOME             VARCHAR2(100),
   CODIGO_FAMILIA   NUMBER(5),
   CODIGO_GRUPO     NUMBER(5),
+  -- The material's own warehouse, for receptions whose header names none.
+  CODIGO_ALMOXARIFADO  NUMBER(5),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 

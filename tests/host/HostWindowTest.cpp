@@ -322,3 +322,77 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
   }
   plugin.libExit();
 }
+
+// On the demo database, a person opens a new purchase reception from the list
+// and switches its entry modes: the weighing group shows for the scale and the
+// standard weight and hides for the reader and the file, while the received
+// products stay on screen (a picture of each mode goes to the artefacts);
+// typed weights are refused on the demo's stock-control version 2.
+TEST(HostWindow, TheWeighingPanelFollowsTheEntryModeOfAReception) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
+  hostsim::ConnectionOptions options;
+  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+  options.user = QStringLiteral("QUORVANE");
+  options.password = QStringLiteral("host-window-test");
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  hostsim::WriteConnectionParameters(*session, options);
+  PluginLoader plugin;
+  ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
+      << plugin.ErrorText().toStdString();
+  plugin.dbSync(nullptr, session.get(), nullptr);
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
+  QDir().mkpath(pictures);
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    PluginWindows windows;
+    window.findChild<QPushButton*>(QStringLiteral("B_RecepcaoNaoModal"))->click();
+    QWidget* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("F_Recepcao_Produto") && w->isVisible()) list = w;
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    for (QRadioButton* r : list->findChild<QWidget*>(QStringLiteral("rgTipoRecepcao"))->findChildren<QRadioButton*>())
+      if (r->text().remove(u'&') == QStringLiteral("Compra de Produtos")) r->click();
+    int modes = 0;
+    windows.On(QStringLiteral("F_Recepcao_Produto_Detalhe"), [&](QWidget& shown) {
+      // From the form's own event loop, so that the windows a click opens
+      // are answered as they show.
+      QTimer::singleShot(0, &shown, [&, f = &shown] {
+        QWidget& form = *f;
+        auto* weighing = form.findChild<QWidget*>(QStringLiteral("GroupBoxPesagem"));
+        auto* grid = form.findChild<QWidget*>(QStringLiteral("gbProdutos"));
+        const struct {
+          const char* mode;
+          const char* letter;
+          bool weighs;
+        } steps[] = {{"Leitor", "L", false}, {"Balança", "B", true}, {"Peso Padrão", "P", true},
+                     {"Arquivo", "A", false}, {"Manual", "M", false}};
+        for (const auto& s : steps) {
+          SCOPED_TRACE(s.mode);
+          for (QRadioButton* r : form.findChild<QWidget*>(QStringLiteral("rgFormaEntrada"))->findChildren<QRadioButton*>())
+            if (r->text() == QString::fromUtf8(s.mode)) r->click();
+          EXPECT_EQ(weighing->isVisible(), s.weighs);
+          EXPECT_TRUE(grid->isVisible()) << "the received products stay on screen";
+          EXPECT_TRUE(
+              form.grab().save(pictures + QStringLiteral("/host_recepcao_modo_%1.png").arg(QLatin1String(s.letter))));
+          ++modes;
+        }
+        PluginWindows::Click(form, "B_Sair");
+      });
+    });
+    // The demo controls its stock in version 2, which takes no typed weights.
+    windows.On(QStringLiteral("Operação não permitida para a Versão 2 de Controle de Estoque!"),
+               [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("OK")); });
+    windows.On(QStringLiteral("Deseja gravar o registro?"), [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("Não")); });
+    PluginWindows::Click(*list, "B_Novo");
+    EXPECT_EQ(modes, 5);
+    const QStringList seen = windows.TakeSeen();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Operação não permitida para a Versão 2 de Controle de Estoque!")))
+        << seen.join(u'\n').toStdString();
+    PluginWindows::Click(*list, "B_Sair");
+  }
+  plugin.libExit();
+}

@@ -125,6 +125,10 @@ TEST_F(CaixaLeituraTest, TheFirstChecksRefuseWithTheirMessages) {
     EXPECT_EQ(d.DadosEntrada.isEmpty(), !mantida) << texto.toStdString();
     EXPECT_EQ(Caixas(), antes);
   };
+  // The dates are typed in the weighing group, which the reader mode hides
+  // unless transfers confirm their weight.
+  d.GroupBoxPesagem->SetVisible(true);
+  d.pnlProduto->SetVisible(true);
   ASSERT_TRUE(d.cxDataValidade->CanFocus());
   le(QStringLiteral("Atenção! Informe a Data de Validade!"), 22, true);
   d.cxDataValidade->SetDate(EncodeDate(2024, 6, 1));
