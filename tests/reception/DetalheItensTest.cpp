@@ -62,9 +62,11 @@ class DetalheItensTest : public ReceptionTest {
       Exec(QString::fromUtf8(sql));
   }
   // The entry form of the header and its radio (outside stock-control
-  // version 2, which refuses "Manual").
+  // version 2, which refuses "Manual"; typed weights already allowed by a
+  // login on the list, so "Manual" asks for none).
   void Forma(TF_Recepcao_Produto_Detalhe& d, const char* forma) {
     lista->VERSAO_CONTROLE_ESTOQUE = 1;
+    lista->vLoginConectou = true;
     if (Cabecalho().State() == TDataSetState::dsBrowse) Cabecalho().Edit();
     Campo("Forma Entrada")->SetAsString(QLatin1String(forma));
     d.rgFormaEntrada->SetValue(QLatin1String(forma));
