@@ -29,6 +29,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "bench/reception/LinhaSqlite.h"
+#include "bench/reception/ListaNoCabecalho.h"
 #include "support/PlantGenerator.h"
 
 namespace {
@@ -82,14 +83,7 @@ struct DetalhePlanta {
   // Makes this copy the library's database and opens the list on the header.
   void Assume() {
     library::DBSync(session.get());
-    library::ExRecepcaoProduto(false);
-    lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
-    TQuery& q = *lista->MainTable;
-    q.Close();
-    QStringList sql = q.SQL.Lines();
-    sql.insert(int(sql.indexOf(kClausulaWhere)) + 1, QStringLiteral("WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao));
-    q.SQL.Assign(sql);
-    q.Open();
+    lista = AbreListaNoCabecalho(recepcao);
     detalhe = lista->F_Recepcao_Produto_Detalhe;
     detalhe->MainTable = lista->MainTable;
   }
