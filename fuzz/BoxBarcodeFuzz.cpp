@@ -1,13 +1,21 @@
 // Fuzzing the internal box barcode: any text through the layout check and the
-// field cutter over any layout rows, and any box values through the builder,
-// whose barcodes must pass the check of the standard layout and cut back into
-// the values they were built from.
+// field cutter over any layout rows (positions and widths as a database row
+// may hold them, up to the limits of an int), any sequence value through the
+// further box number, and any box values through the builder, whose barcodes
+// must pass the check of the standard layout and cut back into the values they
+// were built from.
+//
+// The first byte chooses the part: the check and the cutter, the further box
+// number, or the builder with raw values (most of them refused) or with values
+// shaped to pass (digits, a weight in grams, a valid date).
 
+#include <QDate>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "reception/CodigoBarrasCaixa.h"
 
@@ -19,7 +27,56 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const char* const kColunas[] = {"NUMERO_CAIXA", "CODIGO_FABRICA", "EAN13", "PESO_LIQUIDO", "NUMERO_DECIMAIS", "DATA_PRODUCAO"};
+const char* const kColunas[] = {"NUMERO_CAIXA", "CODIGO_FABRICA", "EAN13", "PESO_LIQUIDO",
+                                "NUMERO_DECIMAIS", "DATA_PRODUCAO", "QUANTIDADE", "numero_caixa"};
+
+// Reads the fuzzer's bytes in order; past the end everything reads as 0.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
+  int32_t I32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = (v << 8) | U8();
+    return int32_t(v);
+  }
+  uint64_t U64() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | U8();
+    return v;
+  }
+  double F64() {
+    const uint64_t bits = U64();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
+  // A layout row's number: mostly a small one, sometimes any int.
+  int Numero() {
+    const uint8_t tipo = U8();
+    if (tipo < 0xF0) return int(int8_t(U8()));
+    static const int kExtremos[] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0, -1};
+    return tipo < 0xF8 ? I32() : kExtremos[tipo % std::size(kExtremos)];
+  }
+  QString Resto() const {
+    return QString::fromUtf8(reinterpret_cast<const char*>(data_ + at_), qsizetype(size_ - std::min(at_, size_)));
+  }
+  QString Texto(size_t n) {
+    QString s;
+    for (size_t i = 0; i < n; ++i) s += QChar(U8());
+    return s;
+  }
+  QString Digitos(size_t n) {
+    QString s;
+    for (size_t i = 0; i < n; ++i) s += QChar(u'0' + U8() % 10);
+    return s;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
 
 Layout Padrao(bool comEmpresa) {
   if (!comEmpresa)
@@ -31,17 +88,26 @@ Layout Padrao(bool comEmpresa) {
           {QStringLiteral("DATA_PRODUCAO"), 33, 6}};
 }
 
-void CheckAndCut(const uint8_t* data, size_t size) {
-  // Layout rows from the first bytes: (field, position, width) triples.
-  size_t n = size > 0 ? data[0] % 8 : 0;
-  size_t at = 1;
+QString Empresa(uint8_t b) {
+  switch (b % 4) {
+    case 0: return QString();
+    case 1: return QStringLiteral("007");
+    case 2: return QStringLiteral("002");
+    default: return QStringLiteral("12");  // no company code of this system, still digits
+  }
+}
+
+void CheckAndCut(Bytes& in) {
+  const size_t n = in.U8() % 8;
   Layout layout;
-  for (size_t i = 0; i < n && at + 3 <= size; ++i, at += 3)
-    layout.push_back({QString::fromLatin1(kColunas[data[at] % std::size(kColunas)]), int(int8_t(data[at + 1])), int(int8_t(data[at + 2]))});
-  at = std::min(at, size);
-  const QString empresa = (size > at && data[at] & 1) ? QStringLiteral("007") : QString();
-  if (size > at) ++at;
-  const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data + at), qsizetype(size - at));
+  for (size_t i = 0; i < n; ++i) {
+    const QString coluna = QString::fromLatin1(kColunas[in.U8() % std::size(kColunas)]);
+    const int posicao = in.Numero();
+    const int largura = in.Numero();
+    layout.push_back({coluna, posicao, largura});
+  }
+  const QString empresa = Empresa(in.U8());
+  const QString texto = in.Resto();
 
   const Verificacao v = VerificaLayout(texto, [&](int) { return layout; }, empresa);
   const QString aparado = texto.trimmed();
@@ -49,55 +115,106 @@ void CheckAndCut(const uint8_t* data, size_t size) {
     case ResultadoVerificacao::NaoVerificado:
       Check(v.texto == aparado && !VerificacaoAplicavel(texto));
       break;
-    case ResultadoVerificacao::Aprovado:
+    case ResultadoVerificacao::Aprovado: {
       Check(VerificacaoAplicavel(texto) && v.texto == aparado.left(aparado.size() - 1));
       Check(v.tamanho == 37 || v.tamanho == 40);
+      // What passed holds the fixed fields where the check put them.
+      const bool longo = v.tamanho == 40;
+      const LinhaLayout* ean = Linha(layout, QString::fromLatin1(kEan13));
+      Check(ean && ean->posicao == (longo ? 12 : 9) && ean->qtdDigitos == 13);
+      if (!longo) {
+        const LinhaLayout* caixa = Linha(layout, QString::fromLatin1(kNumeroCaixa));
+        Check(caixa && caixa->posicao == 1 && caixa->qtdDigitos == 8);
+      }
       break;
+    }
     case ResultadoVerificacao::Recusado:
       Check(VerificacaoAplicavel(texto) && !v.motivo.isEmpty());
       Check(v.mensagem.startsWith(QStringLiteral("Parâmetro de Código de Barras de ")) && v.mensagem.endsWith(v.motivo));
       break;
   }
-  for (const auto& [coluna, campo] : CortaCampos(texto, layout, empresa)) {
+  const auto campos = CortaCampos(texto, layout, empresa);
+  for (const auto& [coluna, campo] : campos) {
+    Check(Linha(layout, coluna) != nullptr);
     Check(campo.valor.size() <= std::max(0, campo.largura));
     Check(campo.valor.isEmpty() || texto.contains(campo.valor));
+    Check(campo.Completo() == (campo.valor.size() == campo.largura));
+  }
+  Campo caixa;
+  const bool temCaixa = CortaNumeroCaixa(texto, layout, empresa, caixa);
+  Check(temCaixa == (Linha(layout, QString::fromLatin1(kNumeroCaixa)) != nullptr));
+  if (temCaixa) {
+    const Campo& cortado = campos.at(QString::fromLatin1(kNumeroCaixa));
+    Check(caixa.valor == cortado.valor && caixa.largura == cortado.largura && caixa.posicao == cortado.posicao);
   }
 }
 
-void RoundTrip(const uint8_t* data, size_t size) {
-  if (size < 16) return;
-  uint64_t numero;
-  std::memcpy(&numero, data, 8);
-  double peso;
-  std::memcpy(&peso, data + 8, 8);
-  const bool comEmpresa = data[0] & 1;
-  const QString empresa = comEmpresa ? QStringLiteral("007") : QString();
-  const QDate data0(2000 + data[1] % 100, 1 + data[2] % 12, 1 + data[3] % 28);
-  const QString ean = QString::fromLatin1(reinterpret_cast<const char*>(data + 16), qsizetype(std::min<size_t>(size - 16, 15)));
-  CaixaInterna caixa{QString::number(numero % 100000000000ULL), ean, peso, data0};
+void FurtherNumber(Bytes& in) {
+  const qint64 sequencia = qint64(in.U64());
+  const QString empresa = Empresa(in.U8());
+  const int largura = in.Numero();
+  const QString numero = NovoNumeroCaixa(sequencia, empresa, largura);
+  if (numero.isEmpty()) return;
+  Check(sequencia > 0 && largura <= kLarguraMaximaNumeroCaixa && numero.size() == largura && numero.endsWith(empresa));
+  for (QChar c : numero) Check(c >= u'0' && c <= u'9');
+  Check(numero.left(numero.size() - empresa.size()).toLongLong() == sequencia);
+}
+
+void RoundTrip(Bytes& in, bool moldado) {
+  const QString empresa = Empresa(in.U8());
+  const bool comEmpresa = !empresa.isEmpty();
+  CaixaInterna caixa;
+  if (moldado) {
+    caixa.numeroCaixa = in.Digitos(1 + in.U8() % LarguraNumeroCaixa(empresa));
+    caixa.ean = in.Digitos(1 + in.U8() % 13);
+    caixa.pesoLiquido = double(1 + uint32_t(in.I32()) % 9999999) / 1000.0;
+    caixa.dataRecepcao = QDate(2000 + in.U8() % 100, 1 + in.U8() % 12, 1 + in.U8() % 28);
+  } else {
+    caixa.numeroCaixa = in.Texto(in.U8() % 14);
+    caixa.ean = in.Texto(in.U8() % 16);
+    caixa.pesoLiquido = in.F64();
+    caixa.dataRecepcao = QDate(in.I32() % 10000, in.U8() % 14, in.U8() % 33);
+  }
   for (const OpcoesMontagem& o : {OpcoesMontagem(), OpcoesMontagem{false, false}, FormaRetornoEstoque()}) {
     const Montagem m = MontaCodigoBarras(caixa, empresa, o);
     Check(m.Ok() != m.codigo.isEmpty());
     if (!m.Ok()) continue;
-    Check(std::isfinite(peso) && peso > 0 && peso < kPesoMaximo);
-    if (o.eanComoLido) continue;  // its length follows the EAN
-    const int largura = comEmpresa ? 41 : 38;
-    Check(m.codigo.size() == (o.marcaFinal ? largura : largura - 1));
+    const double peso = caixa.pesoLiquido;
+    Check(std::isfinite(peso) && peso > 0 && peso < kPesoMaximo && caixa.dataRecepcao.isValid());
+    const int largura = LarguraNumeroCaixa(empresa);
+    const QString ean = caixa.ean.trimmed();
+    const QString data = caixa.dataRecepcao.toString(QStringLiteral("yyMMdd"));
+    if (o.eanComoLido) {
+      // The stock return's form: the EAN as read, no end mark.
+      Check(m.codigo == caixa.numeroCaixa.trimmed().rightJustified(largura, u'0') + ean +
+                            QString::number(std::llround(peso * 1000)).rightJustified(7, u'0') + u'3' + data +
+                            QStringLiteral("01"));
+      continue;
+    }
+    Check(m.codigo.size() == (o.marcaFinal ? largura + 30 : largura + 29));
     const QString lido = o.marcaFinal ? m.codigo : m.codigo + u'A';
     const Verificacao v = VerificaLayout(lido, [&](int) { return Padrao(comEmpresa); }, empresa);
-    Check(v.resultado == ResultadoVerificacao::Aprovado);
+    Check(v.resultado == ResultadoVerificacao::Aprovado && v.texto == lido.left(lido.size() - 1));
     auto campos = CortaCampos(v.texto, Padrao(comEmpresa), empresa);
-    Check(campos[QStringLiteral("NUMERO_CAIXA")].valor.toULongLong() == numero % 100000000000ULL);
-    Check(campos[QStringLiteral("EAN13")].valor.toULongLong() == ean.trimmed().toULongLong());
+    for (const auto& [coluna, campo] : campos) Check(campo.Completo());
+    Check(campos[QStringLiteral("NUMERO_CAIXA")].valor.toULongLong() == caixa.numeroCaixa.trimmed().toULongLong());
+    Check(campos[QStringLiteral("EAN13")].valor == ean.rightJustified(13, u'0'));
     Check(campos[QStringLiteral("PESO_LIQUIDO")].valor.toLongLong() == std::llround(peso * 1000));
-    Check(campos[QStringLiteral("DATA_PRODUCAO")].valor == data0.toString(QStringLiteral("yyMMdd")));
+    Check(campos[QStringLiteral("NUMERO_DECIMAIS")].valor == QStringLiteral("3"));
+    Check(campos[QStringLiteral("DATA_PRODUCAO")].valor == data);
+    Check(v.texto.endsWith(QStringLiteral("01")));
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CheckAndCut(data, size);
-  RoundTrip(data, size);
+  Bytes in(data, size);
+  switch (in.U8() % 4) {
+    case 0: CheckAndCut(in); break;
+    case 1: FurtherNumber(in); break;
+    case 2: RoundTrip(in, false); break;
+    default: RoundTrip(in, true); break;
+  }
   return 0;
 }

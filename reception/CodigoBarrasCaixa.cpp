@@ -2,7 +2,9 @@
 
 #include "reception/CodigoBarrasCaixa.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace codigo_barras_caixa {
 namespace {
@@ -55,7 +57,8 @@ Montagem MontaCodigoBarras(const CaixaInterna& caixa, const QString& codigoEmpre
   if (!std::isfinite(peso) || peso <= 0 || peso >= kPesoMaximo) return Recusa(erroPeso);
   const long long gramas = std::llround(peso * 1000.0);
   if (gramas <= 0 || gramas > 9999999) return Recusa(erroPeso);
-  if (!caixa.dataRecepcao.isValid()) return Recusa(QStringLiteral("Data de recepção inválida."));
+  // "yyMMdd" is six digits for years 1 to 9999 only.
+  if (!caixa.dataRecepcao.isValid() || caixa.dataRecepcao.year() < 1) return Recusa(QStringLiteral("Data de recepção inválida."));
 
   QString codigo = ZerosEsquerda(numero, largura);
   codigo += opcoes.eanComoLido ? ean : ZerosEsquerda(ean, 13);
@@ -68,7 +71,7 @@ Montagem MontaCodigoBarras(const CaixaInterna& caixa, const QString& codigoEmpre
 }
 
 QString NovoNumeroCaixa(qint64 sequencia, const QString& codigoEmpresa, int largura) {
-  if (sequencia <= 0 || largura <= 0) return QString();
+  if (sequencia <= 0 || largura <= 0 || largura > kLarguraMaximaNumeroCaixa) return QString();
   const QString numero = QString::number(sequencia) + codigoEmpresa;
   if (!SoDigitos(numero) || numero.size() > largura) return QString();
   return ZerosEsquerda(numero, largura);
@@ -150,7 +153,11 @@ std::map<QString, Campo> CortaCampos(const QString& texto, const Layout& layout,
     c.posicao = l.posicao;
     c.largura = l.qtdDigitos;
     if (l.coluna == QLatin1String(kNumeroCaixa) && !codigoEmpresa.isEmpty())
-      if (const LinhaLayout* f = Linha(layout, QString::fromLatin1(kCodigoFabrica))) c.largura += f->qtdDigitos;
+      if (const LinhaLayout* f = Linha(layout, QString::fromLatin1(kCodigoFabrica))) {
+        // Widths as a damaged row may hold them add up without overflowing.
+        const qint64 soma = qint64(c.largura) + f->qtdDigitos;
+        c.largura = int(std::clamp<qint64>(soma, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+      }
     c.valor = Copia(texto, c.posicao, c.largura);
     campos.emplace(l.coluna, c);
   }

@@ -74,17 +74,21 @@ struct Montagem {
 // three characters): set, the box number takes 11 digits, else 8. Refuses
 // (builds nothing) a weight not above 0 or not below 10,000 kg (also after
 // rounding to grams), a box number or EAN that is empty, not all digits or
-// longer than its field, and an invalid date.
+// longer than its field, and an invalid date or one before year 1.
 Montagem MontaCodigoBarras(const CaixaInterna& caixa, const QString& codigoEmpresa,
                            const OpcoesMontagem& opcoes = OpcoesMontagem());
 
 // Width of the box number in the internal barcode: 11 with a company code, else 8.
 int LarguraNumeroCaixa(const QString& codigoEmpresa);
 
+// Widest box number the box rows and lots store (their NUMERO_CAIXA column).
+inline constexpr int kLarguraMaximaNumeroCaixa = 30;
+
 // A further box number drawn from the box-number sequence: the value as a
 // plain number followed by the company code, zero-padded to `largura`.
-// Empty when the value is not above 0 or the number comes out wider than
-// `largura`.
+// Empty when the value is not above 0, the number comes out wider than
+// `largura`, or `largura` (a layout row's width) is wider than a box number
+// is stored.
 QString NovoNumeroCaixa(qint64 sequencia, const QString& codigoEmpresa, int largura);
 
 // ---------------------------------------------------------------- layout check

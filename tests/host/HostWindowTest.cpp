@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,10 +20,12 @@
 #include <QTimer>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTest>
 
 #include "platform/print/ReportViewer.h"
 #include "platform/rtl/Paths.h"
 #include "support/CupsTestServer.h"
+#include "support/TcpDevicePeer.h"
 
 #include "hostsim/CertificateForms.h"
 #include "hostsim/ErpSession.h"
@@ -230,6 +236,32 @@ class PluginWindows : public QObject {
   QStringList seen_;
 };
 
+// The demo database the host builds in the working folder, as the host logs in.
+hostsim::ConnectionOptions DemoOptions(const testsupport::TemporaryWorkingDir& folder) {
+  hostsim::ConnectionOptions options;
+  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+  options.user = QStringLiteral("QUORVANE");
+  options.password = QStringLiteral("host-window-test");
+  return options;
+}
+
+// The host's start: its connection parameters written, the plug-in loaded and
+// handed the session.
+bool StartPlugin(PluginLoader& plugin, engine::Session& session, const hostsim::ConnectionOptions& options) {
+  hostsim::WriteConnectionParameters(session, options);
+  if (!plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so"))) return false;
+  plugin.dbSync(nullptr, &session, nullptr);
+  return true;
+}
+
+// The reception list the host's modeless reception button opens; null when none shows.
+QWidget* OpenReceptionList(MainWindow& window) {
+  window.findChild<QPushButton*>(QStringLiteral("B_RecepcaoNaoModal"))->click();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("F_Recepcao_Produto") && w->isVisible()) return w;
+  return nullptr;
+}
+
 }  // namespace
 
 // "Recepção de produtos" on the demo database the host builds, as a person
@@ -242,27 +274,18 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
   // Both copies of the platform (the test's and the plug-in's) read it.
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
-  hostsim::ConnectionOptions options;
-  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
-  options.user = QStringLiteral("QUORVANE");
-  options.password = QStringLiteral("host-window-test");
+  const hostsim::ConnectionOptions options = DemoOptions(folder);
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
-  hostsim::WriteConnectionParameters(*session, options);
   PluginLoader plugin;
-  ASSERT_TRUE(plugin.Load(testsupport::BinDir() + QStringLiteral("/libquorvane_plugin.so")))
-      << plugin.ErrorText().toStdString();
-  plugin.dbSync(nullptr, session.get(), nullptr);
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
   const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/host");
   QDir().mkpath(pictures);
   {
     MainWindow window(plugin, session, 1, QStringLiteral("teste"));
     window.show();
     PluginWindows windows;
-    window.findChild<QPushButton*>(QStringLiteral("B_RecepcaoNaoModal"))->click();
-    QWidget* list = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == QLatin1String("F_Recepcao_Produto") && w->isVisible()) list = w;
+    QWidget* list = OpenReceptionList(window);
     ASSERT_NE(list, nullptr) << "the reception list did not open";
     // The list offers closed and finished receptions too.
     for (const char* box : {"cbRecepcaoEncerrada", "cbProcessoFinalizado"})
@@ -321,6 +344,158 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
     PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
+}
+
+// The demo transfer by shipping list 5301 from the host's reception list, as
+// a person receives it: "Altera" on it, "Imprimir Etiqueta" ticked on LPT1 in
+// Portuguese, and the label barcodes of its boxes typed into the barcode edit
+// one by one, the truck's weighing at the gate given first (the company asks
+// for the truck). Each box is recorded (its row, lot and taken expected box, the
+// product grid counting it) and its ZPL label lands in the file the setting
+// "ports/LPT1" names. The company confirms transfer weights, and the last box
+// is of a product classified "CCO": it waits for its weight instead.
+TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  // The plug-in's copy of the settings reads the environment, as a workstation's settings file would say it.
+  const QString lpt1 = folder.FilePath(QStringLiteral("lpt1.zpl"));
+  qputenv("QUORVANE_PORTS_LPT1", QFile::encodeName(lpt1));
+  const auto unset = qScopeGuard([] {
+    qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD");
+    qunsetenv("QUORVANE_PORTS_LPT1");
+  });
+  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  auto valor = [&](const QString& sql) {
+    const engine::Result r = session->Execute(sql);
+    return r.rows.empty() ? Variant() : r.rows[0][0];
+  };
+  const QStringList caixas{QStringLiteral("00053011002"), QStringLiteral("00053012002"), QStringLiteral("00053013002")};
+  const QString aguardada = QStringLiteral("00053016002");
+  session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET CONFIRMAR_PESO_TRANSFERENCIA = 1 WHERE CODIGO_EMPRESA = 1"));
+  session->Execute(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE SEQUENCIAL_PRODUTO = 102"));
+  session->Execute(QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET SEQUENCIAL_PRODUTO = 102 WHERE NUMERO_CAIXA = '%1'")
+                       .arg(aguardada));
+  session->Execute(QStringLiteral("COMMIT"));
+  const int recepcao =
+      valor(QStringLiteral("SELECT ID_RECEPCAO_PRODUTO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE NUMERO_ROMANEIO = '5301'")).AsInteger();
+  ASSERT_GT(recepcao, 0) << "the demo has its transfer by shipping list 5301";
+  // The box label barcode the sister plant printed: box, EAN, weight in grams, "3", production date, "01", "A".
+  auto codigo = [&](const QString& caixa) {
+    const engine::Result r = session->Execute(
+        QStringLiteral("SELECT C.NUMERO_CAIXA || LPAD(E.CODIGO_EAN, 13, '0') || LPAD(ROUND(C.PESO * 1000), 7, '0') || '3' ||"
+                       " TO_CHAR(C.DATA_PRODUCAO, 'YYMMDD') || '01A' FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+                       " JOIN KESTO_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO AND E.CODIGO_EMPRESA = 2"
+                       " WHERE C.NUMERO_CAIXA = :1"),
+        {{QStringLiteral("1"), caixa}});
+    return r.rows.empty() ? QString() : r.rows[0][0].AsString();
+  };
+  auto recebida = [&](const QString& caixa) {
+    return valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN KESTO_PCP.LOTE_ENTRADA L"
+                                " ON L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
+                                " JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C ON C.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
+                                " WHERE I.ID_RECEPCAO_PRODUTO = %1 AND I.NUMERO_CAIXA = '%2'")
+                     .arg(recepcao)
+                     .arg(caixa))
+        .AsInteger();
+  };
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
+  QDir().mkpath(pictures);
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    PluginWindows windows;
+    QWidget* list = OpenReceptionList(window);
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    for (QRadioButton* r : list->findChild<QWidget*>(QStringLiteral("rgTipoRecepcao"))->findChildren<QRadioButton*>())
+      if (r->text().remove(u'&') == QStringLiteral("Transferência Produto")) r->click();
+    QStringList mensagens;
+    windows.On(QStringLiteral("F_MensagemPadrao"), [&](QWidget& m) {
+      mensagens << m.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
+      PluginWindows::Click(m, "btnOk");
+    });
+    windows.On(QStringLiteral("Deseja gravar o registro?"), [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("Não")); });
+    bool walked = false;
+    // The walk runs from the form's own modal loop, where the windows it raises are answered.
+    std::function<void(QWidget&)> walk = [&](QWidget& form) {
+      walked = true;
+      auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
+      ASSERT_NE(romaneio, nullptr);
+      EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
+      auto* imprime = form.findChild<QCheckBox*>(QStringLiteral("cbImprimeEtq"));
+      if (!imprime->isChecked()) imprime->click();
+      auto* porta = form.findChild<QComboBox*>(QStringLiteral("cbPortaImpressora"));
+      porta->setCurrentIndex(porta->findText(QStringLiteral("LPT1")));
+      form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"))->setText(QStringLiteral("1"));
+      auto* barras = form.findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
+      ASSERT_NE(barras, nullptr);
+      // Typed as a reader types: the characters, then Enter.
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      auto digita = [&](const QString& texto) {
+        barras->setFocus();
+        QTest::keyClicks(barras, texto);
+        QTest::keyClick(barras, Qt::Key_Return);
+      };
+      // The company asks for the truck: its weighing at the gate today (the demo's weighing 1).
+      auto* pesagem = form.findChild<QLineEdit*>(QStringLiteral("edtPesagem"));
+      pesagem->setFocus();
+      QTest::keyClicks(pesagem, QStringLiteral("1"));
+      auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
+      int n = 0;
+      for (const QString& caixa : caixas) {
+        SCOPED_TRACE(caixa.toStdString());
+        const QString texto = codigo(caixa);
+        ASSERT_EQ(texto.size(), 41);
+        digita(texto);
+        EXPECT_EQ(recebida(caixa), 1) << mensagens.join(u'\n').toStdString();
+        ++n;
+        // Its label, once its job has run, is the one the port file holds now.
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadTextFile(lpt1).contains(caixa); }))
+            << testsupport::ReadTextFile(lpt1).toStdString();
+        // The product grid counts the boxes.
+        QAbstractItemModel* m = grade->model();
+        int coluna = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+          if (m->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Caixa"), Qt::CaseInsensitive)) coluna = c;
+        ASSERT_GE(coluna, 0);
+        EXPECT_EQ(m->rowCount(), 1);
+        EXPECT_EQ(m->data(m->index(0, coluna)).toString(), QString::number(n));
+      }
+      const QString zpl = testsupport::ReadTextFile(lpt1);
+      EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
+      EXPECT_TRUE(zpl.contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_recebida.png")));
+
+      // The "CCO" box waits for its weight: nothing recorded, its number shown and the weight edit focused.
+      digita(codigo(aguardada));
+      EXPECT_EQ(recebida(aguardada), 0);
+      EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtNumeroCaixa"))->text(), aguardada);
+      QWidget* peso = form.findChild<QWidget*>(QStringLiteral("edPeso"));
+      EXPECT_TRUE(peso->isEnabled());
+      EXPECT_TRUE(peso->hasFocus());
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_aguardando_peso.png")));
+      EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+    };
+    windows.On(QStringLiteral("F_Recepcao_Produto_Detalhe"), [&](QWidget& form) {
+      QTimer::singleShot(0, &form, [&walk, f = &form] {
+        walk(*f);
+        PluginWindows::Click(*f, "B_Sair");
+      });
+    });
+    PluginWindows::Click(*list, "B_Altera");
+    EXPECT_TRUE(walked);
+    const QStringList seen = windows.TakeSeen();
+    EXPECT_EQ(seen.join(u'\n').toStdString(), "F_Recepcao_Produto_Detalhe") << "no message box on the way";
+    PluginWindows::Click(*list, "B_Sair");
+  }
+  plugin.libExit();
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao))
+                .AsInteger(),
+            3);
 }
 
 // On the demo database, a person opens a new purchase reception from the list

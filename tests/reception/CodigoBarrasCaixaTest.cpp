@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "reception/CodigoBarrasCaixa.h"
 
 namespace {
@@ -185,6 +187,8 @@ TEST(CodigoBarrasCaixa, BuilderRefusesBadValuesAndBuildsNothing) {
       {{QStringLiteral("1"), QString(), 1, data}, QString(),
        QStringLiteral("Código EAN inválido (): informe somente dígitos, no máximo 13.")},
       {{QStringLiteral("1"), ean, 1, QDate()}, QString(), QStringLiteral("Data de recepção inválida.")},
+      // A year before year 1 has no two-digit form: the date field would not be six digits.
+      {{QStringLiteral("1"), ean, 1, QDate(-5, 3, 5)}, QString(), QStringLiteral("Data de recepção inválida.")},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.erro.toStdString());
@@ -205,6 +209,10 @@ TEST(CodigoBarrasCaixa, NewBoxNumbers) {
   EXPECT_EQ(NovoNumeroCaixa(123456789, QString(), 8), QString());
   EXPECT_EQ(NovoNumeroCaixa(0, QString(), 8), QString());
   EXPECT_EQ(NovoNumeroCaixa(-3, QString(), 8), QString());
+  // A width no box number is stored with (a damaged layout row) builds nothing.
+  EXPECT_EQ(NovoNumeroCaixa(12, QString(), 30), QString(28, u'0') + QStringLiteral("12"));
+  EXPECT_EQ(NovoNumeroCaixa(12, QString(), 31), QString());
+  EXPECT_EQ(NovoNumeroCaixa(12, QString(), std::numeric_limits<int>::max()), QString());
   EXPECT_EQ(LarguraNumeroCaixa(QString()), 8);
   EXPECT_EQ(LarguraNumeroCaixa(QStringLiteral("007")), 11);
 }
@@ -237,6 +245,13 @@ TEST(CodigoBarrasCaixa, CutterTakesEachFieldAndWidensTheBoxNumberByTheFactoryCod
   EXPECT_EQ(campos[QStringLiteral("A")].valor, QStringLiteral("AB"));
   EXPECT_EQ(campos[QStringLiteral("B")].valor, QString());
   EXPECT_EQ(campos[QStringLiteral("C")].valor, QString());
+  // Widths of damaged rows add up without overflowing: a negative sum gives nothing.
+  const int minimo = std::numeric_limits<int>::min();
+  campos = CortaCampos(QStringLiteral("ABCDEF"),
+                       {{QStringLiteral("NUMERO_CAIXA"), 1, -1}, {QStringLiteral("CODIGO_FABRICA"), 1, minimo}},
+                       QStringLiteral("007"));
+  EXPECT_EQ(campos[QStringLiteral("NUMERO_CAIXA")].largura, minimo);
+  EXPECT_EQ(campos[QStringLiteral("NUMERO_CAIXA")].valor, QString());
 }
 
 }  // namespace

@@ -1,0 +1,395 @@
+// One box read on the reception detail form, on a copy of the full plant
+// (tests/support/PlantGenerator): the 41-character label barcode of an
+// expected box typed into a transfer by shipping list (document "R", entry
+// "Leitor", header in edit), from ProcessaCodigoBarras to the box committed
+// with its lot and taken mark and its ZPL label job started on "LPT1", a file
+// here. Three transfers of 1,200 expected boxes each hold 0, 600 and 999 of
+// them already, so the first, a middle and the 1,000th box of a reception are
+// measured. Each iteration's box is taken out again (the timer stopped, its
+// label printed first), so every iteration finds the reception as it began.
+//
+// Against it, in the same run: the essential statements of one box stepped
+// straight on SQLite, on a connection of its own set as the engine sets its
+// own (the lot and the expected box by box number, the
+// product, the box row, its lot, the taken mark and the commit), each value
+// read into a Qt string or a number.
+//
+//   reception_box_bench --benchmark_filter=CaixaLeitura
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <iterator>
+#include <vector>
+
+#include "bench/reception/LinhaSqlite.h"
+#include "bench/reception/ListaNoCabecalho.h"
+#include "host/Library.h"
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/DialogService.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "support/PlantGenerator.h"
+
+namespace {
+
+// Boxes already received in each of the three transfers.
+constexpr int kRecebidasCaixa[] = {0, 600, 999};
+constexpr int kEsperadasCaixa = 1200;
+
+// The transfers, their expected boxes from the sister plant (box numbers
+// "9" + transfer + six digits + its code "002") and the boxes already in,
+// received through the box-row hook like any other (lot and taken mark).
+const char* const kTransferenciasCaixa = R"(DECLARE
+  v_recepcao NUMBER;
+  v_produto NUMBER;
+  v_esperada NUMBER;
+  v_romaneio NUMBER;
+  v_caixa VARCHAR2(20);
+BEGIN
+  SELECT MIN(SEQUENCIAL_PRODUTO) INTO v_produto FROM KESTO_VEN.PRODUTO;
+  SELECT NVL(MAX(ID_CONSISTENCIA_ITEM_RECEPCAO), 0) INTO v_esperada FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO;
+  FOR t IN 0 .. 2 LOOP
+    v_romaneio := 9900001 + t;
+    INSERT INTO KESTO_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA_SAIDA, CODIGO_VEICULO, PLACA_VEICULO, NUMERO_LACRE)
+    VALUES (v_romaneio, 2, TRUNC(SYSDATE) - 1, 1, 'QPL0A00', 'L-BENCH-' || t);
+    SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL INTO v_recepcao FROM DUAL;
+    INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO, TIPO_RECEPCAO,
+      FORMA_ENTRADA, NUMERO_ROMANEIO, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM)
+    VALUES (v_recepcao, 1, 2, '1', TRUNC(SYSDATE), 'E', 'L', TO_CHAR(v_romaneio), 'R', 1, 1, 0, 'M');
+    FOR i IN 1 .. :ESPERADAS LOOP
+      v_caixa := '9' || t || LPAD(i, 6, '0') || '002';
+      v_esperada := v_esperada + 1;
+      INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,
+        NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, DATA_PRODUCAO, TARA_TOTAL, SEQUENCIAL_ROMANEIO)
+      VALUES (v_esperada, 2, 1, v_caixa, v_produto + MOD(i, 12), 20 + MOD(i, 7) / 10, 1, TRUNC(SYSDATE) - 2, 1.2, v_romaneio);
+      IF i <= CASE t WHEN 0 THEN :RECEBIDAS0 WHEN 1 THEN :RECEBIDAS1 ELSE :RECEBIDAS2 END THEN
+        INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA,
+          CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO, ID_DESTINO_RECEPCAO_PRODUTO, TARA_TOTAL,
+          NOME_TERMINAL)
+        VALUES (KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL, v_recepcao, v_produto + MOD(i, 12), v_caixa, 1, 1,
+          20 + MOD(i, 7) / 10, 'L', 'RECEBEDOR', TRUNC(SYSDATE) - 2, 1, 1.2, 'RECEPCAO01');
+      END IF;
+    END LOOP;
+    IF t = 0 THEN :R0 := v_recepcao; ELSIF t = 1 THEN :R1 := v_recepcao; ELSE :R2 := v_recepcao; END IF;
+  END LOOP;
+END;)";
+
+// What reading a box needs besides the plant: the internal barcode's layouts
+// (37 and 40 characters once the end mark is off), company codes in box
+// numbers, a language for the label and the ZPL box label of the reception
+// parameters (layout 1), read from the box's lot.
+const char* const kPreparoCaixa[] = {
+    "INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, DESCRICAO, CAMPO_CHAVE) VALUES (37, 'ETIQUETA INTERNA', 37)",
+    "INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, DESCRICAO, CAMPO_CHAVE) VALUES (40, 'ETIQUETA INTERNA COM EMPRESA', 40)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3701, 37, 'NUMERO_CAIXA', 1, 8)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3702, 37, 'EAN13', 9, 13)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3703, 37, 'PESO_LIQUIDO', 22, 7)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3704, 37, 'NUMERO_DECIMAIS', 29, 1)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3705, 37, 'DATA_PRODUCAO', 30, 6)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4001, 40, 'NUMERO_CAIXA', 1, 11)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4002, 40, 'EAN13', 12, 13)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4003, 40, 'PESO_LIQUIDO', 25, 7)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4004, 40, 'NUMERO_DECIMAIS', 32, 1)",
+    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4005, 40, 'DATA_PRODUCAO', 33, 6)",
+    "INSERT INTO KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, IMPRIME_EMPRESA) VALUES (1, '00000000', 1)",
+    "INSERT INTO KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, IMPRIME_EMPRESA) VALUES (2, '00000000', 1)",
+    "INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUES')",
+    "UPDATE KESTO_VEN.LAYOUT_EXP SET CODIGO_EMPRESA = 1, TIPO = 'ZPL', ATIVO = 1, NOVO_LAYOUT = 1,"
+    " SQL = 'SELECT L.NUMERO_CAIXA, REPLACE(TRIM(TO_CHAR(L.PESO, ''99990.000'')), ''.'', '','') PESO, L.QUANTIDADE,"
+    " TO_CHAR(L.DATA_PRODUCAO, ''DD/MM/YYYY'') DATA_PRODUCAO, P.CODIGO_PRODUTO, P.DESCRICAO"
+    " FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.PRODUTO P"
+    " WHERE P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO AND L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA',"
+    " LAYOUT_ETIQUETA = '^XA^CI28^FO40,30^A0N,36,36^FD<<CODIGO_PRODUTO>> - <<DESCRICAO>>^FS"
+    "^FO40,80^A0N,28,28^FDPeso liquido: <<PESO>> kg   Pecas: <<QUANTIDADE>>^FS"
+    "^FO40,120^A0N,28,28^FDProducao: <<DATA_PRODUCAO>>^FS^FO40,170^BY2^BCN,100,Y,N,N^FD<<NUMERO_CAIXA>>^FS^XZ'"
+    " WHERE ID_LAYOUT_EXP = 1",
+};
+
+struct CaixaPlanta {
+  QTemporaryDir dir;
+  QString file;
+  QString porta;  // the file behind "LPT1"
+  std::shared_ptr<engine::Database> db;
+  std::shared_ptr<engine::Session> session;
+  TF_Recepcao_Produto* lista = nullptr;
+  TF_Recepcao_Produto_Detalhe* detalhe = nullptr;
+  int recepcoes[3] = {};
+
+  CaixaPlanta() {
+    file = dir.filePath(QStringLiteral("plant.db"));
+    porta = dir.filePath(QStringLiteral("lpt1.zpl"));
+    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+    db = engine::Database::Open(file, false);
+    // A user of the file: the label job connects on its own, as the host's parameters say.
+    LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("bench-role"));
+    db->CreateRole(QStringLiteral("KESTO_USER"), QStringLiteral("bench-role"));
+    db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {QStringLiteral("KESTO_USER")});
+    session = db->Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
+    session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+    session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
+    session->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
+    for (const char* sql : kPreparoCaixa) session->Execute(QString::fromUtf8(sql));
+    const engine::Result r = session->Execute(QString::fromLatin1(kTransferenciasCaixa),
+                                              {{QStringLiteral("ESPERADAS"), Variant(kEsperadasCaixa)},
+                                               {QStringLiteral("RECEBIDAS0"), Variant(kRecebidasCaixa[0])},
+                                               {QStringLiteral("RECEBIDAS1"), Variant(kRecebidasCaixa[1])},
+                                               {QStringLiteral("RECEBIDAS2"), Variant(kRecebidasCaixa[2])},
+                                               {QStringLiteral("R0"), Variant()},
+                                               {QStringLiteral("R1"), Variant()},
+                                               {QStringLiteral("R2"), Variant()}});
+    for (const engine::Bind& b : r.outputs)
+      for (int t = 0; t < 3; ++t)
+        if (b.name.compare(QStringLiteral("R%1").arg(t), Qt::CaseInsensitive) == 0) recepcoes[t] = b.value.AsInteger();
+    session->Execute(QStringLiteral("COMMIT"));
+  }
+  ~CaixaPlanta() {
+    Solta();
+    if (cru) sqlite3_close(cru);
+  }
+
+  // The box number of the n-th expected box (from 1) of transfer t.
+  static QString Numero(int t, int n) { return QStringLiteral("9%1%2").arg(t).arg(n, 6, 10, QLatin1Char('0')) + QStringLiteral("002"); }
+  // Its label barcode as the sister plant printed it (41 characters).
+  static QString Codigo(int t, int n) {
+    codigo_barras_caixa::CaixaInterna caixa{Numero(t, n), QStringLiteral("7890001000000"), 20 + (n % 7) / 10.0,
+                                            QDate::currentDate().addDays(-2)};
+    return codigo_barras_caixa::MontaCodigoBarras(caixa, QStringLiteral("002")).codigo;
+  }
+
+  // Makes this copy the library's database, opens the list on transfer t and
+  // shows the detail form on it, as the walkthrough leaves it: label printing
+  // ticked on LPT1 in Portuguese, the header in edit.
+  void Assume(int t) {
+    const std::pair<const char*, QString> parametros[] = {
+        {"SERVER NAME", file}, {"USER NAME", QStringLiteral("BENCH")}, {"PASSWORD", QStringLiteral("bench-pass")}};
+    int ordem = 0;
+    for (const auto& [nome, valor] : parametros)
+      session->Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)"),
+                       {{QStringLiteral("NAME"), QStringLiteral("*BDE*") + QLatin1String(nome)},
+                        {QStringLiteral("VALOR"), valor},
+                        {QStringLiteral("ORDEM"), ++ordem}});
+    library::DBSync(session.get());
+    lista = AbreListaNoCabecalho(recepcoes[t]);
+    TQuery& q = *lista->MainTable;
+    q.Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), recepcoes[t]);
+    detalhe = lista->F_Recepcao_Produto_Detalhe;
+    detalhe->MainTable = lista->MainTable;
+    detalhe->Show();
+    detalhe->cbImprimeEtq->SetChecked(true);
+    detalhe->cbPaletizarClick(detalhe->cbImprimeEtq);
+    detalhe->cbPortaImpressora->SetItemIndex(detalhe->cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+    detalhe->edtIdioma->SetText(QStringLiteral("1"));
+    q.Edit();
+  }
+  void Solta() {
+    if (detalhe) detalhe->Hide();
+    detalhe = nullptr;
+    if (lista) lista->Free();
+    lista = nullptr;
+  }
+  // A connection of its own on the file, set as the engine sets its own:
+  // none of the engine's functions or row hooks (temporary triggers of the
+  // engine's connections) run on it.
+  sqlite3* Cru() {
+    if (!cru) {
+      sqlite3_open_v2(QFile::encodeName(file).constData(), &cru, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+      sqlite3_busy_timeout(cru, 5000);
+      for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY",
+                                 "PRAGMA cache_size=-16384"})
+        sqlite3_exec(cru, pragma, nullptr, nullptr, nullptr);
+    }
+    return cru;
+  }
+  // Takes the box out again, straight on the file (lot, taken mark, row), so
+  // the next iteration finds the reception as it was.
+  void Desfaz(const QString& numero) {
+    sqlite3* c = Cru();
+    const QByteArray n = numero.toLatin1();
+    auto passo = [&](const char* sql) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(c, sql, -1, &st, nullptr);
+      sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_STATIC);
+      sqlite3_step(st);
+      sqlite3_finalize(st);
+    };
+    sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    passo("DELETE FROM \"KESTO_PCP.LOTE_ENTRADA\" WHERE NUMERO_CAIXA = ?1 AND ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL");
+    passo("UPDATE \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\" SET ID_ITEM_RECEPCAO_PRODUTO = NULL WHERE NUMERO_CAIXA = ?1");
+    passo("DELETE FROM \"KESTO_VEN.ITEM_RECEPCAO_PRODUTO\" WHERE NUMERO_CAIXA = ?1");
+    sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3* cru = nullptr;
+};
+
+std::unique_ptr<CaixaPlanta> g_plantaCaixas;
+
+CaixaPlanta& PlantaCaixas() {
+  if (!g_plantaCaixas) g_plantaCaixas = std::make_unique<CaixaPlanta>();
+  return *g_plantaCaixas;
+}
+
+// Any message or dialog would wait for a person: it ends the run. (The form
+// itself shows modeless, and a recorded box beeps.)
+bool SemMensagensCaixa(benchmark::State& state, const ui::UiScript& script) {
+  for (const ui::ShownItem& item : script.Shown()) {
+    if (item.kind == ui::ShownKind::ModelessForm || item.kind == ui::ShownKind::Sound) continue;
+    const std::string texto = (item.formClass + u' ' + item.text).toStdString();
+    state.SkipWithError(texto.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool EsperaEtiquetasCaixa() {
+  return WaitWhileProcessing([] { return EtiquetasPendentes() == 0 && TThread::RunningCount() == 0; }, 30000);
+}
+
+// The transfer holding the benchmark's argument of boxes already in.
+int TransferenciaCaixa(const benchmark::State& state) {
+  return int(std::find(std::begin(kRecebidasCaixa), std::end(kRecebidasCaixa), state.range(0)) - std::begin(kRecebidasCaixa));
+}
+
+void BM_CaixaLeituraEngine(benchmark::State& state) {
+  const int t = TransferenciaCaixa(state);
+  CaixaPlanta& p = PlantaCaixas();
+  const QString anterior = QDir::currentPath();
+  QTemporaryDir pasta;  // the printer-port file of the form
+  QDir::setCurrent(pasta.path());
+  LibrarySettings::Set(QStringLiteral("ports/LPT1"), p.porta);
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+  ui::UiScript script;
+  script.SetDefaultAnswer(mrOk);
+  p.Assume(t);
+  // The boxes still to come, in turn; each is taken out again after its reading.
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  std::int64_t etiquetas = 0;
+  for (auto _ : state) {
+    const QString codigo = CaixaPlanta::Codigo(t, n);
+    const bool gravada = p.detalhe->ProcessaCodigoBarras(codigo);
+    state.PauseTiming();
+    if (!gravada && SemMensagensCaixa(state, script)) state.SkipWithError("the box was not recorded");
+    if (gravada && !EsperaEtiquetasCaixa()) state.SkipWithError("the label job did not end");
+    // The label job's messages too.
+    if (state.error_occurred() || !SemMensagensCaixa(state, script)) break;
+    script.Clear();
+    QFile zpl(p.porta);
+    if (zpl.open(QIODevice::ReadOnly) && zpl.readAll().contains(CaixaPlanta::Numero(t, n).toLatin1())) ++etiquetas;
+    zpl.close();
+    QFile::remove(p.porta);
+    p.Desfaz(CaixaPlanta::Numero(t, n));
+    if (++n > kEsperadasCaixa) n = primeira;
+    state.ResumeTiming();
+  }
+  state.counters["etiquetas"] = double(etiquetas);
+  p.Solta();
+  LibrarySettings::Unset(QStringLiteral("ports/LPT1"));
+  QDir::setCurrent(anterior);
+}
+
+// The essential statements of one box on the engine's own connection.
+void BM_CaixaLeituraSqlite(benchmark::State& state) {
+  const int t = TransferenciaCaixa(state);
+  CaixaPlanta& p = PlantaCaixas();
+  sqlite3* c = p.Cru();
+  const char* const sql[] = {
+      // The lots of the box number and the rows that received them.
+      "SELECT L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.QUANTIDADE, L.DATA_PRODUCAO, L.CANCELADO,"
+      " L.EXPEDIDO, L.ID_ITEM_PEDIDO_LOTE, R.TIPO_RECEPCAO FROM \"KESTO_PCP.LOTE_ENTRADA\" L"
+      " LEFT JOIN \"KESTO_VEN.ITEM_RECEPCAO_PRODUTO\" I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"
+      " LEFT JOIN \"KESTO_VEN.RECEPCAO_PRODUTO\" R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"
+      " WHERE L.NUMERO_CAIXA = ?1",
+      // The expected box of the number for the company.
+      "SELECT ID_CONSISTENCIA_ITEM_RECEPCAO, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, DATA_PRODUCAO, TARA_TOTAL,"
+      " SEQUENCIAL_ROMANEIO, ID_ITEM_RECEPCAO_PRODUTO FROM \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\""
+      " WHERE NUMERO_CAIXA = ?1 AND CODIGO_EMPRESA_DESTINO = 1",
+      // Its product.
+      "SELECT SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DIAS_VALIDADE, TIPO_CLASSIFICACAO, MOVIMENTACAO_PRODUCAO"
+      " FROM \"KESTO_VEN.PRODUTO\" WHERE SEQUENCIAL_PRODUTO = ?2",
+      "INSERT INTO \"KESTO_VEN.ITEM_RECEPCAO_PRODUTO\" (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      " NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,"
+      " ID_DESTINO_RECEPCAO_PRODUTO, TARA_TOTAL, NOME_TERMINAL)"
+      " VALUES (?3, ?4, ?2, ?1, 1, 1, 20.1, 'L', 'RECEBEDOR', '2024-03-13 00:00:00', 1, 1.2, 'RECEPCAO01')",
+      "INSERT INTO \"KESTO_PCP.LOTE_ENTRADA\" (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, DATA_PRODUCAO, PESO,"
+      " QUANTIDADE, TARA_TOTAL, NOME_TERMINAL, ID_RECEPCAO_ORIGEM, ID_ITEM_RECEPCAO_PRODUTO, CANCELADO, EXPEDIDO)"
+      " VALUES (?3, ?1, ?2, '2024-03-13 00:00:00', 20.1, 1, 1.2, 'RECEPCAO01', ?4, ?3, 0, 0)",
+      "UPDATE \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\" SET ID_ITEM_RECEPCAO_PRODUTO = ?3"
+      " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = ?5",
+  };
+  std::vector<sqlite3_stmt*> passos;
+  for (const char* s : sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(c, s, -1, &st, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(c));
+      for (sqlite3_stmt* p2 : passos) sqlite3_finalize(p2);
+      return;
+    }
+    passos.push_back(st);
+  }
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  std::int64_t id = 2000000000;
+  for (auto _ : state) {
+    const QByteArray numero = CaixaPlanta::Numero(t, n).toLatin1();
+    sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::int64_t produto = 0, esperada = 0;
+    ++id;
+    for (size_t i = 0; i < passos.size(); ++i) {
+      sqlite3_stmt* st = passos[i];
+      sqlite3_bind_text(st, 1, numero.constData(), int(numero.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(st, 2, produto);
+      sqlite3_bind_int64(st, 3, id);
+      sqlite3_bind_int64(st, 4, p.recepcoes[t]);
+      sqlite3_bind_int64(st, 5, esperada);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        LeLinhaSqlite(st);
+        if (i == 1) {
+          esperada = sqlite3_column_int64(st, 0);
+          produto = sqlite3_column_int64(st, 2);
+        }
+      }
+      sqlite3_reset(st);
+    }
+    sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    p.Desfaz(QString::fromLatin1(numero));
+    if (++n > kEsperadasCaixa) n = primeira;
+    state.ResumeTiming();
+  }
+  for (sqlite3_stmt* st : passos) sqlite3_finalize(st);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("ClientName", "RECEPCAO01");
+  QApplication app(argc, argv);
+  library::Load();
+  for (auto [nome, f] : {std::pair{"BM_CaixaLeitura/engine", &BM_CaixaLeituraEngine},
+                         std::pair{"BM_CaixaLeitura/sqlite", &BM_CaixaLeituraSqlite}})
+    benchmark::RegisterBenchmark(nome, f)
+        ->ArgName("recebidas")
+        ->Arg(kRecebidasCaixa[0])
+        ->Arg(kRecebidasCaixa[1])
+        ->Arg(kRecebidasCaixa[2])
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_plantaCaixas.reset();
+  library::LibExit();
+  return 0;
+}
