@@ -10,9 +10,11 @@
 #include "platform/data/DBTables.h"
 #include "reception/U_Recepcao_Produto.h"
 
-inline TF_Recepcao_Produto* AbreListaNoCabecalho(int recepcao) {
+// `tipo`: the reception type's place in the list's type choice (0 leaves it).
+inline TF_Recepcao_Produto* AbreListaNoCabecalho(int recepcao, int tipo = 0) {
   library::ExRecepcaoProduto(false);
   auto* lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+  if (tipo != 0) lista->rgTipoRecepcao->SetItemIndex(tipo);
   TQuery& q = *lista->MainTable;
   q.Close();
   QStringList sql = q.SQL.Lines();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/reception/LinhaSqlite.h"
+#include "bench/reception/ListaNoCabecalho.h"
 #include "framework/ClausulasSQL.h"
 #include "host/Library.h"
 #include "platform/data/DBTables.h"
@@ -51,15 +52,7 @@ struct CopiaPlanta {
   // at `tipo` of its type choice) on the header alone.
   TF_Recepcao_Produto_Detalhe* Assume(int recepcao, int tipo = 0) {
     library::DBSync(session.get());
-    library::ExRecepcaoProduto(false);
-    lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
-    if (tipo != 0) lista->rgTipoRecepcao->SetItemIndex(tipo);
-    TQuery& q = *lista->MainTable;
-    q.Close();
-    QStringList sql = q.SQL.Lines();
-    sql.insert(int(sql.indexOf(kClausulaWhere)) + 1, QStringLiteral("WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao));
-    q.SQL.Assign(sql);
-    q.Open();
+    lista = AbreListaNoCabecalho(recepcao, tipo);
     lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), recepcao);
     TF_Recepcao_Produto_Detalhe* detalhe = lista->F_Recepcao_Produto_Detalhe;
     detalhe->MainTable = lista->MainTable;
