@@ -45,7 +45,7 @@ bool VerificaPalletEstorno(double idItemRecepcaoProduto) {
   return false;
 }
 
-QStringList SqlEstornaCaixa(bool confirma) {
+QStringList SqlEstornaCaixa(bool confirma, bool gancheira) {
   QStringList sql = {
       QStringLiteral("DECLARE /*PRG #316*/"),
       QStringLiteral("  v_tipo_recepcao VARCHAR2(1);"),
@@ -69,6 +69,10 @@ QStringList SqlEstornaCaixa(bool confirma) {
       QStringLiteral("    KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(v_sequencial_item_pedido);"),
       QStringLiteral("  END IF;"),
   };
+  if (gancheira)
+    sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.GANCHEIRA")
+        << QStringLiteral("     SET USUARIO_DESMONTAGEM = TRIM(USER), DATA_DESMONTAGEM = TRUNC(SYSDATE)")
+        << QStringLiteral("   WHERE ID_GANCHEIRA = :ID_GANCHEIRA;");
   sql << QStringLiteral("  FOR t IN (SELECT /*PRG #316*/ T.ID_TAG_RFID FROM KESTO_PCP.TAG_RFID T")
       << QStringLiteral("              JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA")
       << QStringLiteral("             WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")
