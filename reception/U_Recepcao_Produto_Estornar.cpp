@@ -110,6 +110,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   btnConfigurar = CriaBotaoBarra(ToolBar1, QStringLiteral("btnConfigurar"), QStringLiteral("<F8> Configurar"),
                                  QStringLiteral("Configura o leitor"));
   B_Sair->SetCaption(QStringLiteral("&Sair <F10>"));
+  for (TToolButton* b : {btnOk, btnCancel, btnConfigurar, B_Sair}) b->SetWidth(110);
   B_Sair->raise();
   ToolBar1->Arrange();
   btnOk->SetEnabled(false);

@@ -441,8 +441,8 @@ TEST_F(EstornoTest, TheDetailFormsButtonOpensTheFormAndReadsItsGridAgain) {
     EXPECT_EQ(f.txtRecepcao->Caption(), QStringLiteral("101"));
     d.UltimaTag = Variant(QStringLiteral("#E200A2"));
     Consulta(f, QStringLiteral("00090001001"));
-    Confirma(f);
     SalvaFigura(&f, QStringLiteral("estorno"));
+    Confirma(f);
     ui::UserClick(f.B_Sair);
   });
   ASSERT_TRUE(ui::UserClick(d.btnEstornar));
