@@ -461,10 +461,14 @@ void TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen(TDataSet& DataSet) {
 void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
   const QString texto = Trim(edtNumeroCaixa->Text());
   try {
-    if (texto.startsWith(u'G'))
+    if (texto.startsWith(u'G')) {
       ConsultaGancheira(texto);
-    else
+    } else {
+      // A box looked up on its own replaces a rack looked up before: it gets
+      // the rack-member check.
+      lendo_gancheira = false;
       ConsultaCaixa(texto, RecepcaoAtual());
+    }
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {

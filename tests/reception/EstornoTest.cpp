@@ -160,6 +160,11 @@ TEST_F(EstornoTest, TheNewestLotDecidesAndARackShowsItsSums) {
   EXPECT_EQ(f.txtQuantidade->Caption(), QStringLiteral("4"));
   EXPECT_EQ(f.txtPesoLiquido->Caption(), QStringLiteral("41,000"));
   EXPECT_EQ(f.txtDataProducao->Caption(), QStringLiteral("14/03/2024"));
+  // One of its boxes looked up on its own replaces the rack.
+  Recusa(U("Esta Etiqueta Pertence a Gancheira 123,\r, É Necessário fazer o Estorno da Etiqueta Gancheira."));
+  Consulta(f, QStringLiteral("00090002001"));
+  EXPECT_FALSE(f.btnOk->Enabled());
+  EXPECT_FALSE(f.lendo_gancheira);
 }
 
 // OK takes the box out in one go: the row and its lot, its tag's binding,
