@@ -45,13 +45,12 @@ bool VerificaPalletEstorno(double idItemRecepcaoProduto) {
   return false;
 }
 
-QStringList SqlEstornaCaixa(bool confirma) {
+QStringList SqlEstornaCaixa(bool confirma, bool gancheira) {
   QStringList sql = {
       QStringLiteral("DECLARE /*PRG #316*/"),
       QStringLiteral("  v_tipo_recepcao VARCHAR2(1);"),
       QStringLiteral("  v_id_item_pedido_lote NUMBER;"),
       QStringLiteral("  v_sequencial_item_pedido NUMBER;"),
-      QStringLiteral("  v_id_tag_rfid NUMBER;"),
       QStringLiteral("BEGIN"),
       QStringLiteral("  FOR r IN (SELECT /*PRG #316*/ R.TIPO_RECEPCAO, IPL.ID_ITEM_PEDIDO_LOTE, IPL.SEQUENCIAL_ITEM_PEDIDO"),
       QStringLiteral("              FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
@@ -69,16 +68,15 @@ QStringList SqlEstornaCaixa(bool confirma) {
       QStringLiteral("    KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(v_sequencial_item_pedido);"),
       QStringLiteral("  END IF;"),
   };
-  sql << QStringLiteral("  FOR t IN (SELECT /*PRG #316*/ T.ID_TAG_RFID FROM KESTO_PCP.TAG_RFID T")
-      << QStringLiteral("              JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA")
-      << QStringLiteral("             WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")
-      << QStringLiteral("             ORDER BY T.ID_TAG_RFID) LOOP")
-      << QStringLiteral("    v_id_tag_rfid := t.ID_TAG_RFID;")
-      << QStringLiteral("    EXIT;")
-      << QStringLiteral("  END LOOP;")
-      << QStringLiteral("  IF v_id_tag_rfid IS NOT NULL THEN")
-      << QStringLiteral("    UPDATE /*PRG #316*/ KESTO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL WHERE ID_TAG_RFID = v_id_tag_rfid;")
-      << QStringLiteral("  END IF;")
+  if (gancheira)
+    sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.GANCHEIRA")
+        << QStringLiteral("     SET USUARIO_DESMONTAGEM = TRIM(USER), DATA_DESMONTAGEM = TRUNC(SYSDATE)")
+        << QStringLiteral("   WHERE ID_GANCHEIRA = :ID_GANCHEIRA;");
+  // The first tag (by id) bound to a lot entry of the box is freed.
+  sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL")
+      << QStringLiteral("   WHERE ID_TAG_RFID = (SELECT MIN(T.ID_TAG_RFID) FROM KESTO_PCP.TAG_RFID T")
+      << QStringLiteral("                         JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA")
+      << QStringLiteral("                        WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO);")
       << QStringLiteral("  DELETE /*PRG #316*/ FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO")
       << QStringLiteral("   WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO;");
   if (confirma) sql << QStringLiteral("  COMMIT;");

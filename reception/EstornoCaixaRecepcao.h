@@ -20,7 +20,9 @@ bool VerificaPalletEstorno(double idItemRecepcaoProduto);
 // lot that shipped the box goes and its order item's totals are refreshed;
 // the first RFID tag bound to a lot entry of the box is freed; the box row
 // goes. With `confirma` it ends with COMMIT, so the box is gone for good at
-// once; without, it belongs to the caller's transaction.
-QStringList SqlEstornaCaixa(bool confirma);
+// once; without, it belongs to the caller's transaction. With `gancheira`
+// the block also takes ID_GANCHEIRA and stamps that hook rack as dismantled
+// by the connected user today (0 stamps nothing).
+QStringList SqlEstornaCaixa(bool confirma, bool gancheira = false);
 
 }  // namespace recepcao_produto

@@ -14,6 +14,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Estornar.h"
 
 using namespace recepcao_produto;
 
@@ -416,5 +417,23 @@ void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
                 });
 }
 
-// The reversal form comes with its own change.
-void TF_Recepcao_Produto_Detalhe::btnEstornarClick(TObject*) {}
+// The reversal form works on the list's current header; whatever it took
+// out, the last tag read belongs to no box any more and the product grid is
+// read again, also when the form ended with an error.
+void TF_Recepcao_Produto_Detalhe::btnEstornarClick(TObject*) {
+  UltimaTag = Variant(QString());
+  auto depois = [this] {
+    UltimaTag = Variant(QString());
+    if (Q_Item_Recepcao_Produto->Active()) {
+      ReabreGrade(Q_Item_Recepcao_Produto);
+      HabilitarNotaEntrada();
+    }
+  };
+  try {
+    TF_Recepcao_Produto_Estornar::Executa(Lista());
+  } catch (...) {
+    depois();
+    throw;
+  }
+  depois();
+}

@@ -65,10 +65,11 @@ struct CopiaPlanta {
 };
 
 // Every message a run could raise would wait for a person: it ends the run.
-// (The detail form itself is recorded as shown modeless.)
+// (The detail form itself is recorded as shown modeless; a sound waits for
+// nobody.)
 inline bool SemMensagens(benchmark::State& state, const ui::UiScript& script) {
   for (const ui::ShownItem& item : script.Shown()) {
-    if (item.kind == ui::ShownKind::ModelessForm) continue;
+    if (item.kind == ui::ShownKind::ModelessForm || item.kind == ui::ShownKind::Sound) continue;
     const std::string texto = (item.formClass + u' ' + item.text).toStdString();
     state.SkipWithError(texto.c_str());
     return false;

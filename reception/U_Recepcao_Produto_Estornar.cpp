@@ -1,0 +1,675 @@
+#include "reception/U_Recepcao_Produto_Estornar.h"
+
+#include <QFileInfo>
+
+#include "devices/U_RFID.h"
+#include "framework/FormularioTemporario.h"
+#include "framework/U_ImpressaoEtiquetasMensagem.h"
+#include "framework/U_KESTO.h"
+#include "host/Library.h"
+#include "labels/U_PortaImpressao.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/EstornoCaixaRecepcao.h"
+#include "reception/MensagensAdiadas.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+
+using namespace recepcao_produto;
+
+namespace recepcao_estornar {
+
+// The box's newest lot entries first: the first row decides. The product's
+// material is outer-joined: a product without one still has its boxes.
+const QStringList kSqlLoteEntrada = {
+    QStringLiteral("SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO,"),
+    QStringLiteral("       I.ID_ITEM_RECEPCAO_PRODUTO, I.ID_RECEPCAO_PRODUTO,"),
+    QStringLiteral("       P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO,"),
+    QStringLiteral("       CASE WHEN PL.ID_PARAMETRO_LOTE IS NULL THEN NULL"),
+    QStringLiteral("            ELSE PL.NUMERO_LOTE || ' - ' || PL.DESCRICAO END NUMERO_LOTE,"),
+    QStringLiteral("       TO_CHAR(CASE WHEN L.ID_ITEM_TABELA_PCP IS NULL THEN NVL(L.DATA_IMPRESSA, L.DATA_PRODUCAO)"),
+    QStringLiteral("                    WHEN NVL(IT.IMPRIME_DATA_PRODUCAO, 0) = 1"),
+    QStringLiteral("                      THEN NVL(L.DATA_IMPRESSA, NVL(IT.DATA_ETIQUETA, L.DATA_PRODUCAO)) END,"),
+    QStringLiteral("               'DD/MM/YYYY') DATA_PRODUCAO,"),
+    QStringLiteral("       L.QUANTIDADE, L.NUMERO_CAIXA,"),
+    QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, NVL(L.TARA_TOTAL, 0) TARA_TOTAL,"),
+    QStringLiteral("       NVL(L.PESO, 0) PESO_LIQUIDO"),
+    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
+    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+    QStringLiteral("  LEFT JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
+    QStringLiteral("  LEFT JOIN KESTO_PCP.ITEM_TABELA_PCP IT ON IT.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP"),
+    QStringLiteral("  LEFT JOIN KESTO_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
+    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+    QStringLiteral(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
+    QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
+};
+
+// The hook rack with the boxes still to be taken out: neither shipped nor
+// tied to an order lot. A rack without such a box is not found.
+const QStringList kSqlGancheira = {
+    QStringLiteral("SELECT /*PRG #316*/ G.ID_GANCHEIRA, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO,"),
+    QStringLiteral("       TO_CHAR(G.DATA_CRIACAO, 'DD/MM/YYYY') DATA_PRODUCAO, SUM(NVL(L.QUANTIDADE, 0)) QUANTIDADE,"),
+    QStringLiteral("       'G' || G.ID_GANCHEIRA NUMERO_CAIXA,"),
+    QStringLiteral("       SUM(NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0)) PESO_BRUTO, SUM(NVL(L.TARA_TOTAL, 0)) TARA_TOTAL,"),
+    QStringLiteral("       SUM(NVL(L.PESO, 0)) PESO_LIQUIDO, ' ' NUMERO_LOTE"),
+    QStringLiteral("  FROM KESTO_PCP.GANCHEIRA G"),
+    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO"),
+    QStringLiteral("  JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_GANCHEIRA = G.ID_GANCHEIRA"),
+    QStringLiteral(" WHERE G.ID_GANCHEIRA = :ETIQUETA_GANCHEIRA"),
+    QStringLiteral("   AND NVL(L.EXPEDIDO, 0) = 0 AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
+    QStringLiteral(" GROUP BY G.ID_GANCHEIRA, P.CODIGO_PRODUTO, P.DESCRICAO, G.DATA_CRIACAO"),
+};
+
+const QStringList kSqlEtiquetaGancheira = {
+    QStringLiteral("SELECT /*PRG #316*/ NUMERO_CAIXA, ID_GANCHEIRA FROM KESTO_PCP.LOTE_ENTRADA"),
+    QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA"),
+    QStringLiteral(" ORDER BY ID_LOTE_ENTRADA"),
+};
+
+const QStringList kSqlVerificaEtqGancheira = {
+    QStringLiteral("SELECT /*PRG #316*/ ID_GANCHEIRA FROM KESTO_PCP.LOTE_ENTRADA"),
+    QStringLiteral(" WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_GANCHEIRA IS NOT NULL"),
+    QStringLiteral(" ORDER BY ID_LOTE_ENTRADA DESC"),
+};
+
+TQuery* ConsultaEstornar(QObject* owner, const char* nome, const QStringList& sql) {
+  auto* q = new TQuery(owner);
+  q->setObjectName(QString::fromLatin1(nome));
+  q->SQL.Assign(sql);
+  return q;
+}
+
+QString TextoEstornar(const char* s) { return QString::fromUtf8(s); }
+
+bool SoDigitosEstornar(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+}  // namespace recepcao_estornar
+
+using namespace recepcao_estornar;
+
+TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Recepcao_Produto* lista)
+    : TF_Single_Form5(owner), lista_(lista ? lista : dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)) {
+  setObjectName(QStringLiteral("F_Recepcao_Produto_Estornar"));
+  SetCaption(TextoEstornar("Recepção Produto Estornar"));
+  SetClientSize(620, 400);
+  Position = TPosition::poScreenCenter;
+
+  btnOk = CriaBotaoBarra(ToolBar1, QStringLiteral("btnOk"), QStringLiteral("<F5> &OK"),
+                         QStringLiteral("Confirma o estorno"));
+  btnCancel = CriaBotaoBarra(ToolBar1, QStringLiteral("btnCancel"), QStringLiteral("<F4> &Cancel"),
+                             QStringLiteral("Cancela a consulta"));
+  btnConfigurar = CriaBotaoBarra(ToolBar1, QStringLiteral("btnConfigurar"), QStringLiteral("<F8> Configurar"),
+                                 QStringLiteral("Configura o leitor"));
+  B_Sair->SetCaption(QStringLiteral("&Sair <F10>"));
+  for (TToolButton* b : {btnOk, btnCancel, btnConfigurar, B_Sair}) b->SetWidth(110);
+  B_Sair->raise();
+  ToolBar1->Arrange();
+  btnOk->SetEnabled(false);
+
+  auto* topo = new TPanel(this, QStringLiteral("pnlTopo"));
+  topo->SetAlign(TAlign::alTop);
+  topo->SetHeight(84);
+  topo->SetBevelOuter(TBevelCut::bvNone);
+  lblRecepcao = new TLabel(topo, QStringLiteral("lblRecepcao"), TextoEstornar("Recepção"));
+  lblRecepcao->SetBounds(12, 8, 70, 18);
+  txtRecepcao = new TLabel(topo, QStringLiteral("txtRecepcao"));
+  txtRecepcao->SetBounds(84, 8, 200, 18);
+  txtRecepcao->Font().SetBold(true);
+  txtRecepcao->Font().SetColor(clRed);
+  lblEtiqueta = new TLabel(topo, QStringLiteral("lblEtiqueta"), QStringLiteral("Etiqueta"));
+  lblEtiqueta->SetBounds(12, 34, 70, 18);
+  edtNumeroCaixa = new TEdit(topo, QStringLiteral("edtNumeroCaixa"));
+  edtNumeroCaixa->SetBounds(12, 52, 300, 26);
+  btnExecutar = new TButton(topo, QStringLiteral("btnExecutar"), QStringLiteral("<F9>"));
+  btnExecutar->SetBounds(318, 52, 60, 26);
+  cbLeituraManual = new TCheckBox(topo, QStringLiteral("cbLeituraManual"), QStringLiteral("Manual"));
+  cbLeituraManual->SetBounds(390, 56, 90, 20);
+
+  gbDetalhes = new TGroupBox(this, QStringLiteral("gbDetalhes"), QStringLiteral("Detalhes"));
+  gbDetalhes->SetAlign(TAlign::alClient);
+
+  Q_LoteEntrada = ConsultaEstornar(this, "Q_LoteEntrada", kSqlLoteEntrada);
+  Q_Gancheira = ConsultaEstornar(this, "Q_Gancheira", kSqlGancheira);
+  Q_EtiquetaGancheira = ConsultaEstornar(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
+  Q_VerificaEtqGancheira = ConsultaEstornar(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
+  Q_ExcluiItem = ConsultaEstornar(this, "Q_ExcluiItem", SqlEstornaCaixa(false, true));
+  Q_Funcionario = ConsultaEstornar(this, "Q_Funcionario",
+                                   {QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO FROM KESTO_RH.FUNCIONARIO"),
+                                    QStringLiteral(" WHERE USERNAME = USER")});
+  Q_LoteEntrada->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
+  Q_Gancheira->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
+  DS_LoteEntrada = new TDataSource(this);
+  DS_LoteEntrada->setObjectName(QStringLiteral("DS_LoteEntrada"));
+  DS_LoteEntrada->SetDataSet(Q_LoteEntrada);
+
+  struct Detalhe {
+    const char* rotulo;
+    const char* campo;
+    TDBText** texto;
+  } const detalhes[] = {
+      {"Produto", "DESCRICAO", &txtProduto},
+      {"Lote", "NUMERO_LOTE", &txtLote},
+      {"Data de Produção", "DATA_PRODUCAO", &txtDataProducao},
+      {"Quantidade", "QUANTIDADE", &txtQuantidade},
+      {"Número de Série", "NUMERO_CAIXA", &txtNumeroSerie},
+      {"Peso Bruto", "PESO_BRUTO", &txtPesoBruto},
+      {"Tara", "TARA_TOTAL", &txtTara},
+      {"Peso Líquido", "PESO_LIQUIDO", &txtPesoLiquido},
+  };
+  int top = 24;
+  for (const Detalhe& d : detalhes) {
+    auto* rotulo = new TLabel(gbDetalhes, QStringLiteral("lbl") + QLatin1String(d.campo), TextoEstornar(d.rotulo));
+    rotulo->SetBounds(12, top, 130, 18);
+    auto* texto = new TDBText(gbDetalhes, QStringLiteral("txt") + QLatin1String(d.campo));
+    texto->SetBounds(150, top, 440, 18);
+    texto->Font().SetBold(true);
+    texto->SetDataSource(DS_LoteEntrada);
+    texto->SetDataField(QLatin1String(d.campo));
+    *d.texto = texto;
+    top += 30;
+  }
+
+  PlayerOK = new TMediaPlayer(this, QStringLiteral("PlayerOK"));
+  PlayerOK->FileName = QStringLiteral("C:\\Work\\Ok.wav");
+  ComPortLeitor = new TComPort(this, QStringLiteral("ComPortLeitor"));
+  ComPortLeitor->OnAfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::ComPortLeitorAfterOpen);
+  ComDataPacket2 = new TComDataPacket(this, QStringLiteral("ComDataPacket2"));
+  ComDataPacket2->SetComPort(ComPortLeitor);
+  ComDataPacket2->StopString = QStringLiteral("\r\n");
+  ComDataPacket2->OnPacket = Bind(this, &TF_Recepcao_Produto_Estornar::ComDataPacket2Packet);
+  TimerRFID = new TTimer(this, QStringLiteral("TimerRFID"));
+  TimerRFID->SetEnabled(false);
+  TimerRFID->SetInterval(1000);
+  TimerRFID->OnTimer = Bind(this, &TF_Recepcao_Produto_Estornar::TimerRFIDTimer);
+
+  F_ImpressaoEtiquetasMensagem = TForm::Create<TF_ImpressaoEtiquetasMensagem>(this);
+  F_ImpressaoEtiquetasMensagem->SpeedButton2->SetVisible(false);
+  F_ImpressaoEtiquetasMensagem->SpeedButton3->SetVisible(false);
+  F_ImpressaoEtiquetasMensagem->SpeedButton1->SetVisible(true);
+  F_ImpressaoEtiquetasMensagem->Panel1->Font().SetSize(14);
+
+  btnExecutar->OnClick = Bind(this, &TF_Recepcao_Produto_Estornar::btnExecutarClick);
+  btnOk->OnClick = Bind(this, &TF_Recepcao_Produto_Estornar::btnOkClick);
+  btnCancel->OnClick = Bind(this, &TF_Recepcao_Produto_Estornar::btnCancelClick);
+  btnConfigurar->OnClick = Bind(this, &TF_Recepcao_Produto_Estornar::btnConfigurarClick);
+  cbLeituraManual->OnClick = Bind(this, &TF_Recepcao_Produto_Estornar::cbLeituraManualClick);
+  OnShow = Bind(this, &TF_Recepcao_Produto_Estornar::FormShow);
+  OnDestroy = Bind(this, &TF_Recepcao_Produto_Estornar::FormDestroy);
+  OnKeyDown = Bind(this, &TF_Recepcao_Produto_Estornar::FormKeyDown);
+}
+
+TF_Recepcao_Produto_Estornar::~TF_Recepcao_Produto_Estornar() {
+  Q_LoteEntrada->AfterOpen = nullptr;
+  Q_Gancheira->AfterOpen = nullptr;
+  TimerRFID->SetEnabled(false);
+}
+
+void TF_Recepcao_Produto_Estornar::Executa(TF_Recepcao_Produto* lista) {
+  FormularioTemporario<TF_Recepcao_Produto_Estornar> f(TForm::Create<TF_Recepcao_Produto_Estornar>(nullptr, lista));
+  f->ShowModal();
+}
+
+TF_Recepcao_Produto* TF_Recepcao_Produto_Estornar::Lista() const {
+  if (!lista_) throw Exception(TextoEstornar("A lista de recepções não está aberta."));
+  return lista_;
+}
+
+TF_Recepcao_Produto_Detalhe* TF_Recepcao_Produto_Estornar::Detalhe() const {
+  return lista_ ? lista_->F_Recepcao_Produto_Detalhe : nullptr;
+}
+
+int TF_Recepcao_Produto_Estornar::RecepcaoAtual() const {
+  return int(Lista()->MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsInteger());
+}
+
+// ---------------------------------------------------------------- show, reader
+
+void TF_Recepcao_Produto_Estornar::FormShow(TObject*) {
+  const Variant empresa = RetornaEmpresaAtual();
+  CarregarParametrizacaoPerifericoPadrao(empresa.IsClear() ? 0 : int(empresa.AsInteger()), RetornaNomeEstacao(),
+                                         parametroPeriferico);
+  if (lista_) txtRecepcao->SetCaption(lista_->MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString());
+  if (parametroPeriferico.TipoLeitor != QLatin1String("S")) {
+    cbLeituraManual->SetChecked(false);
+    cbLeituraManual->SetEnabled(false);
+    edtNumeroCaixa->SetEnabled(true);
+    edtNumeroCaixa->Clear();
+    btnConfigurar->SetEnabled(false);
+    btnConfigurar->SetVisible(false);
+  } else {
+    AbreLeitor();
+    cbLeituraManual->SetChecked(false);
+    cbLeituraManual->SetEnabled(true);
+    edtNumeroCaixa->SetEnabled(false);
+    edtNumeroCaixa->Clear();
+    btnConfigurar->SetEnabled(true);
+    btnConfigurar->SetVisible(true);
+  }
+  ToolBar1->Arrange();
+  PlayerOK->Enabled = QFileInfo(MapWindowsPath(PlayerOK->FileName)).isFile();
+  edtNumeroCaixa->SelectAll();
+  const TF_Recepcao_Produto_Detalhe* d = Detalhe();
+  if (d && d->terminal_utiliza_rfid && lista_->VERSAO_CONTROLE_ESTOQUE == 2) {
+    UltimaTagLocal = Variant();
+    TimerRFID->SetEnabled(true);
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::FormDestroy(TObject*) {
+  TimerRFID->SetEnabled(false);
+  try {
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
+  } catch (...) {
+  }
+  PlayerOK->Stop();
+  if (F_ImpressaoEtiquetasMensagem) F_ImpressaoEtiquetasMensagem->Free();
+  F_ImpressaoEtiquetasMensagem = nullptr;
+}
+
+void TF_Recepcao_Produto_Estornar::AbreLeitor() {
+  try {
+    if (ComPortLeitor->Connected()) ComPortLeitor->Close();
+    ComPortLeitor->LoadSettings(ArquivoPortaIni());
+    ComPortLeitor->Open();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    Recusa(TextoEstornar("Não foi possível iniciar o leitor na porta: ") + ComPortLeitor->Port());
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::ComPortLeitorAfterOpen(TObject*) { ComDataPacket2->StopString = QStringLiteral("\r\n"); }
+
+void TF_Recepcao_Produto_Estornar::cbLeituraManualClick(TObject*) {
+  if (cbLeituraManual->Checked()) {
+    try {
+      if (ComPortLeitor->Connected()) ComPortLeitor->Close();
+    } catch (...) {
+    }
+    edtNumeroCaixa->SetEnabled(true);
+    FocaEdit();
+    edtNumeroCaixa->Clear();
+    btnConfigurar->SetEnabled(false);
+    btnConfigurar->SetVisible(false);
+  } else if (parametroPeriferico.TipoLeitor == QLatin1String("S")) {
+    AbreLeitor();
+    edtNumeroCaixa->SetEnabled(false);
+    edtNumeroCaixa->Clear();
+    btnConfigurar->SetEnabled(true);
+    btnConfigurar->SetVisible(true);
+  }
+  ToolBar1->Arrange();
+}
+
+void TF_Recepcao_Produto_Estornar::btnConfigurarClick(TObject*) {
+  if (parametroPeriferico.TipoLeitor != QLatin1String("S")) return;
+  try {
+    ComPortLeitor->Close();
+  } catch (...) {
+  }
+  ComPortLeitor->ShowSetupDialog();
+  try {
+    ComPortLeitor->StoreSettings(ArquivoPortaIni());
+  } catch (const Exception& e) {
+    MensagemErro(e.Message());
+  }
+  AbreLeitor();
+  try {
+    ComPortLeitor->ClearBuffer(true, true);
+  } catch (...) {
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(TObject*, const QString& Str) {
+  dadosEntrada = Trim(Str);
+  TF_Recepcao_Produto_Detalhe* d = Detalhe();
+  if (d) d->LocalizaParametros(dadosEntrada.size(), QString());
+  if (!d || d->Q_ParametoCodigoBarras->IsEmpty()) {
+    dadosEntrada.clear();
+    MensagemInformacao(TextoEstornar("Códio de Barras não parametrizado!"));
+    return;
+  }
+  try {
+    ComPortLeitor->DiscardNull = true;
+  } catch (...) {
+  }
+  struct Limpa {
+    TF_Recepcao_Produto_Estornar* f;
+    ~Limpa() {
+      try {
+        f->ComPortLeitor->ClearBuffer(true, true);
+        f->ComPortLeitor->DiscardNull = false;
+      } catch (...) {
+      }
+      f->dadosEntrada.clear();
+    }
+  } limpa{this};
+  ProcessaLeitura();
+}
+
+void TF_Recepcao_Produto_Estornar::ProcessaLeitura() {
+  if (!dadosEntrada.isEmpty()) {
+    if (dadosEntrada.startsWith(u'G')) {
+      edtNumeroCaixa->SetText(Trim(dadosEntrada));
+    } else {
+      TF_Recepcao_Produto_Detalhe* d = Detalhe();
+      TQuery& layout = *d->Q_ParametoCodigoBarras;
+      const double chave = dadosEntrada.size();
+      d->LocalizaParametros(chave, QStringLiteral("NUMERO_CAIXA"));
+      // A layout without the box-number field names no box: nothing to cut.
+      if (layout.IsEmpty()) return;
+      int tamanho = layout.FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger();
+      const int posicao = std::max(1, int(layout.FieldByName(QStringLiteral("POSICAO"))->AsInteger()));
+      d->LocalizaParametros(chave, QStringLiteral("CODIGO_FABRICA"));
+      const int fabrica = layout.IsEmpty() ? 0 : int(layout.FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger());
+      const Variant imprime =
+          ValorConsulta({QStringLiteral("SELECT /*PRG# 6626*/ IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA"),
+                         QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+                        {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresaAtual()}});
+      if (!imprime.IsClear() && imprime.AsInteger() == 1) tamanho += fabrica;
+      numero_caixa = dadosEntrada.mid(posicao - 1, std::max(0, tamanho));
+      if (numero_caixa.size() < tamanho) return;
+      edtNumeroCaixa->SetText(numero_caixa);
+    }
+  }
+  edtNumeroCaixa->SelectAll();
+  btnExecutarClick(this);
+}
+
+// ---------------------------------------------------------------- RFID
+
+void TF_Recepcao_Produto_Estornar::TimerRFIDTimer(TObject*) {
+  TF_Recepcao_Produto_Detalhe* d = Detalhe();
+  if (!d || !d->terminal_utiliza_rfid || lista_->VERSAO_CONTROLE_ESTOQUE != 2) return;
+  const QString tag = d->UltimaTag.IsClear() ? QString() : d->UltimaTag.AsString();
+  const QString local = UltimaTagLocal.IsClear() ? QString() : UltimaTagLocal.AsString();
+  if (tag == local || tag.isEmpty() || tag == QLatin1String("0")) return;
+  TimerRFID->SetEnabled(false);
+  const QString caixa = BuscarCaixaTagRFID(tag);
+  if (caixa.isEmpty()) {
+    MensagemAviso(TextoEstornar("Etiqueta não localizada! RFID"));
+    d->UltimaTag = Variant(QString());
+    TimerRFID->SetEnabled(true);
+    return;
+  }
+  const QString texto = caixa + QStringLiteral("\r\n");
+  UltimaTagLocal = d->UltimaTag;
+  if (parametroPeriferico.TipoLeitor == QLatin1String("S")) {
+    ComDataPacket2Packet(this, texto);
+  } else {
+    edtNumeroCaixa->SetText(texto);
+    btnExecutarClick(this);
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::RearmaRFID() {
+  TF_Recepcao_Produto_Detalhe* d = Detalhe();
+  if (TimerRFID->Enabled() || !d || !d->terminal_utiliza_rfid || lista_->VERSAO_CONTROLE_ESTOQUE != 2) return;
+  TimerRFID->SetEnabled(true);
+  d->UltimaTag = Variant(QString());
+}
+
+// ---------------------------------------------------------------- lookups
+
+void TF_Recepcao_Produto_Estornar::Recusa(const QString& texto) {
+  QPointer<TF_ImpressaoEtiquetasMensagem> m = F_ImpressaoEtiquetasMensagem;
+  // During a confirmation the message waits until the transaction ends.
+  TMensagensAdiadas::Adiar([m, texto] {
+    if (!m) return;
+    m->Panel1->SetCaption(texto);
+    m->Label1->SetCaption(QString());
+    m->ShowModal();
+  });
+}
+
+void TF_Recepcao_Produto_Estornar::FocaEdit() {
+  if (edtNumeroCaixa->Enabled() && edtNumeroCaixa->CanFocus()) edtNumeroCaixa->SetFocus();
+}
+
+void TF_Recepcao_Produto_Estornar::LimpaConsulta() {
+  edtNumeroCaixa->Clear();
+  FocaEdit();
+  Q_LoteEntrada->Close();
+  btnOk->SetEnabled(false);
+}
+
+void TF_Recepcao_Produto_Estornar::TocaSomOk() {
+  try {
+    if (PlayerOK->Enabled)
+      PlayerOK->PlayOrBeep();
+    else
+      Beep();
+  } catch (...) {
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen(TDataSet& DataSet) {
+  for (const char* campo : {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"})
+    DataSet.FieldByName(QString::fromLatin1(campo))->DisplayFormat = QStringLiteral("###,##0.000");
+  emit DataSet.dataChanged(nullptr);
+}
+
+void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
+  const QString texto = Trim(edtNumeroCaixa->Text());
+  try {
+    if (texto.startsWith(u'G')) {
+      ConsultaGancheira(texto);
+    } else {
+      // A box looked up on its own replaces a rack looked up before: it gets
+      // the rack-member check.
+      lendo_gancheira = false;
+      ConsultaCaixa(texto, RecepcaoAtual());
+    }
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    MensagemErro(TextoEstornar("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + e.Message() + u'"');
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::ConsultaGancheira(const QString& Texto) {
+  try {
+    DS_LoteEntrada->SetDataSet(Q_Gancheira);
+    lendo_gancheira = false;
+    const QString id = Trim(Texto.mid(1, 15));
+    Q_Gancheira->Close();
+    // A label whose rack number is no number names no rack.
+    bool achou = false;
+    if (SoDigitosEstornar(id)) {
+      Q_Gancheira->ParamByName(QStringLiteral("ETIQUETA_GANCHEIRA")).SetAsFloat(id.toDouble());
+      Q_Gancheira->Open();
+      achou = !Q_Gancheira->IsEmpty();
+    }
+    if (achou) {
+      btnOk->SetEnabled(true);
+      lendo_gancheira = true;
+      TocaSomOk();
+      return;
+    }
+    Recusa(TextoEstornar("Operação não permitida! Gancheira não localizada!"));
+    edtNumeroCaixa->Clear();
+    FocaEdit();
+    btnOk->SetEnabled(false);
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    LimpaConsulta();
+    btnOk->SetEnabled(false);
+    lendo_gancheira = false;
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::ConsultaCaixa(const QString& Texto, int IdRecepcao) {
+  auto recusa = [this](const QString& texto, bool limpa) {
+    Recusa(texto);
+    if (limpa) {
+      LimpaConsulta();
+    } else {
+      edtNumeroCaixa->Clear();
+    }
+    FocaEdit();
+    btnOk->SetEnabled(false);
+    consultou = false;
+    RearmaRFID();
+  };
+  try {
+    DS_LoteEntrada->SetDataSet(Q_LoteEntrada);
+    Q_LoteEntrada->Close();
+    Q_LoteEntrada->ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(Texto);
+    Q_LoteEntrada->Open();
+    TQuery& q = *Q_LoteEntrada;
+    if (q.IsEmpty()) return recusa(TextoEstornar("Operação não permitida! Caixa não localizada!"), false);
+    if (q.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1)
+      return recusa(TextoEstornar("Operação não permitida! A caixa informada está Cancelada!"), true);
+    if (q.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1)
+      return recusa(TextoEstornar("Operação não permitida! A caixa informada já foi Expedida!"), true);
+    TField* recepcao = q.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"));
+    if ((recepcao->IsNull() ? 0 : recepcao->AsInteger()) != IdRecepcao)
+      return recusa(TextoEstornar("Operação não permitida! A caixa informada pertence a recepção \"") +
+                        (recepcao->IsNull() ? QString() : recepcao->AsString()) + QStringLiteral("\"!"),
+                    true);
+    if (!lendo_gancheira) {
+      AbreConsulta(*Q_VerificaEtqGancheira, kSqlVerificaEtqGancheira, {{QStringLiteral("NUMERO_CAIXA"), Variant(Texto)}});
+      if (!Q_VerificaEtqGancheira->IsEmpty())
+        return recusa(TextoEstornar("Esta Etiqueta Pertence a Gancheira ") +
+                          Q_VerificaEtqGancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsString() +
+                          QStringLiteral(",\r, É Necessário fazer o Estorno da Etiqueta Gancheira."),
+                      true);
+    }
+    lendo_gancheira = false;
+    btnOk->SetEnabled(true);
+    TocaSomOk();
+    consultou = true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception&) {
+    LimpaConsulta();
+    btnOk->SetEnabled(false);
+    consultou = false;
+    RearmaRFID();
+  }
+}
+
+// ---------------------------------------------------------------- confirmation
+
+void TF_Recepcao_Produto_Estornar::btnCancelClick(TObject*) { LimpaConsulta(); }
+
+bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira) {
+  try {
+    const double item = Q_LoteEntrada->FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
+    if (!VerificaPalletEstorno(item)) return false;
+    Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
+    Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
+    Q_ExcluiItem->ExecSQL();
+    // A box taken out on its own was counted when it was read.
+    if (IdGancheira == 0)
+      if (TF_Recepcao_Produto_Detalhe* d = Detalhe()) d->ContadorCaixa();
+    RearmaRFID();
+    return true;
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    MessageDlgAdiada(TextoEstornar("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + e.Message() + u'"',
+                     TMsgDlgType::mtError);
+    return false;
+  }
+}
+
+void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
+  if (!btnOk->Enabled()) return;
+  // Taking boxes out of a reception is the same right the received-items
+  // list asks for.
+  Q_Funcionario->Close();
+  Q_Funcionario->Open();
+  if (Q_Funcionario->IsEmpty() || Q_Funcionario->FieldByName(QStringLiteral("PERMITE_ESTORNAR_RECEPCAO"))->AsFloat() == 0) {
+    Recusa(TextoEstornar("Usuário sem permissão para esta Operação! "));
+    return;
+  }
+  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  QString falha;
+  bool recusada = false;
+  {
+    // What the removals have to say waits until the transaction has ended.
+    TMensagensAdiadas mensagens;
+    try {
+      if (!db->InTransaction()) db->StartTransaction();
+      if (lendo_gancheira) {
+        const double idGancheira = Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
+        AbreConsulta(*Q_EtiquetaGancheira, kSqlEtiquetaGancheira, {{QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
+        TQuery& caixas = *Q_EtiquetaGancheira;
+        for (caixas.First(); !caixas.Eof(); caixas.Next()) {
+          lendo_gancheira = true;
+          consultou = false;
+          ConsultaCaixa(Trim(caixas.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString()), RecepcaoAtual());
+          if (!consultou) {
+            recusada = true;
+            break;
+          }
+          EstornaCaixa(idGancheira);
+        }
+      } else {
+        EstornaCaixa(0);
+      }
+      if (recusada) {
+        if (db->InTransaction()) db->Rollback();
+      } else if (db->InTransaction()) {
+        db->Commit();
+      }
+    } catch (const EAbort&) {
+      if (db->InTransaction()) db->Rollback();
+      throw;
+    } catch (const Exception& e) {
+      falha = e.Message();
+    } catch (const std::exception& e) {
+      falha = QString::fromLocal8Bit(e.what());
+    }
+    if (!falha.isNull()) {
+      try {
+        if (db->InTransaction()) db->Rollback();
+      } catch (...) {
+      }
+    }
+    mensagens.Mostrar();
+  }
+  if (recusada) return;
+  if (!falha.isNull()) {
+    Application().MessageBox(falha + QStringLiteral("\rProblemas ao confirmar processo. Processo cancelado!"),
+                             QStringLiteral(".:: Erro ::."), MB_OK | MB_ICONERROR);
+    RearmaRFID();
+  }
+  btnCancelClick(this);
+}
+
+// ---------------------------------------------------------------- keys
+
+void TF_Recepcao_Produto_Estornar::FormKeyDown(TObject*, Word& Key, TShiftState) {
+  auto clica = [&](TSpeedButton* b) {
+    if (!b->Enabled()) return;
+    Key = 0;
+    b->Click();
+  };
+  auto clicaBotao = [&](TButton* b) {
+    if (!b->Enabled()) return;
+    Key = 0;
+    b->Click();
+  };
+  switch (Key) {
+    case VK_F5: clica(btnOk); break;
+    case VK_F4: clica(btnCancel); break;
+    case VK_F8: clica(btnConfigurar); break;
+    case VK_F10: clica(B_Sair); break;
+    case VK_F9:
+    case VK_RETURN: clicaBotao(btnExecutar); break;
+    default: break;
+  }
+}
