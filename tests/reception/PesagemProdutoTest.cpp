@@ -416,6 +416,7 @@ TEST_F(QuantidadeEtiquetaTest, TheCapIsProposedAndOneMoreIsRefusedOnExitAndOnEnt
     EXPECT_EQ(Pesos(), QStringLiteral("20.000 20.000 20.000"));
     EXPECT_EQ(q.Gauge1->Progress(), 3);
     EXPECT_EQ(q.BarEtiquetas->SimpleText(), QStringLiteral("Etiquetas geradas com sucesso!"));
+    SalvaFigura(&q, QStringLiteral("quantidade_etiqueta"));
   });
 }
 
