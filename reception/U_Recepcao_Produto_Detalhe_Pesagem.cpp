@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <QThread>
 
+#include "framework/FormularioTemporario.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "reception/LeituraBalancaFixa.h"
+#include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 
 #include "framework/U_KESTO.h"
@@ -389,7 +391,13 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
     // 4
     try {
       ValidaNumeroNotaTransferencia();
-      {
+      if (forma == QLatin1String("P") && cbImprimeEtq->Checked()) {
+        // One weighing per label, as many as the operator asks for.
+        auto* dialogo = new TF_Recepcao_Produto_Quantidade_Etiqueta(this);
+        dialogo->DoCreate();
+        FormularioTemporario<TF_Recepcao_Produto_Quantidade_Etiqueta> quantidade(dialogo);
+        quantidade->ShowModal();
+      } else {
         ExecutaPesagemProduto();
         if (prix && PesagemValor(edProduto) > 0) {
           if (vEsperaRespostaBalanca > 0) QThread::msleep(vEsperaRespostaBalanca);

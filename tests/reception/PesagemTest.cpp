@@ -327,4 +327,30 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
   Cabecalho().Cancel();
 }
 
+// A standard weight with label printing asks how many labels; the weighing
+// ends its count either way.
+TEST_F(PesagemTest, AStandardWeightWithLabelsAsksTheQuantity) {
+  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
+  Campo("Forma Entrada")->SetAsString(QStringLiteral("P"));
+  d.edProduto->SetText(QStringLiteral("10101"));
+  d.edPeso->SetText(FloatToStr(20));
+  int dialogos = 0;
+  for (const bool etiqueta : {true, false}) {
+    SCOPED_TRACE(etiqueta);
+    d.cbImprimeEtq->SetChecked(etiqueta);
+    d.contadorPesagens = 3;
+    if (etiqueta)
+      script->ExpectForm(QStringLiteral("TF_Recepcao_Produto_Quantidade_Etiqueta"), [&](TForm& f) {
+        ++dialogos;
+        EXPECT_EQ(f.parent(), &d);
+        f.SetModalResult(mrCancel);
+      });
+    d.B_PesagemClick(d.B_Pesagem);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(d.contadorPesagens, 0);
+  }
+  EXPECT_EQ(dialogos, 1);
+  Cabecalho().Cancel();
+}
+
 }  // namespace
