@@ -15,11 +15,16 @@
 
 namespace {
 
+bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b) + 1e-12; }
+
 // The number as the steps read it: digits and one decimal separator, blanks
-// around, converted by the runtime.
-bool ReferenceNumber(const QString& text, int decimals, double& value) {
+// around, converted by the runtime. The reader works in extended precision,
+// so a text beyond a double's range before the decimals are applied is left
+// unchecked (kOutOfRange).
+enum Reference { kNoNumber, kNumber, kOutOfRange };
+Reference ReferenceNumber(const QString& text, int decimals, double& value) {
   const QString t = text.trimmed();
-  if (t.isEmpty()) return false;
+  if (t.isEmpty()) return kNoNumber;
   int separators = 0, digits = 0;
   for (const QChar c : t) {
     if (c.isDigit() && c.unicode() < 128)
@@ -27,13 +32,28 @@ bool ReferenceNumber(const QString& text, int decimals, double& value) {
     else if (c == FormatSettings().DecimalSeparator)
       ++separators;
     else
-      return false;
+      return kNoNumber;
   }
-  if (digits == 0 || separators > 1) return false;
+  if (digits == 0 || separators > 1) return kNoNumber;
   double v = 0;
-  if (!TryStrToFloat(t, v)) return false;
+  if (!TryStrToFloat(t, v) || !std::isfinite(v)) return kOutOfRange;
   value = v / std::pow(10.0, decimals);
-  return std::isfinite(value);
+  return kNumber;
+}
+
+// The reader's weight against the reference for the text.
+void Check(double weight, const QString& text, int decimals) {
+  double expected = 0;
+  switch (ReferenceNumber(text, decimals, expected)) {
+    case kNoNumber:
+      if (weight != 0) std::abort();
+      break;
+    case kNumber:
+      if (!Near(weight, expected)) std::abort();
+      break;
+    case kOutOfRange:
+      break;
+  }
 }
 
 QString ReferencePair(QChar start, QChar end, QString rest) {
@@ -48,8 +68,6 @@ QString ReferencePair(QChar start, QChar end, QString rest) {
   }
   return result;
 }
-
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b) + 1e-12; }
 
 }  // namespace
 
@@ -75,23 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qsizetype p = c.caracterInicio == 0 ? 0 : frame.indexOf(start) + 1;
   if (QByteArray(model) != "DIGITRON" && r.valida != (p > 0 && p < frame.size() && QByteArray(model) != "OUTRA"))
     std::abort();
-  if (r.valida && QByteArray(model) == "TOLEDO") {
-    double expected = 0;
-    if (!ReferenceNumber(frame.mid(p + 3, 6), c.numeroDecimais, expected)) expected = 0;
-    if (!Near(r.peso, expected)) std::abort();
-  }
+  if (r.valida && QByteArray(model) == "TOLEDO") Check(r.peso, frame.mid(p + 3, 6), c.numeroDecimais);
   if (r.valida && QByteArray(model) == "LIDER") {
-    QString value = ReferencePair(start, end, frame);
-    double expected = 0;
+    const QString value = ReferencePair(start, end, frame);
     if (!value.isEmpty()) {
       if (r.status != value.back()) std::abort();
       QString text = value.left(value.indexOf(value.back()));
       text.replace(u'.', c.separadorDecimal);
-      if (!ReferenceNumber(text, c.numeroDecimais, expected)) expected = 0;
-    } else if (!r.status.isNull()) {
+      Check(r.peso, text, c.numeroDecimais);
+    } else if (!r.status.isNull() || r.peso != 0) {
       std::abort();
     }
-    if (!Near(r.peso, expected)) std::abort();
   }
   if (leitura_balanca_fixa::UltimoValor(start, end, frame) != ReferencePair(start, end, frame)) std::abort();
   return 0;

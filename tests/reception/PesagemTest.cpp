@@ -160,6 +160,7 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   EXPECT_TRUE(d.B_Pesagem->Enabled());
   EXPECT_TRUE(d.LedProduto->Active());
   EXPECT_DOUBLE_EQ(d.vUltimoPesoFixo, 12.345);
+  SalvaFigura(&d, QStringLiteral("pesagem_estavel"));
   // A different weight starts the count again.
   Envia(pty, Quadro("012000"));
   EXPECT_FALSE(d.B_Pesagem->Enabled());
