@@ -328,6 +328,42 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
   Cabecalho().Cancel();
 }
 
+// The weight edit: a typed weight of 0 or less enables nothing; leaving the
+// edit with a weight confirms (not in "Peso Padrão", where Enter does).
+TEST_F(PesagemTest, TheWeightEditEnablesAndConfirmsOnlyAPositiveWeight) {
+  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
+  lista->vLoginConectou = true;
+  struct Caso {
+    const char* forma;
+    const char* peso;
+    bool habilitado;
+    int saindo;  // confirms when the edit is left
+    int enter;   // confirms on Enter
+  };
+  const Caso casos[] = {
+      {"M", "-1", false, 0, 0}, {"M", "0", false, 0, 0}, {"M", "5", true, 1, 0}, {"P", "5", true, 0, 1}, {"P", "0", false, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.forma) + " " + c.peso);
+    Campo("Forma Entrada")->SetAsString(QLatin1String(c.forma));
+    d.NovaPesagem = true;
+    d.edPeso->SetEnabled(true);
+    d.edPeso->SetText(QLatin1String(c.peso));
+    EXPECT_EQ(d.B_Pesagem->Enabled(), c.habilitado);
+    EXPECT_EQ(d.LedProduto->Active(), c.habilitado);
+    confirmacoes = 0;
+    d.edPesoExit(d.edPeso);
+    EXPECT_EQ(confirmacoes, c.saindo);
+    confirmacoes = 0;
+    Word enter = VK_RETURN;
+    d.edPesoKeyDown(d.edPeso, enter, {});
+    EXPECT_EQ(confirmacoes, c.enter);
+  }
+  EXPECT_EQ(d.lblPeso->Caption(), FormatFloat(QStringLiteral("###0.000"), 0));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Cabecalho().Cancel();
+}
+
 // A standard weight with label printing asks how many labels; the weighing
 // ends its count either way.
 TEST_F(PesagemTest, AStandardWeightWithLabelsAsksTheQuantity) {
