@@ -269,6 +269,49 @@ TEST_F(PesagemTest, ASplitNetworkFrameWeighsOnce) {
   Cabecalho().Cancel();
 }
 
+// The same for a network scale: what it sends while the error is up is
+// dropped (not weighed at the next read), and the next frame is weighed as
+// usual.
+TEST_F(PesagemTest, NetworkReadsDuringAnErrorDialogAreDropped) {
+  testsupport::TcpDevicePeer balanca;
+  Estacao(QStringLiteral("COMUNICACAO, IP, IP_PORTA"), QStringLiteral("'I', '127.0.0.1', %1").arg(balanca.Port()));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
+  ASSERT_TRUE(balanca.WaitForConnection());
+  TParametrizacaoPeriferico& p = d.parametroPeriferico;
+  p.TipoRotinaBalanca = QStringLiteral("G");
+  p.PosicoesInicioPeso = 1;
+  p.TamanhoString = 6;
+  p.PosicoesInicioEstab = 8;
+  p.CaracterEstab = QStringLiteral("S");
+  p.TamanhoBuffer = 10;
+  d.ConfigurarRotinaBalanca();
+  d.cbPesoAutomatico->SetChecked(true);
+  falhaConfirmacao = true;
+  int dialogos = 0;
+  // The generic parser shows its own error message.
+  script->OnMessage([&](const ui::ShownItem& m) {
+    ++dialogos;
+    EXPECT_EQ(m.text, QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:Falha ao confirmar"));
+    // The socket holds them (no read is signalled inside a read).
+    balanca.Send("\x02" "012345 S\r\n" "\x02" "012345 S\r\n");
+    testsupport::WaitUntil([] { return false; }, 300);
+    return int(mrOk);
+  });
+  balanca.Send("\x02" "012345 S\r\n");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return dialogos == 1; }));
+  testsupport::WaitUntil([] { return false; }, 200);
+  EXPECT_EQ(dialogos, 1);
+  EXPECT_EQ(confirmacoes, 1) << "nothing read during the error was weighed";
+  EXPECT_TRUE(d.objBalanca.FStringSerial.isEmpty());
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  falhaConfirmacao = false;
+  d.NovaPesagem = true;
+  balanca.Send("\x02" "013000 S\r\n");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return confirmacoes == 2; }));
+  EXPECT_DOUBLE_EQ(double(d.objBalanca.FPeso), 13.0);
+  Cabecalho().Cancel();
+}
+
 // A network scale that refuses the connection is reported as off.
 TEST_F(PesagemTest, ARefusedNetworkScaleIsOff) {
   Estacao(QStringLiteral("COMUNICACAO, IP, IP_PORTA"),
