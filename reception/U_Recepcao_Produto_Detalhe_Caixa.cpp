@@ -368,9 +368,20 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                    "cadastro de \"Parâmetros de Código de Barras\"!");
     CampoBarra ean;
     if (!campoBarra("EAN13", ean) || Trim(ean.valor).isEmpty()) return recusa(eanRecusado, 19);
-    // The weighing's composition rows narrow an EAN to one product code;
-    // without them any product of the EAN counts (code 0).
-    const double codigoFiltro = 0;
+    // The weighing's composition row narrows an EAN to one product code:
+    // the row's own product (a component, or the product weighed); without
+    // a weighing any product of the EAN counts (code 0).
+    double codigoFiltro = 0;
+    {
+      TQuery& composicao = *Q_VerificaProdutoComposto;
+      if (composicao.Active() && !composicao.IsEmpty() && !composicao.Eof()) {
+        const QString tipoLinha = composicao.FieldByName(QStringLiteral("TIPO"))->AsString();
+        double escolhido = 0;
+        const bool comProduto = edProduto->CanFocus() && TryStrToFloat(Trim(edProduto->Text()), escolhido) && escolhido > 0;
+        if (tipoLinha == QLatin1String("V") || (tipoLinha == QLatin1String("C") && comProduto))
+          TryStrToFloat(composicao.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(), codigoFiltro);
+      }
+    }
     try {
       const QString eanLiteral = CaixaEscapaLike(Trim(ean.valor));
       for (const QString& padrao : {QStringLiteral("%") + eanLiteral, eanLiteral + QStringLiteral("%")}) {

@@ -1,17 +1,198 @@
 // The reception detail form's material receptions: material entry, its
 // weighing and the materials grid's handlers.
+//
+// A material weighing has no box, barcode or label: each confirmed weight
+// becomes one material line, written by the server's package in a
+// transaction of its own after the header was saved. The grid sums the
+// lines per material.
 
+#include <QThread>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
-void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edMaterialKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::edPesoMaterialChange(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edPesoMaterialEnter(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edPesoMaterialExit(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::edPesoMaterialKeyDown(TObject*, Word&, TShiftState) {}
-void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject*) {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialBeforeOpen(TDataSet&) {}
-void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterOpen(TDataSet&) {}
+using namespace recepcao_produto;
+
+namespace {
+
+QString MaterialTexto(const char* s) { return QString::fromUtf8(s); }
+
+// The material edit's code; 0 when it holds none.
+double MaterialCodigo(const TEdit* e) {
+  double v = 0;
+  return TryStrToFloat(Trim(e->Text()), v) ? v : 0;
+}
+
+// After an auto-confirming scale's answer was recorded, the form waits
+// before it asks for the next weight.
+constexpr int kEsperaRespostaMaterialMs = 4000;
+
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
+  const double codigo = MaterialCodigo(edMaterial);
+  if (codigo > 0) {
+    const Variant material(Trim(edMaterial->Text()));
+    TQuery q;
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT M.NOME, NVL(M.PESO_BRUTO, 0) PESO_BRUTO, G.NOME GRUPO, F.NOME FAMILIA"),
+                  QStringLiteral("  FROM KESTO_MAT.MATERIAL M"),
+                  QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
+                  QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
+                  QStringLiteral("                         AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
+                  QStringLiteral(" WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL")},
+                 {{QStringLiteral("CODIGO_MATERIAL"), material}});
+    auto col = [&](const char* nome) { return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(nome))->AsString(); };
+    // 1, 2: readings up to 15 % of one unit's gross weight count as an empty scale.
+    lblMaterial->SetCaption(col("NOME"));
+    peso_minimo = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("PESO_BRUTO"))->AsFloat() * 0.15;
+    // 3: a typed tare stays while the material stays.
+    if (codigo != codigoPesagemAntigo) {
+      edtTara->SetText(QStringLiteral("0"));
+      edtTaraMaterial->SetText(v_tara_recepcao == QLatin1String("P") ? FloatToStr(TaraCarretilha()) : QStringLiteral("0"));
+      codigoPesagemAntigo = codigo;
+    }
+    // 4
+    lblGrupoMaterial->SetCaption(col("GRUPO"));
+    lblFamiliaMaterial->SetCaption(col("FAMILIA"));
+    // 5: the latest blocking row decides.
+    const Variant bloqueio =
+        ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
+                       QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
+                       QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
+                      {{QStringLiteral("CODIGO_MATERIAL"), material}});
+    if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
+      MessageDlg(MaterialTexto("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError,
+                 mbOK);
+      if (edMaterial->CanFocus()) edMaterial->SetFocus();
+      for (TEdit* e : {edMaterial, edtTaraMaterial, edPesoMaterial}) e->SetText(QString());
+      Abort();
+    }
+  }
+  vNovoProdMaterial = 0;
+  if (cbGancheira->Checked()) {
+    double peso = 0;
+    if (TryStrToFloat(Trim(edPesoMaterial->Text()), peso)) edPesoMaterial->SetText(QString::number(peso, 'f', 1));
+  }
+}
+
+void TF_Recepcao_Produto_Detalhe::edMaterialKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key != VK_F3 || !btnMaterial->Enabled()) return;
+  Key = 0;
+  btnMaterial->Click();
+}
+
+void TF_Recepcao_Produto_Detalhe::edPesoMaterialChange(TObject*) {
+  if (rgFormaEntrada->Value() != QLatin1String("M")) return;
+  // Only a weight above 0 can be recorded.
+  const bool positivo = MaterialCodigo(edPesoMaterial) > 0;
+  b_PesagemMaterial->SetEnabled(positivo);
+  LedMaterial->SetActive(positivo);
+}
+
+void TF_Recepcao_Produto_Detalhe::edPesoMaterialEnter(TObject*) { AtivaPesagem(); }
+
+void TF_Recepcao_Produto_Detalhe::edPesoMaterialExit(TObject*) {
+  if (MaterialCodigo(edPesoMaterial) > 0) AposLeituraPeso();
+  vNovoProdMaterial = 1;
+}
+
+void TF_Recepcao_Produto_Detalhe::edPesoMaterialKeyDown(TObject*, Word& Key, TShiftState) {
+  vNovoProdMaterial = Key == VK_RETURN ? 0 : 1;
+}
+
+void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
+  if (!MainTable) return;
+  const bool protocolo = parametroPeriferico.protocoloBalancaPrix == 1;
+  // 1: an auto-confirming scale is asked for a weight; its answer confirms.
+  if (protocolo && Sender != ComDataPacketBalanca) {
+    NovaPesagem = true;
+    if (ComPortBalanca->Connected())
+      ComPortBalanca->WriteStr(QString(QChar(char16_t(parametroPeriferico.ComandoLeituraPrix))));
+    return;
+  }
+  // 2
+  NovaPesagem = false;
+  LedMaterial->SetActive(false);
+  b_PesagemMaterial->SetEnabled(false);
+  // 3, 4
+  if (MaterialInativoAlmoxarifado()) return;
+  TF_Recepcao_Produto* lista = Lista();
+  if (lista && lista->Encerrou) return;
+  // A weight of 0 or less is no material line.
+  const double peso = MaterialCodigo(edPesoMaterial);
+  if (!(peso > 0)) {
+    MostrarMensagemPadrao(MaterialTexto("Peso do material deve ser maior que zero!"), 26, false);
+    return;
+  }
+  // 5
+  if (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert) {
+    Grava();
+    MainTable->Edit();
+  }
+  // 6: the line and its commit; the package's error goes on to the
+  // exception dialog with nothing written.
+  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  if (!db->InTransaction()) db->StartTransaction();
+  try {
+    ExecutaComando({QStringLiteral("BEGIN"),
+                    QStringLiteral("  KESTO_VEN.PKG_ITEM_RECEPCAO_MATERIAL.INCLUIR(:p_id_recepcao_produto, :p_codigo_material, "
+                                   ":p_peso, :p_quantidade, :p_forma_entrada);"),
+                    QStringLiteral("END;")},
+                   {{QStringLiteral("p_id_recepcao_produto"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()},
+                    {QStringLiteral("p_codigo_material"), Variant(Trim(edMaterial->Text()))},
+                    {QStringLiteral("p_peso"), Variant(peso)},
+                    {QStringLiteral("p_quantidade"), Variant(0)},
+                    {QStringLiteral("p_forma_entrada"), MainTable->FieldByName(QStringLiteral("Forma Entrada"))->Value()}});
+    db->Commit();
+  } catch (...) {
+    try {
+      if (db->InTransaction()) db->Rollback();
+    } catch (...) {
+      // The package's error is the one to report.
+    }
+    throw;
+  }
+  // 7
+  if (protocolo && MaterialCodigo(edMaterial) > 0) {
+    QThread::msleep(kEsperaRespostaMaterialMs);
+    lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
+    b_PesagemMaterial->SetEnabled(true);
+  }
+  // 8
+  ReabreGrade(Q_Item_Recepcao_Material);
+  edPesoMaterial->SetText(QStringLiteral("0"));
+  if (edMaterial->Enabled()) {
+    AtivaPesagem();
+  } else {
+    edMaterial->SetText(QString());
+    for (TLabel* l : {lblMaterial, lblGrupoMaterial, lblFamiliaMaterial}) l->SetCaption(QString());
+  }
+  // 9
+  AjustarTelaTipoRecepcao();
+}
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialBeforeOpen(TDataSet&) {
+  if (!MainTable) return;
+  Q_Item_Recepcao_Material->ParamByName(QStringLiteral("id_recepcao_produto"))
+      .SetValue(MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
+}
+
+void TF_Recepcao_Produto_Detalhe::Q_Item_Recepcao_MaterialAfterOpen(TDataSet& DataSet) {
+  for (const char* nome : {"PESO", "PESO_TOTAL"}) DataSet.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral("0.000");
+  for (const char* nome : {"QUANTIDADE", "QUANTIDADE_TOTAL"})
+    DataSet.FieldByName(QLatin1String(nome))->DisplayFormat = QStringLiteral("0");
+  AdrockDBDateTimeEdit1->SetEnabled(DataSet.IsEmpty());
+}
+
 QString TF_Recepcao_Produto_Detalhe::cxGrid1DBTableView1TcxGridDBDataControllerTcxDataSummaryFooterSummaryItems1GetText()
     const {
   return QStringLiteral("Peso Total--> ");

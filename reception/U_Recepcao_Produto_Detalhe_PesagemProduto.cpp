@@ -1,8 +1,412 @@
 // The reception detail form's weighed box: the barcode built from one
-// weighing (composites, hook racks, box numbers, weight bands) and the entry
-// invoice's warehouse check.
+// weighing (composites, hook racks, box numbers) and the entry invoice's
+// warehouse check.
+//
+// A weighing becomes the internal box-label barcode (CodigoBarrasCaixa.h,
+// the one builder) and goes down the box path like a label read by the
+// reader, so a weighed box passes the same checks and the same recording.
+// A composite product becomes one barcode per component, each recorded on
+// its own: a component refused after an earlier one was recorded leaves the
+// earlier one in place.
 
+#include <QScopeGuard>
+#include <cmath>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "reception/MensagensAdiadas.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Sequencia.h"
 
-bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() { return true; }
-bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() { return false; }
+using namespace recepcao_produto;
+
+namespace {
+
+QString PesagemProdutoTexto(const char* s) { return QString::fromUtf8(s); }
+
+// A weight edit's text as a number; 0 when it is none.
+double PesagemProdutoNumero(const QString& texto) {
+  double v = 0;
+  return TryStrToFloat(Trim(texto), v) ? v : 0;
+}
+
+// The rows a weighing is split into, with the same columns in each form:
+// TIPO "V" (components split on every reception) or "C" (components split
+// only on transfers, or the product itself), COMPOSTO 1 for a component,
+// the row's product code, its share of the weight and the parent product.
+const char* const kSqlComponentesPesagem =
+    "SELECT /*PRG #315*/ 'V' TIPO, 1 COMPOSTO, PC.CODIGO_PRODUTO, NVL(C.PERCENTUAL_PESO, 0) PERCENTUAL_PESO,\n"
+    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
+    "  FROM KESTO_VEN.COMPOSICAO C\n"
+    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO\n"
+    "  JOIN KESTO_VEN.PRODUTO PC ON PC.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_COMPONENTE\n"
+    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND NVL(C.ROMANEIO_COMPOSICAO, 0) = 0\n"
+    " ORDER BY C.ID_COMPOSICAO";
+const char* const kSqlComponentesTransferencia =
+    "SELECT /*PRG #315*/ 'C' TIPO, 1 COMPOSTO, PC.CODIGO_PRODUTO, NVL(C.PERCENTUAL_PESO, 0) PERCENTUAL_PESO,\n"
+    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
+    "  FROM KESTO_VEN.COMPOSICAO C\n"
+    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO\n"
+    "  JOIN KESTO_VEN.PRODUTO PC ON PC.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_COMPONENTE\n"
+    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+    " ORDER BY C.ID_COMPOSICAO";
+const char* const kSqlProdutoPesado =
+    "SELECT /*PRG #315*/ 'C' TIPO, 0 COMPOSTO, P.CODIGO_PRODUTO, 0 PERCENTUAL_PESO,\n"
+    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
+    "  FROM KESTO_VEN.PRODUTO P\n"
+    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO";
+
+// A shipped, not cancelled lot of the product with the weight in grams
+// whose box number has no open lot: the box a return brings back.
+const char* const kSqlEtqExpProdutoPeso =
+    "SELECT /*PRG #315*/ LE.NUMERO_CAIXA\n"
+    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
+    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
+    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+    "   AND NVL(LE.EXPEDIDO, 0) = 1 AND NVL(LE.CANCELADO, 0) = 0\n"
+    "   AND ROUND(LE.PESO * 1000) = :GRAMAS\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA L2\n"
+    "                    WHERE L2.NUMERO_CAIXA = LE.NUMERO_CAIXA\n"
+    "                      AND NVL(L2.EXPEDIDO, 0) = 0 AND NVL(L2.CANCELADO, 0) = 0)\n"
+    " ORDER BY LE.ID_LOTE_ENTRADA";
+
+// The entry invoice's items with their warehouses, in item order.
+const char* const kSqlValidaAlmoxarifadoNotaEntrada =
+    "SELECT /*PRG #315*/ IE.CODIGO_MATERIAL, IE.CODIGO_ALMOXARIFADO, A.NOME, NE.DATA_EMISSAO\n"
+    "  FROM KESTO_MAT.NOTA_ENTRADA NE\n"
+    "  JOIN KESTO_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
+    "  JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO\n"
+    " WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA AND NE.SERIE = :SERIE\n"
+    "   AND NE.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND NE.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    " ORDER BY IE.SEQUENCIAL_ITEM_ENTRADA";
+
+// Whole grams, a weight exactly halfway between two grams going to the even
+// one (the binary fraction of a half is taken within a millionth of a gram).
+double PesagemProdutoGramasPar(double peso) {
+  const double g = peso * 1000.0;
+  const double baixo = std::floor(g);
+  const double fracao = g - baixo;
+  double gramas;
+  if (std::fabs(fracao - 0.5) < 1e-6)
+    gramas = std::fmod(baixo, 2.0) == 0 ? baixo : baixo + 1;
+  else
+    gramas = std::round(g);
+  return gramas / 1000.0;
+}
+
+// Whether the product's line has the switch (PRODUTO_TERCEIRO: bought-in,
+// CARNE_COM_OSSO: bone-in) set to 1.
+bool PesagemProdutoLinha(const QString& codigo, const char* coluna) {
+  const Variant v = ValorConsulta(
+      {QStringLiteral("SELECT NVL(L.%1, 0) FROM KESTO_VEN.PRODUTO P").arg(QLatin1String(coluna)),
+       QStringLiteral("  JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+       QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO")},
+      {{QStringLiteral("CODIGO"), Variant(codigo)}});
+  return !v.IsClear() && v.AsInteger() == 1;
+}
+
+// A new box number from the sequence, or the message and the abort.
+QString PesagemProdutoNovoNumero(TF_Recepcao_Produto_Detalhe& f, const char* falha) {
+  const QString codigo = CodigoEmpresaEtiqueta();
+  const QString numero = codigo_barras_caixa::NovoNumeroCaixa(
+      qint64(f.BuscaProximaSequenceCaixa()), codigo, codigo_barras_caixa::LarguraNumeroCaixa(codigo));
+  if (numero.isEmpty()) {
+    MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
+                           PesagemProdutoTexto(falha) + QStringLiteral("\r\nProcesso abortado!"), TMsgDlgType::mtError);
+    Abort();
+  }
+  return numero;
+}
+
+template <class Controle>
+bool PesagemProdutoFoca(Controle* e) {
+  if (e && e->CanFocus()) e->SetFocus();
+  return false;
+}
+
+}  // namespace
+
+bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() {
+  if (!MainTable) return false;
+  TQuery& q = *Q_ValidaAlmoxarifadoNotaEntrada;
+  q.Close();
+  AbreConsulta(q, {QString::fromLatin1(kSqlValidaAlmoxarifadoNotaEntrada)},
+               {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(PesagemProdutoTexto("Número Nota Entrada"))->Value()},
+                {QStringLiteral("SERIE"), Variant(Trim(DBEdit4->Text()))},
+                {QStringLiteral("CODIGO_FORNECEDOR"), Variant(Trim(DBEdit1->Text()))},
+                {QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresaAtual()}});
+  q.First();
+  if (q.IsEmpty() || q.FieldByName(QStringLiteral("CODIGO_MATERIAL"))->IsNull()) return false;
+  const QString almoxarifadoItem = q.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->AsString();
+  if (almoxarifadoItem == MainTable->FieldByName(PesagemProdutoTexto("Código Almoxarifado"))->AsString()) return true;
+  if (Trim(q.FieldByName(QStringLiteral("CODIGO_MATERIAL"))->AsString()) != Trim(edProduto->Text())) return false;
+
+  const QString nomeGrade = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
+                                ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("NOME_ALMOXARIFADO"))->AsString()
+                                : QString();
+  const TField* emissao = q.FieldByName(QStringLiteral("DATA_EMISSAO"));
+  MensagemErro(PesagemProdutoTexto("O Almoxarifado: %1 - %2 está Divergente do Almoxarifado %3 - %4 Informado nos Itens da "
+                                   "Nota: %5 Série: %6 Emitida Dia: %7 Por Favor, Verifique o Almoxarifado!")
+                   .arg(dbAlmoxarifado->Text(), nomeGrade, almoxarifadoItem, q.FieldByName(QStringLiteral("NOME"))->AsString(),
+                        MainTable->FieldByName(PesagemProdutoTexto("Número Nota Entrada"))->AsString(), DBEdit4->Text(),
+                        emissao->IsNull() ? QString() : DateToStr(emissao->AsDateTime())));
+  if (dbAlmoxarifado->CanFocus()) dbAlmoxarifado->SetFocus();
+  if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
+  MainTable->FieldByName(PesagemProdutoTexto("Código Almoxarifado"))->Clear();
+  Abort();
+}
+
+bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
+  TF_Recepcao_Produto* lista = Lista();
+  if (!MainTable || !lista) return false;
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(PesagemProdutoTexto(nome)); };
+  const QString tipo = campo("Tipo Recepção")->AsString();
+  const QString forma = rgFormaEntrada->Value();
+  // The weight weighed, read once: a component's share is taken of it even
+  // after the edit has been reset.
+  const double peso = PesagemProdutoNumero(edPeso->Text());
+
+  // 1: a transfer box read by the reader waits for its weight.
+  if (tipo == QLatin1String("E") && forma == QLatin1String("L") &&
+      lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1) {
+    // A box is never recorded without a weight: it keeps waiting.
+    if (!vconfirmou_peso_transferencia && peso > 0) {
+      GravaItemRecepcao(v_qtdEtiquetasT, v_tmh_NumeroCaixaT, v_numero_caixaT, peso, v_sequencial_produtoT, v_quantidadeT,
+                        v_tara_totalT, v_tara_embalagemT, v_tara_caixaT, v_data_producaoT, v_DestinoRecepcaoT,
+                        v_Id_IdiomaT, v_ImprimirEtiquetaT, v_PalletizarAutomaticoT);
+      vconfirmou_peso_transferencia = true;
+      FocaCodigoBarras();
+      for (TEdit* e : {edtNumeroCaixa, edProduto, edtTara, edPecas}) e->SetText(QString());
+      edPeso->SetText(QStringLiteral("0"));
+      B_Pesagem->SetEnabled(false);
+    }
+    return false;
+  }
+
+  // 2: the validity is not before the slaughter.
+  if (cxDataValidade->Visible() && !cxDataValidade->IsEmpty()) {
+    const TDateTime abate = cxDataAbate->IsEmpty() ? DateOf(RetornaDataServidor()) : DateOf(cxDataAbate->Date());
+    if (DateOf(cxDataValidade->Date()) < abate) {
+      MensagemErro(PesagemProdutoTexto("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate."));
+      if (cxDataValidade->CanFocus()) cxDataValidade->SetFocus();
+      return false;
+    }
+  }
+
+  // 3: the rows the weighing is split into.
+  const QString codigoEscolhido = Trim(edProduto->Text());
+  TQuery& linhas = *Q_VerificaProdutoComposto;
+  const TValoresConsulta produtoEscolhido = {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigoEscolhido)}};
+  linhas.Close();
+  AbreConsulta(linhas, {QString::fromLatin1(kSqlComponentesPesagem)}, produtoEscolhido);
+  if (linhas.IsEmpty() && tipo == QLatin1String("E")) {
+    linhas.Close();
+    AbreConsulta(linhas, {QString::fromLatin1(kSqlComponentesTransferencia)}, produtoEscolhido);
+  }
+  if (linhas.IsEmpty()) {
+    linhas.Close();
+    AbreConsulta(linhas, {QString::fromLatin1(kSqlProdutoPesado)}, produtoEscolhido);
+  }
+  // The composition rows narrow the box path's EAN lookup only while they
+  // are weighed; a reading afterwards is not a component.
+  const auto fim = qScopeGuard([this] {
+    Q_VerificaProdutoComposto->Close();
+    vSequencial_produto_composto = 0;
+  });
+
+  const Variant empresa = lista->EmpresaSelecionada();
+  const int total = linhas.RecordCount();
+  bool resultado = false;
+  int k = 0;
+  for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+    ++k;
+    const QString tipoLinha = linhas.FieldByName(QStringLiteral("TIPO"))->AsString();
+    const bool componente = linhas.FieldByName(QStringLiteral("COMPOSTO"))->AsInteger() == 1;
+    const QString codigo = linhas.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+    const double percentual = linhas.FieldByName(QStringLiteral("PERCENTUAL_PESO"))->AsFloat();
+    const double sequencialPai = linhas.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_PAI"))->AsFloat();
+
+    // 4.1
+    if (ProdutoInativoAlmoxarifado()) break;
+    // 4.2
+    if (forma != QLatin1String("P")) {
+      NovaPesagem = false;
+      LedProduto->SetActive(false);
+      B_Pesagem->SetEnabled(false);
+      vProdutoTerceiro = 0;
+    }
+    if (peso <= 0) break;
+
+    // 4.3: a traced piece must be on the reception's map and not yet in.
+    if (tipo == QLatin1String("R")) {
+      TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
+      if (!dialogo || dialogo->ShowModal() != mrOk) {
+        if (edProduto->CanFocus()) edProduto->SetFocus();
+        break;
+      }
+      int sequencia = 0, banda = 0;
+      TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
+      TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
+      const TDateTime dataDialogo = DateOf(dialogo->cxDataAbate->Date());
+      const QString textoData = DateToStr(dataDialogo);
+      auto refazPesagem = [&](const QString& texto) {
+        MostrarMensagemPadrao(texto, 14, false);
+        if (edPeso->CanFocus()) edPeso->SetFocus();
+        AtivaPesagem();
+      };
+      // The piece: reception, sequence, side and the chosen product.
+      const TValoresConsulta valoresPeca = {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
+                                            {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
+                                            {QStringLiteral("BANDA"), Variant(banda)},
+                                            {QStringLiteral("CODIGO"), Variant(codigoEscolhido)}};
+      TValoresConsulta valoresMapa = valoresPeca;
+      valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(dataDialogo));
+      const Variant idMapa = ValorConsulta(
+          {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
+           QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
+           QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
+           QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+           QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
+          valoresMapa);
+      if (idMapa.IsNull()) {
+        refazPesagem(QStringLiteral("Sequencia ") + QString::number(sequencia) + QStringLiteral(" - ") +
+                     QString::number(banda) + QStringLiteral(" - ") + textoData +
+                     PesagemProdutoTexto(" da peça não foi encontrada no mapa de rastreabilidade!"));
+        break;
+      }
+      RastrSequencia = sequencia;
+      RastrBanda = banda;
+      RastrID = idMapa.AsDouble();
+      data_abate = dataDialogo;
+      TQuery recebidas;
+      AbreConsulta(recebidas,
+                   {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+                    QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+                    QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
+                    QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
+                    QStringLiteral("   AND I.BANDA = :BANDA"),
+                    QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+                    QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
+                    QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
+                   valoresPeca);
+      if (!recebidas.IsEmpty()) {
+        recebidas.First();
+        const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
+        const QString peca = QString::number(sequencia) + QStringLiteral("-") + QString::number(banda);
+        if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != dataDialogo)
+          refazPesagem(PesagemProdutoTexto("A peça com a sequencia ") + peca +
+                       PesagemProdutoTexto(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
+        else
+          refazPesagem(PesagemProdutoTexto("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
+                       PesagemProdutoTexto(" já foi recepcionada! !"));
+        break;
+      }
+    }
+
+    // 4.4
+    if (cbGancheira->Checked()) peso_item = peso;
+    // 4.5
+    vProdutoTerceiro = PesagemProdutoLinha(codigo, "PRODUTO_TERCEIRO") ? 1 : 0;
+    // 4.6: the product's EAN for the company.
+    const Variant eanLido = ValorConsulta(
+        {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
+         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+         QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO AND E.CODIGO_EMPRESA = :EMPRESA ORDER BY E.CODIGO_EAN")},
+        {{QStringLiteral("CODIGO"), Variant(codigo)}, {QStringLiteral("EMPRESA"), empresa}});
+    if (eanLido.IsClear() || Trim(eanLido.AsString()).isEmpty()) {
+      MostrarMensagemPadrao(PesagemProdutoTexto("Código EAN do produto ") + codigo +
+                                PesagemProdutoTexto(" não cadastrado para a empresa ") + empresa.AsString() +
+                                QStringLiteral("!\rAcesse o cadastro de Produtos e cadastre para continuar!"),
+                            19, false);
+      Abort();
+    }
+    const QString ean = Trim(eanLido.AsString()).rightJustified(13, u'0');
+
+    // 4.8 (ahead of the box number, whose return lot is found by it).
+    double pesoLinha = peso;
+    if (!componente && tipoLinha == QLatin1String("C")) {
+      peso_item = peso;
+      vSequencial_produto_composto = 0;
+    } else {
+      pesoLinha = peso * percentual / 100.0;
+      peso_item = pesoLinha;
+      vSequencial_produto_composto = sequencialPai;
+    }
+
+    // 4.7: the box number.
+    QString numero;
+    const QString digitado = Trim(edtNumeroCaixa->Text());
+    if (!digitado.isEmpty()) {
+      numero = digitado;
+      informouCaixa = true;
+    } else if (tipo != QLatin1String("D")) {
+      numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de caixa novo.");
+    } else {
+      TQuery& expedida = *Q_EtqExpProdutoPeso;
+      expedida.Close();
+      AbreConsulta(expedida, {QString::fromLatin1(kSqlEtqExpProdutoPeso)},
+                   {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)},
+                    {QStringLiteral("GRAMAS"), Variant(double(std::llround(pesoLinha * 1000.0)))}});
+      const bool achou = !expedida.IsEmpty();
+      const bool leitor = forma == QLatin1String("L");
+      if (vProdutoTerceiro == 1 && leitor && !achou) {
+        CaixaAdvertencia(PesagemProdutoTexto("Não foram encontradas etiquetas expedidas do produto ") + lblProduto->Caption() +
+                         QStringLiteral(". \r\nVerifique o peso ou use o tipo de recepção \"Entrada\"."));
+        Abort();
+      }
+      if (achou && leitor) {
+        expedida.First();
+        numero = expedida.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+      } else {
+        numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de etiqueta novo.");
+      }
+      expedida.Close();
+    }
+
+    // 4.9: hook racks and bone-in lines are rounded.
+    auto arredonda = [&](double v) { return vArredondaPesoGancheira == 1 ? Redonda(v) : PesagemProdutoGramasPar(v); };
+    double pesoBarra = pesoLinha;
+    if (cbGancheira->Checked()) {
+      pesoBarra = arredonda(double(peso_item) / std::max(1, SpinGancheira->Value()));
+    } else if (PesagemProdutoLinha(codigo, "CARNE_COM_OSSO")) {
+      pesoBarra = arredonda(pesoLinha);
+    }
+
+    // 4.10: the one builder refuses what another layout would misread.
+    codigo_barras_caixa::CaixaInterna caixa;
+    caixa.numeroCaixa = numero;
+    caixa.ean = ean;
+    caixa.pesoLiquido = pesoBarra;
+    caixa.dataRecepcao = DateTimeToQDateTime(campo("Data Recepção")->AsDateTime()).date();
+    const codigo_barras_caixa::Montagem barra = codigo_barras_caixa::MontaCodigoBarras(caixa, CodigoEmpresaEtiqueta());
+    if (!barra.Ok()) {
+      MensagemErro(barra.erro);
+      informouCaixa = false;
+      resultado = false;
+      if (!digitado.isEmpty()) PesagemProdutoFoca(edtNumeroCaixa);
+      break;
+    }
+
+    // 4.11
+    if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
+    // 4.12
+    resultado = ProcessaCodigoBarras(barra.codigo);
+    informouCaixa = false;
+    if (edProduto->Enabled()) {
+      AtivaPesagem();
+    } else {
+      for (TEdit* e : {edtNumeroCaixa, edProduto, edPecas}) e->SetText(QString());
+      for (TLabel* l : {lblProduto, lblFamilia, lblGrupo}) l->SetCaption(QString());
+      PesagemProdutoFoca(edtNumeroCaixa);
+    }
+  }
+  return resultado;
+}

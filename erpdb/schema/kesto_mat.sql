@@ -230,6 +230,9 @@ CREATE TABLE KESTO_MAT.MATERIAL (
   CODIGO_GRUPO     NUMBER(5),
   -- The material's own warehouse, for receptions whose header names none.
   CODIGO_ALMOXARIFADO  NUMBER(5),
+  -- Gross weight of one unit (kg); a weighing up to 15 % of it reads as an
+  -- empty scale.
+  PESO_BRUTO           NUMBER(12,3),
   CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL)
 );
 

@@ -129,6 +129,20 @@ CREATE TABLE KESTO_VEN.PRODUTO_EAN (
   CONSTRAINT PK_PRODUTO_EAN PRIMARY KEY (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN)
 );
 
+-- The components a product is split into when it is weighed: each takes
+-- PERCENTUAL_PESO of the weighed weight as a box of its own. A composition
+-- with ROMANEIO_COMPOSICAO 1 is split only on transfers (it comes so on the
+-- shipping list); with 0 it is split on every reception.
+CREATE TABLE KESTO_VEN.COMPOSICAO (
+  ID_COMPOSICAO                  NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO             NUMBER(10) NOT NULL,
+  SEQUENCIAL_PRODUTO_COMPONENTE  NUMBER(10) NOT NULL,
+  PERCENTUAL_PESO                NUMBER(7,3),
+  ROMANEIO_COMPOSICAO            NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_COMPOSICAO PRIMARY KEY (ID_COMPOSICAO)
+);
+CREATE INDEX KESTO_VEN.IX_COMPOSICAO_PRODUTO ON KESTO_VEN.COMPOSICAO (SEQUENCIAL_PRODUTO);
+
 -- What a sanitary certificate prints for a product instead of its own
 -- description, with a factor for the quantity and a share of the weight.
 CREATE TABLE KESTO_VEN.COMPOSICAO_CERTIFICADO (

@@ -249,24 +249,11 @@ class CaixaCaminhoTest : public CaixaLeituraTest {
  protected:
   void CarregaDados() override {
     CaixaLeituraTest::CarregaDados();
-    int item = 0;
-    auto layout = [&](int tamanho, std::initializer_list<std::tuple<const char*, int, int>> campos) {
-      Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, CAMPO_CHAVE) VALUES (%1, %1)")
-               .arg(tamanho));
-      for (const auto& [coluna, posicao, largura] : campos)
-        Exec(QStringLiteral("INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS,"
-                            " ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (%1, %2, '%3', %4, %5)")
-                 .arg(++item)
-                 .arg(tamanho)
-                 .arg(QLatin1String(coluna))
-                 .arg(posicao)
-                 .arg(largura));
-    };
-    layout(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
+    LayoutCodigoBarras(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
                 {"DATA_PRODUCAO", 30, 6}});
-    layout(11, {{"NUMERO_CAIXA", 1, 11}});
-    layout(10, {{"NUMERO_CAIXA", 1, 11}});
-    layout(4, {{"NUMERO_CAIXA", 1, 4}});
+    LayoutCodigoBarras(11, {{"NUMERO_CAIXA", 1, 11}});
+    LayoutCodigoBarras(10, {{"NUMERO_CAIXA", 1, 11}});
+    LayoutCodigoBarras(4, {{"NUMERO_CAIXA", 1, 4}});
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (1, 'BOVINOS', 'E')"));
     Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, CODIGO_ALMOXARIFADO = 1"));

@@ -465,12 +465,12 @@ TEST_F(DetalheItensTest, TheMaterialSearch) {
   TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
   script->ExpectForm<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5& p) {
     EXPECT_EQ(p.Query->RecordCount(), 3);
-    EXPECT_TRUE(p.Query->Locate(QStringLiteral("Código"), 10330));
+    EXPECT_TRUE(p.Query->Locate(QStringLiteral("Código"), 10340));
     p.SetModalResult(mrOk);
   });
   d.btnMaterialClick(d.btnMaterial);
   EXPECT_EQ(script->PendingExpectations(), 0);
-  EXPECT_EQ(d.edMaterial->Text(), QStringLiteral("10330"));
+  EXPECT_EQ(d.edMaterial->Text(), QStringLiteral("10340"));
 }
 
 }  // namespace

@@ -91,6 +91,19 @@ TF_Recepcao_Produto_Detalhe& ReceptionTest::Detalhe(int recepcao, int tipo) {
   return *detalhe;
 }
 
+void ReceptionTest::LayoutCodigoBarras(int tamanho, std::initializer_list<std::tuple<const char*, int, int>> campos) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, CAMPO_CHAVE) VALUES (%1, %1)")
+           .arg(tamanho));
+  for (const auto& [coluna, posicao, largura] : campos)
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS,"
+                        " ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (%1, %2, '%3', %4, %5)")
+             .arg(++itemLayout_)
+             .arg(tamanho)
+             .arg(QLatin1String(coluna))
+             .arg(posicao)
+             .arg(largura));
+}
+
 void ReceptionTest::EsperaMensagem(const QString& texto, int tamanho) {
   script->ExpectForm<TF_MensagemPadrao>([texto, tamanho](TF_MensagemPadrao& m) {
     EXPECT_EQ(m.lblMsg->Caption(), texto);

@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <memory>
+#include <tuple>
 
 #include "host/DataModule.h"
 #include "host/Library.h"
@@ -66,6 +67,8 @@ class ReceptionTest : public ::testing::Test {
   // The detail form shown (not modally) on the header, the list opened on its
   // type; hidden again at the end of the test.
   TF_Recepcao_Produto_Detalhe& Detalhe(int recepcao, int tipo = 0);
+  // A barcode layout of the length: its fields as (name, position, width).
+  void LayoutCodigoBarras(int tamanho, std::initializer_list<std::tuple<const char*, int, int>> campos);
   // The standard message expected next: its whole text and its font size.
   void EsperaMensagem(const QString& texto, int tamanho);
 
@@ -84,6 +87,9 @@ class ReceptionTest : public ::testing::Test {
   std::unique_ptr<ScriptedUi> script;
   QPointer<TF_Recepcao_Produto> lista;
   QPointer<TF_Recepcao_Produto_Detalhe> detalhe;
+
+ private:
+  int itemLayout_ = 0;
 };
 
 }  // namespace receptiontest
