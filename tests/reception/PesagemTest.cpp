@@ -82,6 +82,29 @@ class PesagemTest : public ReceptionTest {
     ReceptionTest::TearDown();
     QDir::setCurrent(pasta);
   }
+  // A weighed box goes down the box path to its row: the internal barcode's
+  // layouts, the product's EAN, line and stock, and an open purchase (150)
+  // on the scale.
+  void CarregaDados() override {
+    ReceptionTest::CarregaDados();
+    LayoutCodigoBarras(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
+                            {"DATA_PRODUCAO", 30, 6}});
+    LayoutCodigoBarras(40, {{"NUMERO_CAIXA", 1, 11}, {"EAN13", 12, 13}, {"PESO_LIQUIDO", 25, 7}, {"NUMERO_DECIMAIS", 32, 1},
+                            {"DATA_PRODUCAO", 33, 6}});
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (1, 'BOVINOS', 'E')"));
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, CODIGO_ALMOXARIFADO = 1"));
+    Exec(QStringLiteral("INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, 10101, 1)"));
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
+                        " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM,"
+                        " ID_DESTINO_RECEPCAO_PRODUTO)"
+                        " VALUES (150, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'C', 'B', 3003, 'N', 1, 0, 'M', 1)"));
+  }
+  // Leaves the header as the test left it.
+  void Fecha() const {
+    if (Cabecalho().State() != TDataSetState::dsBrowse) Cabecalho().Cancel();
+  }
+  int Caixas() const { return Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150")).AsInteger(); }
   // The station with one scale item, communication and its columns.
   void Estacao(const QString& colunas, const QString& valores) const {
     Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO) "
@@ -91,11 +114,11 @@ class PesagemTest : public ReceptionTest {
                         "ID_BALANCA, DESCRICAO_BALANCA, PADRAO, %1) VALUES (10, 1, 1, 'Balança da doca', 1, %2)")
              .arg(colunas, valores));
   }
-  // The scale header 105 on screen with its product chosen and the weight
+  // The scale header 150 on screen with its product chosen and the weight
   // edit focused; the fixed model TOLEDO (STX ... CR, status "P") with
   // `repeticoes` equal readings for stability, no waits.
   TF_Recepcao_Produto_Detalhe& Balanca(int repeticoes) {
-    TF_Recepcao_Produto_Detalhe& d = Detalhe(105);
+    TF_Recepcao_Produto_Detalhe& d = Detalhe(150, 3);  // the list on purchases
     if (Cabecalho().State() == TDataSetState::dsBrowse) Cabecalho().Edit();
     TParametrizacaoPeriferico& p = d.parametroPeriferico;
     p.Balanca = QStringLiteral("TOLEDO");
@@ -114,6 +137,7 @@ class PesagemTest : public ReceptionTest {
     d.cbPesoAutomatico->SetChecked(false);
     d.edProduto->SetText(QStringLiteral("10101"));
     d.edtTara->SetText(QStringLiteral("0"));
+    d.edPecas->SetText(QStringLiteral("1"));
     d.peso_minimo = 1;
     d.Peso1Click(nullptr);
     EXPECT_TRUE(d.edPeso->Focused());
@@ -179,7 +203,7 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   Envia(pty, Quadro("013000"), 4);
   EXPECT_EQ(confirmacoes, 2);
   EXPECT_EQ(script->PendingExpectations(), 0);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // The auto-confirming scale: the click writes the request character to the
@@ -202,8 +226,10 @@ TEST_F(PesagemTest, TheRequestProtocolAsksTheScaleAndItsAnswerConfirms) {
   EXPECT_EQ(d.lblPeso->Caption(), QStringLiteral("Aguardando Pesagem..."));
   EXPECT_TRUE(d.B_Pesagem->Enabled());
   EXPECT_EQ(d.contadorPesagens, 0);
-  EXPECT_EQ(d.edPeso->Text(), FloatToStr(20.1));
-  Cabecalho().Cancel();
+  EXPECT_EQ(Caixas(), 1) << "the answer recorded one box";
+  EXPECT_DOUBLE_EQ(Valor(QStringLiteral("SELECT PESO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150")).AsDouble(),
+                   20.1);
+  Fecha();
 }
 
 // A scale that keeps sending while the error of a confirm is on screen: one
@@ -235,7 +261,7 @@ TEST_F(PesagemTest, FramesDuringAnErrorDialogAreDroppedAndTheDialogShowsOnce) {
   falhaConfirmacao = false;
   Envia(pty, Quadro("012345"));
   EXPECT_EQ(confirmacoes, 2);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // A network scale with the generic parser: a frame split over two reads is
@@ -266,7 +292,7 @@ TEST_F(PesagemTest, ASplitNetworkFrameWeighsOnce) {
   EXPECT_EQ(confirmacoes, 1);
   EXPECT_DOUBLE_EQ(double(d.objBalanca.FPeso), 12.345);
   EXPECT_EQ(d.lblPeso->Caption(), FormatFloat(QStringLiteral("#,##0.000"), 12.345));
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // The same for a network scale: what it sends while the error is up is
@@ -309,7 +335,7 @@ TEST_F(PesagemTest, NetworkReadsDuringAnErrorDialogAreDropped) {
   balanca.Send("\x02" "013000 S\r\n");
   EXPECT_TRUE(testsupport::WaitUntil([&] { return confirmacoes == 2; }));
   EXPECT_DOUBLE_EQ(double(d.objBalanca.FPeso), 13.0);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // A network scale that refuses the connection is reported as off.
@@ -322,7 +348,7 @@ TEST_F(PesagemTest, ARefusedNetworkScaleIsOff) {
   d.AtualizarIndicadorBalanca();
   EXPECT_EQ(d.LedProduto->Hint(), QStringLiteral("Balança Desativada."));
   EXPECT_EQ(script->PendingExpectations(), 0);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // A category classified by weight: the smallest band that holds the gross
@@ -335,7 +361,7 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
                       "CODIGO_CATEGORIA, SEQUENCIAL_PRODUTO, PESO_ATE) VALUES (1, 6, 103, 30)"));
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.CATEGORIA_RECEPCAO_FAIXA_PESO (ID_CATEGORIA_RECEPCAO_FAIXA_PESO, "
                       "CODIGO_CATEGORIA, SEQUENCIAL_PRODUTO, PESO_ATE) VALUES (2, 6, 101, 25)"));
-  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET ID_CATEGORIA_RECEPCAO_PRODUTO = 60 WHERE ID_RECEPCAO_PRODUTO = 105"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET ID_CATEGORIA_RECEPCAO_PRODUTO = 60 WHERE ID_RECEPCAO_PRODUTO = 150"));
   TF_Recepcao_Produto_Detalhe& d = Balanca(0);
   lista->vLoginConectou = true;  // typed weights were allowed before
   struct Caso {
@@ -344,6 +370,7 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
     const char* rotina;
   };
   const Caso casos[] = {{"generic parser", "B", "G"}, {"fixed model", "B", "F"}, {"typed", "M", "F"}};
+  int caixas = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fonte);
     Campo("Forma Entrada")->SetAsString(QLatin1String(c.forma));
@@ -359,7 +386,14 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
     EXPECT_EQ(d.edProduto->Text(), QStringLiteral("10101"));
     const double tara = StrToFloatDef(d.edtTara->Text(), -1);
     EXPECT_GE(tara, 0);
-    EXPECT_EQ(d.edPeso->Text(), FloatToStr(20 - tara)) << "the gross weight of this source";
+    // The box recorded: the band's product at the source's gross less its tare.
+    EXPECT_EQ(Caixas(), ++caixas);
+    EXPECT_NEAR(Valor(QStringLiteral("SELECT PESO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150"
+                                     " AND SEQUENCIAL_PRODUTO = 101 ORDER BY ID_ITEM_RECEPCAO_PRODUTO DESC"))
+                    .AsDouble(),
+                20 - tara, 1e-9)
+        << "the gross weight of this source";
+    if (Cabecalho().State() == TDataSetState::dsBrowse) Cabecalho().Edit();
   }
   Campo("Forma Entrada")->SetAsString(QStringLiteral("M"));
   d.edPeso->SetText(FloatToStr(40));
@@ -368,7 +402,7 @@ TEST_F(PesagemTest, TheWeightBandGivesTheProductForEveryWeightSource) {
                  22);
   d.B_PesagemClick(d.B_Pesagem);
   EXPECT_EQ(script->PendingExpectations(), 0);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // The weight edit: a typed weight of 0 or less enables nothing; leaving the
@@ -388,6 +422,7 @@ TEST_F(PesagemTest, TheWeightEditEnablesAndConfirmsOnlyAPositiveWeight) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.forma) + " " + c.peso);
+    if (Cabecalho().State() == TDataSetState::dsBrowse) Cabecalho().Edit();  // a recorded box saved it
     Campo("Forma Entrada")->SetAsString(QLatin1String(c.forma));
     d.NovaPesagem = true;
     d.edPeso->SetEnabled(true);
@@ -404,7 +439,7 @@ TEST_F(PesagemTest, TheWeightEditEnablesAndConfirmsOnlyAPositiveWeight) {
   }
   EXPECT_EQ(d.lblPeso->Caption(), FormatFloat(QStringLiteral("###0.000"), 0));
   EXPECT_EQ(script->PendingExpectations(), 0);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 // A standard weight with label printing asks how many labels; the weighing
@@ -430,7 +465,7 @@ TEST_F(PesagemTest, AStandardWeightWithLabelsAsksTheQuantity) {
     EXPECT_EQ(d.contadorPesagens, 0);
   }
   EXPECT_EQ(dialogos, 1);
-  Cabecalho().Cancel();
+  Fecha();
 }
 
 }  // namespace
