@@ -578,6 +578,8 @@ void TF_Recepcao_Produto_Detalhe::MontaDispositivos() {
   ComPortBalanca = new TComPort(this, QStringLiteral("ComPortBalanca"));
   ComDataPacketBalanca = new TComDataPacket(this, QStringLiteral("ComDataPacketBalanca"));
   ComDataPacketBalanca->SetComPort(ComPortBalanca);
+  // The fixed models find the start and end characters in the frame.
+  ComDataPacketBalanca->IncludeStrings = true;
   ssClientBalanca = new TClientSocket(this, QStringLiteral("ssClientBalanca"));
   ComPortLeitor = new TComPort(this, QStringLiteral("ComPortLeitor"));
   ComDataPacket1 = new TComDataPacket(this, QStringLiteral("ComDataPacket1"));

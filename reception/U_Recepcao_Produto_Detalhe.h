@@ -21,6 +21,7 @@
 //   U_Recepcao_Produto_Detalhe_Fornecedor.cpp    supplier labels
 
 #include <QPointer>
+#include <functional>
 #include <QRect>
 #include <utility>
 #include <vector>
@@ -155,6 +156,15 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   long double p_tara_caixa = 0;
   long double p_tara_total_und = 0;
   double vSequencial_produto_composto = 0;
+  // The waits of the weighing in milliseconds: after an auto-confirming
+  // scale's answer was recorded, and before a network scale reconnects.
+  int vEsperaRespostaBalanca = 4000;
+  int vEsperaReconexaoBalanca = 250;
+  // The gross weight of the last fixed-model frame (the weight band reads it).
+  double vUltimoPesoFixo = 0;
+  // A scale frame or read is being handled: what the scale sends meanwhile
+  // (while one of its dialogs is up) is dropped, never replayed.
+  bool vQuadroBalancaEmCurso = false;
 
   // Station. The antenna's reads, gathered until they hold a whole tag.
   TLeituraRFID LeituraRFID;
@@ -559,6 +569,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool UsaQuantidadeGancheira();
   void SpinGancheiraExit(TObject* Sender);
   void exibirMensagemPesagemRealizada();
+  // Runs the handling of one scale frame or read; an error is shown once and
+  // what arrived while it was on screen is dropped.
+  void TrataQuadroBalanca(const std::function<void()>& trabalho);
+  void DescartaLeiturasBalanca();
 
   // ======================= materials =======================
   void edMaterialExit(TObject* Sender);

@@ -11,6 +11,7 @@
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "reception/LeituraBalancaFixa.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -472,18 +473,7 @@ bool TF_Recepcao_Produto_Detalhe::TestaReal(const QString& Linha) {
 
 QString TF_Recepcao_Produto_Detalhe::RetornaValor(const QString& cIni, const QString& cFim, const QString& sS) {
   if (cIni.isEmpty() || cFim.isEmpty()) return {};
-  const QChar inicio = cIni.at(0), fim = cFim.at(0);
-  QString resultado;
-  QString resto = sS;
-  for (;;) {
-    const int i = int(resto.indexOf(inicio));
-    if (i < 0) break;
-    const int f = int(resto.indexOf(fim, i + 1));
-    if (f < 0) break;
-    resultado = resto.mid(i + 1, f - i - 1);
-    resto = resto.mid(f + 1);
-  }
-  return resultado;
+  return leitura_balanca_fixa::UltimoValor(cIni.at(0), cFim.at(0), sS).toString();
 }
 
 void TF_Recepcao_Produto_Detalhe::Produto1Click(TObject*) {

@@ -253,6 +253,8 @@ TEST_F(DetalheItensTest, ATracedReceptionTakesTheProductsOfItsMap) {
 TEST_F(DetalheItensTest, TheBoxNumberSearchFollowsTheHeadersDocument) {
   TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
   Cabecalho().Edit();
+  // The box found confirms its weighing; what that records is the weighing's.
+  d.B_Pesagem->OnClick = [](TObject*) {};
   struct Caso {
     const char* nome;
     const char* documento;
