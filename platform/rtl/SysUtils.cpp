@@ -304,8 +304,11 @@ const ParsedMask& parseMask(const QString& format) {
     if (!m.sections.isEmpty() && m.format == format) return m;
   ParsedMask& m = cache[next];
   next = (next + 1) % cache.size();
-  m.format = format;
-  m.sections = splitSections(format);
+  // A deep copy: a mask written as a literal in a plug-in shares the
+  // plug-in's read-only data, which is gone once the plug-in is unloaded
+  // while this cache lives on.
+  m.format = QString(format.constData(), format.size());
+  m.sections = splitSections(m.format);
   m.shapes.clear();
   for (const QString& sec : m.sections) m.shapes.push_back(scanSection(sec));
   return m;

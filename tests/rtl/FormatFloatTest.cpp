@@ -73,6 +73,21 @@ struct GeneralCase {
   const char* expected;
 };
 
+// A mask whose text belongs to someone else (a plug-in's literal, gone when
+// the plug-in is unloaded) must not be what the mask cache remembers: the
+// cache keeps its own copy.
+TEST(FormatFloat, TheMaskCacheKeepsItsOwnCopyOfTheMask) {
+  QChar buffer[] = {u'0', u'.', u'0', u'0', u'7'};
+  const QString borrowed = QString::fromRawData(buffer, 4);
+  const TFormatSettings fs = FormatSettings();
+  ASSERT_EQ(FormatFloat(borrowed, 1.5, fs), QStringLiteral("1") + fs.DecimalSeparator + QStringLiteral("50"));
+  // The owner reuses its memory for another mask.
+  buffer[0] = u'#';
+  buffer[2] = u'#';
+  buffer[3] = u'#';
+  EXPECT_EQ(FormatFloat(QStringLiteral("#.##"), 1.5, fs), QStringLiteral("1") + fs.DecimalSeparator + QStringLiteral("5"));
+}
+
 TEST(FloatToStr, GeneralForm) {
   const GeneralCase cases[] = {
       {0, "0"},          {1, "1"},           {100, "100"},         {0.1, "0,1"},
