@@ -172,6 +172,18 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaCabecalho(TDataSource* cabeca
   rotulo(c, "lblObservacao", "Observações", 350, 96);
   edtObservacao = edita(c, "edtObservacao", "OBSERVACAO", 350, 114, 500);
 
+  // F3 in a reference field runs its search (the search itself checks its button).
+  const std::pair<TControl*, void (TF_RecepcaoProdutoDetalheRetornoEstoque::*)(TObject*)> pesquisas[] = {
+      {edtEntidade, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnEntidadeClick},
+      {edtNumeroDocumento, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnNumeroDocumentoClick},
+      {edtAlmoxarifado, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnAlmoxarifadoClick},
+      {edtDestino, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnDestinoClick}};
+  for (const auto& [edit, pesquisa] : pesquisas)
+    edit->OnKeyDown = [this, pesquisa = pesquisa](TObject* Sender, Word& Key, TShiftState) {
+      if (Key != VK_F3) return;
+      Key = 0;
+      (this->*pesquisa)(Sender);
+    };
   btnEntidade->OnClick = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnEntidadeClick);
   edtEntidade->OnExit = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::edtEntidadeExit);
   btnNumeroDocumento->OnClick = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnNumeroDocumentoClick);
@@ -333,6 +345,11 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaPesagem() {
   cmbBalanca->OnExit = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::cmbBalancaExit);
   btnIdioma->OnClick = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::btnIdiomaClick);
   edtIdioma->OnExit = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::edtIdiomaExit);
+  edtIdioma->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState) {
+    if (Key != VK_F3) return;
+    Key = 0;
+    btnIdiomaClick(Sender);
+  };
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaDispositivos() {
