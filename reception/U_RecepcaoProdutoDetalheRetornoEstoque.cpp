@@ -24,6 +24,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DBGrids.h"
 #include "reception/CodigoBarrasCaixa.h"
+#include "reception/U_Recepcao_Produto_Estornar.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -788,9 +789,19 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::b_DetalheClick(TObject*) {
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnEstornarClick(TObject*) {
-  // The reversal form is a unit of its own; without it the button only
-  // refreshes the product list.
-  if (Q_ItemRecepcaoProduto->Active()) ReabreProdutos(ProdutoAtual());
+  // The boxes taken out leave the product list; it is reopened also when the
+  // reversal form ended in an error.
+  auto reabre = [this] {
+    if (Q_ItemRecepcaoProduto->Active()) ReabreProdutos(ProdutoAtual());
+  };
+  try {
+    FormularioTemporario<TF_Recepcao_Produto_Estornar> f(TForm::Create<TF_Recepcao_Produto_Estornar>(this, Lista()));
+    f->ShowModal();
+  } catch (...) {
+    reabre();
+    throw;
+  }
+  reabre();
 }
 
 // ---------------------------------------------------------------- header lookups

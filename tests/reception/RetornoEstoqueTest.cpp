@@ -233,6 +233,21 @@ TEST(RetornoEstoquePesos, MinimumLimitsAndHookRackPieces) {
 // same product again without emptying the scale does not; an unstable
 // reading turns it off. A single box outside (1, 300) kg is
 // refused with the limits before any barcode is built, and nothing is written.
+// "&Estornar" opens the reversal form on this reception, modally, and the
+// product list is read again afterwards.
+TEST_F(RetornoEstoqueTest, EstornarOpensTheReversalFormOnTheHeader) {
+  TF_RecepcaoProdutoDetalheRetornoEstoque& r = Retorno();
+  const bool aberta = r.Q_ItemRecepcaoProduto->Active();
+  int vista = 0;
+  script->ExpectForm(QStringLiteral("TF_Recepcao_Produto_Estornar"), mrCancel);
+  r.Q_ItemRecepcaoProduto->AfterOpen = [&](TDataSet&) { ++vista; };
+  r.btnEstornarClick(r.btnEstornar);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(vista, aberta ? 1 : 0);
+  Cabecalho().Cancel();
+  r.Close();
+}
+
 TEST_F(RetornoEstoqueTest, TheWeighingRuleAndTheSingleBoxLimits) {
   TF_RecepcaoProdutoDetalheRetornoEstoque& r = Retorno();
   ParserGenerico(r);
