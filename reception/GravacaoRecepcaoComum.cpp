@@ -134,6 +134,15 @@ bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, co
   return false;
 }
 
+Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa) {
+  return ValorConsulta(
+      {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
+       QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+       QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
+       QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+}
+
 TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant& empresa, bool usaSpool) {
   TEtiqueta etq;
   etq.qtdEtiquetas = 1;

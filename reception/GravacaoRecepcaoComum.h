@@ -62,6 +62,10 @@ double CriaGancheira(const Variant& produto, const Variant& idDestino, const Var
 // text; false when neither pattern finds a product.
 bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, const TValoresConsulta& valores);
 
+// The product's own warehouse when it is active for the company; Null
+// otherwise.
+Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa);
+
 // The label request of a reception box or hook rack: one label of the layout
 // on the port (trimmed) for the company, none of the production steps.
 TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant& empresa, bool usaSpool);

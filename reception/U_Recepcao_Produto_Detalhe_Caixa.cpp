@@ -423,12 +423,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                                     QStringLiteral("CODIGO_ALMOXARIFADO"), condicao,
                                     Variant(campo("Código Almoxarifado")->AsString()));
     if (almox.IsNull()) {
-      const Variant doProduto = ValorConsulta(
-          {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
-           QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-           QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
-           QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
-          {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(sequencialProduto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+      const Variant doProduto = AlmoxarifadoAtivoDoProduto(sequencialProduto, empresa);
       if (doProduto.IsNull()) return recusa(CaixaTexto("Almoxarifado não encontrado ou inativo!"), 28);
       if (!CaixaEditando(MainTable)) MainTable->Edit();
       campo("Código Almoxarifado")->SetValue(doProduto);
