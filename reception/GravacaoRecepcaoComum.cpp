@@ -88,11 +88,13 @@ TTarasProduto CalculaTarasProduto(TQuery& q, const QString& codigoProduto, int c
 }
 
 double CriaGancheira(const Variant& produto, const Variant& idDestino, const Variant& empresa, double& idLinhaProducao) {
-  if (idLinhaProducao == 0)
-    idLinhaProducao = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
-                                                    " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
-                                    {{QStringLiteral("EMPRESA"), empresa}})
-                          .AsDouble();
+  if (idLinhaProducao == 0) {
+    // A company without hanging lines leaves the rack without one.
+    const Variant linha = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
+                                                        " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
+                                        {{QStringLiteral("EMPRESA"), empresa}});
+    idLinhaProducao = linha.IsClear() ? 0 : linha.AsDouble();
+  }
   const double id = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_GANCHEIRA"));
   const Variant endereco =
       ValorConsulta({QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"

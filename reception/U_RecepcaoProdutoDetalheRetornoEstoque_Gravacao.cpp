@@ -334,13 +334,12 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   const double divisor = std::pow(10.0, decimais);
 
   // 10
-  double peso = 0;
-  if (conhecida) {
-    peso = n("PESO");
-  } else if (const cb::Campo* c = campoBarra(cb::kPesoLiquido)) {
+  double pesoBarra = 0;
+  if (const cb::Campo* c = campoBarra(cb::kPesoLiquido)) {
     double v = 0;
-    if (!c->valor.isEmpty() && TryStrToFloat(c->valor, v)) peso = v / divisor;
+    if (!c->valor.isEmpty() && TryStrToFloat(c->valor, v)) pesoBarra = v / divisor;
   }
+  const double peso = conhecida ? n("PESO") : pesoBarra;
   if (!(peso > 0)) return recusa(RetornoGrav("Peso do produto deve ser maior que zero!"), 26);
 
   // 11: pieces to record and the quantity of each.
@@ -473,11 +472,16 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
         if (numero.isEmpty()) throw Exception(RetornoGrav("Problemas ao gerar um numero de caixa novo."));
       }
       if (i == 1 && verificaGancheira()) idGancheira = CriarGancheira(produto);
+      // On the scale a single box weighs the last stable net, the pieces of a
+      // rack what the weighing put in the barcode; without rounding the last
+      // piece takes what the others left of the weighing.
       double pesoPeca = peso;
       if (balanca && !gancheira)
         pesoPeca = double(vPesoGravar);
       else if (balanca && vArredondaPesoGancheira == 0 && pecas > 1 && i == pecas)
         pesoPeca = double(vPesoItem - pesoGancheiraLancado);
+      else if (balanca)
+        pesoPeca = pesoBarra;
 
       double idPallet = 0;
       if (cbPaletizar->Checked() && pnlPaletizar->Visible())
