@@ -28,9 +28,11 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Sounds.h"
+#include "reception/CodigoBarrasCaixa.h"
 #include "reception/PaineisRecepcao.h"
 
 class TF_FramePaletizar;
+class TF_Recepcao_Produto;
 
 // The weighing rules of the stock-return form, without screen or database.
 namespace retorno_estoque {
@@ -88,6 +90,11 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   // The last stable net was outside the single-box limits (its value).
   bool vPesoForaLimites = false;
   long double vLiquidoForaLimites = 0;
+  // The product found in the product field (0 while none) and the decimals
+  // the weight field keeps (1 for hook racks and bone-in lines when hook-rack
+  // weights are rounded, else 3).
+  double vSequencialProduto = 0;
+  int vDecimaisPeso = 3;
   // An error dialog of the weighing rule is open: frames arriving meanwhile
   // are dropped.
   bool vErroPesagemAberto = false;
@@ -109,6 +116,7 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   TGroupBox* GroupBoxPesagem;
   TButton* b_Detalhe;
   TButton* btnEstornar;
+  TPanel* pnlOpcoes;  // the switches, the scale and the printer panel
   // Header (bound to the list form's DS_MainTable).
   TDBEdit* edtEntidade;  // "Código Entidade"
   TSpeedButton* btnEntidade;
@@ -264,7 +272,34 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   bool PaletizacaoAutomaticaAtiva(double SequencialProduto);
   void TocaSomOk();
 
+  // The list form that owns this form (null when created without one).
+  TF_Recepcao_Produto* Lista() const;
+  // A header field's text (empty without a header).
+  QString CampoCabecalho(const char* nome) const;
+  double IdRecepcao() const;
+  // The product of the product list's current row (0 when empty).
+  double ProdutoAtual() const;
+  // The chosen scale item's PORTA_IMPRESSORA_1, trimmed.
+  QString PortaImpressoraEstacao() const;
+  void PreparaFramePaletizar();
+  void AtualizaFramePaletizar();
+  // The whole number in the product field (0 when none).
+  double CodigoProdutoDigitado() const;
+  // The weight field's value, and writing one held to vDecimaisPeso.
+  double PesoCampo() const;
+  void MostraPeso(double peso);
+  // The internal barcode of a weighed box: the box number as a number (11
+  // digits with the company code, else 8), the EAN as read, the weight,
+  // the reception date, no end mark. Refused for a number that is not all
+  // digits.
+  codigo_barras_caixa::Montagem CodigoBarrasPesagem(const QString& NumeroCaixa, const QString& Ean, double Peso) const;
+  // The weighing confirmation; true when the barcode was recorded.
+  bool ConfirmaPesagem();
+
  private:
+  void AbrePortaBalancaConfigurada();
+  QString FiltroCamara() const;
+  static QStringList SqlDocumentosEntidade(const QString& colunas);
   void MontaCabecalho(TDataSource* cabecalho);
   void MontaPesagem();
   void MontaDispositivos();

@@ -49,6 +49,8 @@ class TF_Recepcao_Produto_Sequencia;
 // the detail form.
 QString CodigoEmpresaEtiqueta();
 void DefineCodigoEmpresaEtiqueta(const QString& codigo);
+// Sets it for the connection's company (both reception detail forms, at show).
+void AtualizaCodigoEmpresaEtiqueta();
 
 // The printer-port file of the workstation forms, in the process's current
 // folder.

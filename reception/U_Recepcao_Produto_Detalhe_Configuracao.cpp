@@ -67,6 +67,16 @@ void ConfigItemHabilitado(TRadioGroup* rg, int item, bool on) {
 QString CodigoEmpresaEtiqueta() { return CodigoEmpresaEtiquetaValor(); }
 void DefineCodigoEmpresaEtiqueta(const QString& codigo) { CodigoEmpresaEtiquetaValor() = codigo; }
 
+void AtualizaCodigoEmpresaEtiqueta() {
+  const Variant empresaAtual = RetornaEmpresaAtual();
+  const Variant imprimeEmpresa = ValorConsulta(
+      {QStringLiteral("SELECT IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
+  DefineCodigoEmpresaEtiqueta(!imprimeEmpresa.IsNull() && imprimeEmpresa.AsInteger() == 1 && !empresaAtual.IsNull()
+                                  ? QStringLiteral("%1").arg(empresaAtual.AsInteger(), 3, 10, QLatin1Char('0'))
+                                  : QString());
+}
+
 // ---------------------------------------------------------------- show
 
 void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
@@ -152,13 +162,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   DadosEntrada.clear();
   cbGancheiraClick(cbGancheira);
   // 11: the box-number company code, for the connection's company.
+  AtualizaCodigoEmpresaEtiqueta();
   const Variant empresaAtual = RetornaEmpresaAtual();
-  const Variant imprimeEmpresa = ValorConsulta(
-      {QStringLiteral("SELECT IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
-      {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
-  DefineCodigoEmpresaEtiqueta(!imprimeEmpresa.IsNull() && imprimeEmpresa.AsInteger() == 1 && !empresaAtual.IsNull()
-                                  ? QStringLiteral("%1").arg(empresaAtual.AsInteger(), 3, 10, QLatin1Char('0'))
-                                  : QString());
   // 12
   {
     TQuery q;
