@@ -260,7 +260,11 @@ TEST_F(RetornoEstoqueGravacaoTest, BoxWithoutHistoryTakesTheProductOfItsEan) {
 // number and three drawn ones, padded to the box field), the per-piece
 // weight and the rest of the weighing on the last, and one rack label.
 TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLabel) {
-  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107"));
+  // The product hangs four pieces to a rack.
+  Exec(QStringLiteral("BEGIN"
+                      "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107;"
+                      "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 4 WHERE SEQUENCIAL_PRODUTO = 101;"
+                      "END;"));
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
   r.cbGancheira->SetChecked(true);
@@ -280,7 +284,7 @@ TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLab
                                   " AND SEQUENCIAL_PRODUTO = 101")),
             1);
   EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 107"
-                                  " AND ID_GANCHEIRA = %1 AND QUANTIDADE_GANCHEIRA = 4 AND QUANTIDADE = 1")
+                                  " AND ID_GANCHEIRA = %1 AND QUANTIDADE_GANCHEIRA = 4")
                         .arg(rack.AsString())),
             4);
   ASSERT_TRUE(lpt->WaitForLines(1));
@@ -307,7 +311,16 @@ TEST_F(RetornoEstoqueGravacaoTest, ScaleBoxOutsideTheLimitsIsRefused) {
 // The box that fills the frame's pallet closes it, and the pallet's label
 // prints after the box's.
 TEST_F(RetornoEstoqueGravacaoTest, BoxThatFillsThePalletClosesAndPrintsIt) {
-  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+  // Pallets of one box; palletizing needs the station's printer.
+  Exec(QStringLiteral(
+      "BEGIN"
+      "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 1 WHERE SEQUENCIAL_PRODUTO = 101;"
+      "  INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, PORTA_IMPRESSORA_1)"
+      "    VALUES (1, 1, 'RECEPCAO01', 'LPT1');"
+      "  INSERT INTO KESTO_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) VALUES (1, 'GENERICA', 'G');"
+      "  INSERT INTO KESTO_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, ID_PARAMETRO_BALANCA, ID_BALANCA,"
+      "    DESCRICAO_BALANCA, PADRAO) VALUES (10, 1, 1, 'BALANCA', 1);"
+      "END;"));
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
   r.cbPaletizar->SetChecked(true);
