@@ -8,6 +8,7 @@
 // pieces recorded before it.
 
 #include <QDir>
+#include <algorithm>
 
 #include "pallets/U_FramePaletizar.h"
 #include "support/CupsTestServer.h"
@@ -337,7 +338,9 @@ TEST_F(RetornoEstoqueGravacaoTest, BoxThatFillsThePalletClosesAndPrintsIt) {
   // Both start after the commit, in either order.
   QList<QByteArray> linhas = lpt->Lines();
   std::sort(linhas.begin(), linhas.end());
-  EXPECT_EQ(linhas, (QList<QByteArray>{"CX00001001\r\n", "PL" + pallet.AsString().toLatin1() + "\r\n"}));
+  QList<QByteArray> esperadas{"CX00001001\r\n", "PL" + pallet.AsString().toLatin1() + "\r\n"};
+  std::sort(esperadas.begin(), esperadas.end());
+  EXPECT_EQ(linhas, esperadas);
 }
 
 // An error at the third piece keeps the two before it, committed and
@@ -359,7 +362,12 @@ TEST_F(RetornoEstoqueGravacaoTest, ErrorAtThirdPieceKeepsTheFirstTwoWithTheirLab
   EXPECT_EQ(caixas[0], QStringLiteral("00001001=18.750"));
   ASSERT_TRUE(lpt->WaitForLines(2));
   ASSERT_TRUE(testsupport::WaitForLabelJobs());
-  EXPECT_EQ(lpt->Lines(), (QList<QByteArray>{"CX00001001\r\n", "CX" + caixas[1].section(u'=', 0, 0).toLatin1() + "\r\n"}));
+  // Both start at the commit, in either order.
+  QList<QByteArray> linhas = lpt->Lines();
+  std::sort(linhas.begin(), linhas.end());
+  QList<QByteArray> esperadas{"CX00001001\r\n", "CX" + caixas[1].section(u'=', 0, 0).toLatin1() + "\r\n"};
+  std::sort(esperadas.begin(), esperadas.end());
+  EXPECT_EQ(linhas, esperadas);
 }
 
 // The station's spooler flag sends a field-layout label to the default
