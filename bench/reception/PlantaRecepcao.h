@@ -72,10 +72,12 @@ struct CopiaPlanta {
 };
 
 // Every message a run could raise would wait for a person: it ends the run.
-// (The detail form itself is recorded as shown modeless.)
+// (The detail form itself is recorded as shown modeless; the OK sound of a
+// recorded box is no message.)
 inline bool SemMensagens(benchmark::State& state, const ui::UiScript& script) {
   for (const ui::ShownItem& item : script.Shown()) {
-    if (item.kind == ui::ShownKind::ModelessForm) continue;
+    // A form shown modeless and a sound wait for nobody.
+    if (item.kind == ui::ShownKind::ModelessForm || item.kind == ui::ShownKind::Sound) continue;
     const std::string texto = (item.formClass + u' ' + item.text).toStdString();
     state.SkipWithError(texto.c_str());
     return false;
