@@ -1,6 +1,7 @@
 #include "reception/MensagensAdiadas.h"
 
 #include "framework/U_MensagemPadrao.h"
+#include "framework/U_Mensagem_Expedicao.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 
@@ -74,6 +75,10 @@ void TMensagensAdiadas::Adiar(std::function<void()> mostrar) {
 
 void MostrarMensagemPadraoAdiada(const QString& texto, int tamanho, bool somErro) {
   TMensagensAdiadas::Adiar([texto, tamanho, somErro] { MostrarMensagemPadrao(texto, tamanho, somErro); });
+}
+
+void MostrarMensagemExpedicaoAdiada(const QString& texto, int tamanho) {
+  TMensagensAdiadas::Adiar([texto, tamanho] { MostrarMensagemExpedicao(texto, tamanho); });
 }
 
 void MessageDlgAdiada(const QString& texto, TMsgDlgType tipo) {

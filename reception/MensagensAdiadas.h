@@ -58,6 +58,9 @@ class TMensagensAdiadas {
 // The standard message (MostrarMensagemPadrao), without the error sound
 // unless asked; kept while a recording is on.
 void MostrarMensagemPadraoAdiada(const QString& texto, int tamanho, bool somErro = false);
+// The barcode message (MostrarMensagemExpedicao), with what the last barcode
+// holds; kept while a recording is on.
+void MostrarMensagemExpedicaoAdiada(const QString& texto, int tamanho);
 // A message box with only the OK button (MessageDlg); kept while a recording
 // is on.
 void MessageDlgAdiada(const QString& texto, TMsgDlgType tipo);

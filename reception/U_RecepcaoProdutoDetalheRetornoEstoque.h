@@ -108,6 +108,7 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   double v_id_linha_producao = 0;   // the known box's line, for a hook rack
   long double pesoGancheiraLancado = 0;  // weight already recorded for the hook rack
   TGeraEtiquetaTesteiraRef vGeraEtiqueta;
+  double vIdLayoutEtiqueta = 0;  // the box layout of the recording under way
 
   // ======================= controls =======================
   TPanel* pnlCabecalho;
@@ -263,7 +264,8 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   // The tare routine: fills p_tara_embalagem, p_tara_caixa (packaging weight),
   // p_tara_total_und, p_pesoCarretilha and p_pesoGancheira.
   void CalcularTaraProduto(const QString& CodigoProduto);
-  // Creates the hook-rack row; its id, or 0 when refused.
+  // Creates the hook-rack row and answers its id; a destination without a
+  // storage address aborts (its message kept until the transaction ends).
   double CriarGancheira(double SequencialProduto);
   void ImprimeEtiquetaCaixa(double IdItemRecepcao);
   void ImprimeEtiquetaGancheira(double IdGancheira);

@@ -14,6 +14,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/GravacaoRecepcaoComum.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -92,18 +93,6 @@ QStringList CaixaSqlLocalizaCaixa() {
       QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
       QStringLiteral(" ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC"),
   };
-}
-
-// A pattern of LIKE that matches the text as it stands: "%", "_" and the
-// escape character itself lose their meaning (used with ESCAPE '\').
-QString CaixaEscapaLike(const QString& texto) {
-  QString r;
-  r.reserve(texto.size() * 2);
-  for (QChar c : texto) {
-    if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
-    r += c;
-  }
-  return r;
 }
 
 // A text holding a control character (NUL, a line break inside, ESC...) is
@@ -383,22 +372,16 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
       }
     }
     try {
-      const QString eanLiteral = CaixaEscapaLike(Trim(ean.valor));
-      for (const QString& padrao : {QStringLiteral("%") + eanLiteral, eanLiteral + QStringLiteral("%")}) {
-        Q_LocalizaProduto->Close();
-        AbreConsulta(*Q_LocalizaProduto,
-                     {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
-                      QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
-                      QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-                      QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                      QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
-                      QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
-                      QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
-                     {{QStringLiteral("CODIGO_EMPRESA"), empresa},
-                      {QStringLiteral("PADRAO"), Variant(padrao)},
-                      {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
-        if (!Q_LocalizaProduto->IsEmpty()) break;
-      }
+      AbreProdutoPorEan(*Q_LocalizaProduto,
+                        {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
+                         QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
+                         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+                         QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                         QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
+                         QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
+                         QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
+                        Trim(ean.valor),
+                        {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
     } catch (const EAbort&) {
       throw;
     } catch (...) {
@@ -451,12 +434,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                                     QStringLiteral("CODIGO_ALMOXARIFADO"), condicao,
                                     Variant(campo("Código Almoxarifado")->AsString()));
     if (almox.IsNull()) {
-      const Variant doProduto = ValorConsulta(
-          {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
-           QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-           QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
-           QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
-          {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(sequencialProduto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+      const Variant doProduto = AlmoxarifadoAtivoDoProduto(sequencialProduto, empresa);
       if (doProduto.IsNull()) return recusa(CaixaTexto("Almoxarifado não encontrado ou inativo!"), 28);
       if (!CaixaEditando(MainTable)) MainTable->Edit();
       campo("Código Almoxarifado")->SetValue(doProduto);

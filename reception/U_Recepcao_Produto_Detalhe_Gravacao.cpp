@@ -19,6 +19,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/CodigoBarrasCaixa.h"
+#include "reception/GravacaoRecepcaoComum.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -196,17 +197,10 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
       pesoGancheiraLancado += peso;
 
-      if (pnlPaletizar->Visible()) {
-        F_FramePaletizar1->AtualizaGridPallet(SequencialProduto, 1, 0, idRecepcao);
-        TQuery& pallets = *F_FramePaletizar1->Q_Pallet;
-        if (pallets.Active() && !pallets.IsEmpty() && pallets.FieldByName(QStringLiteral("RESTANTE"))->AsFloat() == 0 &&
-            pallets.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("I")) {
-          ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET")},
-                         {{QStringLiteral("ID_PALLET"), idPallet}});
-          palletsEncerrados.push_back(idPallet);
-          F_FramePaletizar1->AtualizaGridPallet(SequencialProduto, 1, 0, idRecepcao);
-        }
-      }
+      if (pnlPaletizar->Visible() &&
+          EncerraPalletCompleto(*F_FramePaletizar1, SequencialProduto, idRecepcao, idPallet,
+                                [](const QString& situacao) { return situacao == QLatin1String("I"); }))
+        palletsEncerrados.push_back(idPallet);
       if (ImprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
       if (PaletizarAutomatico) PaletizaCaixaAutomatico(idItem);
       TocaSomOk();
@@ -232,13 +226,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   mensagens.Mostrar();
 
   // The pallets this recording filled, now that they are closed for good.
-  for (double idPallet : palletsEncerrados) {
-    try {
-      F_FramePaletizar1->ImprimeEtiquetaPallet(idPallet, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text().trimmed());
-    } catch (const EAbort&) {
-      // The frame has shown why there is no label.
-    }
-  }
+  ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text());
 
   ReabreGrade(Q_Item_Recepcao_Produto);
   if (Q_Item_Recepcao_Produto->Active())
@@ -253,7 +241,9 @@ double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
 }
 
 void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao) {
-  TEtiqueta etq;
+  TF_Recepcao_Produto* lista = Lista();
+  TEtiqueta etq = EtiquetaRecepcao(0, cbPortaImpressora->Text(), lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(),
+                                   false);
   if (IdGancheira == 0) {
     if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
     Q_CaixaRecepcionada->Close();
@@ -289,14 +279,6 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
     etq.idGancheira = IdGancheira;
     etq.imprimeTesteira = cbImprimeEtq->Checked();
   }
-  etq.geraLoteEntrada = false;
-  etq.validaTesteira = false;
-  etq.atualizaPrateleira = false;
-  etq.usaSpoolImpressora = false;
-  TF_Recepcao_Produto* lista = Lista();
-  etq.codigoEmpresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
-  etq.portaImpressora = cbPortaImpressora->Text().trimmed();
-  etq.qtdEtiquetas = 1;
   v_gera_etiqueta_job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
 }
 

@@ -15,7 +15,7 @@
 #include "framework/U_KESTO.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
-#include "reception/MensagensAdiadas.h"
+#include "reception/GravacaoRecepcaoComum.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
@@ -27,23 +27,6 @@ namespace {
 QString CampoCabecalho(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
   return f.MainTable ? f.MainTable->FieldByName(QString::fromUtf8(nome))->AsString() : QString();
 }
-
-// The product's tares: its classification and hook-rack switch, its own
-// trolley and hook-rack tares, its packaging (nulls as 0) and, from the gross
-// weight of its boxes without contents, the total tare and the packaging's
-// share beside the box itself.
-const char* const kSqlTaraProduto =
-    "SELECT /*PRG #315*/ P.TIPO_CLASSIFICACAO, NVL(P.UTILIZA_GANCHEIRA, 0) UTILIZA_GANCHEIRA,\n"
-    "       NVL(P.TARA_GANCHEIRA, 0) TARA_GANCHEIRA, NVL(P.TARA_CARRETILHA, 0) TARA_CARRETILHA,\n"
-    "       NVL(E.EMBALAGEM_PLASTICA, 0) EMBALAGEM_PLASTICA, NVL(E.PESO_EMBALAGEM_PLASTICA, 0) PESO_EMBALAGEM_PLASTICA,\n"
-    "       NVL(E.PESO_EMBALAGEM, 0) PESO_EMBALAGEM, NVL(E.QUANTIDADE_PECAS, 0) QUANTIDADE_PECAS,\n"
-    "       NVL(E.QUANTIDADE_EMBALAGEM_PLASTICA, 0) QUANTIDADE_EMBALAGEM_PLASTICA, NVL(E.ATIVO, 0) ATIVO,\n"
-    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) TARA_TOTAL,\n"
-    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) - NVL(E.PESO_EMBALAGEM, 0)\n"
-    "         TARA_EMBALAGEM\n"
-    "  FROM KESTO_VEN.PRODUTO P\n"
-    "  LEFT JOIN KESTO_VEN.EMBALAGEM E ON E.CODIGO_EMBALAGEM = P.CODIGO_EMBALAGEM\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO";
 
 // The product of the box being recorded, as the box path found it: the
 // listed box's, else the one its EAN named; Null when no box was read.
@@ -473,66 +456,22 @@ double TF_Recepcao_Produto_Detalhe::CalcularTaraProduto(const QString& CodigoPro
   // Opens the production parameters for the trolley and hook-rack tares of
   // the company; the tares of the product are set anew below.
   const double carretilhaEmpresa = TaraCarretilha();
-  p_pesoCarretilha = p_pesoGancheira = 0;
-  // A hook rack's pieces are its boxes, one piece each; a count below 1
-  // would divide the tares by nothing.
-  const int caixas = cbGancheira->Checked() ? std::max(1, SpinGancheira->Value()) : 1;
-  const int pecas = 1;
-  if (Q_Tara->SQL.Count() == 0) Q_Tara->SQL.SetText(QString::fromLatin1(kSqlTaraProduto));
-  Q_Tara->Close();
-  Q_Tara->ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(CodigoProduto.trimmed());
-  Q_Tara->ParamByName(QStringLiteral("PECAS")).SetValue(pecas);
-  Q_Tara->ParamByName(QStringLiteral("CAIXAS")).SetValue(caixas);
-  Q_Tara->Open();
-  // An unknown product has no tare at all.
-  auto valor = [&](const char* coluna) {
-    return Q_Tara->IsEmpty() ? 0.0 : Q_Tara->FieldByName(QLatin1String(coluna))->AsFloat();
-  };
-  const double taraTotal = valor("TARA_TOTAL");
-  p_tara_embalagem = valor("TARA_EMBALAGEM") / caixas;
-  p_tara_caixa = valor("PESO_EMBALAGEM");
-  p_tara_total_und = taraTotal / caixas;
-  const bool carretilha =
-      !Q_Tara->IsEmpty() && Q_Tara->FieldByName(QStringLiteral("TIPO_CLASSIFICACAO"))->AsString() == QLatin1String("CCO");
-  if (carretilha) {
-    p_pesoCarretilha = valor("TARA_CARRETILHA") > 0 ? valor("TARA_CARRETILHA") : carretilhaEmpresa;
-    if (valor("UTILIZA_GANCHEIRA") == 1) {
-      const double ganchEmpresa =
-          Q_Parametros->IsEmpty() ? 0 : Q_Parametros->FieldByName(QStringLiteral("TARA_GANCHEIRA"))->AsFloat();
-      p_pesoGancheira = valor("TARA_GANCHEIRA") > 0 ? valor("TARA_GANCHEIRA") : ganchEmpresa;
-    }
-  }
-  return double(taraTotal + p_pesoCarretilha + p_pesoGancheira);
+  const double ganchEmpresa =
+      Q_Parametros->IsEmpty() ? 0 : Q_Parametros->FieldByName(QStringLiteral("TARA_GANCHEIRA"))->AsFloat();
+  // A hook rack's pieces are its boxes, one piece each.
+  const int caixas = cbGancheira->Checked() ? SpinGancheira->Value() : 1;
+  const TTarasProduto t = CalculaTarasProduto(*Q_Tara, CodigoProduto, caixas, carretilhaEmpresa, ganchEmpresa);
+  p_tara_embalagem = t.taraEmbalagem;
+  p_tara_caixa = t.taraCaixa;
+  p_tara_total_und = t.taraTotalUnd;
+  p_pesoCarretilha = t.carretilha;
+  p_pesoGancheira = t.gancheira;
+  return t.total + t.carretilha + t.gancheira;
 }
 double TF_Recepcao_Produto_Detalhe::CriarGancheira() {
   const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
-  if (v_id_linha_producao == 0)
-    v_id_linha_producao = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
-                                                        " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
-                                        {{QStringLiteral("EMPRESA"), empresa}})
-                              .AsDouble();
-  const double id = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_GANCHEIRA"));
-  const Variant endereco =
-      ValorConsulta({QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"
-                                    " WHERE ID_DESTINO_RECEPCAO_PRODUTO = :DESTINO")},
-                    {{QStringLiteral("DESTINO"), MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->AsVariant()}});
-  if (endereco.IsClear()) {
-    // Raised inside the recording: shown once its transaction is rolled back.
-    MessageDlgAdiada(QStringLiteral("Endereço Almoxarifado não localizado para o Destino Informado!"), TMsgDlgType::mtError);
-    Abort();
-  }
-  const Variant linha = v_id_linha_producao == 0 ? Variant::Null() : Variant(v_id_linha_producao);
-  ExecutaComando({QStringLiteral("INSERT INTO KESTO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO,"
-                                 " ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO)"
-                                 " VALUES (:ID, :PRODUTO, :ENDERECO, :LINHA, :DATA, :USUARIO)")},
-                 {{QStringLiteral("ID"), Variant(id)},
-                  {QStringLiteral("PRODUTO"), ProdutoDaLeitura(*this)},
-                  {QStringLiteral("ENDERECO"), endereco},
-                  {QStringLiteral("LINHA"), linha},
-                  {QStringLiteral("DATA"), Variant::FromDate(DateOf(RetornaDataServidor()))},
-                  {QStringLiteral("USUARIO"), Variant(RetornaUsuarioBanco())}});
-  v_id_linha_producao = 0;
-  return id;
+  return CriaGancheira(ProdutoDaLeitura(*this), MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->AsVariant(),
+                       empresa, v_id_linha_producao);
 }
 bool TF_Recepcao_Produto_Detalhe::UsaQuantidadeGancheira() {
   const QString forma = CampoCabecalho(*this, "Forma Entrada");

@@ -81,7 +81,10 @@ void noticeTransactionEnd(const engine::Session* session) {
         committed = !r.rows.empty() && r.rows[0][0].AsInteger() > 0;
         // Cleared only outside a transaction: a write inside one (the work
         // after a block's COMMIT) would take the write lock for the caller.
-        if (!s->InTransaction()) s->Execute(QStringLiteral("DELETE FROM KESTO.MARCA_TRANSACAO"));
+        // Only this notice's row: the notices after it in the same ended
+        // transaction still read theirs.
+        if (!s->InTransaction())
+          s->Execute(QStringLiteral("DELETE FROM KESTO.MARCA_TRANSACAO WHERE ID_MARCA = :ID"), token);
       } catch (...) {
         committed = false;  // an outcome that cannot be read counts as undone
       }

@@ -1,0 +1,186 @@
+#include "reception/GravacaoRecepcaoComum.h"
+
+#include <algorithm>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_Mensagem_Expedicao.h"
+#include "pallets/U_FramePaletizar.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
+#include "reception/MensagensAdiadas.h"
+
+namespace recepcao_produto {
+
+namespace {
+
+// The product's tares: its classification and hook-rack switch, its own
+// trolley and hook-rack tares, its packaging (nulls as 0) and, from the gross
+// weight of its boxes without contents, the total tare and the packaging's
+// share beside the box itself.
+const char* const kSqlTarasProduto =
+    "SELECT /*PRG #315*/ P.TIPO_CLASSIFICACAO, NVL(P.UTILIZA_GANCHEIRA, 0) UTILIZA_GANCHEIRA,\n"
+    "       NVL(P.TARA_GANCHEIRA, 0) TARA_GANCHEIRA, NVL(P.TARA_CARRETILHA, 0) TARA_CARRETILHA,\n"
+    "       NVL(E.EMBALAGEM_PLASTICA, 0) EMBALAGEM_PLASTICA, NVL(E.PESO_EMBALAGEM_PLASTICA, 0) PESO_EMBALAGEM_PLASTICA,\n"
+    "       NVL(E.PESO_EMBALAGEM, 0) PESO_EMBALAGEM, NVL(E.QUANTIDADE_PECAS, 0) QUANTIDADE_PECAS,\n"
+    "       NVL(E.QUANTIDADE_EMBALAGEM_PLASTICA, 0) QUANTIDADE_EMBALAGEM_PLASTICA, NVL(E.ATIVO, 0) ATIVO,\n"
+    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) TARA_TOTAL,\n"
+    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) - NVL(E.PESO_EMBALAGEM, 0)\n"
+    "         TARA_EMBALAGEM\n"
+    "  FROM KESTO_VEN.PRODUTO P\n"
+    "  LEFT JOIN KESTO_VEN.EMBALAGEM E ON E.CODIGO_EMBALAGEM = P.CODIGO_EMBALAGEM\n"
+    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO";
+
+}  // namespace
+
+void AbreParametroCodigoBarras(TQuery& q, double campoChave, const QString& coluna) {
+  const bool porColuna = !coluna.isEmpty();
+  QStringList sql = {
+      QStringLiteral("SELECT I.ID_ITEM_PARAMETRO_CODIGO_BARRAS, I.ID_PARAMETRO_CODIGO_BARRAS,"),
+      QStringLiteral("       I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS"),
+      QStringLiteral("  FROM KESTO_PCP.PARAMETRO_CODIGO_BARRAS P"),
+      QStringLiteral("  JOIN KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
+      QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
+      QStringLiteral(" WHERE P.CAMPO_CHAVE = :CAMPO_CHAVE"),
+  };
+  TValoresConsulta valores = {{QStringLiteral("CAMPO_CHAVE"), Variant(campoChave)}};
+  if (porColuna) {
+    sql << QStringLiteral("   AND I.COLUNA_RELACIONADA = :COLUNA_RELACIONADA");
+    valores.emplace_back(QStringLiteral("COLUNA_RELACIONADA"), Variant(coluna));
+  }
+  sql << QStringLiteral(" ORDER BY I.ID_ITEM_PARAMETRO_CODIGO_BARRAS");
+  q.Close();
+  AbreConsulta(q, sql, valores);
+}
+
+codigo_barras_caixa::Layout LayoutDaConsulta(TQuery& q) {
+  codigo_barras_caixa::Layout layout;
+  for (q.First(); !q.Eof(); q.Next())
+    layout.push_back({q.FieldByName(QStringLiteral("COLUNA_RELACIONADA"))->AsString(),
+                      int(q.FieldByName(QStringLiteral("POSICAO"))->AsInteger()),
+                      int(q.FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger())});
+  q.First();
+  return layout;
+}
+
+TTarasProduto CalculaTarasProduto(TQuery& q, const QString& codigoProduto, int caixas, double taraCarretilhaEmpresa,
+                                  double taraGancheiraEmpresa) {
+  // A count below 1 would divide the tares by nothing.
+  caixas = std::max(1, caixas);
+  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlTarasProduto));
+  q.Close();
+  q.ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(codigoProduto.trimmed());
+  q.ParamByName(QStringLiteral("PECAS")).SetValue(1);
+  q.ParamByName(QStringLiteral("CAIXAS")).SetValue(caixas);
+  q.Open();
+  auto valor = [&](const char* coluna) { return q.IsEmpty() ? 0.0 : q.FieldByName(QLatin1String(coluna))->AsFloat(); };
+  TTarasProduto t;
+  t.total = valor("TARA_TOTAL");
+  t.taraEmbalagem = valor("TARA_EMBALAGEM") / caixas;
+  t.taraCaixa = valor("PESO_EMBALAGEM");
+  t.taraTotalUnd = t.total / caixas;
+  if (!q.IsEmpty() && q.FieldByName(QStringLiteral("TIPO_CLASSIFICACAO"))->AsString() == QLatin1String("CCO")) {
+    t.carretilha = valor("TARA_CARRETILHA") > 0 ? valor("TARA_CARRETILHA") : taraCarretilhaEmpresa;
+    if (valor("UTILIZA_GANCHEIRA") == 1)
+      t.gancheira = valor("TARA_GANCHEIRA") > 0 ? valor("TARA_GANCHEIRA") : taraGancheiraEmpresa;
+  }
+  return t;
+}
+
+double CriaGancheira(const Variant& produto, const Variant& idDestino, const Variant& empresa, double& idLinhaProducao) {
+  if (idLinhaProducao == 0) {
+    // A company without hanging lines leaves the rack without one.
+    const Variant linha = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
+                                                        " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
+                                        {{QStringLiteral("EMPRESA"), empresa}});
+    idLinhaProducao = linha.IsClear() ? 0 : linha.AsDouble();
+  }
+  const double id = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_GANCHEIRA"));
+  const Variant endereco =
+      ValorConsulta({QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"
+                                    " WHERE ID_DESTINO_RECEPCAO_PRODUTO = :DESTINO")},
+                    {{QStringLiteral("DESTINO"), idDestino}});
+  if (endereco.IsClear()) {
+    // Raised inside the recording: shown once its transaction has ended.
+    MessageDlgAdiada(QStringLiteral("Endereço Almoxarifado não localizado para o Destino Informado!"), TMsgDlgType::mtError);
+    Abort();
+  }
+  const Variant linha = idLinhaProducao == 0 ? Variant::Null() : Variant(idLinhaProducao);
+  ExecutaComando({QStringLiteral("INSERT INTO KESTO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO,"
+                                 " ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO)"
+                                 " VALUES (:ID, :PRODUTO, :ENDERECO, :LINHA, :DATA, :USUARIO)")},
+                 {{QStringLiteral("ID"), Variant(id)},
+                  {QStringLiteral("PRODUTO"), produto},
+                  {QStringLiteral("ENDERECO"), endereco},
+                  {QStringLiteral("LINHA"), linha},
+                  {QStringLiteral("DATA"), Variant::FromDate(DateOf(RetornaDataServidor()))},
+                  {QStringLiteral("USUARIO"), Variant(RetornaUsuarioBanco())}});
+  idLinhaProducao = 0;
+  return id;
+}
+
+bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, const TValoresConsulta& valores) {
+  const QString literal = EscapaPadraoLike(ean.trimmed());
+  // A blank field would be the pattern "%": every product.
+  if (literal.isEmpty()) {
+    q.Close();
+    return false;
+  }
+  for (const QString& padrao : {QStringLiteral("%") + literal, literal + QStringLiteral("%")}) {
+    TValoresConsulta v = valores;
+    v.emplace_back(QStringLiteral("PADRAO"), Variant(padrao));
+    q.Close();
+    AbreConsulta(q, sql, v);
+    if (!q.IsEmpty()) return true;
+  }
+  return false;
+}
+
+Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa) {
+  return ValorConsulta(
+      {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
+       QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+       QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
+       QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+}
+
+TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant& empresa, bool usaSpool) {
+  TEtiqueta etq;
+  etq.qtdEtiquetas = 1;
+  etq.imprimeTesteira = true;
+  etq.geraLoteEntrada = false;
+  etq.validaTesteira = false;
+  etq.atualizaPrateleira = false;
+  etq.usaSpoolImpressora = usaSpool;
+  etq.codigoEmpresa = empresa;
+  etq.portaImpressora = porta.trimmed();
+  etq.idLayoutImpressao = idLayout;
+  return etq;
+}
+
+bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double recepcao, double idPallet,
+                           bool (*fecha)(const QString& situacao)) {
+  frame.AtualizaGridPallet(produto, 1, 0, recepcao);
+  TQuery& pallets = *frame.Q_Pallet;
+  if (!pallets.Active() || pallets.IsEmpty() || pallets.FieldByName(QStringLiteral("RESTANTE"))->AsFloat() != 0 ||
+      !fecha(pallets.FieldByName(QStringLiteral("SITUACAO"))->AsString()))
+    return false;
+  ExecutaComando({QStringLiteral("BEGIN UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET; END;")},
+                 {{QStringLiteral("ID_PALLET"), Variant(idPallet)}});
+  frame.AtualizaGridPallet(produto, 1, 0, recepcao);
+  return true;
+}
+
+void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
+                             const QString& porta) {
+  for (double idPallet : pallets) {
+    try {
+      frame.ImprimeEtiquetaPallet(idPallet, empresa, porta.trimmed());
+    } catch (const EAbort&) {
+      // The frame has shown why there is no label.
+    }
+  }
+}
+
+}  // namespace recepcao_produto

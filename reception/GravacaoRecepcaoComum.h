@@ -1,0 +1,86 @@
+#pragma once
+// What the reception detail form and the stock-return form share to record a
+// box: the product's tares, the hook rack, the product named by a barcode's
+// EAN, the label request, and the pallet that a box filled.
+//
+// These run inside a recording's transaction (the hook rack, the pallet) or
+// just before it; the refusals they raise inside it go through the messages
+// kept until the transaction ends (MensagensAdiadas.h).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "platform/rtl/Variant.h"
+#include "reception/RecepcaoConsultas.h"
+
+class TQuery;
+class TF_FramePaletizar;
+
+namespace recepcao_produto {
+
+// Opens `q` on the barcode layout rows of one length (CAMPO_CHAVE): the
+// rows of the field named, or all of them when the name is empty, in their
+// key order, so the first row of a field is always the same one. Columns
+// COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS.
+void AbreParametroCodigoBarras(TQuery& q, double campoChave, const QString& coluna);
+// The rows of an open layout query as a layout; the query is left on its
+// first row.
+codigo_barras_caixa::Layout LayoutDaConsulta(TQuery& q);
+
+// The tares of a product's box. `total` is the gross weight of the boxes
+// without contents; the per-box values are divided by the boxes asked for.
+struct TTarasProduto {
+  double taraEmbalagem = 0;  // packaging tare per box (gross less the box's weight)
+  double taraCaixa = 0;      // the packaging's weight
+  double taraTotalUnd = 0;   // gross per box
+  double total = 0;          // gross of all the boxes
+  double carretilha = 0;     // trolley tare ("CCO" products)
+  double gancheira = 0;      // hook-rack tare ("CCO" products on hook racks)
+};
+
+// Reads the product (by its code) with its packaging and the gross weight
+// function for 1 piece and `caixas` boxes (at least 1), on `q`. A "CCO"
+// product takes its own trolley tare when above 0, else the company's, and,
+// when it hangs on racks, its hook-rack tare likewise. An unknown product has
+// no tare at all.
+TTarasProduto CalculaTarasProduto(TQuery& q, const QString& codigoProduto, int caixas, double taraCarretilhaEmpresa,
+                                  double taraGancheiraEmpresa);
+
+// Creates the hook rack of a recording: id from SQ_GANCHEIRA, the storage
+// address of the destination, the production line given (when 0 the
+// company's first hanging line "T"), the server's day and the database user.
+// A destination without a storage address shows its message once the
+// recording's transaction has ended and aborts. The line is cleared.
+double CriaGancheira(const Variant& produto, const Variant& idDestino, const Variant& empresa, double& idLinhaProducao);
+
+// Opens `q` with `sql` (binding :PADRAO and `valores`) on the products whose
+// EAN ends with the text, else begins with it; the text is matched literally
+// (the statement says ESCAPE '\'). False, with nothing opened, for a blank
+// text; false when neither pattern finds a product.
+bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, const TValoresConsulta& valores);
+
+// The product's own warehouse when it is active for the company; Null
+// otherwise.
+Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa);
+
+// The label request of a reception box or hook rack: one label of the layout
+// on the port (trimmed) for the company, none of the production steps.
+TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant& empresa, bool usaSpool);
+
+// After a box went onto a pallet of the palletizing frame: lists the frame's
+// pallets of the product and reception again; when the current row has no
+// place left and `fecha` accepts its situation, closes the box's pallet
+// (situation "C") and lists them again. True when it closed the pallet.
+bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double recepcao, double idPallet,
+                           bool (*fecha)(const QString& situacao));
+
+// The labels of the pallets a recording closed, asked for once its
+// transaction has ended: the frame's own layout check may show a message and
+// abort, which ends only that label.
+void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
+                             const QString& porta);
+
+}  // namespace recepcao_produto
