@@ -30,10 +30,6 @@ double MaterialCodigo(const TEdit* e) {
   return TryStrToFloat(Trim(e->Text()), v) ? v : 0;
 }
 
-// After an auto-confirming scale's answer was recorded, the form waits
-// before it asks for the next weight.
-constexpr int kEsperaRespostaMaterialMs = 4000;
-
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
@@ -163,7 +159,8 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
   }
   // 7
   if (protocolo && MaterialCodigo(edMaterial) > 0) {
-    QThread::msleep(kEsperaRespostaMaterialMs);
+    // The same wait as after a box: the scale gets time before the next request.
+    if (vEsperaRespostaBalanca > 0) QThread::msleep(vEsperaRespostaBalanca);
     lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
     b_PesagemMaterial->SetEnabled(true);
   }
