@@ -90,9 +90,6 @@ void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
   mostra(porArquivo, porArquivo && rgFormaEntrada->Value() == kEntradaArquivo);
 }
 
-// The return-file import is not part of this library yet: the button does nothing.
-void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {}
-
 void TF_Recepcao_Produto_Detalhe::GerarConsistenciaArmazenagem(const QString& NumeroCaixa, double IdRecepcaoProduto) {
   // Without the expected box the box check below still decides; a failure
   // here only means the box is checked as it stands.
