@@ -31,8 +31,14 @@ function(qv_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The long programs start first (see QV_LONG_TESTS).
+  set(cost 0)
+  if(T_NAME IN_LIST QV_LONG_TESTS)
+    set(cost 100)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
+    COST ${cost}
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts")
 endfunction()
