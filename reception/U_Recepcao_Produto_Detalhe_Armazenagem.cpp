@@ -41,6 +41,7 @@ void ArmazenagemAvanca(TGauge& g, int posicao) {
 
 void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
   using namespace arquivo_armazenagem;
+  if (!MainTable) return;
   // 1
   if (ArmazenagemCampoVazio(MainTable->FindField(QStringLiteral("Código Entidade")))) {
     MensagemAviso(QStringLiteral("ATENÇÃO! É obrigatório informar a Entidade . Por favor verifique."));
