@@ -44,6 +44,17 @@ void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions&
   admin->Close();
 }
 
+// The demo's sample files (a storage warehouse's return file) beside the
+// database, where a person looks for them; one already there is kept.
+void WriteDemoSamples(const QString& folder) {
+  QDir dir(QStringLiteral(":/erpdb/demo"));
+  for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+    const QString target = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(target)) QFile::copy(dir.filePath(name), target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
@@ -64,6 +75,7 @@ std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& 
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(options.databaseFile + QLatin1String(suffix));
     throw;
   }
+  WriteDemoSamples(QFileInfo(options.databaseFile).absolutePath());
   return db;
 }
 

@@ -21,8 +21,10 @@ struct ConnectionOptions {
 
 // Opens the database file; when it does not exist (or is empty), builds it: the schema and
 // stored routines, the role KESTO_USER with the role password of the settings,
-// the demo data and the user (with the given password) as a demo operator. A
-// build that fails leaves no file behind. `created` tells which happened.
+// the demo data and the user (with the given password) as a demo operator,
+// and writes the demo's sample files (erpdb/demo/*.txt, such as the storage
+// return file retorno_armazenagem_6120.txt) next to it. A build that fails
+// leaves no file behind. `created` tells which happened.
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created = nullptr);
 
 // Runs the demo data scripts of erpdb/demo, in file-name order, on an

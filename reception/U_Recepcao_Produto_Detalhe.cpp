@@ -298,6 +298,7 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   ggProgresso->SetBounds(260, 18, 400, 12);
   pnlImportacaoProdutosArmazenagem->SetVisible(false);
   OpenDialog1 = new TOpenDialog(this, QStringLiteral("OpenDialog1"));
+  OpenDialog1->Title = QStringLiteral("Selecione o arquivo a ser importado");
 
   ckbPedidoVenda->OnClick = Bind(this, &TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick);
   // Header lookups: each search button, each exit check, F3 in each edit.

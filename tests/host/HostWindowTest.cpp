@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -215,8 +216,10 @@ class PluginWindows : public QObject {
       if (!w->isVisible() || acted_.contains(w)) continue;
       auto* box = qobject_cast<QMessageBox*>(w);
       const Handler* handler = nullptr;
+      // A file dialog by its title.
+      const bool arquivo = qobject_cast<QFileDialog*>(w) != nullptr;
       for (const Handler& h : handlers_)
-        if (box ? box->text().contains(h.name) : w->objectName() == h.name) handler = &h;
+        if (box ? box->text().contains(h.name) : (arquivo ? w->windowTitle() : w->objectName()) == h.name) handler = &h;
       if (!handler && !box) continue;
       acted_.insert(w);
       // A message box lives on the stack: the next may take its address.
@@ -260,6 +263,32 @@ QWidget* OpenReceptionList(MainWindow& window) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String("F_Recepcao_Produto") && w->isVisible()) return w;
   return nullptr;
+}
+
+// "Altera" on the first header of the list's type, as a person receives it:
+// `walk` runs in the detail form's own modal loop (where the windows it raises
+// are answered) and the form is left with "Sair". The standard messages shown
+// on the way are kept in `mensagens` and answered OK; "Deseja gravar o
+// registro?" is answered No. False when the form never showed.
+bool WalkReceptionForm(QWidget& list, PluginWindows& windows, const QString& type, QStringList& mensagens,
+                       const std::function<void(QWidget&)>& walk) {
+  for (QRadioButton* r : list.findChild<QWidget*>(QStringLiteral("rgTipoRecepcao"))->findChildren<QRadioButton*>())
+    if (r->text().remove(u'&') == type) r->click();
+  windows.On(QStringLiteral("F_MensagemPadrao"), [&mensagens](QWidget& m) {
+    mensagens << m.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
+    PluginWindows::Click(m, "btnOk");
+  });
+  windows.On(QStringLiteral("Deseja gravar o registro?"), [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("Não")); });
+  bool walked = false;
+  windows.On(QStringLiteral("F_Recepcao_Produto_Detalhe"), [&walk, &walked](QWidget& form) {
+    QTimer::singleShot(0, &form, [&walk, &walked, f = &form] {
+      walked = true;
+      walk(*f);
+      PluginWindows::Click(*f, "B_Sair");
+    });
+  });
+  PluginWindows::Click(list, "B_Altera");
+  return walked;
 }
 
 }  // namespace
@@ -410,18 +439,8 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
     PluginWindows windows;
     QWidget* list = OpenReceptionList(window);
     ASSERT_NE(list, nullptr) << "the reception list did not open";
-    for (QRadioButton* r : list->findChild<QWidget*>(QStringLiteral("rgTipoRecepcao"))->findChildren<QRadioButton*>())
-      if (r->text().remove(u'&') == QStringLiteral("Transferência Produto")) r->click();
     QStringList mensagens;
-    windows.On(QStringLiteral("F_MensagemPadrao"), [&](QWidget& m) {
-      mensagens << m.findChild<QLabel*>(QStringLiteral("lblMsg"))->text();
-      PluginWindows::Click(m, "btnOk");
-    });
-    windows.On(QStringLiteral("Deseja gravar o registro?"), [](QWidget& box) { PluginWindows::Answer(box, QStringLiteral("Não")); });
-    bool walked = false;
-    // The walk runs from the form's own modal loop, where the windows it raises are answered.
-    std::function<void(QWidget&)> walk = [&](QWidget& form) {
-      walked = true;
+    const auto walk = [&](QWidget& form) {
       auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
       ASSERT_NE(romaneio, nullptr);
       EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
@@ -480,16 +499,91 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
       EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_aguardando_peso.png")));
       EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
     };
-    windows.On(QStringLiteral("F_Recepcao_Produto_Detalhe"), [&](QWidget& form) {
-      QTimer::singleShot(0, &form, [&walk, f = &form] {
-        walk(*f);
-        PluginWindows::Click(*f, "B_Sair");
-      });
-    });
-    PluginWindows::Click(*list, "B_Altera");
-    EXPECT_TRUE(walked);
+    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, walk));
     const QStringList seen = windows.TakeSeen();
     EXPECT_EQ(seen.join(u'\n').toStdString(), "F_Recepcao_Produto_Detalhe") << "no message box on the way";
+    PluginWindows::Click(*list, "B_Sair");
+  }
+  plugin.libExit();
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao))
+                .AsInteger(),
+            3);
+}
+
+// The demo storage return from the cold store by its return file, from the
+// host's reception list: "Altera" on it (entry form "Arquivo", so the import
+// panel shows), "Recepcionar Produtos Armazenagem", and in the file dialog the
+// sample file the host wrote next to its demo database. The file's three
+// boxes are recorded, each with its expected box of the entry invoice; a
+// second import refuses each box as already received.
+TEST(HostWindow, TheDemoStorageReturnReceivesItsReturnFile) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
+  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  const QString amostra = folder.FilePath(QStringLiteral("retorno_armazenagem_6120.txt"));
+  ASSERT_TRUE(QFile::exists(amostra)) << "the host writes the sample next to the demo database";
+  auto valor = [&](const QString& sql) {
+    const engine::Result r = session->Execute(sql);
+    return r.rows.empty() ? Variant() : r.rows[0][0];
+  };
+  const int recepcao = valor(QStringLiteral("SELECT ID_RECEPCAO_PRODUTO FROM KESTO_VEN.RECEPCAO_PRODUTO"
+                                            " WHERE TIPO_RECEPCAO = 'A' AND NUMERO_NOTA_ENTRADA = 6120"))
+                           .AsInteger();
+  ASSERT_GT(recepcao, 0) << "the demo has its storage return on entry invoice 6120";
+  const QString recebidas = QStringLiteral(
+      "SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+      " ON C.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO AND C.NUMERO_DOCUMENTO = 6120"
+      " WHERE I.ID_RECEPCAO_PRODUTO = %1 AND I.NUMERO_CAIXA IN ('00061201001', '00061202001', '00061203001')")
+                                .arg(recepcao);
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
+  QDir().mkpath(pictures);
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    PluginWindows windows;
+    QWidget* list = OpenReceptionList(window);
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    // A header read from a file asks for the password before it opens.
+    windows.On(QStringLiteral("F_Login"), [&](QWidget& login) {
+      login.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(options.password);
+      PluginWindows::Click(login, "SpeedButton2");
+    });
+    windows.On(QStringLiteral("Selecione o arquivo a ser importado"), [&](QWidget& w) {
+      auto& dialogo = static_cast<QFileDialog&>(w);
+      dialogo.selectFile(amostra);
+      static_cast<QDialog&>(dialogo).accept();  // QFileDialog::accept, which checks the file
+    });
+    QStringList mensagens;
+    const auto walk = [&](QWidget& form) {
+      QWidget* painel = form.findChild<QWidget*>(QStringLiteral("pnlImportacaoProdutosArmazenagem"));
+      ASSERT_NE(painel, nullptr);
+      ASSERT_TRUE(painel->isVisible()) << "the storage return is read from its file";
+      // The company asks for the truck: its weighing at the gate today (the demo's weighing 1).
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      auto* pesagem = form.findChild<QLineEdit*>(QStringLiteral("edtPesagem"));
+      pesagem->setFocus();
+      QTest::keyClicks(pesagem, QStringLiteral("1"));
+      auto* importa = form.findChild<QAbstractButton*>(QStringLiteral("btnRecepcaoProdutoArmazenagem"));
+      importa->click();
+      EXPECT_EQ(valor(recebidas).AsInteger(), 3) << mensagens.join(u'\n').toStdString();
+      EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_retorno_armazenagem_6120.png")));
+      // The same file again: each box is already in.
+      importa->click();
+      EXPECT_EQ(mensagens.size(), 3);
+      EXPECT_EQ(mensagens.value(0), QStringLiteral("Atenção!\rEsta etiqueta ja foi recepcionada!"));
+    };
+    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Retorno de Armazenagem"), mensagens, walk));
+    QStringList seen = windows.TakeSeen();
+    seen.removeAll(QStringLiteral("F_MensagemPadrao"));
+    EXPECT_EQ(seen.join(u'\n').toStdString(),
+              "F_Login\nF_Recepcao_Produto_Detalhe\nSelecione o arquivo a ser importado\nSelecione o arquivo a ser importado");
     PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
