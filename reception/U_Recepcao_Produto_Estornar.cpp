@@ -7,6 +7,7 @@
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "framework/U_KESTO.h"
 #include "host/Library.h"
+#include "platform/data/ControlsDisabled.h"
 #include "labels/U_PortaImpressao.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -455,7 +456,9 @@ void TF_Recepcao_Produto_Estornar::TocaSomOk() {
 void TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen(TDataSet& DataSet) {
   for (const char* campo : {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"})
     DataSet.FieldByName(QString::fromLatin1(campo))->DisplayFormat = QStringLiteral("###,##0.000");
-  emit DataSet.dataChanged(nullptr);
+  // With the details held (a rack's boxes looked up again) they are shown
+  // once, when they are given back.
+  if (!DataSet.ControlsDisabled()) emit DataSet.dataChanged(nullptr);
 }
 
 void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
@@ -601,6 +604,8 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
   {
     // What the removals have to say waits until the transaction has ended.
     TMensagensAdiadas mensagens;
+    // A rack's boxes are each looked up again: the details need not follow.
+    TControlsDisabled semDetalhes(*Q_LoteEntrada);
     try {
       if (!db->InTransaction()) db->StartTransaction();
       if (lendo_gancheira) {
