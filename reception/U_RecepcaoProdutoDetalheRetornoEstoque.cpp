@@ -436,14 +436,21 @@ const char* const kSqlItemRecepcaoProduto =
     "          D.CODIGO_DESTINO, I.CODIGO_ALMOXARIFADO, A.NOME\n"
     " ORDER BY P.CODIGO_PRODUTO";
 
-// The products of the document's order lots (the product check and search).
-const char* const kSqlProdutosDocumento =
-    "SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\"\n"
+// The products the document shipped (the product check and search): those
+// of its order's lots and, for a coupon document, those of its coupon's
+// items, whose boxes the box check finds too.
+const char* const kSqlProdutosExpedidos =
+    "SELECT IP.SEQUENCIAL_PRODUTO\n"
     "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
     "  JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
     "  JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
     "  JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO\n"
+    " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA\n"
+    "UNION\n"
+    "SELECT CI.SEQUENCIAL_PRODUTO\n"
+    "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
+    "  JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
+    "  JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM\n"
     " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
 
 // The box on the document: an order lot of the document's order whose lot
@@ -1104,7 +1111,11 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ReiniciaPesagem() {
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnProdutoClick(TObject*) {
   if (!btnProduto->Enabled()) return;
-  RetornoPesquisa(nullptr, edtProduto, {QString::fromUtf8(kSqlProdutosDocumento)}, 2, 1, 3,
+  RetornoPesquisa(nullptr, edtProduto,
+                  {QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\""),
+                   QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+                   QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
+                  2, 1, 3,
                   {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}},
                   [this](const Variant& v) { edtProduto->SetText(v.AsString()); });
 }
@@ -1131,7 +1142,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
       RetornoFoca(edtNumeroDocumento);
       return;
     }
-    // 2: only the products of the document's order lots.
+    // 2: only the products the document shipped.
     TQuery q;
     AbreConsulta(
         q,
@@ -1146,11 +1157,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
          QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
          QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
          QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"),
-         QStringLiteral("   AND P.SEQUENCIAL_PRODUTO IN (SELECT IP.SEQUENCIAL_PRODUTO FROM KESTO_MAT.NOTA_SAIDA NS"),
-         QStringLiteral("         JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-         QStringLiteral("         JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
-         QStringLiteral("         JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-         QStringLiteral("        WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA)")},
+         QStringLiteral("   AND P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
         {{QStringLiteral("CODIGO_PRODUTO"), Variant(QString::number(qint64(codigo)))},
          {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}});
     if (q.IsEmpty()) {

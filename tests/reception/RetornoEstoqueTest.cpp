@@ -331,7 +331,8 @@ TEST_F(RetornoEstoqueTest, TheWeighedBoxsBarcode) {
 }
 
 // The box on the document: an order lot's box and a coupon item's box are
-// found (in scale entry the product and pieces come from it), a box already
+// found (in scale entry the product and pieces come from it, and a coupon's
+// product passes the product check), a box already
 // in this reception or not on the document is refused, and so is a number
 // with letters.
 TEST_F(RetornoEstoqueTest, TheBoxMustBeOnTheDocumentsOrderLotsOrCoupon) {
@@ -366,19 +367,23 @@ TEST_F(RetornoEstoqueTest, TheBoxMustBeOnTheDocumentsOrderLotsOrCoupon) {
     SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.sequencial).arg(QLatin1String(c.caixa)).toStdString());
     Campo("SEQUENCIAL_NOTA_SAIDA")->SetAsInteger(c.sequencial);
     Campo("NOTA_SAIDA")->SetAsInteger(c.sequencial == 9100 ? 555 : 12007);
-    // The product check looks at order lots only, so a coupon box in scale
-    // entry fills the product and then warns that it was not shipped.
-    if (!c.mensagem && c.forma == 1)
-      script->ExpectMessage(mrOk).Text(
-          QStringLiteral("O Produto informado não foi expedido no documento 555. Por Favor verifique."));
     if (c.mensagem)
       script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), mrOk)
           .Text(QByteArray(c.mensagem) == "*" ? naoEncontrada : QString::fromUtf8(c.mensagem));
     EXPECT_EQ(r.validaCaixa(c.forma, QLatin1String(c.caixa)), c.mensagem == nullptr);
     EXPECT_EQ(script->PendingExpectations(), 0);
   }
+  // In scale entry the coupon box's product passes the product check (the
+  // coupon's items count as shipped), so the box can be weighed.
   EXPECT_EQ(r.edtProduto->Text(), QStringLiteral("10101")) << "the coupon box's product in scale entry";
+  EXPECT_EQ(r.txtProduto->Caption(), QStringLiteral("PICANHA BOVINA RESFRIADA"));
   EXPECT_EQ(r.edtPecas->Text(), QStringLiteral("3"));
+  // A product the coupon did not carry is still refused.
+  script->ExpectMessage(mrOk).Text(QStringLiteral("O Produto informado não foi expedido no documento 555. Por Favor verifique."));
+  r.edtProduto->SetText(QStringLiteral("10205"));
+  r.edtProdutoExit(r.edtProduto);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(r.txtProduto->Caption(), QString());
   EXPECT_EQ(Caixas(), antes) << "the checks write nothing";
   Cabecalho().Cancel();
 }
