@@ -1052,6 +1052,39 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MostrarCamposPesagem() {
     if (w->objectName() == QLatin1String("lblNumeroLote")) w->setVisible(edtNumeroLote->Visible());
     if (w->objectName() == QLatin1String("lblTara")) w->setVisible(tara);
   }
+  FechaCamposPesagem();
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::FechaCamposPesagem() {
+  auto filho = [this](const char* nome) {
+    return pnlBalanca->findChild<QWidget*>(QLatin1String(nome), Qt::FindDirectChildrenOnly);
+  };
+  // Each column shown takes the next place; a hidden one leaves none.
+  int x = 0, espaco = 4;
+  auto coluna = [&](std::initializer_list<QWidget*> ws, int largura, bool mostrada) {
+    if (!mostrada) return;
+    for (QWidget* w : ws)
+      if (w) w->move(x, w->y());
+    x += largura + espaco;
+  };
+  // First row, from the tare on: tare, weight with the net under it, pieces,
+  // then the confirm button and its LED.
+  x = 566;
+  coluna({filho("lblTara"), edtTara}, 70, edtTara->Visible());
+  coluna({filho("lblPesoBruto"), edtPesoBruto, filho("lblLiquido"), txtPesoLiquido}, 80, true);
+  coluna({filho("lblPecas"), edtPecas}, 50, true);
+  btnPesagem->move(x + 22, btnPesagem->y());
+  LedProduto->move(btnPesagem->x() + btnPesagem->width() + 6, LedProduto->y());
+  // Second row, from the left: the dates and the lot the reception uses, then
+  // the product's group and family in what is left before the net weight.
+  x = 4;
+  espaco = 6;
+  coluna({filho("lblDataAbate"), edtDataAbate}, 100, edtDataAbate->Visible());
+  coluna({filho("lblDataValidade"), edtDataValidade}, 100, edtDataValidade->Visible());
+  coluna({filho("lblNumeroLote"), edtNumeroLote}, 150, edtNumeroLote->Visible());
+  const int largura = std::max(40, (txtPesoLiquido->x() - 4 - x - 4) / 2);
+  lblGrupo->setGeometry(x, 66, largura, 16);
+  lblFamilia->setGeometry(x + largura + 4, 66, largura, 16);
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::ReabrePortaBalanca() {

@@ -301,6 +301,48 @@ TEST_F(RetornoEstoqueTest, TheWeighingRuleAndTheSingleBoxLimits) {
   Cabecalho().Cancel();
 }
 
+// The weighing fields the reception leaves out leave no gap: the dates and
+// the lot that stay follow one another from the left, the weight columns move
+// into a hidden tare's place, and the group and family stay clear of them.
+TEST_F(RetornoEstoqueTest, HiddenWeighingFieldsCloseUp) {
+  TF_RecepcaoProdutoDetalheRetornoEstoque& r = Retorno();
+  ProdutoNaBalanca(r);
+  const struct {
+    int abate, validade, lote;
+    const char* tara;
+    int xValidade, xLote, xPeso, xGrupo;  // -1: hidden
+  } casos[] = {
+      {1, 1, 1, "", 110, 216, 640, 372},
+      {0, 1, 1, "B", 4, 110, 566, 266},
+      {0, 0, 1, "", -1, 4, 640, 160},
+      {0, 0, 0, "B", -1, -1, 566, 4},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1%2%3%4").arg(c.abate).arg(c.validade).arg(c.lote).arg(QLatin1String(c.tara)).toStdString());
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET UTILIZA_DATA_ABATE_RECEPCAO = %1, UTILIZA_DATA_VALIDADE_RECEPCAO = %2, "
+                        "UTILIZA_NUMERO_LOTE_RECEPCAO = %3")
+             .arg(c.abate)
+             .arg(c.validade)
+             .arg(c.lote));
+    lista->Q_Parametros->Close();
+    lista->Q_Parametros->Open();
+    r.vTaraRecepcao = QLatin1String(c.tara);
+    r.MostrarCamposPesagem();
+    EXPECT_EQ(r.edtDataAbate->Visible(), c.abate == 1);
+    if (c.abate) EXPECT_EQ(r.edtDataAbate->x(), 4);
+    EXPECT_EQ(r.edtDataValidade->Visible() ? r.edtDataValidade->x() : -1, c.xValidade);
+    EXPECT_EQ(r.edtNumeroLote->Visible() ? r.edtNumeroLote->x() : -1, c.xLote);
+    EXPECT_EQ(r.edtPesoBruto->x(), c.xPeso);
+    EXPECT_EQ(r.txtPesoLiquido->x(), c.xPeso);
+    EXPECT_EQ(r.edtPecas->x(), c.xPeso + 84);
+    EXPECT_EQ(r.lblGrupo->x(), c.xGrupo);
+    EXPECT_LE(r.lblFamilia->x() + r.lblFamilia->width(), c.xPeso) << "clear of the net weight";
+    EXPECT_LT(r.edtPecas->x() + r.edtPecas->width(), r.btnPesagem->x());
+    if (c.abate == 0 && c.validade == 1) SalvaFigura(&r, QStringLiteral("retorno_estoque_campos_fechados"));
+  }
+  Cabecalho().Cancel();
+}
+
 // The barcode of a weighed box: eleven digits of box number with the company
 // code set, eight without; the EAN as read; no end mark. A box number with
 // letters builds nothing.
