@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,7 +213,15 @@ TDateTime DatabaseImpl::Now() const {
     c = clock_;
   }
   if (c) return c();
-  return QDateTimeToDateTime(QDateTime::currentDateTime());
+  // The local time as the C library gives it: Qt's current time reads the
+  // zone file again on every call, a file status for each statement that
+  // asks for SYSDATE.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  if (!localtime_r(&ts.tv_sec, &local)) return QDateTimeToDateTime(QDateTime::currentDateTime());
+  return ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(ts.tv_nsec / 1000000)));
 }
 
 void DatabaseImpl::SetRoutineFailure(const QString& routine, const QString& message) {
