@@ -3,11 +3,12 @@
 #include "platform/data/DBTables.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
 
 namespace recepcao_produto {
 
-bool VerificaPalletEstorno(double idItemRecepcaoProduto) {
+RegraPalletEstorno LeRegraPalletEstorno(double idItemRecepcaoProduto) {
   const QStringList sql = {
       QStringLiteral("SELECT /*PRG #316*/ P.SITUACAO, P.ID_PALLET,"),
       QStringLiteral("       NVL((SELECT MAX(O.ID_PALLET) FROM KESTO_PCP.PALLET O"),
@@ -23,25 +24,41 @@ bool VerificaPalletEstorno(double idItemRecepcaoProduto) {
   };
   TQuery q;
   AbreConsulta(q, sql, {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), idItemRecepcaoProduto}});
-  if (q.IsEmpty()) return true;
+  RegraPalletEstorno regra;
+  if (q.IsEmpty()) return regra;
   const QString situacao = q.FieldByName(QStringLiteral("SITUACAO"))->AsString();
-  if (situacao == QLatin1String("I")) return true;
-  const Variant idPallet = q.FieldByName(QStringLiteral("ID_PALLET"))->AsVariant();
-  const QString posterior = q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsString();
-  if (situacao == QLatin1String("C") && q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsFloat() == 0 &&
-      Confirma(QStringLiteral("Atenção! Esta operação irá reabrir o Pallet (") + idPallet.AsString() +
-               QStringLiteral("). Deseja reabrir ?"))) {
+  if (situacao == QLatin1String("I")) return regra;
+  regra.idPallet = q.FieldByName(QStringLiteral("ID_PALLET"))->AsVariant();
+  regra.posterior = q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsString();
+  regra.caso = situacao == QLatin1String("C") && q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsFloat() == 0
+                   ? RegraPalletEstorno::Reabrir
+                   : RegraPalletEstorno::Recusa;
+  return regra;
+}
+
+bool PerguntaReabrirPallet(const Variant& idPallet) {
+  return Confirma(QStringLiteral("Atenção! Esta operação irá reabrir o Pallet (") + idPallet.AsString() +
+                  QStringLiteral("). Deseja reabrir ?"));
+}
+
+bool VerificaPalletEstorno(double idItemRecepcaoProduto, const std::function<bool(const Variant&)>& reabrir) {
+  const RegraPalletEstorno regra = LeRegraPalletEstorno(idItemRecepcaoProduto);
+  if (regra.caso == RegraPalletEstorno::Livre) return true;
+  if (regra.caso == RegraPalletEstorno::Reabrir &&
+      (reabrir ? reabrir(regra.idPallet) : PerguntaReabrirPallet(regra.idPallet))) {
     ExecutaComando(
         {
             QStringLiteral("BEGIN"),
             QStringLiteral("  UPDATE KESTO_PCP.PALLET SET SITUACAO = 'I' WHERE ID_PALLET = :ID_PALLET;"),
             QStringLiteral("END;"),
         },
-        {{QStringLiteral("ID_PALLET"), idPallet}});
+        {{QStringLiteral("ID_PALLET"), regra.idPallet}});
     return true;
   }
-  MensagemErro(QStringLiteral("Atenção! Não é possível estornar esta etiqueta pois já existe o Pallet (") + posterior +
-               QStringLiteral(") iniciado. Encerre ou Estorne o mesmo para prosseguir!"));
+  // Inside a caller's transaction the refusal waits until it has ended.
+  MessageDlgAdiada(QStringLiteral("Atenção! Não é possível estornar esta etiqueta pois já existe o Pallet (") +
+                       regra.posterior + QStringLiteral(") iniciado. Encerre ou Estorne o mesmo para prosseguir!"),
+                   TMsgDlgType::mtError);
   return false;
 }
 

@@ -4,16 +4,34 @@
 // reversal form and the received-items sub-form both take boxes out this way.
 
 #include <QStringList>
+#include <functional>
+
+#include "platform/rtl/Variant.h"
 
 namespace recepcao_produto {
 
-// The pallet rule for taking the box (its KESTO_VEN.ITEM_RECEPCAO_PRODUTO
-// id) out: a box without a pallet, or on an open pallet ("I"), may go. A box
-// on a closed pallet ("C") may go when no later open pallet of the same
-// product, origin "R", return lot and reception exists and the person agrees
-// to reopen it (the pallet is reopened at once). Otherwise the error dialog
-// names the later pallet and the answer is false: the box stays.
-bool VerificaPalletEstorno(double idItemRecepcaoProduto);
+// What the pallet rule says of taking the box (its
+// KESTO_VEN.ITEM_RECEPCAO_PRODUTO id) out; it reads only. A box without a
+// pallet, or on an open pallet ("I"), may go (Livre). A box on a closed pallet
+// ("C") with no later open pallet of the same product, origin "R", return lot
+// and reception may go once the pallet is reopened (Reabrir). Otherwise it
+// stays (Recusa), and `posterior` names the later pallet ("0" when none).
+struct RegraPalletEstorno {
+  enum Caso { Livre, Reabrir, Recusa };
+  Caso caso = Livre;
+  Variant idPallet;
+  QString posterior;
+};
+RegraPalletEstorno LeRegraPalletEstorno(double idItemRecepcaoProduto);
+
+// The reopening question (Yes/No) for the pallet.
+bool PerguntaReabrirPallet(const Variant& idPallet);
+
+// The pallet rule applied: Livre goes; Reabrir reopens the pallet at once
+// when `reabrir` agrees (without one, the person is asked); otherwise the
+// error dialog names the later pallet and the answer is false: the box stays.
+// `reabrir` lets a caller ask before its transaction opens and answer here.
+bool VerificaPalletEstorno(double idItemRecepcaoProduto, const std::function<bool(const Variant&)>& reabrir = {});
 
 // The block that takes the box out, marked "/*PRG #316*/", with the
 // parameter ID_ITEM_RECEPCAO_PRODUTO: for an export reception ("X") the order

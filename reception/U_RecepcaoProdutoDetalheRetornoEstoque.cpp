@@ -436,14 +436,21 @@ const char* const kSqlItemRecepcaoProduto =
     "          D.CODIGO_DESTINO, I.CODIGO_ALMOXARIFADO, A.NOME\n"
     " ORDER BY P.CODIGO_PRODUTO";
 
-// The products of the document's order lots (the product check and search).
-const char* const kSqlProdutosDocumento =
-    "SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\"\n"
+// The products the document shipped (the product check and search): those
+// of its order's lots and, for a coupon document, those of its coupon's
+// items, whose boxes the box check finds too.
+const char* const kSqlProdutosExpedidos =
+    "SELECT IP.SEQUENCIAL_PRODUTO\n"
     "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
     "  JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
     "  JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
     "  JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO\n"
+    " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA\n"
+    "UNION\n"
+    "SELECT CI.SEQUENCIAL_PRODUTO\n"
+    "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
+    "  JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
+    "  JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM\n"
     " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
 
 // The box on the document: an order lot of the document's order whose lot
@@ -1045,6 +1052,39 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MostrarCamposPesagem() {
     if (w->objectName() == QLatin1String("lblNumeroLote")) w->setVisible(edtNumeroLote->Visible());
     if (w->objectName() == QLatin1String("lblTara")) w->setVisible(tara);
   }
+  FechaCamposPesagem();
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::FechaCamposPesagem() {
+  auto filho = [this](const char* nome) {
+    return pnlBalanca->findChild<QWidget*>(QLatin1String(nome), Qt::FindDirectChildrenOnly);
+  };
+  // Each column shown takes the next place; a hidden one leaves none.
+  int x = 0, espaco = 4;
+  auto coluna = [&](std::initializer_list<QWidget*> ws, int largura, bool mostrada) {
+    if (!mostrada) return;
+    for (QWidget* w : ws)
+      if (w) w->move(x, w->y());
+    x += largura + espaco;
+  };
+  // First row, from the tare on: tare, weight with the net under it, pieces,
+  // then the confirm button and its LED.
+  x = 566;
+  coluna({filho("lblTara"), edtTara}, 70, edtTara->Visible());
+  coluna({filho("lblPesoBruto"), edtPesoBruto, filho("lblLiquido"), txtPesoLiquido}, 80, true);
+  coluna({filho("lblPecas"), edtPecas}, 50, true);
+  btnPesagem->move(x + 22, btnPesagem->y());
+  LedProduto->move(btnPesagem->x() + btnPesagem->width() + 6, LedProduto->y());
+  // Second row, from the left: the dates and the lot the reception uses, then
+  // the product's group and family in what is left before the net weight.
+  x = 4;
+  espaco = 6;
+  coluna({filho("lblDataAbate"), edtDataAbate}, 100, edtDataAbate->Visible());
+  coluna({filho("lblDataValidade"), edtDataValidade}, 100, edtDataValidade->Visible());
+  coluna({filho("lblNumeroLote"), edtNumeroLote}, 150, edtNumeroLote->Visible());
+  const int largura = std::max(40, (txtPesoLiquido->x() - 4 - x - 4) / 2);
+  lblGrupo->setGeometry(x, 66, largura, 16);
+  lblFamilia->setGeometry(x + largura + 4, 66, largura, 16);
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::ReabrePortaBalanca() {
@@ -1104,7 +1144,11 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ReiniciaPesagem() {
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnProdutoClick(TObject*) {
   if (!btnProduto->Enabled()) return;
-  RetornoPesquisa(nullptr, edtProduto, {QString::fromUtf8(kSqlProdutosDocumento)}, 2, 1, 3,
+  RetornoPesquisa(nullptr, edtProduto,
+                  {QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\""),
+                   QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+                   QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
+                  2, 1, 3,
                   {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}},
                   [this](const Variant& v) { edtProduto->SetText(v.AsString()); });
 }
@@ -1131,7 +1175,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
       RetornoFoca(edtNumeroDocumento);
       return;
     }
-    // 2: only the products of the document's order lots.
+    // 2: only the products the document shipped.
     TQuery q;
     AbreConsulta(
         q,
@@ -1146,11 +1190,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
          QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
          QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
          QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"),
-         QStringLiteral("   AND P.SEQUENCIAL_PRODUTO IN (SELECT IP.SEQUENCIAL_PRODUTO FROM KESTO_MAT.NOTA_SAIDA NS"),
-         QStringLiteral("         JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-         QStringLiteral("         JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
-         QStringLiteral("         JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-         QStringLiteral("        WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA)")},
+         QStringLiteral("   AND P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
         {{QStringLiteral("CODIGO_PRODUTO"), Variant(QString::number(qint64(codigo)))},
          {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}});
     if (q.IsEmpty()) {

@@ -223,6 +223,8 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   void rgFormaEntradaPropertiesChange(TObject* Sender);
   void FormaEntrada();
   void MostrarCamposPesagem();
+  // The weighing fields shown closed up: no gap where a field is hidden.
+  void FechaCamposPesagem();
   void btnProdutoClick(TObject* Sender);
   void edtProdutoKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void edtProdutoExit(TObject* Sender);

@@ -7,6 +7,7 @@
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "framework/U_KESTO.h"
 #include "host/Library.h"
+#include "platform/data/ControlsDisabled.h"
 #include "labels/U_PortaImpressao.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
@@ -74,6 +75,17 @@ const QStringList kSqlVerificaEtqGancheira = {
     QStringLiteral("SELECT /*PRG #316*/ ID_GANCHEIRA FROM KESTO_PCP.LOTE_ENTRADA"),
     QStringLiteral(" WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_GANCHEIRA IS NOT NULL"),
     QStringLiteral(" ORDER BY ID_LOTE_ENTRADA DESC"),
+};
+
+// One box of each pallet the rack's boxes sit on, in the order the rack's
+// boxes are taken out.
+const QStringList kSqlPalletsGancheira = {
+    QStringLiteral("SELECT MIN(I.ID_ITEM_RECEPCAO_PRODUTO) ID_ITEM_RECEPCAO_PRODUTO, MIN(L.ID_LOTE_ENTRADA) ORDEM"),
+    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
+    QStringLiteral("  JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+    QStringLiteral(" WHERE L.ID_GANCHEIRA = :ID_GANCHEIRA AND I.ID_PALLET IS NOT NULL"),
+    QStringLiteral(" GROUP BY I.ID_PALLET"),
+    QStringLiteral(" ORDER BY 2"),
 };
 
 TQuery* ConsultaEstornar(QObject* owner, const char* nome, const QStringList& sql) {
@@ -455,7 +467,9 @@ void TF_Recepcao_Produto_Estornar::TocaSomOk() {
 void TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen(TDataSet& DataSet) {
   for (const char* campo : {"PESO_BRUTO", "TARA_TOTAL", "PESO_LIQUIDO"})
     DataSet.FieldByName(QString::fromLatin1(campo))->DisplayFormat = QStringLiteral("###,##0.000");
-  emit DataSet.dataChanged(nullptr);
+  // With the details held (a rack's boxes looked up again) they are shown
+  // once, when they are given back.
+  if (!DataSet.ControlsDisabled()) emit DataSet.dataChanged(nullptr);
 }
 
 void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
@@ -563,10 +577,35 @@ void TF_Recepcao_Produto_Estornar::ConsultaCaixa(const QString& Texto, int IdRec
 
 void TF_Recepcao_Produto_Estornar::btnCancelClick(TObject*) { LimpaConsulta(); }
 
-bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira) {
+QHash<QString, bool> TF_Recepcao_Produto_Estornar::PerguntaPallets() {
+  std::vector<double> itens;
+  if (lendo_gancheira) {
+    TQuery q;
+    AbreConsulta(q, kSqlPalletsGancheira,
+                 {{QStringLiteral("ID_GANCHEIRA"), Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsVariant()}});
+    for (q.First(); !q.Eof(); q.Next()) itens.push_back(q.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat());
+  } else if (Q_LoteEntrada->Active() && !Q_LoteEntrada->IsEmpty()) {
+    itens.push_back(Q_LoteEntrada->FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat());
+  }
+  QHash<QString, bool> respostas;
+  for (double item : itens) {
+    const RegraPalletEstorno regra = LeRegraPalletEstorno(item);
+    const QString id = regra.idPallet.AsString();
+    if (regra.caso == RegraPalletEstorno::Reabrir && !respostas.contains(id))
+      respostas.insert(id, PerguntaReabrirPallet(regra.idPallet));
+  }
+  return respostas;
+}
+
+bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir) {
   try {
     const double item = Q_LoteEntrada->FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
-    if (!VerificaPalletEstorno(item)) return false;
+    // A pallet closed since the questions were asked is asked for here.
+    auto resposta = [&reabrir](const Variant& idPallet) {
+      const auto it = reabrir.constFind(idPallet.AsString());
+      return it != reabrir.constEnd() ? it.value() : PerguntaReabrirPallet(idPallet);
+    };
+    if (!VerificaPalletEstorno(item, resposta)) return false;
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
     Q_ExcluiItem->ExecSQL();
@@ -601,7 +640,12 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
   {
     // What the removals have to say waits until the transaction has ended.
     TMensagensAdiadas mensagens;
+    // A rack's boxes are each looked up again: the details need not follow.
+    TControlsDisabled semDetalhes(*Q_LoteEntrada);
     try {
+      // The reopening questions come before the transaction: while a person
+      // thinks, no other station is kept from writing.
+      const QHash<QString, bool> reabrir = PerguntaPallets();
       if (!db->InTransaction()) db->StartTransaction();
       if (lendo_gancheira) {
         const double idGancheira = Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
@@ -615,10 +659,10 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
             recusada = true;
             break;
           }
-          EstornaCaixa(idGancheira);
+          EstornaCaixa(idGancheira, reabrir);
         }
       } else {
-        EstornaCaixa(0);
+        EstornaCaixa(0, reabrir);
       }
       if (recusada) {
         if (db->InTransaction()) db->Rollback();

@@ -28,6 +28,7 @@
 // The reader's settings live in ".\PORT.INI" of the working folder, in the
 // section "ComPortLeitor" (beside the printer port line of that file).
 
+#include <QHash>
 #include <QPointer>
 
 #include "framework/C_Form5.h"
@@ -120,7 +121,13 @@ class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
   void ConsultaCaixa(const QString& Texto, int IdRecepcao);
   void ConsultaGancheira(const QString& Texto);
   // Removes the box of Q_LoteEntrada's current row; false when it stays.
-  bool EstornaCaixa(double IdGancheira);
+  // `reabrir`: the answers, by pallet id, to the reopening questions asked
+  // before the transaction.
+  bool EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir);
+  // Asks, before the transaction opens, whether to reopen each closed pallet
+  // that the box or rack under confirmation sits on (once per pallet, in the
+  // order of the removals).
+  QHash<QString, bool> PerguntaPallets();
   void LimpaConsulta();
   void ProcessaLeitura();
   void TocaSomOk();

@@ -86,6 +86,8 @@ void BM_EstornoGancheira50Engine(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     p.CaixasDeVolta();
+    // What the script recorded of the last run (a sound per box) was read.
+    script.Clear();
     state.ResumeTiming();
     f->edtNumeroCaixa->SetText(QStringLiteral("G%1").arg(kEstornoGancheira));
     f->btnExecutarClick(nullptr);

@@ -148,6 +148,7 @@ engine::Binds bindsOf(const TParams& params) {
 QString codeOf(const QString& sql) {
   QString out;
   const qsizetype n = sql.size();
+  out.reserve(n);
   for (qsizetype i = 0; i < n;) {
     if (sql[i] == u'-' && i + 1 < n && sql[i + 1] == u'-') {
       while (i < n && sql[i] != u'\n') ++i;
@@ -178,7 +179,24 @@ QString codeOf(const QString& sql) {
 
 }  // namespace
 
-bool IsEmptyStatement(const QString& sql) { return codeOf(sql).isEmpty(); }
+// As codeOf(sql).isEmpty(), without building the text: every statement a
+// query runs passes here.
+bool IsEmptyStatement(const QString& sql) {
+  const qsizetype n = sql.size();
+  for (qsizetype i = 0; i < n;) {
+    if (sql[i].isSpace()) {
+      ++i;
+    } else if (sql[i] == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+      const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool IsBlockStatement(const QString& sql) {
   const QString code = codeOf(sql);
@@ -734,9 +752,10 @@ void TQuery::sqlChanged() {
 
 engine::Result TQuery::run() {
   TDatabaseRef db = CheckDatabase();
-  if (IsEmptyStatement(SQL.Text())) Error(QStringLiteral("No SQL statement available"));
+  const QString text = SQL.Text();
+  if (IsEmptyStatement(text)) Error(QStringLiteral("No SQL statement available"));
   engine::Binds binds = bindsOf(Params);
-  engine::Result result = executeNoticed(db->Session(), SQL.Text(), binds);
+  engine::Result result = executeNoticed(db->Session(), text, binds);
   for (const engine::Bind& out : result.outputs)
     if (TParam* p = Params.FindParam(out.name)) p->SetValue(out.value);
   return result;

@@ -69,7 +69,10 @@ void TStringList::Assign(const QStringList& lines) {
 }
 
 QString TStringList::Text() const {
+  qsizetype size = 0;
+  for (const QString& line : lines_) size += line.size() + 1;
   QString text;
+  text.reserve(size);
   for (const QString& line : lines_) {
     text += line;
     text += u'\n';

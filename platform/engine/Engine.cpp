@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,7 +213,15 @@ TDateTime DatabaseImpl::Now() const {
     c = clock_;
   }
   if (c) return c();
-  return QDateTimeToDateTime(QDateTime::currentDateTime());
+  // The local time as the C library gives it: Qt's current time reads the
+  // zone file again on every call, a file status for each statement that
+  // asks for SYSDATE.
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  if (!localtime_r(&ts.tv_sec, &local)) return QDateTimeToDateTime(QDateTime::currentDateTime());
+  return ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                         EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), int(ts.tv_nsec / 1000000)));
 }
 
 void DatabaseImpl::SetRoutineFailure(const QString& routine, const QString& message) {
@@ -478,6 +487,7 @@ SessionImpl::~SessionImpl() {
   }
   blockCache_.clear();
   cache_.clear();
+  finalizeOwn();
   if (conn_) sqlite3_close_v2(conn_);
 }
 
@@ -491,6 +501,7 @@ void SessionImpl::Close() {
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
   blockCache_.clear();
   cache_.clear();
+  finalizeOwn();
   sqlite3_close_v2(conn_);
   conn_ = nullptr;
   open_ = false;
@@ -675,6 +686,33 @@ void SessionImpl::Exec(const QString& sqliteSql) {
   if (rc != SQLITE_OK) RaiseSqlite(sqlite3_extended_errcode(conn_), sqliteSql);
 }
 
+sqlite3_stmt* SessionImpl::OwnStatement(const QString& sqliteSql) {
+  if (sqlite3_stmt* st = own_.value(sqliteSql)) return st;
+  const QByteArray b = sqliteSql.toUtf8();
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(conn_, b.constData(), int(b.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    RaiseSqlite(sqlite3_extended_errcode(conn_), sqliteSql);
+  }
+  if (own_.size() >= 64) finalizeOwn();
+  own_.insert(sqliteSql, st);
+  return st;
+}
+
+void SessionImpl::ExecOwn(const QString& sqliteSql) {
+  sqlite3_stmt* st = OwnStatement(sqliteSql);
+  int rc = sqlite3_step(st);
+  while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+  const int code = sqlite3_extended_errcode(conn_);
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) RaiseSqlite(code, sqliteSql);
+}
+
+void SessionImpl::finalizeOwn() {
+  for (sqlite3_stmt* st : std::as_const(own_)) sqlite3_finalize(st);
+  own_.clear();
+}
+
 void SessionImpl::ensureTempTables() {
   int gen = db_->Cat().Generation();
   if (tempGeneration_ == gen) return;
@@ -704,7 +742,7 @@ void SessionImpl::EnsureBegun(const QString& object) {
     RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("BEGIN IMMEDIATE"), QString(), object);
   pendingBegin_ = false;
   // The implicit rollback points opened while nothing was written yet.
-  for (int id = materialized_ + 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  for (int id = materialized_ + 1; id <= savepoints_; ++id) ExecOwn(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
   materialized_ = savepoints_;
 }
 
@@ -737,7 +775,7 @@ int SessionImpl::BeginAtomic() {
   // Before the transaction's first write there is nothing to undo: the
   // savepoint is made when the write lock is taken.
   if (!pendingBegin_) {
-    Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+    ExecOwn(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
     materialized_ = id;
   }
   return id;
@@ -748,7 +786,7 @@ void SessionImpl::EndAtomic(int id, bool ok) {
   if (id > materialized_) return;  // never made: nothing was written inside
   materialized_ = id - 1;
   if (ok) {
-    Exec(QStringLiteral("RELEASE qv_atomic_%1").arg(id));
+    ExecOwn(QStringLiteral("RELEASE qv_atomic_%1").arg(id));
   } else {
     QByteArray b = QStringLiteral("ROLLBACK TO qv_atomic_%1; RELEASE qv_atomic_%1").arg(id).toUtf8();
     sqlite3_exec(conn_, b.constData(), nullptr, nullptr, nullptr);
@@ -791,7 +829,7 @@ void SessionImpl::restartAfterCommit() {
     materialized_ = 0;
     return;
   }
-  for (int id = 1; id <= savepoints_; ++id) Exec(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
+  for (int id = 1; id <= savepoints_; ++id) ExecOwn(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
   materialized_ = savepoints_;
 }
 
@@ -1162,6 +1200,10 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds)
   std::shared_ptr<Prepared> p;
   if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) {
     p = it.value();
+  } else if (blockCache_.contains(sqlText)) {
+    // A block run before: its program is kept by its text.
+    RunBlock(*this, sqlText, binds, result);
+    return result;
   } else {
     std::vector<Token> tokens = Tokenize(sqlText);
     if (tokens.size() <= 1) throw OracleError(900, QStringLiteral("invalid SQL statement"));

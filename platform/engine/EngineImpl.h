@@ -84,6 +84,10 @@ class SessionImpl final : public Session, public FunctionHost {
   void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result);
   // Runs a statement of SQLite's own (transaction control, DDL) and raises on failure.
   void Exec(const QString& sqliteSql);
+  // The engine's own fixed statements that run once or more per statement
+  // (rollback points, the row-hook check), prepared once per connection.
+  sqlite3_stmt* OwnStatement(const QString& sqliteSql);
+  void ExecOwn(const QString& sqliteSql);
   // A statement translated for this session (cached by its text).
   std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
                                        const std::function<QString(const QStringList&)>& variables);
@@ -158,6 +162,8 @@ class SessionImpl final : public Session, public FunctionHost {
   mutable std::recursive_mutex mu_;
   QHash<QString, std::shared_ptr<Prepared>> cache_;
   QHash<QString, std::shared_ptr<void>> blockCache_;
+  QHash<QString, sqlite3_stmt*> own_;
+  void finalizeOwn();
   int tempGeneration_ = 0;
   std::map<QString, int> hookGeneration_;
   std::set<int> tableFunctions_;  // routines whose module this connection knows  // table -> catalog generation its row triggers were made for

@@ -5,10 +5,12 @@
 
 #include "platform/engine/FormatModels.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "platform/engine/OraValue.h"
 
@@ -202,7 +204,7 @@ struct Element {
   bool literal = false;
 };
 
-std::vector<Element> splitMask(const QString& mask) {
+std::vector<Element> readMask(const QString& mask) {
   static const char* const elems[] = {"SSSSS", "SYYYY", "MONTH", "HH24", "HH12", "YYYY", "RRRR", "A.M.", "P.M.",
                                       "YYY",   "DAY",   "MON",   "DDD",  "FF3",  "FF6",  "FF9",  "YY",   "RR",
                                       "MM",    "DD",    "DY",    "HH",   "MI",   "SS",   "AM",   "PM",   "FM",
@@ -237,6 +239,17 @@ std::vector<Element> splitMask(const QString& mask) {
   return out;
 }
 
+// A mask's elements, read once per thread: a query formats every row's
+// dates with the same mask.
+std::shared_ptr<const std::vector<Element>> splitMask(const QString& mask) {
+  thread_local QHash<QString, std::shared_ptr<const std::vector<Element>>> read;
+  if (auto known = read.value(mask)) return known;
+  auto elements = std::make_shared<const std::vector<Element>>(readMask(mask));
+  if (read.size() >= 128) read.clear();
+  read.insert(mask, elements);
+  return elements;
+}
+
 int isoWeek(TDateTime dt) {
   QDate d = DateTimeToQDateTime(dt).date();
   return d.weekNumber();
@@ -249,7 +262,8 @@ QString FormatDate(TDateTime dt, const QString& mask, const NlsSettings& nls) {
   DecodeDateTime(dt, y, m, d, h, n, s, ms);
   bool fm = false;
   QString out;
-  for (const Element& e : splitMask(mask)) {
+  const auto elements = splitMask(mask);
+  for (const Element& e : *elements) {
     if (e.literal) {
       out += e.text;
       continue;
@@ -339,7 +353,8 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
     }
     return 0;
   };
-  auto elements = splitMask(mask);
+  const auto kept = splitMask(mask);
+  const std::vector<Element>& elements = *kept;
   for (size_t ei = 0; ei < elements.size(); ++ei) {
     const Element& e = elements[ei];
     if (i >= t.size()) {

@@ -44,17 +44,14 @@ void SessionImpl::ensureRowHooks(const QString& table) {
   auto made = hookGeneration_.find(table);
   if (made != hookGeneration_.end() && made->second == generation) {
     // A rollback of the transaction they were made in takes them away again.
-    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* st = OwnStatement(QStringLiteral(
+        "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name LIKE 'QV$HOOK$%'"));
     int present = -1;
-    if (sqlite3_prepare_v2(conn_,
-                           "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
-                           "AND name LIKE 'QV$HOOK$%'",
-                           -1, &st, nullptr) == SQLITE_OK) {
-      QByteArray t = table.toUtf8();
-      sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(st) == SQLITE_ROW) present = sqlite3_column_int(st, 0);
-    }
-    sqlite3_finalize(st);
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) present = sqlite3_column_int(st, 0);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
     if (present == expected) return;
   }
   auto info = db_->Cat().ResolveTable(conn_, table.split(u'.'), QString());

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <deque>
 
 #include "framework/FormularioTemporario.h"
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
@@ -235,38 +236,137 @@ TEST_F(EstornoTest, ARackIsTakenOutWholeOrNotAtAll) {
 
 // A box on a closed pallet: Yes reopens it and the box goes; No, or a later
 // open pallet of the same product and reception, keeps the box with the
-// refusal naming the later pallet (0 when there is none).
+// refusal naming the later pallet (0 when there is none). The question comes
+// before the transaction opens and the refusal after it has ended; a rack on
+// one closed pallet asks once.
 TEST_F(EstornoTest, AClosedPalletIsReopenedOnlyWhenAgreedAndNoLaterOneIsOpen) {
+  // The rack's pallet belongs to no reception: pallet 61, once reopened, is
+  // no later pallet of it.
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO) "
                       "VALUES (61, 'C', 101, 'R', 101)"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM) VALUES (63, 'C', 101, 'R')"));
   Caixa(9001, 101, QStringLiteral("00090001001"), 0, "61");
+  Gancheira(52);
+  Caixa(9002, 101, QStringLiteral("00090002001"), 52, "63");
+  Caixa(9003, 101, QStringLiteral("00090003001"), 52, "63");
   E& f = Forma();
-  const QString pergunta = U("Atenção! Esta operação irá reabrir o Pallet (61). Deseja reabrir ?");
+  auto pergunta = [](int pallet) {
+    return U("Atenção! Esta operação irá reabrir o Pallet (%1). Deseja reabrir ?").arg(pallet);
+  };
   auto recusa = [](const char* pallet) {
     return U("Atenção! Não é possível estornar esta etiqueta pois já existe o Pallet (") + QLatin1String(pallet) +
            U(") iniciado. Encerre ou Estorne o mesmo para prosseguir!");
   };
+  QStringList mostradas;
+  int naTransacao = 0;
+  std::deque<int> respostas;
+  script->OnMessage([&](const ui::ShownItem& item) {
+    mostradas << item.text;
+    naTransacao += TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction();
+    if (respostas.empty()) return int(mrOk);
+    const int r = respostas.front();
+    respostas.pop_front();
+    return r;
+  });
+  auto estorna = [&](const QString& etiqueta, std::deque<int> r) {
+    mostradas.clear();
+    respostas = std::move(r);
+    Consulta(f, etiqueta);
+    Confirma(f);
+    return mostradas;
+  };
 
-  Consulta(f, QStringLiteral("00090001001"));
-  script->ExpectMessage(mrNo).Text(pergunta);
-  script->ExpectMessage(mrOk).Text(recusa("0"));
-  Confirma(f);
-  EXPECT_EQ(Caixas(), 1);
+  EXPECT_EQ(estorna(QStringLiteral("00090001001"), {mrNo}), QStringList({pergunta(61), recusa("0")}));
+  EXPECT_EQ(Caixas(), 3);
 
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO) "
                       "VALUES (62, 'I', 101, 'R', 101)"));
-  Consulta(f, QStringLiteral("00090001001"));
-  script->ExpectMessage(mrOk).Text(recusa("62"));
-  Confirma(f);
-  EXPECT_EQ(Caixas(), 1);
+  EXPECT_EQ(estorna(QStringLiteral("00090001001"), {}), QStringList({recusa("62")}));
+  EXPECT_EQ(Caixas(), 3);
 
   Exec(QStringLiteral("DELETE FROM KESTO_PCP.PALLET WHERE ID_PALLET = 62"));
-  Consulta(f, QStringLiteral("00090001001"));
-  script->ExpectMessage(mrYes).Text(pergunta);
-  Confirma(f);
-  EXPECT_EQ(Caixas(), 0);
+  EXPECT_EQ(estorna(QStringLiteral("00090001001"), {mrYes}), QStringList({pergunta(61)}));
+  EXPECT_EQ(Caixas(), 2);
   EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 61")).AsString(), QStringLiteral("I"));
-  EXPECT_EQ(script->PendingExpectations(), 0);
+
+  // No for the rack's pallet keeps both boxes, each refused; Yes takes both.
+  EXPECT_EQ(estorna(QStringLiteral("G52"), {mrNo}), QStringList({pergunta(63), recusa("0"), recusa("0")}));
+  EXPECT_EQ(Caixas(), 2);
+  EXPECT_EQ(estorna(QStringLiteral("G52"), {mrYes}), QStringList({pergunta(63)}));
+  EXPECT_EQ(Caixas(), 0);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 63")).AsString(), QStringLiteral("I"));
+  EXPECT_EQ(naTransacao, 0) << "a question or refusal shown with the transaction open";
+}
+
+// The order item's refresh failing takes back that box's whole removal (its
+// order lot, tag and row stay) and its error shows once the transaction has
+// ended; the other boxes of a rack still go, as a removal error skips only
+// its box.
+TEST_F(EstornoTest, AFailingOrderItemRefreshKeepsThatBoxWhole) {
+  const QString rotina = QStringLiteral("KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO");
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
+                      " TIPO_RECEPCAO, FORMA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)"
+                      " VALUES (130, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'X', 'L', 'R', 1, 0, 'M')"));
+  Caixa(9001, 130, QStringLiteral("00070051001"));
+  Gancheira(52);
+  Caixa(9002, 130, QStringLiteral("00090002001"), 52);
+  Caixa(9003, 130, QStringLiteral("00070061001"), 52);
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700511 WHERE ID_ITEM_RECEPCAO_PRODUTO = 9001"));
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700611 WHERE ID_ITEM_RECEPCAO_PRODUTO = 9003"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) "
+                      "SELECT 1, '#E200AA#', ID_LOTE_ENTRADA FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = 9001"));
+  AbreLista(2);
+  E& f = Forma(130);
+  TF_Recepcao_Produto_Detalhe& d = *lista->F_Recepcao_Produto_Detalhe;
+  d.contador_caixas = 3;
+  erp.db->SetRoutineFailure(rotina, QStringLiteral("ORA-20005: Pedido bloqueado"));
+  QStringList erros;
+  script->OnMessage([&](const ui::ShownItem& item) {
+    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction()) << "shown inside the transaction";
+    erros << item.text;
+    return int(mrOk);
+  });
+  const QString erro = U("Erro ao tentar estornar a caixa informada!\r\nErro: \"");
+  auto ficou = [&](int item, int pedidoLote) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = %1")
+                        .arg(item))
+                  .AsInteger(),
+              1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = %1").arg(item))
+                  .AsInteger(),
+              1);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = %1").arg(pedidoLote))
+                  .AsInteger(),
+              1);
+  };
+
+  Consulta(f, QStringLiteral("00070051001"));
+  ASSERT_TRUE(f.btnOk->Enabled());
+  Confirma(f);
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].startsWith(erro + QStringLiteral("ORA-20005: Pedido bloqueado"))) << erros[0].toStdString();
+  ficou(9001, 700511);
+  EXPECT_FALSE(Valor(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM KESTO_PCP.TAG_RFID WHERE ID_TAG_RFID = 1")).IsNull());
+  EXPECT_EQ(d.contador_caixas, 3);
+
+  erros.clear();
+  Consulta(f, QStringLiteral("G52"));
+  ASSERT_TRUE(f.btnOk->Enabled());
+  Confirma(f);
+  ASSERT_EQ(erros.size(), 1);
+  EXPECT_TRUE(erros[0].startsWith(erro)) << erros[0].toStdString();
+  ficou(9003, 700611);
+  EXPECT_EQ(Caixas(130), 2) << "the rack's other box went";
+
+  erp.db->SetRoutineFailure(rotina, QString());
+  erros.clear();
+  Consulta(f, QStringLiteral("00070051001"));
+  Confirma(f);
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
+  EXPECT_EQ(Caixas(130), 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = 700511")).AsInteger(), 0);
+  EXPECT_TRUE(script->Problems().isEmpty()) << script->Problems().join(u'\n').toStdString();
 }
 
 // In an export reception the box's order lot goes too and its order item is

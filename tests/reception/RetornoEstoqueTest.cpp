@@ -301,6 +301,48 @@ TEST_F(RetornoEstoqueTest, TheWeighingRuleAndTheSingleBoxLimits) {
   Cabecalho().Cancel();
 }
 
+// The weighing fields the reception leaves out leave no gap: the dates and
+// the lot that stay follow one another from the left, the weight columns move
+// into a hidden tare's place, and the group and family stay clear of them.
+TEST_F(RetornoEstoqueTest, HiddenWeighingFieldsCloseUp) {
+  TF_RecepcaoProdutoDetalheRetornoEstoque& r = Retorno();
+  ProdutoNaBalanca(r);
+  const struct {
+    int abate, validade, lote;
+    const char* tara;
+    int xValidade, xLote, xPeso, xGrupo;  // -1: hidden
+  } casos[] = {
+      {1, 1, 1, "", 110, 216, 640, 372},
+      {0, 1, 1, "B", 4, 110, 566, 266},
+      {0, 0, 1, "", -1, 4, 640, 160},
+      {0, 0, 0, "B", -1, -1, 566, 4},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1%2%3%4").arg(c.abate).arg(c.validade).arg(c.lote).arg(QLatin1String(c.tara)).toStdString());
+    Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET UTILIZA_DATA_ABATE_RECEPCAO = %1, UTILIZA_DATA_VALIDADE_RECEPCAO = %2, "
+                        "UTILIZA_NUMERO_LOTE_RECEPCAO = %3")
+             .arg(c.abate)
+             .arg(c.validade)
+             .arg(c.lote));
+    lista->Q_Parametros->Close();
+    lista->Q_Parametros->Open();
+    r.vTaraRecepcao = QLatin1String(c.tara);
+    r.MostrarCamposPesagem();
+    EXPECT_EQ(r.edtDataAbate->Visible(), c.abate == 1);
+    if (c.abate) EXPECT_EQ(r.edtDataAbate->x(), 4);
+    EXPECT_EQ(r.edtDataValidade->Visible() ? r.edtDataValidade->x() : -1, c.xValidade);
+    EXPECT_EQ(r.edtNumeroLote->Visible() ? r.edtNumeroLote->x() : -1, c.xLote);
+    EXPECT_EQ(r.edtPesoBruto->x(), c.xPeso);
+    EXPECT_EQ(r.txtPesoLiquido->x(), c.xPeso);
+    EXPECT_EQ(r.edtPecas->x(), c.xPeso + 84);
+    EXPECT_EQ(r.lblGrupo->x(), c.xGrupo);
+    EXPECT_LE(r.lblFamilia->x() + r.lblFamilia->width(), c.xPeso) << "clear of the net weight";
+    EXPECT_LT(r.edtPecas->x() + r.edtPecas->width(), r.btnPesagem->x());
+    if (c.abate == 0 && c.validade == 1) SalvaFigura(&r, QStringLiteral("retorno_estoque_campos_fechados"));
+  }
+  Cabecalho().Cancel();
+}
+
 // The barcode of a weighed box: eleven digits of box number with the company
 // code set, eight without; the EAN as read; no end mark. A box number with
 // letters builds nothing.
@@ -331,7 +373,8 @@ TEST_F(RetornoEstoqueTest, TheWeighedBoxsBarcode) {
 }
 
 // The box on the document: an order lot's box and a coupon item's box are
-// found (in scale entry the product and pieces come from it), a box already
+// found (in scale entry the product and pieces come from it, and a coupon's
+// product passes the product check), a box already
 // in this reception or not on the document is refused, and so is a number
 // with letters.
 TEST_F(RetornoEstoqueTest, TheBoxMustBeOnTheDocumentsOrderLotsOrCoupon) {
@@ -366,19 +409,23 @@ TEST_F(RetornoEstoqueTest, TheBoxMustBeOnTheDocumentsOrderLotsOrCoupon) {
     SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.sequencial).arg(QLatin1String(c.caixa)).toStdString());
     Campo("SEQUENCIAL_NOTA_SAIDA")->SetAsInteger(c.sequencial);
     Campo("NOTA_SAIDA")->SetAsInteger(c.sequencial == 9100 ? 555 : 12007);
-    // The product check looks at order lots only, so a coupon box in scale
-    // entry fills the product and then warns that it was not shipped.
-    if (!c.mensagem && c.forma == 1)
-      script->ExpectMessage(mrOk).Text(
-          QStringLiteral("O Produto informado não foi expedido no documento 555. Por Favor verifique."));
     if (c.mensagem)
       script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), mrOk)
           .Text(QByteArray(c.mensagem) == "*" ? naoEncontrada : QString::fromUtf8(c.mensagem));
     EXPECT_EQ(r.validaCaixa(c.forma, QLatin1String(c.caixa)), c.mensagem == nullptr);
     EXPECT_EQ(script->PendingExpectations(), 0);
   }
+  // In scale entry the coupon box's product passes the product check (the
+  // coupon's items count as shipped), so the box can be weighed.
   EXPECT_EQ(r.edtProduto->Text(), QStringLiteral("10101")) << "the coupon box's product in scale entry";
+  EXPECT_EQ(r.txtProduto->Caption(), QStringLiteral("PICANHA BOVINA RESFRIADA"));
   EXPECT_EQ(r.edtPecas->Text(), QStringLiteral("3"));
+  // A product the coupon did not carry is still refused.
+  script->ExpectMessage(mrOk).Text(QStringLiteral("O Produto informado não foi expedido no documento 555. Por Favor verifique."));
+  r.edtProduto->SetText(QStringLiteral("10205"));
+  r.edtProdutoExit(r.edtProduto);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(r.txtProduto->Caption(), QString());
   EXPECT_EQ(Caixas(), antes) << "the checks write nothing";
   Cabecalho().Cancel();
 }
