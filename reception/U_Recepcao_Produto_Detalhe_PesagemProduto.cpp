@@ -408,8 +408,12 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
 
     // 4.11
     if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
-    // 4.12
-    resultado = ProcessaCodigoBarras(barra.codigo);
+    // 4.12: a traced piece was asked above, once for the box.
+    {
+      vPecaRastreadaInformada = tipo == QLatin1String("R");
+      const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
+      resultado = ProcessaCodigoBarras(barra.codigo);
+    }
     informouCaixa = false;
     if (edProduto->Enabled()) {
       AtivaPesagem();

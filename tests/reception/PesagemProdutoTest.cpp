@@ -303,6 +303,40 @@ TEST_F(PesagemProdutoTest, TracedPiecesAndValidityAreCheckedBeforeTheBarcode) {
   Cabecalho().Cancel();
 }
 
+// A traced piece on the map and not yet in is asked once for its box: the
+// box path takes the weighing's answer, and the row carries the piece.
+TEST_F(PesagemProdutoTest, ATracedBoxAsksItsPieceOnce) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, "
+                      "SEQUENCIAL_PRODUTO, SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (2, 150, 101, 7, 2, TO_DATE('14/03/2024', 'DD/MM/YYYY'))"));
+  // A traced reception of its own (one cannot be made one on this form).
+  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET TIPO_RECEPCAO = 'R' WHERE ID_RECEPCAO_PRODUTO = 150"));
+  D& d = Pesagem(150, "B", 4);
+  int perguntas = 0;
+  script->OnForm(QStringLiteral("TF_Recepcao_Produto_Sequencia"), [&](TForm& f) {
+    auto& s = dynamic_cast<TF_Recepcao_Produto_Sequencia&>(f);
+    ++perguntas;
+    s.Edit_Sequencia->SetText(QStringLiteral("7"));
+    s.Edit_Banda->SetText(QStringLiteral("2"));
+    s.cxDataAbate->SetDate(EncodeDate(2024, 3, 14));
+    s.SetModalResult(mrOk);
+  });
+  ProximaCaixa(30);
+  EXPECT_TRUE(Pesa(d, "20"));
+  EXPECT_EQ(perguntas, 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT NUMERO_CAIXA || '/' || SEQUENCIA_RASTREABILIDADE || '/' || BANDA || '/' || "
+                                 "ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150"))
+                .AsString(),
+            QStringLiteral("00000030/7/2/2"));
+  EXPECT_FALSE(d.vPecaRastreadaInformada);
+  // The same piece again is already in: asked once more (a new box), refused, nothing recorded.
+  EsperaMensagem(U("A peça sequencia 7-2-14/03/2024 já foi recepcionada! !"), 14);
+  EXPECT_FALSE(Pesa(d, "20"));
+  EXPECT_EQ(perguntas, 2);
+  EXPECT_EQ(Caixas(), QStringLiteral("00000030=20.000"));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Cabecalho().Cancel();
+}
+
 // A trolley box of a transfer read by the reader waits for its weight: the
 // weighing records it with the saved values and the weight, and nothing
 // else; without a weight it keeps waiting.
