@@ -192,6 +192,44 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   Fecha();
 }
 
+// A material reception on the same scale: the frames go to the material's
+// weight edit, the stable reading lights its confirm, and the confirm records
+// one material line at the weight less the material tare.
+TEST_F(PesagemTest, AMaterialIsWeighedOnThePseudoTerminalScale) {
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'EMBALAGENS')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 2, 'PAPELÃO')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, PESO_BRUTO) "
+                      "VALUES (10, 'CAIXA DE PAPELÃO', 1, 2, 20)"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, 10, 1)"));
+  // The plant's material line 1 was written with the sequence's first value.
+  Exec(QStringLiteral("SELECT KESTO_VEN.SQ_ITEM_RECEPCAO_MATERIAL.NEXTVAL FROM DUAL"));
+  testsupport::PtyDevice pty(QStringLiteral("COM6"));
+  Estacao(QStringLiteral("COMUNICACAO, PORTA"), QStringLiteral("'S', 'COM6'"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(2);
+  Campo("Tipo Recepção")->SetAsString(QStringLiteral("M"));
+  d.AjustarTelaTipoRecepcao();
+  ASSERT_TRUE(d.pnlMaterial->Visible());
+  d.edProduto->SetText(QString());
+  d.edMaterial->SetText(QStringLiteral("10"));
+  d.edMaterialExit(d.edMaterial);
+  d.edtTaraMaterial->SetText(QStringLiteral("0,5"));
+  d.Peso1Click(nullptr);
+  ASSERT_TRUE(d.edPesoMaterial->Focused());
+  Envia(pty, Quadro("012345"), 3);
+  EXPECT_TRUE(d.b_PesagemMaterial->Enabled());
+  EXPECT_TRUE(d.LedMaterial->Active());
+  EXPECT_EQ(d.edPesoMaterial->Text(), FloatToStr(12.345 - 0.5));
+  SalvaFigura(&d, QStringLiteral("pesagem_material_estavel"));
+  d.Confirma1Click(nullptr);  // F5 in the weight edit
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CODIGO_MATERIAL || '=' || TO_CHAR(PESO, 'FM990.000') || '/' || FORMA_ENTRADA FROM "
+                                 "KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ID_RECEPCAO_PRODUTO = 150"))
+                .AsString(),
+            QStringLiteral("10=11.845/B"));
+  EXPECT_EQ(Caixas(), 0);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Fecha();
+}
+
 // The auto-confirming scale: the click writes the request character to the
 // port, the scale's one answer confirms, and the form waits for the next.
 TEST_F(PesagemTest, TheRequestProtocolAsksTheScaleAndItsAnswerConfirms) {
