@@ -7,11 +7,13 @@
 // every weighing finds the reception as it began.
 //
 // Against it, in the same run: ProcessaCodigoBarras on the same form fed the
-// barcodes those weighings built, one by one, each box taken out again.
+// barcodes those weighings built, one by one, each box taken out again; and
+// both in turns, box by box (BM_Pesagem/par, whose "razao" is the ratio).
 //
 //   reception_pesagem_bench
 
 #include <QApplication>
+#include <chrono>
 
 #include "bench/reception/CaixaInterna.h"
 #include "bench/reception/PlantaRecepcao.h"
@@ -208,6 +210,44 @@ void BM_PesagemCodigoBarras(benchmark::State& state) {
   p.Fecha();
 }
 
+// The two side by side, box by box: each iteration weighs a box (its time
+// is the iteration's), takes it out, and feeds the barcode it was recorded
+// from to ProcessaCodigoBarras on the same form; "razao" is the weighings'
+// time over the barcodes', measured in turns so that a busy machine slows
+// both alike.
+void BM_PesagemPar(benchmark::State& state) {
+  PesagemPlanta& p = PlantaPesagem();
+  planta_recepcao::PastaDeTrabalho pasta;  // the printer-port file written at close
+  ui::UiScript script;
+  script.SetDefaultAnswer(mrOk);
+  if (!p.Mostra()) state.SkipWithError("the scale did not open or the weight edit has no focus");
+  if (!state.error_occurred() && !p.Pesa(kQuadroVazio)) state.SkipWithError("the empty scale's frame was not handled");
+  using Relogio = std::chrono::steady_clock;
+  double pesagens = 0, leituras = 0;
+  for (auto _ : state) {
+    auto t = Relogio::now();
+    const bool pesou = p.Pesa(kQuadroCaixa);
+    const double pesagem = std::chrono::duration<double>(Relogio::now() - t).count();
+    state.SetIterationTime(pesagem);
+    QString codigo;
+    const QString numero = pesou ? p.UltimaCaixa(&codigo) : QString();
+    if (!CaixaGravadaSemMensagens(state, script, !numero.isEmpty())) break;
+    p.Desfaz(numero);
+    t = Relogio::now();
+    const bool gravada = p.detalhe->ProcessaCodigoBarras(codigo);
+    leituras += std::chrono::duration<double>(Relogio::now() - t).count();
+    pesagens += pesagem;
+    if (!CaixaGravadaSemMensagens(state, script, gravada)) break;
+    p.Desfaz(numero);
+    if (!p.Pesa(kQuadroVazio)) state.SkipWithError("the empty scale's frame was not handled");
+  }
+  if (leituras > 0) {
+    state.counters["codigo_barras_ms"] = leituras * 1000 / double(state.iterations());
+    state.counters["razao"] = pesagens / leituras;
+  }
+  p.Fecha();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +258,7 @@ int main(int argc, char** argv) {
   for (auto [nome, f] : {std::pair{"BM_Pesagem/balanca", &BM_PesagemBalanca},
                          std::pair{"BM_Pesagem/codigo_barras", &BM_PesagemCodigoBarras}})
     benchmark::RegisterBenchmark(nome, f)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  benchmark::RegisterBenchmark("BM_Pesagem/par", BM_PesagemPar)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
