@@ -131,8 +131,8 @@ TEST_F(PesagemProdutoTest, TheBoxNumberComesFromTheSequenceWithTheCompanyCodeOrA
 }
 
 // What cannot make a barcode is refused with its message before anything is
-// recorded: no EAN for the company, a sequence that gives nothing, a typed
-// box number with letters or too wide, an EAN over 13 digits, 10,000 kg.
+// recorded: no EAN for the company, a typed box number with letters or too
+// wide, an EAN over 13 digits, 10,000 kg.
 TEST_F(PesagemProdutoTest, WhatCannotMakeABarcodeIsRefusedAndNothingIsRecorded) {
   D& d = Pesagem();
   struct Caso {
@@ -172,6 +172,21 @@ TEST_F(PesagemProdutoTest, WhatCannotMakeABarcodeIsRefusedAndNothingIsRecorded) 
     Exec(QStringLiteral("DELETE FROM KESTO_VEN.PRODUTO_EAN WHERE SEQUENCIAL_PRODUTO = 101"));
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
   }
+  Cabecalho().Cancel();
+}
+
+// A box-number sequence that gives 0 (one made with MINVALUE 0, its stored
+// value set back before any was drawn) makes no box number: the message and
+// the abort, nothing recorded.
+TEST_F(PesagemProdutoTest, ASequenceGivingZeroMakesNoBoxNumber) {
+  erp.Admin()->Execute(QStringLiteral("UPDATE SYS.SEQUENCES SET LAST_VALUE = -1, MIN_VALUE = 0 WHERE NAME = 'KESTO_PCP.SQ_NUMERO_CAIXA'"));
+  D& d = Pesagem();
+  script->ExpectMessage(mrOk)
+      .Text(U("Problemas ao gerar um número de caixa novo.\r\nProcesso abortado!"))
+      .Title(U(".:: Advertência ::."));
+  EXPECT_THROW(Pesa(d, "20"), EAbort);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Caixas(), QString());
   Cabecalho().Cancel();
 }
 
