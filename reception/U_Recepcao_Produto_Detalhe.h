@@ -112,6 +112,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   int RastrSequencia = 0;
   int RastrBanda = 0;
   double RastrID = 0;
+  // The weighing asked the traced piece of the box it hands to the box path:
+  // the box path takes that answer instead of asking again.
+  bool vPecaRastreadaInformada = false;
   double vIdLayoutEtiqueta = 0;
   TDateTime v_dataAbate = 0;  // the slaughter date proposed by the traceability dialog
   int v_qtdEtiquetasT = 0;

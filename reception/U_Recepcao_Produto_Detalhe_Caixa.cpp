@@ -554,10 +554,12 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
       Variant(campo("CODIGO_DESTINO")->AsString()));
   if (destino.IsNull()) return recusa(CaixaTexto("Destino da Recepção inválido!"), 18);
 
-  // 14: a traced piece, by its sequence, side and slaughter date.
+  // 14: a traced piece, by its sequence, side and slaughter date. A weighed
+  // box's piece was asked by the weighing: its answer stands, still in the
+  // dialog.
   if (tipo == QLatin1String("R")) {
     TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
-    if (!dialogo || dialogo->ShowModal() != mrOk) {
+    if (!dialogo || (!vPecaRastreadaInformada && dialogo->ShowModal() != mrOk)) {
       if (edProduto->CanFocus()) edProduto->SetFocus();
       return false;
     }

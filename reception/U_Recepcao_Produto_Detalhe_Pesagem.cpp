@@ -74,8 +74,12 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacketBalancaPacket(TObject*, const QSt
       LeituraGenerica(Str);
     else
       LeituraFixa(Str);
-    Application().ProcessMessages();
+    // The auto-confirming scale's answer is shown before its confirm records
+    // it. Any other frame has been handled by now (an automatic weighing
+    // recorded its box inside the reading): the screen is painted when the
+    // frame returns to the event loop, as after a box read by the reader.
     if (parametroPeriferico.protocoloBalancaPrix == 1) {
+      Application().ProcessMessages();
       if (pnlProduto->Visible())
         B_PesagemClick(ComDataPacketBalanca);
       else
@@ -332,8 +336,10 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
   };
   try {
     // 1: the product of the weight band.
-    const double categoria = MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_CATEGORIA"))->AsFloat() : 0;
-    if (MainTable && CategoriaPorFaixaPeso(categoria)) {
+    const TField* campoCategoria = MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_CATEGORIA")) : nullptr;
+    const double categoria = campoCategoria ? campoCategoria->AsFloat() : 0;
+    // A header without a category has no weight bands to look up.
+    if (campoCategoria && !campoCategoria->IsNull() && CategoriaPorFaixaPeso(categoria)) {
       // The gross weight the scale or the operator gave: the generic parser's,
       // the last fixed-model frame's, or the typed one.
       const bool balanca = forma == QLatin1String("B") && !parametroPeriferico.Balanca.isEmpty();

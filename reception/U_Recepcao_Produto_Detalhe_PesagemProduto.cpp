@@ -102,15 +102,25 @@ double PesagemProdutoGramasPar(double peso) {
   return gramas / 1000.0;
 }
 
-// Whether the product's line has the switch (PRODUTO_TERCEIRO: bought-in,
-// CARNE_COM_OSSO: bone-in) set to 1.
-bool PesagemProdutoLinha(const QString& codigo, const char* coluna) {
-  const Variant v = ValorConsulta(
-      {QStringLiteral("SELECT NVL(L.%1, 0) FROM KESTO_VEN.PRODUTO P").arg(QLatin1String(coluna)),
-       QStringLiteral("  JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-       QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO")},
-      {{QStringLiteral("CODIGO"), Variant(codigo)}});
-  return !v.IsClear() && v.AsInteger() == 1;
+// The switches of the product's line: bought-in (PRODUTO_TERCEIRO) and
+// bone-in (CARNE_COM_OSSO), each set when 1; both off without a line.
+struct PesagemProdutoLinha {
+  bool terceiro = false;
+  bool comOsso = false;
+};
+PesagemProdutoLinha LinhaDoProdutoPesado(const QString& codigo) {
+  TQuery q;
+  AbreConsulta(q,
+               {QStringLiteral("SELECT NVL(L.PRODUTO_TERCEIRO, 0) PRODUTO_TERCEIRO, NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO"),
+                QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
+                QStringLiteral("  JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+                QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO")},
+               {{QStringLiteral("CODIGO"), Variant(codigo)}});
+  PesagemProdutoLinha l;
+  if (q.IsEmpty()) return l;
+  l.terceiro = q.FieldByName(QStringLiteral("PRODUTO_TERCEIRO"))->AsInteger() == 1;
+  l.comOsso = q.FieldByName(QStringLiteral("CARNE_COM_OSSO"))->AsInteger() == 1;
+  return l;
 }
 
 // A new box number from the sequence, or the message and the abort.
@@ -313,8 +323,9 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
 
     // 4.4
     if (cbGancheira->Checked()) peso_item = peso;
-    // 4.5
-    vProdutoTerceiro = PesagemProdutoLinha(codigo, "PRODUTO_TERCEIRO") ? 1 : 0;
+    // 4.5 (the line's bone-in switch is read with it, for 4.9)
+    const PesagemProdutoLinha linha = LinhaDoProdutoPesado(codigo);
+    vProdutoTerceiro = linha.terceiro ? 1 : 0;
     // 4.6: the product's EAN for the company.
     const Variant eanLido = ValorConsulta(
         {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
@@ -376,7 +387,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     double pesoBarra = pesoLinha;
     if (cbGancheira->Checked()) {
       pesoBarra = arredonda(double(peso_item) / std::max(1, SpinGancheira->Value()));
-    } else if (PesagemProdutoLinha(codigo, "CARNE_COM_OSSO")) {
+    } else if (linha.comOsso) {
       pesoBarra = arredonda(pesoLinha);
     }
 
@@ -397,8 +408,12 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
 
     // 4.11
     if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
-    // 4.12
-    resultado = ProcessaCodigoBarras(barra.codigo);
+    // 4.12: a traced piece was asked above, once for the box.
+    {
+      vPecaRastreadaInformada = tipo == QLatin1String("R");
+      const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
+      resultado = ProcessaCodigoBarras(barra.codigo);
+    }
     informouCaixa = false;
     if (edProduto->Enabled()) {
       AtivaPesagem();

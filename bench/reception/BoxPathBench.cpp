@@ -28,6 +28,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/reception/CaixaInterna.h"
 #include "bench/reception/LinhaSqlite.h"
 #include "bench/reception/ListaNoCabecalho.h"
 #include "host/Library.h"
@@ -85,25 +86,10 @@ BEGIN
   END LOOP;
 END;)";
 
-// What reading a box needs besides the plant: the internal barcode's layouts
-// (37 and 40 characters once the end mark is off), company codes in box
-// numbers, a language for the label and the ZPL box label of the reception
-// parameters (layout 1), read from the box's lot.
+// What reading a box needs besides the internal barcode's layouts and the
+// company codes (CaixaInterna.h): a language for the label and the ZPL box
+// label of the reception parameters (layout 1), read from the box's lot.
 const char* const kPreparoCaixa[] = {
-    "INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, DESCRICAO, CAMPO_CHAVE) VALUES (37, 'ETIQUETA INTERNA', 37)",
-    "INSERT INTO KESTO_PCP.PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, DESCRICAO, CAMPO_CHAVE) VALUES (40, 'ETIQUETA INTERNA COM EMPRESA', 40)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3701, 37, 'NUMERO_CAIXA', 1, 8)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3702, 37, 'EAN13', 9, 13)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3703, 37, 'PESO_LIQUIDO', 22, 7)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3704, 37, 'NUMERO_DECIMAIS', 29, 1)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (3705, 37, 'DATA_PRODUCAO', 30, 6)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4001, 40, 'NUMERO_CAIXA', 1, 11)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4002, 40, 'EAN13', 12, 13)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4003, 40, 'PESO_LIQUIDO', 25, 7)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4004, 40, 'NUMERO_DECIMAIS', 32, 1)",
-    "INSERT INTO KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS (ID_ITEM_PARAMETRO_CODIGO_BARRAS, ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA, POSICAO, QTD_DIGITOS) VALUES (4005, 40, 'DATA_PRODUCAO', 33, 6)",
-    "INSERT INTO KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, IMPRIME_EMPRESA) VALUES (1, '00000000', 1)",
-    "INSERT INTO KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA (CODIGO_EMPRESA, FORMATO_NUMERO_CAIXA, IMPRIME_EMPRESA) VALUES (2, '00000000', 1)",
     "INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUES')",
     "UPDATE KESTO_VEN.LAYOUT_EXP SET CODIGO_EMPRESA = 1, TIPO = 'ZPL', ATIVO = 1, NOVO_LAYOUT = 1,"
     " SQL = 'SELECT L.NUMERO_CAIXA, REPLACE(TRIM(TO_CHAR(L.PESO, ''99990.000'')), ''.'', '','') PESO, L.QUANTIDADE,"
@@ -139,6 +125,7 @@ struct CaixaPlanta {
     session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
     session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
     session->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
+    for (const char* sql : kPreparoCaixaInterna) session->Execute(QString::fromUtf8(sql));
     for (const char* sql : kPreparoCaixa) session->Execute(QString::fromUtf8(sql));
     const engine::Result r = session->Execute(QString::fromLatin1(kTransferenciasCaixa),
                                               {{QStringLiteral("ESPERADAS"), Variant(kEsperadasCaixa)},
@@ -198,17 +185,9 @@ struct CaixaPlanta {
     if (lista) lista->Free();
     lista = nullptr;
   }
-  // A connection of its own on the file, set as the engine sets its own:
-  // none of the engine's functions or row hooks (temporary triggers of the
-  // engine's connections) run on it.
+  // A connection of its own on the file (ConexaoCrua).
   sqlite3* Cru() {
-    if (!cru) {
-      sqlite3_open_v2(QFile::encodeName(file).constData(), &cru, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-      sqlite3_busy_timeout(cru, 5000);
-      for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY",
-                                 "PRAGMA cache_size=-16384"})
-        sqlite3_exec(cru, pragma, nullptr, nullptr, nullptr);
-    }
+    if (!cru) cru = ConexaoCrua(file);
     return cru;
   }
   // Takes the box out again, straight on the file (lot, taken mark, row), so

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QString>
 
 inline void LeLinhaSqlite(sqlite3_stmt* st) {
@@ -26,4 +27,17 @@ inline void LeLinhaSqlite(sqlite3_stmt* st) {
         break;
     }
   }
+}
+
+// A connection of its own on the database file, set as the engine sets its
+// own: none of the engine's functions or row hooks (temporary triggers of the
+// engine's connections) run on it.
+inline sqlite3* ConexaoCrua(const QString& file) {
+  sqlite3* c = nullptr;
+  sqlite3_open_v2(QFile::encodeName(file).constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  sqlite3_busy_timeout(c, 5000);
+  for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY",
+                             "PRAGMA cache_size=-16384"})
+    sqlite3_exec(c, pragma, nullptr, nullptr, nullptr);
+  return c;
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <vector>
@@ -48,6 +49,24 @@ struct CopiaPlanta {
     session->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
   }
   ~CopiaPlanta() { Solta(); }
+  // A new open purchase of company 1 weighed on the scale; its id.
+  int AbreCompra() const {
+    const engine::Result r = session->Execute(QStringLiteral(
+        "DECLARE\n"
+        "  v_recepcao NUMBER;\n"
+        "BEGIN\n"
+        "  SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL INTO v_recepcao FROM DUAL;\n"
+        "  INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,\n"
+        "    TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO,\n"
+        "    ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM)\n"
+        "  VALUES (v_recepcao, 1, 2, '1', TRUNC(SYSDATE), 'C', 'B', 990201, 'N', 1, 1, 0, 'M');\n"
+        "  :RECEPCAO := v_recepcao;\n"
+        "END;"),
+        {{QStringLiteral("RECEPCAO"), Variant()}});
+    for (const engine::Bind& b : r.outputs)
+      if (b.name.compare(QLatin1String("RECEPCAO"), Qt::CaseInsensitive) == 0) return b.value.AsInteger();
+    return 0;
+  }
   // Makes this copy the library's database and opens the list (of the type
   // at `tipo` of its type choice) on the header alone.
   TF_Recepcao_Produto_Detalhe* Assume(int recepcao, int tipo = 0) {
@@ -62,6 +81,15 @@ struct CopiaPlanta {
     if (lista) lista->Free();
     lista = nullptr;
   }
+};
+
+// The process's working folder moved to a private one for the life of this
+// (the forms write their printer-port file there) and back.
+struct PastaDeTrabalho {
+  QString anterior = QDir::currentPath();
+  QTemporaryDir pasta;
+  PastaDeTrabalho() { QDir::setCurrent(pasta.path()); }
+  ~PastaDeTrabalho() { QDir::setCurrent(anterior); }
 };
 
 // Every message a run could raise would wait for a person: it ends the run.

@@ -34,16 +34,6 @@ const char* const kProdutosClassificados[] = {
     " WHERE ID_LAYOUT_EXP = (SELECT ID_LAYOUT_TESTEIRA_RECEPCAO FROM KESTO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1)",
 };
 
-const char* const kCompraAberta = R"(DECLARE
-  v_recepcao NUMBER;
-BEGIN
-  SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL INTO v_recepcao FROM DUAL;
-  INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO, TIPO_RECEPCAO,
-    FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM)
-  VALUES (v_recepcao, 1, 2, '1', TRUNC(SYSDATE), 'C', 'B', 990201, 'N', 1, 1, 0, 'M');
-  :RECEPCAO := v_recepcao;
-END;)";
-
 struct EntradaPlanta : planta_recepcao::CopiaPlanta {
   TF_Recepcao_Produto_Detalhe* detalhe = nullptr;
   int recepcao = 0;
@@ -51,8 +41,7 @@ struct EntradaPlanta : planta_recepcao::CopiaPlanta {
 
   EntradaPlanta() {
     for (const char* sql : kProdutosClassificados) session->Execute(QString::fromLatin1(sql));
-    for (const engine::Bind& b : session->Execute(QString::fromLatin1(kCompraAberta)).outputs)
-      if (b.name.compare(QLatin1String("RECEPCAO"), Qt::CaseInsensitive) == 0) recepcao = b.value.AsInteger();
+    recepcao = AbreCompra();
     const engine::Result r = session->Execute(QStringLiteral(
         "SELECT CODIGO_PRODUTO FROM KESTO_VEN.PRODUTO"
         " WHERE SEQUENCIAL_PRODUTO = (SELECT MIN(SEQUENCIAL_PRODUTO) + 999 FROM KESTO_VEN.PRODUTO)"));

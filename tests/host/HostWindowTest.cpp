@@ -22,10 +22,12 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <vector>
 
 #include "platform/print/ReportViewer.h"
 #include "platform/rtl/Paths.h"
 #include "support/CupsTestServer.h"
+#include "support/PtyDevice.h"
 #include "support/TcpDevicePeer.h"
 
 #include "hostsim/CertificateForms.h"
@@ -265,6 +267,31 @@ QWidget* OpenReceptionList(MainWindow& window) {
   return nullptr;
 }
 
+// Environment values both copies of the platform (the test's and the
+// plug-in's) read, as a workstation's settings file would say them; unset
+// again at the end of the scope.
+class WorkstationEnvironment {
+ public:
+  WorkstationEnvironment(std::initializer_list<std::pair<const char*, QByteArray>> values) {
+    for (const auto& [name, value] : values) {
+      qputenv(name, value);
+      names_.push_back(name);
+    }
+  }
+  ~WorkstationEnvironment() {
+    for (const char* name : names_) qunsetenv(name);
+  }
+
+ private:
+  std::vector<const char*> names_;
+};
+
+// The first column of the first row the statement gives; empty when none.
+Variant FirstValue(engine::Session& session, const QString& sql) {
+  const engine::Result r = session.Execute(sql);
+  return r.rows.empty() ? Variant() : r.rows[0][0];
+}
+
 // "Altera" on the first header of the list's type, as a person receives it:
 // `walk` runs in the detail form's own modal loop (where the windows it raises
 // are answered) and the form is left with "Sair". The standard messages shown
@@ -289,6 +316,20 @@ bool WalkReceptionForm(QWidget& list, PluginWindows& windows, const QString& typ
   });
   PluginWindows::Click(list, "B_Altera");
   return walked;
+}
+
+// "Altera" on the newest header of the type (the list's first row) in the
+// host's reception list, as a person opens it: `walk` as for WalkReceptionForm,
+// and no other window may show on the way; the list is then left with "Sair".
+void WalkNewestReception(MainWindow& window, const QString& type, QStringList& mensagens,
+                         const std::function<void(QWidget&)>& walk) {
+  PluginWindows windows;
+  QWidget* list = OpenReceptionList(window);
+  ASSERT_NE(list, nullptr) << "the reception list did not open";
+  EXPECT_TRUE(WalkReceptionForm(*list, windows, type, mensagens, walk));
+  const QStringList seen = windows.TakeSeen();
+  EXPECT_EQ(seen.join(u'\n').toStdString(), "F_Recepcao_Produto_Detalhe") << "no message box on the way";
+  PluginWindows::Click(*list, "B_Sair");
 }
 
 }  // namespace
@@ -385,21 +426,13 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
 // is of a product classified "CCO": it waits for its weight instead.
 TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   testsupport::TemporaryWorkingDir folder;
-  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
-  // The plug-in's copy of the settings reads the environment, as a workstation's settings file would say it.
   const QString lpt1 = folder.FilePath(QStringLiteral("lpt1.zpl"));
-  qputenv("QUORVANE_PORTS_LPT1", QFile::encodeName(lpt1));
-  const auto unset = qScopeGuard([] {
-    qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD");
-    qunsetenv("QUORVANE_PORTS_LPT1");
-  });
+  const WorkstationEnvironment environment{{"QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role"},
+                                           {"QUORVANE_PORTS_LPT1", QFile::encodeName(lpt1)}};
   const hostsim::ConnectionOptions options = DemoOptions(folder);
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
-  auto valor = [&](const QString& sql) {
-    const engine::Result r = session->Execute(sql);
-    return r.rows.empty() ? Variant() : r.rows[0][0];
-  };
+  auto valor = [&](const QString& sql) { return FirstValue(*session, sql); };
   const QStringList caixas{QStringLiteral("00053011002"), QStringLiteral("00053012002"), QStringLiteral("00053013002")};
   const QString aguardada = QStringLiteral("00053016002");
   session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET CONFIRMAR_PESO_TRANSFERENCIA = 1 WHERE CODIGO_EMPRESA = 1"));
@@ -436,11 +469,8 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   {
     MainWindow window(plugin, session, 1, QStringLiteral("teste"));
     window.show();
-    PluginWindows windows;
-    QWidget* list = OpenReceptionList(window);
-    ASSERT_NE(list, nullptr) << "the reception list did not open";
     QStringList mensagens;
-    const auto walk = [&](QWidget& form) {
+    WalkNewestReception(window, QStringLiteral("Transferência Produto"), mensagens, [&](QWidget& form) {
       auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
       ASSERT_NE(romaneio, nullptr);
       EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
@@ -498,11 +528,7 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
       EXPECT_TRUE(peso->hasFocus());
       EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_aguardando_peso.png")));
       EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
-    };
-    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, walk));
-    const QStringList seen = windows.TakeSeen();
-    EXPECT_EQ(seen.join(u'\n').toStdString(), "F_Recepcao_Produto_Detalhe") << "no message box on the way";
-    PluginWindows::Click(*list, "B_Sair");
+    });
   }
   plugin.libExit();
   EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao))
@@ -664,4 +690,130 @@ TEST(HostWindow, TheWeighingPanelFollowsTheEntryModeOfAReception) {
     PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
+}
+
+// On the demo database, a person weighs boxes on the scale: the station's
+// TOLEDO behind "COM6" is a pseudo-terminal, and an open purchase on the
+// scale is opened from the host's reception list ("Altera"). The product is
+// typed, the weight edit focused, and the scale sends a box's weight until it
+// is stable (three equal readings): the light comes on and "F5 - Confirma"
+// records the box (its row at the net weight shown, a new box number); the
+// box taken off and a second one put on records a second box. Pictures of the
+// weighing panel, stable and after the confirm, go to the artefacts.
+TEST(HostWindow, TheReceptionFormWeighsBoxesOnAPseudoTerminalScale) {
+  testsupport::TemporaryWorkingDir folder;
+  testsupport::PtyDevice scale(QStringLiteral("COM6"));
+  // The station's name too: the host builds the demo's station under it.
+  const WorkstationEnvironment environment{{"QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role"},
+                                           {"QUORVANE_PORTS_COM6", QFile::encodeName(scale.SlavePath())},
+                                           {"ClientName", "RECEPCAO01"}};
+  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  // The host made this workstation the demo's reception station: its scale
+  // (stable status "P", two repeats, no wait), picanha in stock in warehouse
+  // 1, and an open purchase on the scale, the newest.
+  for (const char* sql : {
+           "INSERT INTO KESTO_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) VALUES (901, 'TOLEDO', 'F')",
+           "INSERT INTO KESTO_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, ID_PARAMETRO_BALANCA, ID_BALANCA,"
+           " DESCRICAO_BALANCA, PADRAO, COMUNICACAO, PORTA, INICIO_STRING, FIM_STRING, CARACTER_ESTAB, NUMERO_DECIMAIS,"
+           " UTILIZA_ESTABILIZACAO_BALANCA, QUANTIDADE_VERIFICACAO_PESO, SLEEP)"
+           " SELECT 901, ID_PARAMETRO_BALANCA, 901, 'BALANCA DA DOCA 1', 1, 'S', 'COM6', 2, 13, 'P', 3, 1, 2, 0"
+           " FROM KESTO_PCP.PARAMETRO_BALANCA WHERE CODIGO_EMPRESA = 1 AND ESTACAO = 'RECEPCAO01'",
+           "INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, 10101, 1)",
+           "INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
+           " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, ID_DESTINO_RECEPCAO_PRODUTO,"
+           " IMPRESSO, ORIGEM) VALUES (KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL, 1, 1008, '1', TRUNC(SYSDATE), 'C', 'B', 3390, 'N',"
+           " 1, 1, 0, 'M')",
+           "COMMIT"})
+    session->Execute(QString::fromLatin1(sql));
+  const int recepcao =
+      FirstValue(*session, QStringLiteral("SELECT MAX(ID_RECEPCAO_PRODUTO) FROM KESTO_VEN.RECEPCAO_PRODUTO")).AsInteger();
+  auto caixas = [&] {
+    QStringList l;
+    for (const auto& row : session->Execute(QStringLiteral("SELECT NUMERO_CAIXA || '=' || TO_CHAR(PESO, 'FM990.000') FROM "
+                                                           "KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1 "
+                                                           "ORDER BY ID_ITEM_RECEPCAO_PRODUTO")
+                                                .arg(recepcao))
+                             .rows)
+      l << row[0].AsString();
+    return l;
+  };
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
+  QDir().mkpath(pictures);
+  QList<double> pesos;  // the net weight of each box weighed
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    QStringList mensagens;
+    WalkNewestReception(window, QStringLiteral("Compra de Produtos"), mensagens, [&](QWidget& form) {
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      auto* panel = form.findChild<QWidget*>(QStringLiteral("GroupBoxPesagem"));
+      ASSERT_TRUE(panel && panel->isVisible()) << "the scale mode shows the weighing panel";
+      auto* produto = form.findChild<QLineEdit*>(QStringLiteral("edProduto"));
+      auto* pecas = form.findChild<QLineEdit*>(QStringLiteral("edPecas"));
+      auto* peso = form.findChild<QLineEdit*>(QStringLiteral("edPeso"));
+      auto* confirma = form.findChild<QAbstractButton*>(QStringLiteral("B_Pesagem"));
+      ASSERT_TRUE(produto && pecas && peso && confirma);
+      // The company asks for the truck: its weighing at the gate today (the demo's weighing 1).
+      auto* balancao = form.findChild<QLineEdit*>(QStringLiteral("edtPesagem"));
+      ASSERT_NE(balancao, nullptr);
+      balancao->setFocus();
+      QTest::keyClicks(balancao, QStringLiteral("1"));
+      produto->setFocus();
+      QTest::keyClicks(produto, QStringLiteral("10101"));
+      QTest::keyClick(produto, Qt::Key_Tab);  // leaving the code looks the product up
+      pecas->setFocus();
+      pecas->selectAll();
+      QTest::keyClicks(pecas, QStringLiteral("1"));
+      auto* automatica = form.findChild<QCheckBox*>(QStringLiteral("cbPesoAutomatico"));
+      auto* tara = form.findChild<QLineEdit*>(QStringLiteral("edtTara"));
+      ASSERT_TRUE(automatica && tara);
+      EXPECT_TRUE(automatica->isVisible() && automatica->isChecked()) << "the demo operator may weigh automatically";
+      const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+      auto frame = [](const char* gramas) { return QByteArray("\x02xPx") + gramas + "\r"; };
+      // The first box confirmed by hand (F5), the second by the automatic weighing.
+      for (const char* gramas : {"020150", "018420"}) {
+        SCOPED_TRACE(gramas);
+        const bool manual = pesos.isEmpty();
+        if (automatica->isChecked() == manual) automatica->click();
+        peso->setFocus();
+        ASSERT_TRUE(peso->hasFocus());
+        const int antes = caixas().size();
+        // The net weight: the gross less the product's tare.
+        pesos << QByteArray(gramas).toDouble() / 1000 - brasil.toDouble(tara->text());
+        // The box goes on the scale: it settles, then three equal stable readings.
+        scale.Write(frame("009000"));
+        for (int i = 0; i < 3; ++i) scale.Write(frame(gramas));
+        if (manual) {
+          EXPECT_TRUE(testsupport::WaitUntil([&] { return confirma->isEnabled(); })) << mensagens.join(u'\n').toStdString();
+          EXPECT_NEAR(brasil.toDouble(peso->text()), pesos.last(), 0.0005);
+          EXPECT_TRUE(panel->grab().save(pictures + QStringLiteral("/host_pesagem_estavel.png")));
+          QTest::keyClick(peso, Qt::Key_F5);
+        }
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return caixas().size() == antes + 1; })) << mensagens.join(u'\n').toStdString();
+        if (pesos.size() == 1) EXPECT_TRUE(panel->grab().save(pictures + QStringLiteral("/host_pesagem_caixa_gravada.png")));
+        // The box taken off: at the minimum the next one is a new weighing.
+        scale.Write(frame("000000"));
+        EXPECT_TRUE(scale.WaitWritten());
+        QTest::qWait(150);
+      }
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_pesagem_compra.png")));
+      EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+    });
+  }
+  plugin.libExit();
+  // Two boxes at the net weights shown, with new 11-digit numbers ending in the company code.
+  const QStringList gravadas = caixas();
+  ASSERT_EQ(gravadas.size(), 2) << gravadas.join(u' ').toStdString();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QString numero = gravadas[i].section(u'=', 0, 0);
+    EXPECT_EQ(numero.size(), 11);
+    EXPECT_TRUE(numero.endsWith(QStringLiteral("001")));
+    EXPECT_NEAR(gravadas[i].section(u'=', 1).toDouble(), pesos.value(i), 0.0005);
+  }
 }

@@ -11,8 +11,11 @@
 
 #include "framework/U_Erro.h"
 #include "framework/U_MensagemPadrao.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/U_Recepcao_Produto_Quantidade_Etiqueta.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
+#include "support/LabelJobs.h"
+#include "support/PortCapture.h"
 #include "tests/reception/ReceptionFixture.h"
 
 namespace {
@@ -36,28 +39,19 @@ class PesagemProdutoTest : public ReceptionTest {
   }
   void CarregaDados() override {
     ReceptionTest::CarregaDados();
-    LayoutCodigoBarras(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
-                {"DATA_PRODUCAO", 30, 6}});
-    LayoutCodigoBarras(40, {{"NUMERO_CAIXA", 1, 11}, {"EAN13", 12, 13}, {"PESO_LIQUIDO", 25, 7}, {"NUMERO_DECIMAIS", 32, 1},
-                {"DATA_PRODUCAO", 33, 6}});
-    // Picanha (101) and two components of a composite: fraldinha (104) and
-    // maminha (105), each with its EAN, all on one line and in warehouse 1.
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL) "
-                        "VALUES (104, '10401', 'FRALDINHA', '10401')"));
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL) "
-                        "VALUES (105, '10501', 'MAMINHA', '10501')"));
-    for (const char* linha : {"101, 1, '7891234567895'", "104, 1, '7891234567901'", "105, 1, '7891234567918'"})
+    CompraNaBalanca();
+    // Two components of a composite besides picanha (101): fraldinha (104)
+    // and maminha (105), each with its EAN, on the same line and in stock.
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, "
+                        "SEQUENCIAL_LINHA, CODIGO_ALMOXARIFADO) VALUES (104, '10401', 'FRALDINHA', '10401', 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_MATERIAL, "
+                        "SEQUENCIAL_LINHA, CODIGO_ALMOXARIFADO) VALUES (105, '10501', 'MAMINHA', '10501', 1, 1)"));
+    for (const char* linha : {"104, 1, '7891234567901'", "105, 1, '7891234567918'"})
       Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (") +
            QLatin1String(linha) + QStringLiteral(")"));
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (1, 'BOVINOS', 'E')"));
-    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, CODIGO_ALMOXARIFADO = 1"));
-    for (const char* material : {"10101", "10401", "10501"})
+    for (const char* material : {"10401", "10501"})
       Exec(QStringLiteral("INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, %1, 1)")
                .arg(QLatin1String(material)));
-    // An open purchase on the scale.
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
-                        " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)"
-                        " VALUES (150, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'C', 'B', 3003, 'N', 1, 0, 'M')"));
     Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET ID_DESTINO_RECEPCAO_PRODUTO = 1"));
     Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETROS (CODIGO_EMPRESA, TARA_CARRETILHA, TARA_GANCHEIRA) VALUES (1, 1.5, 0.8)"));
   }
@@ -137,8 +131,8 @@ TEST_F(PesagemProdutoTest, TheBoxNumberComesFromTheSequenceWithTheCompanyCodeOrA
 }
 
 // What cannot make a barcode is refused with its message before anything is
-// recorded: no EAN for the company, a sequence that gives nothing, a typed
-// box number with letters or too wide, an EAN over 13 digits, 10,000 kg.
+// recorded: no EAN for the company, a typed box number with letters or too
+// wide, an EAN over 13 digits, 10,000 kg.
 TEST_F(PesagemProdutoTest, WhatCannotMakeABarcodeIsRefusedAndNothingIsRecorded) {
   D& d = Pesagem();
   struct Caso {
@@ -178,6 +172,21 @@ TEST_F(PesagemProdutoTest, WhatCannotMakeABarcodeIsRefusedAndNothingIsRecorded) 
     Exec(QStringLiteral("DELETE FROM KESTO_VEN.PRODUTO_EAN WHERE SEQUENCIAL_PRODUTO = 101"));
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
   }
+  Cabecalho().Cancel();
+}
+
+// A box-number sequence that gives 0 (one made with MINVALUE 0, its stored
+// value set back before any was drawn) makes no box number: the message and
+// the abort, nothing recorded.
+TEST_F(PesagemProdutoTest, ASequenceGivingZeroMakesNoBoxNumber) {
+  erp.Admin()->Execute(QStringLiteral("UPDATE SYS.SEQUENCES SET LAST_VALUE = -1, MIN_VALUE = 0 WHERE NAME = 'KESTO_PCP.SQ_NUMERO_CAIXA'"));
+  D& d = Pesagem();
+  script->ExpectMessage(mrOk)
+      .Text(U("Problemas ao gerar um número de caixa novo.\r\nProcesso abortado!"))
+      .Title(U(".:: Advertência ::."));
+  EXPECT_THROW(Pesa(d, "20"), EAbort);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Caixas(), QString());
   Cabecalho().Cancel();
 }
 
@@ -309,6 +318,40 @@ TEST_F(PesagemProdutoTest, TracedPiecesAndValidityAreCheckedBeforeTheBarcode) {
   Cabecalho().Cancel();
 }
 
+// A traced piece on the map and not yet in is asked once for its box: the
+// box path takes the weighing's answer, and the row carries the piece.
+TEST_F(PesagemProdutoTest, ATracedBoxAsksItsPieceOnce) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, "
+                      "SEQUENCIAL_PRODUTO, SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (2, 150, 101, 7, 2, TO_DATE('14/03/2024', 'DD/MM/YYYY'))"));
+  // A traced reception of its own (one cannot be made one on this form).
+  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET TIPO_RECEPCAO = 'R' WHERE ID_RECEPCAO_PRODUTO = 150"));
+  D& d = Pesagem(150, "B", 4);
+  int perguntas = 0;
+  script->OnForm(QStringLiteral("TF_Recepcao_Produto_Sequencia"), [&](TForm& f) {
+    auto& s = dynamic_cast<TF_Recepcao_Produto_Sequencia&>(f);
+    ++perguntas;
+    s.Edit_Sequencia->SetText(QStringLiteral("7"));
+    s.Edit_Banda->SetText(QStringLiteral("2"));
+    s.cxDataAbate->SetDate(EncodeDate(2024, 3, 14));
+    s.SetModalResult(mrOk);
+  });
+  ProximaCaixa(30);
+  EXPECT_TRUE(Pesa(d, "20"));
+  EXPECT_EQ(perguntas, 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT NUMERO_CAIXA || '/' || SEQUENCIA_RASTREABILIDADE || '/' || BANDA || '/' || "
+                                 "ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150"))
+                .AsString(),
+            QStringLiteral("00000030/7/2/2"));
+  EXPECT_FALSE(d.vPecaRastreadaInformada);
+  // The same piece again is already in: asked once more (a new box), refused, nothing recorded.
+  EsperaMensagem(U("A peça sequencia 7-2-14/03/2024 já foi recepcionada! !"), 14);
+  EXPECT_FALSE(Pesa(d, "20"));
+  EXPECT_EQ(perguntas, 2);
+  EXPECT_EQ(Caixas(), QStringLiteral("00000030=20.000"));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Cabecalho().Cancel();
+}
+
 // A trolley box of a transfer read by the reader waits for its weight: the
 // weighing records it with the saved values and the weight, and nothing
 // else; without a weight it keeps waiting.
@@ -437,6 +480,43 @@ TEST_F(QuantidadeEtiquetaTest, TheFirstFailureStopsAndZeroDoesNothing) {
     EXPECT_EQ(q.Gauge1->Progress(), 2);
     EXPECT_EQ(q.BarEtiquetas->SimpleText(), QStringLiteral("Falha ao gerar as etiquetas!"));
   });
+}
+
+// Three labelled boxes: each label's job, on its own connection, reads its
+// box as committed (its layout counts the box's rows it sees), so every label
+// started after its box's commit; the dialog did not wait for them.
+TEST_F(QuantidadeEtiquetaTest, EachLabelStartsAfterItsBoxsCommit) {
+  testsupport::PortCapture lpt(QStringLiteral("LPT1"));
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+  const std::shared_ptr<void> pausa(nullptr, [](void*) {
+    EXPECT_TRUE(testsupport::WaitForLabelJobs());
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
+  });
+  // The company's box layout, in Portuguese: the box and how many rows of it the job sees.
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
+                      "LAYOUT_ETIQUETA) VALUES (40, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA, (SELECT COUNT(*) FROM "
+                      "KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE NUMERO_CAIXA = :NUMERO_CAIXA) VISTAS FROM DUAL', 1, 1, "
+                      "'CX<<CAIXA>>/<<VISTAS>>;')"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_LAYOUT_TESTEIRA_RECEPCAO = 40 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUÊS')"));
+  Dialogo(3, [&](TF_Recepcao_Produto_Quantidade_Etiqueta& q) {
+    detalhe->cbImprimeEtq->SetChecked(true);
+    detalhe->edtIdioma->SetText(QStringLiteral("1"));
+    detalhe->cbPortaImpressora->SetItemIndex(detalhe->cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+    q.Imprimir1->Click();
+    EXPECT_EQ(q.BarEtiquetas->SimpleText(), QStringLiteral("Etiquetas geradas com sucesso!"));
+  });
+  QStringList esperadas;
+  for (const QString& c : Caixas().split(u' ', Qt::SkipEmptyParts))
+    esperadas << QStringLiteral("CX") + c.section(u'=', 0, 0) + QStringLiteral("/1");
+  ASSERT_EQ(esperadas.size(), 3);
+  ASSERT_TRUE(lpt.WaitForBytes(3 * qsizetype(esperadas[0].size() + 1)));
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  QStringList etiquetas = QString::fromLatin1(lpt.All()).split(u';', Qt::SkipEmptyParts);
+  for (QString& e : etiquetas) e = e.trimmed();
+  etiquetas.removeAll(QString());
+  etiquetas.sort();
+  EXPECT_EQ(etiquetas.join(u' ').toStdString(), esperadas.join(u' ').toStdString()) << "every label saw its box committed";
 }
 
 // ---------------------------------------------------------------- materials

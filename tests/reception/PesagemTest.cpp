@@ -82,23 +82,9 @@ class PesagemTest : public ReceptionTest {
     ReceptionTest::TearDown();
     QDir::setCurrent(pasta);
   }
-  // A weighed box goes down the box path to its row: the internal barcode's
-  // layouts, the product's EAN, line and stock, and an open purchase (150)
-  // on the scale.
   void CarregaDados() override {
     ReceptionTest::CarregaDados();
-    LayoutCodigoBarras(37, {{"NUMERO_CAIXA", 1, 8}, {"EAN13", 9, 13}, {"PESO_LIQUIDO", 22, 7}, {"NUMERO_DECIMAIS", 29, 1},
-                            {"DATA_PRODUCAO", 30, 6}});
-    LayoutCodigoBarras(40, {{"NUMERO_CAIXA", 1, 11}, {"EAN13", 12, 13}, {"PESO_LIQUIDO", 25, 7}, {"NUMERO_DECIMAIS", 32, 1},
-                            {"DATA_PRODUCAO", 33, 6}});
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7891234567895')"));
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (1, 'BOVINOS', 'E')"));
-    Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, CODIGO_ALMOXARIFADO = 1"));
-    Exec(QStringLiteral("INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, 10101, 1)"));
-    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
-                        " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM,"
-                        " ID_DESTINO_RECEPCAO_PRODUTO)"
-                        " VALUES (150, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'C', 'B', 3003, 'N', 1, 0, 'M', 1)"));
+    CompraNaBalanca();
   }
   // Leaves the header as the test left it.
   void Fecha() const {
@@ -202,6 +188,44 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   EXPECT_TRUE(d.NovaPesagem);
   Envia(pty, Quadro("013000"), 4);
   EXPECT_EQ(confirmacoes, 2);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Fecha();
+}
+
+// A material reception on the same scale: the frames go to the material's
+// weight edit, the stable reading lights its confirm, and the confirm records
+// one material line at the weight less the material tare.
+TEST_F(PesagemTest, AMaterialIsWeighedOnThePseudoTerminalScale) {
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.FAMILIA (CODIGO_FAMILIA, NOME) VALUES (1, 'EMBALAGENS')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, NOME) VALUES (1, 2, 'PAPELÃO')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.MATERIAL (CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, CODIGO_GRUPO, PESO_BRUTO) "
+                      "VALUES (10, 'CAIXA DE PAPELÃO', 1, 2, 20)"));
+  Exec(QStringLiteral("INSERT INTO KESTO_MAT.ESTOQUE (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, ATIVO) VALUES (1, 10, 1)"));
+  // The plant's material line 1 was written with the sequence's first value.
+  Exec(QStringLiteral("SELECT KESTO_VEN.SQ_ITEM_RECEPCAO_MATERIAL.NEXTVAL FROM DUAL"));
+  testsupport::PtyDevice pty(QStringLiteral("COM6"));
+  Estacao(QStringLiteral("COMUNICACAO, PORTA"), QStringLiteral("'S', 'COM6'"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(2);
+  Campo("Tipo Recepção")->SetAsString(QStringLiteral("M"));
+  d.AjustarTelaTipoRecepcao();
+  ASSERT_TRUE(d.pnlMaterial->Visible());
+  d.edProduto->SetText(QString());
+  d.edMaterial->SetText(QStringLiteral("10"));
+  d.edMaterialExit(d.edMaterial);
+  d.edtTaraMaterial->SetText(QStringLiteral("0,5"));
+  d.Peso1Click(nullptr);
+  ASSERT_TRUE(d.edPesoMaterial->Focused());
+  Envia(pty, Quadro("012345"), 3);
+  EXPECT_TRUE(d.b_PesagemMaterial->Enabled());
+  EXPECT_TRUE(d.LedMaterial->Active());
+  EXPECT_EQ(d.edPesoMaterial->Text(), FloatToStr(12.345 - 0.5));
+  SalvaFigura(&d, QStringLiteral("pesagem_material_estavel"));
+  d.Confirma1Click(nullptr);  // F5 in the weight edit
+  EXPECT_EQ(Valor(QStringLiteral("SELECT CODIGO_MATERIAL || '=' || TO_CHAR(PESO, 'FM990.000') || '/' || FORMA_ENTRADA FROM "
+                                 "KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ID_RECEPCAO_PRODUTO = 150"))
+                .AsString(),
+            QStringLiteral("10=11.845/B"));
+  EXPECT_EQ(Caixas(), 0);
   EXPECT_EQ(script->PendingExpectations(), 0);
   Fecha();
 }

@@ -69,6 +69,12 @@ class ReceptionTest : public ::testing::Test {
   TF_Recepcao_Produto_Detalhe& Detalhe(int recepcao, int tipo = 0);
   // A barcode layout of the length: its fields as (name, position, width).
   void LayoutCodigoBarras(int tamanho, std::initializer_list<std::tuple<const char*, int, int>> campos);
+  // What a weighed box needs to go down the box path to its row: the
+  // internal box label's two layouts (37 characters with an 8-digit box
+  // number, 40 with 11, the company code in it), picanha's (101) EAN for
+  // company 1, every product on line 1 and in warehouse 1, 10101 in stock
+  // there, and an open purchase (150) on the scale.
+  void CompraNaBalanca();
   // The standard message expected next: its whole text and its font size.
   void EsperaMensagem(const QString& texto, int tamanho);
 
