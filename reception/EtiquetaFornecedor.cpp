@@ -63,17 +63,18 @@ bool LeNumero(const QString& texto, double& valor) {
 }
 
 // A date field: "C" or "M" from the barcode by its pattern, "D" from
-// CASO_NULO. False when the layout cannot cut it (erro set).
+// CASO_NULO; a date that cannot be read, or is not after 30/12/1899, is
+// none. False when the layout cannot cut it (erro set).
 bool LeData(const TCampoLayout& c, const QString& codigoBarras, TDateTime& data, bool& falta, QString& erro) {
   data = 0;
   if (TipoLido(c)) {
     QString texto;
     if (!CortaCampo(c, codigoBarras, texto, erro)) return false;
     TDateTime d = 0;
-    if (TryStrToDate(FormatarDataEtiqueta(texto, c.formato), d)) data = d;
+    if (TryStrToDate(FormatarDataEtiqueta(texto, c.formato), d) && d > 0) data = d;
   } else if (c.tipo == QLatin1String("D")) {
     TDateTime d = 0;
-    if (TryStrToDate(c.casoNulo.trimmed(), d)) data = d;
+    if (TryStrToDate(c.casoNulo.trimmed(), d) && d > 0) data = d;
   }
   falta = c.tipo == QLatin1String("M") || !(data > 0);
   return true;

@@ -202,13 +202,7 @@ struct CaixaPlanta {
   // none of the engine's functions or row hooks (temporary triggers of the
   // engine's connections) run on it.
   sqlite3* Cru() {
-    if (!cru) {
-      sqlite3_open_v2(QFile::encodeName(file).constData(), &cru, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-      sqlite3_busy_timeout(cru, 5000);
-      for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA temp_store=MEMORY",
-                                 "PRAGMA cache_size=-16384"})
-        sqlite3_exec(cru, pragma, nullptr, nullptr, nullptr);
-    }
+    if (!cru) cru = AbreConexaoCrua(file);
     return cru;
   }
   // Takes the box out again, straight on the file (lot, taken mark, row), so
@@ -327,16 +321,9 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
       "UPDATE \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\" SET ID_ITEM_RECEPCAO_PRODUTO = ?3"
       " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = ?5",
   };
-  std::vector<sqlite3_stmt*> passos;
-  for (const char* s : sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c, s, -1, &st, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(c));
-      for (sqlite3_stmt* p2 : passos) sqlite3_finalize(p2);
-      return;
-    }
-    passos.push_back(st);
-  }
+  PassosSqlite preparados;
+  if (!preparados.Prepara(state, c, sql)) return;
+  const std::vector<sqlite3_stmt*>& passos = preparados.passos;
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t id = 2000000000;
@@ -367,7 +354,6 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
-  for (sqlite3_stmt* st : passos) sqlite3_finalize(st);
 }
 
 }  // namespace
