@@ -293,6 +293,28 @@ TEST_F(EtiquetaFornecedorTest, ALabelIsRecordedWithItsColumnsAndLabelledAndNotTa
   DefineCodigoEmpresaEtiqueta(QString());
 }
 
+// Characters a layout does not read still belong to the label: quotes,
+// wildcards and non-Latin text are recorded and compared as they are, so one
+// label never stands for another.
+TEST_F(EtiquetaFornecedorTest, QuotesWildcardsAndOtherScriptsStayLiteral) {
+  Layout(4, 31, 0,
+         {{"CODIGO_PRODUTO", 1, 6, "C", "", "", 0},
+          {"DATA_PRODUCAO", 7, 6, "C", "YYMMDD", "", 0},
+          {"PESO_LIQUIDO", 13, 6, "C", "3", "", 0},
+          {"QUANTIDADE", 19, 3, "C", "", "", 0},
+          {"PESO_BRUTO", 22, 6, "C", "3", "", 0},
+          {"DATA_VALIDADE", 0, 0, "C", "", "", 1},
+          {"TARA_TOTAL", 0, 0, "C", "", "", 1}});
+  TF_Recepcao_Produto_Detalhe& d = Compra();
+  const QString primeira = QLatin1String(kEtiqueta) + U("'%_Ж");
+  ASSERT_TRUE(d.ProcessaCodigoBarras(primeira));
+  EXPECT_EQ(Coluna("ETIQUETA_FORNECEDOR"), primeira);
+  // Another label that a pattern or a cut quote would take for the first.
+  EXPECT_TRUE(d.ProcessaCodigoBarras(QLatin1String(kEtiqueta) + U("'x_Ж")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Caixas(), 2);
+}
+
 // A layout without quantity whose product the operator confirms: only those
 // two edits are enabled; OK checks in order and then the product; the values
 // typed are recorded. Cancel records nothing.
@@ -350,7 +372,8 @@ TEST_F(EtiquetaFornecedorTest, TheDialogAsksOnlyForWhatIsMissing) {
   EXPECT_EQ(Caixas(), 1) << "a cancelled dialog records nothing";
 }
 
-// Each refusal comes before anything is numbered or written.
+// Each refusal comes before anything is numbered or written; the entry
+// invoice's warehouse check among them, which refuses only a divergence.
 TEST_F(EtiquetaFornecedorTest, RefusalsWriteNothing) {
   Layout(3, 10, 0, {{"PESO_LIQUIDO", 8, 6, "C", "3", "", 0}});
   TF_Recepcao_Produto_Detalhe& d = Compra();
@@ -397,6 +420,20 @@ TEST_F(EtiquetaFornecedorTest, RefusalsWriteNothing) {
        padrao("Almoxarifado não encontrado ou inativo !", 28), kEtiqueta,
        [&] {
          Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET CODIGO_ALMOXARIFADO = 1"));
+         Campo("Código Almoxarifado")->SetAsInteger(1);
+       }},
+      {"the entry invoice names another warehouse for the product",
+       [&] {
+         Exec(QStringLiteral("INSERT INTO KESTO_MAT.ITEM_ENTRADA (SEQUENCIAL_ITEM_ENTRADA, SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL,"
+                             " CODIGO_ALMOXARIFADO) VALUES (80031, 8003, '10101', 11)"));
+         d.edProduto->SetText(QStringLiteral("10101"));
+       },
+       [&] { script->ExpectMessage(mrOk).Containing(QStringLiteral("Divergente do Almoxarifado 11")).Icon(ui::MsgIcon::Error); },
+       kEtiqueta,
+       [&] {
+         EXPECT_TRUE(Campo("Código Almoxarifado")->IsNull()) << "the header's warehouse is emptied";
+         Exec(QStringLiteral("DELETE FROM KESTO_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_ITEM_ENTRADA = 80031"));
+         d.edProduto->SetText(QString());
          Campo("Código Almoxarifado")->SetAsInteger(1);
        }},
       {"closed at another workstation",
