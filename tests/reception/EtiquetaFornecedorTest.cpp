@@ -165,15 +165,7 @@ class EtiquetaFornecedorTest : public ReceptionTest {
     Exec(QStringLiteral("INSERT INTO KESTO_MAT.MATERIAL_FORNECEDOR (CODIGO_FORNECEDOR, CODIGO_MATERIAL_FORNECEDOR, CODIGO_MATERIAL)"
                         " VALUES (1002, 4321, 10101)"));
     Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUES')"));
-    // 27: product, production date, net, quantity, gross; validity and tare computed.
-    Layout(1, 27, 0,
-           {{"CODIGO_PRODUTO", 1, 6, "C", "", "", 0},
-            {"DATA_PRODUCAO", 7, 6, "C", "YYMMDD", "", 0},
-            {"PESO_LIQUIDO", 13, 6, "C", "3", "", 0},
-            {"QUANTIDADE", 19, 3, "C", "", "", 0},
-            {"PESO_BRUTO", 22, 6, "C", "3", "", 0},
-            {"DATA_VALIDADE", 0, 0, "C", "", "", 1},
-            {"TARA_TOTAL", 0, 0, "C", "", "", 1}});
+    Layout(1, 27, 0, CamposEtiqueta());
     Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
                         " TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_NOTA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM,"
                         " ID_DESTINO_RECEPCAO_PRODUTO)"
@@ -210,7 +202,18 @@ class EtiquetaFornecedorTest : public ReceptionTest {
     const char* casoNulo;
     int calcula;
   };
-  void Layout(int id, int tamanho, int permiteRepetida, std::initializer_list<Campo_> campos) {
+  // The 27 characters of the supplier's labels: product, production date,
+  // net, quantity, gross; validity and tare computed.
+  static std::vector<Campo_> CamposEtiqueta() {
+    return {{"CODIGO_PRODUTO", 1, 6, "C", "", "", 0},
+            {"DATA_PRODUCAO", 7, 6, "C", "YYMMDD", "", 0},
+            {"PESO_LIQUIDO", 13, 6, "C", "3", "", 0},
+            {"QUANTIDADE", 19, 3, "C", "", "", 0},
+            {"PESO_BRUTO", 22, 6, "C", "3", "", 0},
+            {"DATA_VALIDADE", 0, 0, "C", "", "", 1},
+            {"TARA_TOTAL", 0, 0, "C", "", "", 1}};
+  }
+  void Layout(int id, int tamanho, int permiteRepetida, const std::vector<Campo_>& campos) {
     Exec(QStringLiteral("INSERT INTO KESTO_MAT.CODBAR_FORNECEDOR (ID_CODBAR_FORNECEDOR, CODIGO_FORNECEDOR, TAMANHO_CODBAR,"
                         " PERMITE_LEITURA_ETQ_REPETIDA) VALUES (%1, 1002, %2, %3)")
              .arg(id)
@@ -297,14 +300,7 @@ TEST_F(EtiquetaFornecedorTest, ALabelIsRecordedWithItsColumnsAndLabelledAndNotTa
 // wildcards and non-Latin text are recorded and compared as they are, so one
 // label never stands for another.
 TEST_F(EtiquetaFornecedorTest, QuotesWildcardsAndOtherScriptsStayLiteral) {
-  Layout(4, 31, 0,
-         {{"CODIGO_PRODUTO", 1, 6, "C", "", "", 0},
-          {"DATA_PRODUCAO", 7, 6, "C", "YYMMDD", "", 0},
-          {"PESO_LIQUIDO", 13, 6, "C", "3", "", 0},
-          {"QUANTIDADE", 19, 3, "C", "", "", 0},
-          {"PESO_BRUTO", 22, 6, "C", "3", "", 0},
-          {"DATA_VALIDADE", 0, 0, "C", "", "", 1},
-          {"TARA_TOTAL", 0, 0, "C", "", "", 1}});
+  Layout(4, 31, 0, CamposEtiqueta());
   TF_Recepcao_Produto_Detalhe& d = Compra();
   const QString primeira = QLatin1String(kEtiqueta) + U("'%_Ж");
   ASSERT_TRUE(d.ProcessaCodigoBarras(primeira));
