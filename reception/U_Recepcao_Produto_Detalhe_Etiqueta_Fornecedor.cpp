@@ -163,7 +163,8 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_ProdutoClick(TObject*) {
                      "  FROM KESTO_VEN.PRODUTO P\n"
                      "  JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
                      "  LEFT JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF\n"
-                     "    ON MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL AND MF.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+                     "    ON MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
+                     "   AND MF.ID_ENTIDADE = (SELECT ID_ENTIDADE FROM KESTO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE)"),
       1, 2, 3, pgWordSearch, QString(), {{QStringLiteral("CODIGO_ENTIDADE"), CodigoEntidade}});
   if (v.IsNull()) return;
   edtProduto->SetText(v.AsString());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_MensagemPadrao.h"
 #include "pallets/U_FramePaletizar.h"
 #include "reception/EtiquetaFornecedor.h"
@@ -338,6 +339,16 @@ TEST_F(EtiquetaFornecedorTest, TheDialogAsksOnlyForWhatIsMissing) {
     EXPECT_EQ(f.edtProduto->Color(), TColor(0x0080FFFF));
     EXPECT_EQ(f.edtPesoLiquido->Color(), clBtnFace);
     SalvaFigura(&f, QStringLiteral("etiqueta_fornecedor"));
+
+    // F2 lists the products with the supplier's codes beside them.
+    script->ExpectForm(QStringLiteral("TF_PesquisaGlobal5"), [](TForm& p) {
+      auto& pesquisa = dynamic_cast<TF_PesquisaGlobal5&>(p);
+      EXPECT_TRUE(pesquisa.Query->Locate(QStringLiteral("Material Fornecedor"), 4321));
+      EXPECT_EQ(pesquisa.Query->FieldByName(U("Código"))->AsString(), QStringLiteral("10101"));
+      p.SetModalResult(mrCancel);
+    });
+    ui::UserClick(f.B_Produto);
+    EXPECT_EQ(f.edtProduto->Text(), QStringLiteral("10101"));
 
     f.edtProduto->SetText(QString());
     script->ExpectMessage(mrOk).Text(U("É Necessário Informar o Produto!")).Icon(ui::MsgIcon::Warning);
