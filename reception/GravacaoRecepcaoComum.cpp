@@ -183,4 +183,24 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
   }
 }
 
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
+  QString falha;
+  try {
+    gravar();
+    if (db.InTransaction()) db.Commit();
+    return true;
+  } catch (const Exception& e) {
+    falha = e.Message();
+  } catch (const std::exception& e) {
+    falha = QString::fromLocal8Bit(e.what());
+  }
+  try {
+    if (db.InTransaction()) db.Rollback();
+  } catch (...) {
+    // The failure of the recording is the one to report.
+  }
+  MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
+  return false;
+}
+
 }  // namespace recepcao_produto

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "labels/U_GeraEtiquetaProducao.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/Variant.h"
 #include "reception/RecepcaoConsultas.h"
 
+class TDatabase;
 class TQuery;
 class TF_FramePaletizar;
 
@@ -82,5 +84,11 @@ bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double rece
 // abort, which ends only that label.
 void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
                              const QString& porta);
+
+// Runs a recording in the database's open transaction and ends it: commits
+// when `gravar` ran through; otherwise rolls back and says "Problemas ao Gravar
+// o Item da Recepção!" with the reason, kept like the recording's other
+// messages until the caller shows them. True when committed.
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar);
 
 }  // namespace recepcao_produto

@@ -43,6 +43,7 @@
 class TF_FramePaletizar;
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
+class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
 
 // The three-digit box-number company code appended to new box numbers: the
 // current company formatted "000" when its label numbering prints the
@@ -596,6 +597,22 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool ReceberEtiquetaFornecedor();
   void LocalizaParametrosFornecedores(double codEntidade, double Tamanho, const QString& campo);
   QString FormatarDataEtiqueta(const QString& Texto, const QString& Formato);
+  // Enables the completion dialog's edits (light yellow) and their F-key
+  // buttons by the flags; the others are disabled and grey.
+  void habilitaEdts(bool pEdtProduto, bool pEdtDataProducao, bool pEdtDataValidade, bool pEdtPesoLiquido,
+                    bool pEdtPesoBruto, bool pEdtQuantidade, bool pEdtTara);
+  // The completion dialog while it is up for one label.
+  QPointer<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor> F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
+  // What the box path and the supplier labels both check and record with:
+  // the header destination's id for the station's cold-room rule (Null when
+  // none); the label language typed (refused with its message and the focus
+  // on the language, input kept); the purchase SIF the parameters require
+  // (refused with its warning, input cleared); and the box-row insert
+  // Q_AddItemRecepcao ready for use.
+  Variant DestinoRecepcaoCabecalho();
+  bool IdiomaEtiquetaValido(Variant& Idioma);
+  bool SifCompraInformado();
+  void PreparaAddItemRecepcao();
 
  private:
   // Builders of the screen, one part each (construction).

@@ -547,11 +547,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   if (tipo != QLatin1String("R")) data_abate = listada ? caixa("DATA_ABATE")->AsDateTime() : cxDataAbate->Date();
 
   // 13: destination.
-  Variant destino = BuscaValorCampo(
-      QStringLiteral("KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"), QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"),
-      QStringLiteral("CODIGO_DESTINO"),
-      permite_enderecar_camara == 1 ? QStringLiteral("ID_CAMARA IS NOT NULL") : QStringLiteral("ID_CAMARA IS NULL"),
-      Variant(campo("CODIGO_DESTINO")->AsString()));
+  Variant destino = DestinoRecepcaoCabecalho();
   if (destino.IsNull()) return recusa(CaixaTexto("Destino da Recepção inválido!"), 18);
 
   // 14: a traced piece, by its sequence, side and slaughter date. A weighed
@@ -617,36 +613,10 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(sequencialProduto);
   const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), sequencialProduto);
   Variant idioma;
-  if (imprimir) {
-    auto focaIdioma = [&] {
-      if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
-      return false;
-    };
-    double idIdioma = 0;
-    if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty()) {
-      recusa(CaixaTexto("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!"), 23, true);
-      return focaIdioma();
-    }
-    idioma = Trim(edtIdioma->Text()).isEmpty()
-                 ? Variant::Null()
-                 : ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
-                                 {{QStringLiteral("ID_IDIOMA"), Variant(idIdioma)}});
-    if (idioma.IsNull()) {
-      recusa(CaixaTexto("Idioma da Etiqueta a ser Impressa não localizado!"), 23, true);
-      return focaIdioma();
-    }
-  }
+  if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
 
   // 16
-  double sif = 0;
-  TryStrToFloat(Trim(edtSif->Text()), sif);
-  if (parametro("OBRIGA_SIF_COMPRA_PRODUTOS") == 1 && parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1 &&
-      tipo == QLatin1String("C") && sif == 0) {
-    MensagemAviso(CaixaTexto("É Necessário Informar o S.I.F"));
-    DadosEntrada.clear();
-    if (edtSif->CanFocus()) edtSif->SetFocus();
-    return false;
-  }
+  if (!SifCompraInformado()) return false;
 
   // 17: a "CCO" box of a transfer waits for its weight; any other is recorded.
   const bool aguardaPeso = tipo == QLatin1String("E") && forma == QLatin1String("L") &&
@@ -859,6 +829,47 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
   vIdLayoutEtiqueta = layout;
   return cbImprimeEtq->Checked() && !Trim(cbPortaImpressora->Text()).isEmpty() && layout != 0 &&
          !(terminal_utiliza_rfid && produto_utiliza_rfid);
+}
+
+Variant TF_Recepcao_Produto_Detalhe::DestinoRecepcaoCabecalho() {
+  return BuscaValorCampo(
+      QStringLiteral("KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"), QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"),
+      QStringLiteral("CODIGO_DESTINO"),
+      permite_enderecar_camara == 1 ? QStringLiteral("ID_CAMARA IS NOT NULL") : QStringLiteral("ID_CAMARA IS NULL"),
+      Variant(MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsString()));
+}
+
+bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma) {
+  auto recusaIdioma = [&](const char* texto) {
+    MostrarMensagemPadrao(CaixaTexto(texto), 23, false);
+    if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
+    return false;
+  };
+  double idIdioma = 0;
+  if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty())
+    return recusaIdioma("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!");
+  Idioma = Trim(edtIdioma->Text()).isEmpty()
+               ? Variant::Null()
+               : ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
+                               {{QStringLiteral("ID_IDIOMA"), Variant(idIdioma)}});
+  if (Idioma.IsNull()) return recusaIdioma("Idioma da Etiqueta a ser Impressa não localizado!");
+  return true;
+}
+
+bool TF_Recepcao_Produto_Detalhe::SifCompraInformado() {
+  TF_Recepcao_Produto* lista = Lista();
+  if (!lista || !MainTable) return true;
+  double sif = 0;
+  TryStrToFloat(Trim(edtSif->Text()), sif);
+  if (lista->Parametro(QStringLiteral("OBRIGA_SIF_COMPRA_PRODUTOS")) == 1 &&
+      lista->Parametro(QStringLiteral("SOLICITA_SIF_COMPRA_PRODUTOS")) == 1 &&
+      MainTable->FieldByName(CaixaTexto("Tipo Recepção"))->AsString() == QLatin1String("C") && sif == 0) {
+    MensagemAviso(CaixaTexto("É Necessário Informar o S.I.F"));
+    DadosEntrada.clear();
+    if (edtSif->CanFocus()) edtSif->SetFocus();
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------- focus and reader

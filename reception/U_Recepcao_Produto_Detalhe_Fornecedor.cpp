@@ -1,8 +1,339 @@
-// The reception detail form's supplier labels: reading a supplier's box label
-// by the supplier's barcode layout.
+// The reception detail form's supplier labels: a supplier's own box label,
+// cut by the supplier's barcode layout (EtiquetaFornecedor.h), completed by
+// the operator where the layout gives nothing usable, and recorded as a new
+// box that keeps the supplier's barcode.
+//
+// The recording is the box path's: the same box-row insert, tag binding,
+// full-pallet closing, reception pallet and held label job, all in one
+// transaction, with the messages raised inside it kept until it has ended.
+// The barcode only ever reaches the database bound.
 
+#include <QScopeGuard>
+
+#include "framework/U_KESTO.h"
+#include "framework/U_MensagemPadrao.h"
+#include "pallets/U_FramePaletizar.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Dialogs.h"
+#include "reception/EtiquetaFornecedor.h"
+#include "reception/GravacaoRecepcaoComum.h"
+#include "reception/MensagensAdiadas.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
 
-bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() { MessageDlg(QStringLiteral("A leitura de etiquetas de fornecedor (ReceberEtiquetaFornecedor) ainda não está disponível: etiqueta não recebida."), TMsgDlgType::mtError, mbOK); DadosEntrada.clear(); return false; }
-void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double, double, const QString&) {}
-QString TF_Recepcao_Produto_Detalhe::FormatarDataEtiqueta(const QString&, const QString&) { return {}; }
+using namespace recepcao_produto;
+
+namespace {
+
+QString TextoFornecedor(const char* s) { return QString::fromUtf8(s); }
+
+// The layout rows of the supplier of an entity for one barcode length; an
+// empty field name selects every field. The rows of a field come in a fixed
+// order, so its first row is always the same one.
+const char* const kSqlParametrosCodigoBarraFornecedor =
+    "SELECT /*PRG #315*/ C.ID_CODBAR_FORNECEDOR, C.CAMPO, C.POSICAO, C.TAMANHO, C.TIPO, C.FORMATO, C.CASO_NULO,\n"
+    "       C.CALCULA_CAMPO, B.PERMITE_LEITURA_ETQ_REPETIDA\n"
+    "  FROM KESTO_VEN.ENTIDADE E\n"
+    "  JOIN KESTO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR B ON B.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR\n"
+    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR_CAMPO C ON C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR\n"
+    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+    "   AND B.TAMANHO_CODBAR = :TAMANHO\n"
+    "   AND (:CAMPO IS NULL OR C.CAMPO = :CAMPO)\n"
+    " ORDER BY B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO";
+
+// The product that the supplier's material code names for the entity.
+const char* const kSqlLocalizaMaterialFornecedor =
+    "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, NVL(P.DIAS_VALIDADE, 0) DIAS_VALIDADE,\n"
+    "       NVL(P.PESO_BRUTO, 0) PESO_BRUTO\n"
+    "  FROM KESTO_VEN.ENTIDADE E\n"
+    "  JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF ON MF.ID_ENTIDADE = E.ID_ENTIDADE\n"
+    "  JOIN KESTO_VEN.PRODUTO P ON P.CODIGO_MATERIAL = TO_CHAR(MF.CODIGO_MATERIAL)\n"
+    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+    " ORDER BY P.SEQUENCIAL_PRODUTO";
+
+// The box rows that already hold a supplier barcode.
+const char* const kSqlValidaEtqFornecedor =
+    "SELECT /*PRG #315*/ ID_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO\n"
+    " WHERE ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR\n"
+    " ORDER BY ID_ITEM_RECEPCAO_PRODUTO";
+
+bool EditandoFornecedor(const TDataSet* d) {
+  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
+}
+
+Variant NuloSeNaoPositivoFornecedor(double v) { return v > 0 ? Variant(v) : Variant::Null(); }
+
+}  // namespace
+
+void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho, const QString& campo) {
+  TQuery& q = *qryParametrosCodigoBarraFornecedor;
+  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlParametrosCodigoBarraFornecedor));
+  q.Close();
+  q.ParamByName(QStringLiteral("CODIGO_ENTIDADE")).SetValue(codEntidade);
+  q.ParamByName(QStringLiteral("TAMANHO")).SetValue(Tamanho);
+  q.ParamByName(QStringLiteral("CAMPO")).SetValue(campo.isEmpty() ? Variant::Null() : Variant(campo));
+  q.Open();
+}
+
+QString TF_Recepcao_Produto_Detalhe::FormatarDataEtiqueta(const QString& Texto, const QString& Formato) {
+  return etiqueta_fornecedor::FormatarDataEtiqueta(Texto, Formato);
+}
+
+void TF_Recepcao_Produto_Detalhe::habilitaEdts(bool pEdtProduto, bool pEdtDataProducao, bool pEdtDataValidade,
+                                               bool pEdtPesoLiquido, bool pEdtPesoBruto, bool pEdtQuantidade,
+                                               bool pEdtTara) {
+  TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor* f = F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
+  if (!f) return;
+  // Light yellow where the operator is asked, grey elsewhere.
+  const TColor amarelo = TColor(0x0080FFFF);
+  auto habilita = [&](TControl* edit, TSpeedButton* botao, bool on) {
+    edit->SetEnabled(on);
+    edit->SetColor(on ? amarelo : clBtnFace);
+    botao->SetEnabled(on);
+  };
+  habilita(f->edtProduto, f->B_Produto, pEdtProduto);
+  habilita(f->edtDataProducao, f->B_DataProducao, pEdtDataProducao);
+  habilita(f->edtDataValidade, f->B_DataValidade, pEdtDataValidade);
+  habilita(f->edtPesoLiquido, f->B_PesoLiquido, pEdtPesoLiquido);
+  habilita(f->edtPesoBruto, f->B_PesoBruto, pEdtPesoBruto);
+  habilita(f->edtQuantidade, f->B_Quantidade, pEdtQuantidade);
+  habilita(f->edtTaraTotal, f->B_TaraTotal, pEdtTara);
+}
+
+bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
+  TF_Recepcao_Produto* lista = Lista();
+  if (!MainTable || !lista) return false;
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
+  auto recusa = [&](const QString& texto, int tamanho) {
+    MostrarMensagemPadrao(texto, tamanho, false);
+    DadosEntrada.clear();
+    return false;
+  };
+
+  // 1: closed here or, as the database says, at another workstation.
+  {
+    const Variant encerrada =
+        ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
+    if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull()) {
+      MostrarMensagemPadrao(TextoFornecedor("Recepção encerrada!\rImpossível adicionar algum item."), 20, false);
+      return false;
+    }
+  }
+  // 2
+  if (EditandoFornecedor(MainTable)) {
+    Grava();
+    if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
+  }
+  // 3
+  if (DadosEntrada.isEmpty()) return true;
+
+  const QString B = Trim(DadosEntrada);
+  const int L = int(DadosEntrada.size());
+  const double E = campo("Código Entidade")->AsFloat();
+  const Variant empresa = lista->EmpresaSelecionada();
+
+  // 4: the same supplier label twice, unless the layout allows it.
+  LocalizaParametrosFornecedores(E, L, QString());
+  TQuery& layoutRows = *qryParametrosCodigoBarraFornecedor;
+  const bool permiteRepetida =
+      !layoutRows.IsEmpty() && layoutRows.FieldByName(QStringLiteral("PERMITE_LEITURA_ETQ_REPETIDA"))->AsInteger() == 1;
+  if (!permiteRepetida) {
+    TQuery& lida = *qryValidaEtqFornecedor;
+    if (lida.SQL.Count() == 0) lida.SQL.SetText(QString::fromLatin1(kSqlValidaEtqFornecedor));
+    lida.Close();
+    lida.ParamByName(QStringLiteral("ETIQUETA_FORNECEDOR")).SetValue(B);
+    lida.Open();
+    if (!lida.IsEmpty())
+      return recusa(TextoFornecedor("Etiqueta informada já foi lida na Recepção: ") +
+                        lida.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() + QStringLiteral("!"),
+                    28);
+  }
+
+  // 5: the fields by the layout.
+  etiqueta_fornecedor::TLayout layout;
+  for (layoutRows.First(); !layoutRows.Eof(); layoutRows.Next()) {
+    auto f = [&](const char* nome) { return layoutRows.FieldByName(QLatin1String(nome)); };
+    layout.push_back({f("CAMPO")->AsString(), int(f("POSICAO")->AsInteger()), int(f("TAMANHO")->AsInteger()),
+                      f("TIPO")->AsString().trimmed(), f("FORMATO")->AsString(), f("CASO_NULO")->AsString(),
+                      int(f("CALCULA_CAMPO")->AsInteger())});
+  }
+  TQuery& material = *qryLocalizaMaterialFornecedor;
+  if (material.SQL.Count() == 0) material.SQL.SetText(QString::fromLatin1(kSqlLocalizaMaterialFornecedor));
+  const auto busca = [&](double codigo) -> std::optional<etiqueta_fornecedor::TProduto> {
+    material.Close();
+    material.ParamByName(QStringLiteral("CODIGO_ENTIDADE")).SetValue(E);
+    material.ParamByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).SetValue(codigo);
+    material.Open();
+    if (material.IsEmpty()) return std::nullopt;
+    return etiqueta_fornecedor::TProduto{material.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(),
+                                         material.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat(),
+                                         material.FieldByName(QStringLiteral("DIAS_VALIDADE"))->AsFloat(),
+                                         material.FieldByName(QStringLiteral("PESO_BRUTO"))->AsFloat()};
+  };
+  const etiqueta_fornecedor::TResultado lido = etiqueta_fornecedor::Extrai(layout, B, busca);
+  if (!lido.Ok()) {
+    // A layout that cannot cut this barcode records nothing.
+    MessageDlg(lido.erro, TMsgDlgType::mtError, mbOK);
+    DadosEntrada.clear();
+    return false;
+  }
+  etiqueta_fornecedor::TValores v = lido.valores;
+
+  // 6: the operator completes what is missing.
+  if (v.AlgumFaltando()) {
+    auto* dialogo = TForm::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(this);
+    F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = dialogo;
+    const auto libera = qScopeGuard([&] {
+      F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = nullptr;
+      dialogo->Free();
+    });
+    dialogo->CodigoEntidade = Variant(E);
+    dialogo->edtProduto->SetText(v.codigoProduto);
+    dialogo->edtDataProducao->SetDate(v.dataProducao > 0 ? v.dataProducao : 0);
+    dialogo->edtDataValidade->SetDate(v.dataValidade > 0 ? v.dataValidade : 0);
+    TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::EscreveNumero(dialogo->edtPesoLiquido, v.pesoLiquido);
+    TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::EscreveNumero(dialogo->edtPesoBruto, v.pesoBruto);
+    TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::EscreveNumero(dialogo->edtQuantidade, v.quantidade);
+    TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::EscreveNumero(dialogo->edtTaraTotal, v.taraTotal);
+    habilitaEdts(v.faltaProduto, v.faltaDataProducao, v.faltaDataValidade, v.faltaPesoLiquido, v.faltaPesoBruto,
+                 v.faltaQuantidade, v.faltaTara);
+    dialogo->ShowModal();
+    if (!dialogo->Confirmado) return false;
+    v.codigoProduto = Trim(dialogo->edtProduto->Text());
+    v.dataProducao = dialogo->edtDataProducao->Date();
+    v.dataValidade = dialogo->edtDataValidade->Date();
+    v.pesoLiquido = dialogo->PesoLiquido();
+    v.pesoBruto = dialogo->PesoBruto();
+    v.quantidade = dialogo->Quantidade();
+    v.taraTotal = dialogo->TaraTotal();
+    const Variant sequencial =
+        ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+                      {{QStringLiteral("CODIGO_PRODUTO"), Variant(v.codigoProduto)}});
+    v.sequencialProduto = sequencial.IsClear() ? 0 : sequencial.AsDouble();
+  }
+  const double produto = v.sequencialProduto;
+
+  // 7: the header's warehouse, else the product's.
+  {
+    const Variant almox = ValorConsulta(
+        {QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KESTO_MAT.V_ALMOXARIFADO"),
+         QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO AND CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+        {{QStringLiteral("CODIGO_ALMOXARIFADO"), campo("Código Almoxarifado")->Value()},
+         {QStringLiteral("CODIGO_EMPRESA"), empresa}});
+    if (almox.IsNull()) {
+      const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
+      if (doProduto.IsNull()) return recusa(TextoFornecedor("Almoxarifado não encontrado ou inativo !"), 28);
+      if (!EditandoFornecedor(MainTable)) MainTable->Edit();
+      campo("Código Almoxarifado")->SetValue(doProduto);
+      dbAlmoxarifadoExit(dbAlmoxarifado);
+    }
+  }
+  // 8
+  Variant destino = DestinoRecepcaoCabecalho();
+  if (destino.IsNull()) return recusa(TextoFornecedor("Destino da Recepção inválido!"), 18);
+  // 9
+  AbreLinhaProduto(produto);
+  const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto);
+  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto);
+  // 10
+  Variant idioma;
+  if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
+  // 11
+  if (!SifCompraInformado()) return false;
+  // The entry invoice's warehouse: a divergence refuses, before anything is
+  // numbered or written and outside the recording's transaction, whose
+  // messages cannot wait for the operator. Whether it confirms the warehouse
+  // or cannot tell, the box is recorded.
+  try {
+    ValidarAlmoxarifadoNotaEntrada();
+  } catch (const EAbort&) {
+    DadosEntrada.clear();
+    return false;
+  }
+
+  // 12
+  TMensagensAdiadas mensagens;
+  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  if (!db->InTransaction()) db->StartTransaction();
+  const double idRecepcao = campo("ID_RECEPCAO_PRODUTO")->AsFloat();
+  std::vector<double> palletsEncerrados;
+  const bool gravou = GravaNaTransacao(*db, [&] {
+    // 12.1
+    const double sequencia = BuscaProximaSequenceCaixa();
+    if (!(sequencia > 0)) throw Exception(TextoFornecedor("Problemas ao gerar um numero de caixa novo."));
+    const QString numeroCaixa = QString::number(qint64(sequencia)) + CodigoEmpresaEtiqueta();
+    // 12.2
+    const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
+    const QString forma = rgFormaEntrada->Value();
+    double idPallet = 0;
+    if (cbPaletizar->Checked() && pnlPaletizar->Visible()) {
+      double almoxarifado = 0;
+      TryStrToFloat(Trim(dbAlmoxarifado->Text()), almoxarifado);
+      idPallet = F_FramePaletizar1->RetornaPallet(produto, almoxarifado, idRecepcao, 0);
+    }
+    double sif = 0;
+    TryStrToFloat(Trim(edtSif->Text()), sif);
+    // 12.3: every column this path does not name is null.
+    PreparaAddItemRecepcao();
+    TQuery& q = *Q_AddItemRecepcao;
+    for (int i = 0; i < q.Params.Count(); ++i) q.Params[i].SetValue(Variant::Null());
+    auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
+    p("NOME_TERMINAL").SetValue(nomeTerminal);
+    p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(idItem);
+    p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
+    p("SEQUENCIAL_PRODUTO").SetValue(produto);
+    p("NUMERO_CAIXA").SetValue(numeroCaixa);
+    p("CODIGO_ALMOXARIFADO").SetValue(campo("Código Almoxarifado")->Value());
+    p("PESO").SetValue(v.pesoLiquido);
+    p("QUANTIDADE").SetValue(v.quantidade);
+    if (forma == QLatin1String("L")) p("NUMERO_NOTA_ENTRADA").SetValue(campo("Número Nota Entrada")->Value());
+    if (idPallet != 0) p("ID_PALLET").SetValue(idPallet);
+    if (v.dataValidade > 0) p("DATA_VALIDADE").SetValue(Variant::FromDate(v.dataValidade));
+    if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !Trim(EdtNumeroLote->Text()).isEmpty())
+      p("NUMERO_LOTE").SetValue(Trim(EdtNumeroLote->Text()));
+    p("FORMA_ENTRADA").SetValue(forma);
+    p("USUARIO").SetValue(RetornaUsuarioBanco());
+    p("DATA_PRODUCAO").SetValue(v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null());
+    p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(destino);
+    p("TARA_EMBALAGEM").SetValue(0);
+    p("TARA_CAIXA").SetValue(0);
+    p("TARA_TOTAL").SetValue(v.taraTotal);
+    if (imprimir) p("ID_IDIOMA").SetValue(idioma);
+    p("SIF").SetValue(NuloSeNaoPositivoFornecedor(sif));
+    p("ETIQUETA_FORNECEDOR").SetValue(B);
+    // 12.4
+    q.ExecSQL();
+    exibirMensagemPesagemRealizada();
+    // 12.5: a tag that cannot be bound rolls the box back.
+    if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
+    // 12.6: the pallet this box filled closes with it; its label waits for the commit.
+    if (pnlPaletizar->Visible() && idPallet != 0 &&
+        EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
+                              [](const QString& situacao) { return situacao != QLatin1String("C"); }))
+      palletsEncerrados.push_back(idPallet);
+    // 12.7: the label job is held until the commit.
+    if (imprimir) ImprimeEtiquetaCaixa(0, idItem);
+    if (paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
+    // 12.8
+    TocaSomOk();
+  });
+  // 13
+  if (!gravou) palletsEncerrados.clear();
+  mensagens.Mostrar();
+  ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text());
+
+  ReabreGrade(Q_Item_Recepcao_Produto);
+  if (Q_Item_Recepcao_Produto->Active())
+    Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto));
+  return gravou;
+}

@@ -103,12 +103,9 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   double idGancheira = 0;
   double idItem = 0;
   std::vector<double> palletsEncerrados;
-  bool gravou = false;
-  QString falha;
-  try {
+  const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
-    if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlAddItemRecepcao));
-    if (!Q_AddItemRecepcao->Prepared()) Q_AddItemRecepcao->Prepare();
+    PreparaAddItemRecepcao();
 
     const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
     const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();
@@ -207,22 +204,8 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     }
     // Inside the transaction: the job is held until the commit.
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
-    if (db->InTransaction()) db->Commit();
-    gravou = true;
-  } catch (const Exception& e) {
-    falha = e.Message();
-  } catch (const std::exception& e) {
-    falha = QString::fromLocal8Bit(e.what());
-  }
-  if (!gravou) {
-    try {
-      if (db->InTransaction()) db->Rollback();
-    } catch (...) {
-      // The failure of the recording is the one to report.
-    }
-    MessageDlgAdiada(TextoGravacao("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
-    palletsEncerrados.clear();
-  }
+  });
+  if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
 
   // The pallets this recording filled, now that they are closed for good.
@@ -233,6 +216,11 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto));
   HabilitarNotaEntrada();
   if (gravou) retornoFuncaoLDE = true;
+}
+
+void TF_Recepcao_Produto_Detalhe::PreparaAddItemRecepcao() {
+  if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlAddItemRecepcao));
+  if (!Q_AddItemRecepcao->Prepared()) Q_AddItemRecepcao->Prepare();
 }
 
 double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {

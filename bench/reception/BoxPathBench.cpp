@@ -306,16 +306,9 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
       "UPDATE \"KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\" SET ID_ITEM_RECEPCAO_PRODUTO = ?3"
       " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = ?5",
   };
-  std::vector<sqlite3_stmt*> passos;
-  for (const char* s : sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(c, s, -1, &st, nullptr) != SQLITE_OK) {
-      state.SkipWithError(sqlite3_errmsg(c));
-      for (sqlite3_stmt* p2 : passos) sqlite3_finalize(p2);
-      return;
-    }
-    passos.push_back(st);
-  }
+  PassosSqlite preparados;
+  if (!preparados.Prepara(state, c, sql)) return;
+  const std::vector<sqlite3_stmt*>& passos = preparados.passos;
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t id = 2000000000;
@@ -346,7 +339,6 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
-  for (sqlite3_stmt* st : passos) sqlite3_finalize(st);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QString>
+#include <vector>
 
 inline void LeLinhaSqlite(sqlite3_stmt* st) {
   for (int c = 0; c < sqlite3_column_count(st); ++c) {
@@ -41,3 +42,24 @@ inline sqlite3* ConexaoCrua(const QString& file) {
     sqlite3_exec(c, pragma, nullptr, nullptr, nullptr);
   return c;
 }
+
+// Prepared statements, finalized with the holder.
+struct PassosSqlite {
+  std::vector<sqlite3_stmt*> passos;
+  ~PassosSqlite() {
+    for (sqlite3_stmt* st : passos) sqlite3_finalize(st);
+  }
+  // Prepares each text on `c`; false, with the state told why, when one does not prepare.
+  template <size_t N>
+  bool Prepara(benchmark::State& state, sqlite3* c, const char* const (&sql)[N]) {
+    for (const char* s : sql) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(c, s, -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(c));
+        return false;
+      }
+      passos.push_back(st);
+    }
+    return true;
+  }
+};

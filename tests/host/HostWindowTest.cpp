@@ -618,6 +618,77 @@ TEST(HostWindow, TheDemoStorageReturnReceivesItsReturnFile) {
             3);
 }
 
+// The demo's open purchase from the charqueada Vale Verde, whose boxes carry
+// the supplier's own 27-character barcode, with company 1 reading supplier
+// labels: "Altera" on it from the host's reception list, the truck's weighing
+// given, and one label typed into the barcode edit with Enter. The box is
+// recorded with a new number, the supplier's barcode and the values its
+// layout cut (picanha, 10.5 kg net, 2 pieces, 0.6 kg tare, validity 30 days
+// on), and the product grid counts it.
+TEST(HostWindow, TheDemoPurchaseReceivesASupplierLabel) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
+  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  auto valor = [&](const QString& sql) {
+    const engine::Result r = session->Execute(sql);
+    return r.rows.empty() ? Variant() : r.rows[0][0];
+  };
+  session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET UTILIZA_LEITURA_ETQ_FORNECEDOR = 1 WHERE CODIGO_EMPRESA = 1"));
+  session->Execute(QStringLiteral("COMMIT"));
+  const int recepcao = valor(QStringLiteral("SELECT ID_RECEPCAO_PRODUTO FROM KESTO_VEN.RECEPCAO_PRODUTO"
+                                            " WHERE ID_ENTIDADE = 1008 AND NUMERO_NOTA_ENTRADA = 3324"))
+                           .AsInteger();
+  ASSERT_GT(recepcao, 0) << "the demo has its purchase by supplier labels";
+  const QString etiqueta = QStringLiteral("004321240314010500002011100");
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
+  QDir().mkpath(pictures);
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    QStringList mensagens;
+    WalkNewestReception(window, QStringLiteral("Compra de Produtos"), mensagens, [&](QWidget& form) {
+      EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("DBEdit3"))->text(), QStringLiteral("3324"))
+          << "the newest purchase is the list's first row";
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      auto* pesagem = form.findChild<QLineEdit*>(QStringLiteral("edtPesagem"));
+      pesagem->setFocus();
+      QTest::keyClicks(pesagem, QStringLiteral("1"));
+      auto* barras = form.findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
+      ASSERT_NE(barras, nullptr);
+      barras->setFocus();
+      QTest::keyClicks(barras, etiqueta);
+      QTest::keyClick(barras, Qt::Key_Return);
+      EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1"
+                                     " AND ETIQUETA_FORNECEDOR = '%2'")
+                          .arg(recepcao)
+                          .arg(etiqueta))
+                    .AsInteger(),
+                1)
+          << mensagens.join(u'\n').toStdString();
+      auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
+      EXPECT_EQ(grade->model()->rowCount(), 1);
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_etiqueta_fornecedor.png")));
+      EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+    });
+  }
+  plugin.libExit();
+  const engine::Result r = session->Execute(
+      QStringLiteral("SELECT P.CODIGO_PRODUTO || '/' || TO_CHAR(I.PESO, 'FM990.000') || '/' || I.QUANTIDADE || '/' ||"
+                     " TO_CHAR(I.TARA_TOTAL, 'FM990.000') || '/' || TO_CHAR(I.DATA_PRODUCAO, 'DD/MM/YYYY') || '/' ||"
+                     " TO_CHAR(I.DATA_VALIDADE, 'DD/MM/YYYY') || '/' || I.NUMERO_NOTA_ENTRADA"
+                     " FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+                     " WHERE I.ID_RECEPCAO_PRODUTO = :1"),
+      {{QStringLiteral("1"), recepcao}});
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].AsString(), QStringLiteral("10101/10.500/2/0.600/14/03/2024/13/04/2024/3324"));
+}
+
 // On the demo database, a person opens a new purchase reception from the list
 // and switches its entry modes: the weighing group shows for the scale and the
 // standard weight and hides for the reader and the file, while the received

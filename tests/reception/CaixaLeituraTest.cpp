@@ -2,7 +2,8 @@
 // box of each document kind, the document number of an entry invoice, the
 // box checks that refuse before anything is looked up (a header closed at
 // another workstation among them) and the barcode reader on a pseudo-terminal
-// behind "COM1", whose packets are judged before they reach a box.
+// behind "COM1", whose packets are judged before they reach a box. Supplier
+// labels have their own tests (EtiquetaFornecedorTest.cpp).
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -217,18 +218,6 @@ TEST_F(CaixaLeituraTest, TheSerialReaderJudgesEachPacket) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return mensagens == 2; }));
   EXPECT_TRUE(d.DadosEntrada.isEmpty());
   EXPECT_FALSE(d.ComPortLeitor->DiscardNull);
-  EXPECT_EQ(Caixas(), antes);
-}
-
-// Until the supplier-label reading exists, a station set to read supplier
-// labels is told so and nothing is recorded.
-TEST_F(CaixaLeituraTest, ASupplierLabelIsRefusedByName) {
-  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET UTILIZA_LEITURA_ETQ_FORNECEDOR = 1"));
-  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
-  const int antes = Caixas();
-  script->ExpectMessage(mrOk).Containing(QStringLiteral("ReceberEtiquetaFornecedor"));
-  EXPECT_FALSE(d.ProcessaCodigoBarras(QStringLiteral("00050021001")));
-  EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_EQ(Caixas(), antes);
 }
 

@@ -45,7 +45,7 @@ TEST_F(DemoReceptionsTest, EveryOfferedTypeHasHeadersInEveryState) {
   const struct {
     int tipo;
     int linhas;
-  } tipos[] = {{0, 5}, {1, 1}, {2, 2}, {3, 2}, {4, 1}, {5, 1}};
+  } tipos[] = {{0, 5}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {5, 1}};
   for (const auto& t : tipos) {
     SCOPED_TRACE(t.tipo);
     f->rgTipoRecepcao->SetItemIndex(t.tipo);
@@ -94,7 +94,7 @@ TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   // The closed purchase prints, and the list shows it printed.
   f->cbRecepcaoEncerrada->SetChecked(true);
   f->rgTipoRecepcao->SetItemIndex(3);
-  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("IMPRESSO"), 0));
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("Número Nota Entrada"), 3322));
   const int compra = Campo("ID_RECEPCAO_PRODUTO")->AsInteger();
   std::shared_ptr<const TReportDocument> doc = Previa(f->B_Imprime);
   ASSERT_TRUE(doc);
@@ -104,7 +104,13 @@ TEST_F(DemoReceptionsTest, NewOpenedPrintedAndDeletedReceptions) {
   EXPECT_TRUE(RenderReportPage(doc->Pages[0], 110)
                   .save(testsupport::ArtifactDir() + QStringLiteral("/reception/relatorio_recepcao_demo_p1.png")));
   EXPECT_EQ(Campo("ID_RECEPCAO_PRODUTO")->AsInteger(), compra);
-  EXPECT_EQ(f->DBGrid1->CellStyle(f->MainTable->RecNo() == 1 ? 1 : 0, 1).FontColor, clGreen);
+  // Its row, looked at with the open purchase current (the current row is
+  // drawn as the selection).
+  int linha = -1;
+  for (f->MainTable->First(); !f->MainTable->Eof(); f->MainTable->Next())
+    if (Campo("ID_RECEPCAO_PRODUTO")->AsInteger() == compra) linha = f->MainTable->RecNo() - 1;
+  ASSERT_TRUE(f->MainTable->Locate(QStringLiteral("Número Nota Entrada"), 3324));
+  EXPECT_EQ(f->DBGrid1->CellStyle(linha, 1).FontColor, clGreen);
 
   // The storage return, open and without items, is deleted.
   f->rgTipoRecepcao->SetItemIndex(5);
