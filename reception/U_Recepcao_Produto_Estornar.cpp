@@ -597,7 +597,8 @@ QHash<QString, bool> TF_Recepcao_Produto_Estornar::PerguntaPallets() {
   return respostas;
 }
 
-bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir) {
+bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir,
+                                                RegrasPalletGancheira* regras) {
   try {
     const double item = Q_LoteEntrada->FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
     // A pallet closed since the questions were asked is asked for here.
@@ -605,7 +606,10 @@ bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira, const QHash<
       const auto it = reabrir.constFind(idPallet.AsString());
       return it != reabrir.constEnd() ? it.value() : PerguntaReabrirPallet(idPallet);
     };
-    if (!VerificaPalletEstorno(item, resposta)) return false;
+    const RegraPalletEstorno regra = regras ? regras->Regra(item) : LeRegraPalletEstorno(item);
+    // A reopened pallet may change the rule of the rack's other boxes.
+    if (regras && regra.caso == RegraPalletEstorno::Reabrir) regras->Esquece();
+    if (!VerificaPalletEstorno(regra, resposta)) return false;
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
     Q_ExcluiItem->ExecSQL();
@@ -651,6 +655,9 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
         const double idGancheira = Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
         AbreConsulta(*Q_EtiquetaGancheira, kSqlEtiquetaGancheira, {{QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
         TQuery& caixas = *Q_EtiquetaGancheira;
+        // The rack's pallet rules are read at once after the first removal,
+        // when the transaction holds the write lock.
+        RegrasPalletGancheira regras;
         for (caixas.First(); !caixas.Eof(); caixas.Next()) {
           lendo_gancheira = true;
           consultou = false;
@@ -659,7 +666,7 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
             recusada = true;
             break;
           }
-          EstornaCaixa(idGancheira, reabrir);
+          if (EstornaCaixa(idGancheira, reabrir, &regras) && !regras.Lidas()) regras.Le(Variant(idGancheira));
         }
       } else {
         EstornaCaixa(0, reabrir);

@@ -43,6 +43,9 @@
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Detalhe;
 class TF_ImpressaoEtiquetasMensagem;
+namespace recepcao_produto {
+class RegrasPalletGancheira;
+}
 
 class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
   Q_OBJECT
@@ -123,7 +126,8 @@ class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
   // Removes the box of Q_LoteEntrada's current row; false when it stays.
   // `reabrir`: the answers, by pallet id, to the reopening questions asked
   // before the transaction.
-  bool EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir);
+  bool EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir,
+                    recepcao_produto::RegrasPalletGancheira* regras = nullptr);
   // Asks, before the transaction opens, whether to reopen each closed pallet
   // that the box or rack under confirmation sits on (once per pallet, in the
   // order of the removals).
