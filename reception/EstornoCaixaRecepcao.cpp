@@ -8,32 +8,74 @@
 
 namespace recepcao_produto {
 
-RegraPalletEstorno LeRegraPalletEstorno(double idItemRecepcaoProduto) {
-  const QStringList sql = {
-      QStringLiteral("SELECT /*PRG #316*/ P.SITUACAO, P.ID_PALLET,"),
-      QStringLiteral("       NVL((SELECT MAX(O.ID_PALLET) FROM KESTO_PCP.PALLET O"),
-      QStringLiteral("             WHERE O.ID_PALLET <> P.ID_PALLET"),
-      QStringLiteral("               AND O.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
-      QStringLiteral("               AND O.ORIGEM = 'R' AND O.SITUACAO = 'I'"),
-      QStringLiteral("               AND NVL(O.ID_LOTE_DEVOLUCAO, 0) = NVL(P.ID_LOTE_DEVOLUCAO, 0)"),
-      QStringLiteral("               AND NVL(O.ID_RECEPCAO_PRODUTO, 0) = NVL(P.ID_RECEPCAO_PRODUTO, 0)), 0)"),
-      QStringLiteral("         EXISTE_PALLET_POSTERIOR"),
-      QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-      QStringLiteral("  JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET"),
-      QStringLiteral(" WHERE I.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO"),
-  };
-  TQuery q;
-  AbreConsulta(q, sql, {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), idItemRecepcaoProduto}});
+namespace {
+
+// The columns of the rule; P is the box's pallet.
+const QStringList kSqlColunasRegraPallet = {
+    QStringLiteral("       P.SITUACAO, P.ID_PALLET,"),
+    QStringLiteral("       NVL((SELECT MAX(O.ID_PALLET) FROM KESTO_PCP.PALLET O"),
+    QStringLiteral("             WHERE O.ID_PALLET <> P.ID_PALLET"),
+    QStringLiteral("               AND O.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
+    QStringLiteral("               AND O.ORIGEM = 'R' AND O.SITUACAO = 'I'"),
+    QStringLiteral("               AND NVL(O.ID_LOTE_DEVOLUCAO, 0) = NVL(P.ID_LOTE_DEVOLUCAO, 0)"),
+    QStringLiteral("               AND NVL(O.ID_RECEPCAO_PRODUTO, 0) = NVL(P.ID_RECEPCAO_PRODUTO, 0)), 0)"),
+    QStringLiteral("         EXISTE_PALLET_POSTERIOR"),
+};
+
+// The rule of the current row of a query over kSqlColunasRegraPallet; a row
+// without a pallet (outer-joined) is Livre.
+RegraPalletEstorno RegraDaLinha(TDataSet& q) {
   RegraPalletEstorno regra;
-  if (q.IsEmpty()) return regra;
+  if (q.FieldByName(QStringLiteral("ID_PALLET"))->IsNull()) return regra;
   const QString situacao = q.FieldByName(QStringLiteral("SITUACAO"))->AsString();
   if (situacao == QLatin1String("I")) return regra;
+  TField* posterior = q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"));
   regra.idPallet = q.FieldByName(QStringLiteral("ID_PALLET"))->AsVariant();
-  regra.posterior = q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsString();
-  regra.caso = situacao == QLatin1String("C") && q.FieldByName(QStringLiteral("EXISTE_PALLET_POSTERIOR"))->AsFloat() == 0
-                   ? RegraPalletEstorno::Reabrir
-                   : RegraPalletEstorno::Recusa;
+  regra.posterior = posterior->AsString();
+  regra.caso = situacao == QLatin1String("C") && posterior->AsFloat() == 0 ? RegraPalletEstorno::Reabrir
+                                                                              : RegraPalletEstorno::Recusa;
   return regra;
+}
+
+}  // namespace
+
+RegraPalletEstorno LeRegraPalletEstorno(double idItemRecepcaoProduto) {
+  static const QStringList sql = QStringList{QStringLiteral("SELECT /*PRG #316*/")}
+                                 << kSqlColunasRegraPallet << QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I")
+                                 << QStringLiteral("  JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET")
+                                 << QStringLiteral(" WHERE I.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO");
+  TQuery q;
+  AbreConsulta(q, sql, {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), idItemRecepcaoProduto}});
+  if (q.IsEmpty()) return {};
+  return RegraDaLinha(q);
+}
+
+void RegrasPalletGancheira::Le(const Variant& idGancheira) {
+  static const QStringList sql =
+      QStringList{QStringLiteral("SELECT /*PRG #316*/ I.ID_ITEM_RECEPCAO_PRODUTO,")}
+      << kSqlColunasRegraPallet << QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L")
+      << QStringLiteral("  JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO")
+      << QStringLiteral("  LEFT JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET")
+      << QStringLiteral(" WHERE L.ID_GANCHEIRA = :ID_GANCHEIRA");
+  TQuery q;
+  AbreConsulta(q, sql, {{QStringLiteral("ID_GANCHEIRA"), idGancheira}});
+  regras_.clear();
+  for (q.First(); !q.Eof(); q.Next())
+    regras_.insert(qint64(q.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat()), RegraDaLinha(q));
+  lidas_ = true;
+}
+
+RegraPalletEstorno RegrasPalletGancheira::Regra(double idItemRecepcaoProduto) const {
+  if (lidas_) {
+    const auto it = regras_.constFind(qint64(idItemRecepcaoProduto));
+    if (it != regras_.constEnd()) return it.value();
+  }
+  return LeRegraPalletEstorno(idItemRecepcaoProduto);
+}
+
+void RegrasPalletGancheira::Esquece() {
+  regras_.clear();
+  lidas_ = false;
 }
 
 bool PerguntaReabrirPallet(const Variant& idPallet) {
@@ -42,7 +84,10 @@ bool PerguntaReabrirPallet(const Variant& idPallet) {
 }
 
 bool VerificaPalletEstorno(double idItemRecepcaoProduto, const std::function<bool(const Variant&)>& reabrir) {
-  const RegraPalletEstorno regra = LeRegraPalletEstorno(idItemRecepcaoProduto);
+  return VerificaPalletEstorno(LeRegraPalletEstorno(idItemRecepcaoProduto), reabrir);
+}
+
+bool VerificaPalletEstorno(const RegraPalletEstorno& regra, const std::function<bool(const Variant&)>& reabrir) {
   if (regra.caso == RegraPalletEstorno::Livre) return true;
   if (regra.caso == RegraPalletEstorno::Reabrir &&
       (reabrir ? reabrir(regra.idPallet) : PerguntaReabrirPallet(regra.idPallet))) {

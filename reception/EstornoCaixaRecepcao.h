@@ -3,6 +3,7 @@
 // reopening question, and the anonymous block that removes the box. The
 // reversal form and the received-items sub-form both take boxes out this way.
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -24,6 +25,24 @@ struct RegraPalletEstorno {
 };
 RegraPalletEstorno LeRegraPalletEstorno(double idItemRecepcaoProduto);
 
+// The pallet rule of every box of a hook rack, read in one query. Within the
+// transaction that takes the rack out, once it holds the write lock, no other
+// station changes a pallet and removing a box changes none; only a pallet
+// reopened by the confirmation itself does, so after a reopening (Esquece)
+// each box is read on its own again. A box the rack did not hold is read on
+// its own too.
+class RegrasPalletGancheira {
+ public:
+  void Le(const Variant& idGancheira);
+  bool Lidas() const { return lidas_; }
+  RegraPalletEstorno Regra(double idItemRecepcaoProduto) const;
+  void Esquece();
+
+ private:
+  bool lidas_ = false;
+  QHash<qint64, RegraPalletEstorno> regras_;
+};
+
 // The reopening question (Yes/No) for the pallet.
 bool PerguntaReabrirPallet(const Variant& idPallet);
 
@@ -32,6 +51,8 @@ bool PerguntaReabrirPallet(const Variant& idPallet);
 // error dialog names the later pallet and the answer is false: the box stays.
 // `reabrir` lets a caller ask before its transaction opens and answer here.
 bool VerificaPalletEstorno(double idItemRecepcaoProduto, const std::function<bool(const Variant&)>& reabrir = {});
+// The same for a rule already read.
+bool VerificaPalletEstorno(const RegraPalletEstorno& regra, const std::function<bool(const Variant&)>& reabrir = {});
 
 // The block that takes the box out, marked "/*PRG #316*/", with the
 // parameter ID_ITEM_RECEPCAO_PRODUTO: for an export reception ("X") the order

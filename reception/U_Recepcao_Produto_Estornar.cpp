@@ -49,6 +49,18 @@ const QStringList kSqlLoteEntrada = {
     QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
 };
 
+// What decides on a box of a rack under confirmation, as kSqlLoteEntrada
+// finds it (its newest lot entry of a known product first).
+const QStringList kSqlCaixaGancheira = {
+    QStringLiteral("SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO,"),
+    QStringLiteral("       I.ID_ITEM_RECEPCAO_PRODUTO, I.ID_RECEPCAO_PRODUTO"),
+    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
+    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+    QStringLiteral(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
+    QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
+};
+
 // The hook rack with the boxes still to be taken out: neither shipped nor
 // tied to an order lot. A rack without such a box is not found.
 const QStringList kSqlGancheira = {
@@ -150,6 +162,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   gbDetalhes->SetAlign(TAlign::alClient);
 
   Q_LoteEntrada = ConsultaEstornar(this, "Q_LoteEntrada", kSqlLoteEntrada);
+  Q_CaixaGancheira = ConsultaEstornar(this, "Q_CaixaGancheira", kSqlCaixaGancheira);
   Q_Gancheira = ConsultaEstornar(this, "Q_Gancheira", kSqlGancheira);
   Q_EtiquetaGancheira = ConsultaEstornar(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
   Q_VerificaEtqGancheira = ConsultaEstornar(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
@@ -536,11 +549,13 @@ void TF_Recepcao_Produto_Estornar::ConsultaCaixa(const QString& Texto, int IdRec
     RearmaRFID();
   };
   try {
-    DS_LoteEntrada->SetDataSet(Q_LoteEntrada);
-    Q_LoteEntrada->Close();
-    Q_LoteEntrada->ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(Texto);
-    Q_LoteEntrada->Open();
-    TQuery& q = *Q_LoteEntrada;
+    // The details show Q_LoteEntrada; during a rack's confirmation they are
+    // held and cleared after, so its boxes are read by what decides alone.
+    TQuery& q = lendo_gancheira ? *Q_CaixaGancheira : *Q_LoteEntrada;
+    if (!lendo_gancheira) DS_LoteEntrada->SetDataSet(Q_LoteEntrada);
+    q.Close();
+    q.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(Texto);
+    q.Open();
     if (q.IsEmpty()) return recusa(TextoEstornar("Operação não permitida! Caixa não localizada!"), false);
     if (q.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1)
       return recusa(TextoEstornar("Operação não permitida! A caixa informada está Cancelada!"), true);
@@ -597,15 +612,19 @@ QHash<QString, bool> TF_Recepcao_Produto_Estornar::PerguntaPallets() {
   return respostas;
 }
 
-bool TF_Recepcao_Produto_Estornar::EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir) {
+bool TF_Recepcao_Produto_Estornar::EstornaCaixa(TQuery& Caixa, double IdGancheira, const QHash<QString, bool>& reabrir,
+                                                RegrasPalletGancheira* regras) {
   try {
-    const double item = Q_LoteEntrada->FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
+    const double item = Caixa.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
     // A pallet closed since the questions were asked is asked for here.
     auto resposta = [&reabrir](const Variant& idPallet) {
       const auto it = reabrir.constFind(idPallet.AsString());
       return it != reabrir.constEnd() ? it.value() : PerguntaReabrirPallet(idPallet);
     };
-    if (!VerificaPalletEstorno(item, resposta)) return false;
+    const RegraPalletEstorno regra = regras ? regras->Regra(item) : LeRegraPalletEstorno(item);
+    // A reopened pallet may change the rule of the rack's other boxes.
+    if (regras && regra.caso == RegraPalletEstorno::Reabrir) regras->Esquece();
+    if (!VerificaPalletEstorno(regra, resposta)) return false;
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
     Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
     Q_ExcluiItem->ExecSQL();
@@ -651,6 +670,12 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
         const double idGancheira = Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
         AbreConsulta(*Q_EtiquetaGancheira, kSqlEtiquetaGancheira, {{QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
         TQuery& caixas = *Q_EtiquetaGancheira;
+        // The rack's pallet rules are read at once after the first removal,
+        // when the transaction holds the write lock.
+        RegrasPalletGancheira regras;
+        // The details end on the box query, cleared, as after a single box.
+        DS_LoteEntrada->SetDataSet(Q_LoteEntrada);
+        Q_LoteEntrada->Close();
         for (caixas.First(); !caixas.Eof(); caixas.Next()) {
           lendo_gancheira = true;
           consultou = false;
@@ -659,10 +684,10 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
             recusada = true;
             break;
           }
-          EstornaCaixa(idGancheira, reabrir);
+          if (EstornaCaixa(*Q_CaixaGancheira, idGancheira, reabrir, &regras) && !regras.Lidas()) regras.Le(Variant(idGancheira));
         }
       } else {
-        EstornaCaixa(0, reabrir);
+        EstornaCaixa(*Q_LoteEntrada, 0, reabrir);
       }
       if (recusada) {
         if (db->InTransaction()) db->Rollback();

@@ -43,6 +43,9 @@
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Detalhe;
 class TF_ImpressaoEtiquetasMensagem;
+namespace recepcao_produto {
+class RegrasPalletGancheira;
+}
 
 class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
   Q_OBJECT
@@ -92,6 +95,9 @@ class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
 
   // ---- queries ----
   TQuery* Q_LoteEntrada;
+  // A rack's box looked up again while the rack is confirmed: only what
+  // decides, as the details are not shown then.
+  TQuery* Q_CaixaGancheira;
   TQuery* Q_Gancheira;
   TQuery* Q_EtiquetaGancheira;
   TQuery* Q_VerificaEtqGancheira;
@@ -120,10 +126,12 @@ class TF_Recepcao_Produto_Estornar : public TF_Single_Form5 {
  private:
   void ConsultaCaixa(const QString& Texto, int IdRecepcao);
   void ConsultaGancheira(const QString& Texto);
-  // Removes the box of Q_LoteEntrada's current row; false when it stays.
-  // `reabrir`: the answers, by pallet id, to the reopening questions asked
-  // before the transaction.
-  bool EstornaCaixa(double IdGancheira, const QHash<QString, bool>& reabrir);
+  // Removes the box of the current row of `Caixa` (Q_LoteEntrada, or
+  // Q_CaixaGancheira for a rack); false when it stays. `reabrir`: the
+  // answers, by pallet id, to the reopening questions asked before the
+  // transaction.
+  bool EstornaCaixa(TQuery& Caixa, double IdGancheira, const QHash<QString, bool>& reabrir,
+                    recepcao_produto::RegrasPalletGancheira* regras = nullptr);
   // Asks, before the transaction opens, whether to reopen each closed pallet
   // that the box or rack under confirmation sits on (once per pallet, in the
   // order of the removals).

@@ -165,8 +165,10 @@ class SessionImpl final : public Session, public FunctionHost {
   QHash<QString, sqlite3_stmt*> own_;
   void finalizeOwn();
   int tempGeneration_ = 0;
-  std::map<QString, int> hookGeneration_;
-  std::set<int> tableFunctions_;  // routines whose module this connection knows  // table -> catalog generation its row triggers were made for
+  std::map<QString, int> hookGeneration_;  // table -> catalog generation its row triggers were made for
+  // hook -> the catalog generation and its table's column names
+  std::map<int, std::pair<int, QStringList>> hookColumns_;
+  std::set<int> tableFunctions_;  // routines whose module this connection knows
   int depth_ = 0;
   int savepoints_ = 0;
   bool explicit_ = false;

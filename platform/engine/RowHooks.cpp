@@ -88,8 +88,19 @@ void SessionImpl::RunRowHook(int id, const QString& event, std::vector<Variant>&
     throw OracleError(36, QStringLiteral("maximum number of recursive SQL levels (%1) exceeded").arg(kMaxHookDepth));
   RowChange row;
   row.table = def.table;
-  if (auto info = db_->Cat().ResolveTable(conn_, def.table.split(u'.'), QString()))
-    for (const auto& c : info->columns) row.columns << c.name;
+  // The column names are read from the catalog once per catalog generation:
+  // a hook runs for each changed row.
+  const int generation = db_->Cat().Generation();
+  auto& columns = hookColumns_[id];
+  if (columns.first != generation || columns.second.isEmpty()) {
+    columns.second.clear();
+    if (auto info = db_->Cat().ResolveTable(conn_, def.table.split(u'.'), QString())) {
+      columns.second.reserve(qsizetype(info->columns.size()));
+      for (const auto& c : info->columns) columns.second << c.name;
+    }
+    columns.first = generation;
+  }
+  row.columns = columns.second;
   const size_t n = size_t(row.columns.size());
   auto take = [&](size_t from) { return std::vector<Variant>(values.begin() + long(std::min(from, values.size())),
                                                              values.begin() + long(std::min(from + n, values.size()))); };

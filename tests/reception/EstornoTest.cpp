@@ -295,6 +295,24 @@ TEST_F(EstornoTest, AClosedPalletIsReopenedOnlyWhenAgreedAndNoLaterOneIsOpen) {
   EXPECT_EQ(estorna(QStringLiteral("G52"), {mrYes}), QStringList({pergunta(63)}));
   EXPECT_EQ(Caixas(), 0);
   EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 63")).AsString(), QStringLiteral("I"));
+
+  // A rack over two closed pallets of one reception, both agreed to before:
+  // reopening the first during the confirmation makes it the later open
+  // pallet of the second, so the second's box stays.
+  Exec(QStringLiteral("DELETE FROM KESTO_PCP.PALLET WHERE ID_PALLET IN (61, 63)"));
+  for (int pallet : {64, 65})
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO) "
+                        "VALUES (%1, 'C', 101, 'R', 101)")
+             .arg(pallet));
+  Gancheira(53);
+  Caixa(9004, 101, QStringLiteral("00090004001"), 53);
+  Caixa(9005, 101, QStringLiteral("00090005001"), 53, "64");
+  Caixa(9006, 101, QStringLiteral("00090006001"), 53, "65");
+  EXPECT_EQ(estorna(QStringLiteral("G53"), {mrYes, mrYes}), QStringList({pergunta(64), pergunta(65), recusa("64")}));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"))
+                .AsString(),
+            QStringLiteral("00090006001"));
+  EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 65")).AsString(), QStringLiteral("C"));
   EXPECT_EQ(naTransacao, 0) << "a question or refusal shown with the transaction open";
 }
 
