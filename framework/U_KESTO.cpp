@@ -1,5 +1,6 @@
 #include "framework/U_KESTO.h"
 
+#include <QRegularExpression>
 #include <memory>
 
 #include "host/DataModule.h"
@@ -103,9 +104,27 @@ double ProximoValorSequence(const QString& NomeSequence) {
     auto q = NovaConsulta({QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL")});
     q->Open();
     return q->FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
-  } catch (const Exception&) {
-    throw Exception(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+  } catch (const Exception& e) {
+    if (CodigoErroOracle(e.Message()) == 2289)
+      throw Exception(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    throw;
   }
+}
+
+int CodigoErroOracle(const QString& Mensagem) {
+  static const QRegularExpression re(QStringLiteral("ORA-(\\d{5})"));
+  const QRegularExpressionMatch m = re.match(Mensagem);
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString MensagemFalhaBanco(const QString& Mensagem) {
+  if (CodigoErroOracle(Mensagem) != 54) return Mensagem;
+  // The engine says what it waited for: "... (SCHEMA.OBJECT: another
+  // connection holds the write lock)".
+  static const QRegularExpression objeto(QStringLiteral("\\(([^\\s():]+): another connection holds the write lock\\)"));
+  const QRegularExpressionMatch m = objeto.match(Mensagem);
+  const QString nome = m.hasMatch() ? QStringLiteral(" (") + m.captured(1) + u')' : QString();
+  return QStringLiteral("Banco de dados ocupado por outra estação") + nome + QStringLiteral(".\rTente novamente.");
 }
 
 TDateTime RetornaDataServidor() {

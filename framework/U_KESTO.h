@@ -37,8 +37,18 @@ QString RetornaUsuarioBanco();
 QString RetornaNomeEmpresa(double CodigoEmpresa);
 // The current company's logo; a null image when there is none or it cannot be read.
 QImage RetornaLogotipoEmpresa();
-// The next value of a sequence; any failure becomes "Sequence <name> não existe!".
+// The next value of a sequence. A sequence the database does not know
+// (ORA-02289) is "Sequence <name> não existe!"; any other failure (another
+// station holding the write lock, no connection) reaches the caller as the
+// database raised it.
 double ProximoValorSequence(const QString& NomeSequence);
+// The text a clerk reads for a database failure: a write that gave up waiting
+// for another station's lock (ORA-00054) is "Banco de dados ocupado por outra
+// estação (<object>).\rTente novamente.", naming what it waited for; any other
+// failure keeps its own message.
+QString MensagemFalhaBanco(const QString& Mensagem);
+// The Oracle error number a message carries ("ORA-nnnnn: ..."); 0 when none.
+int CodigoErroOracle(const QString& Mensagem);
 // The server's date and time (SYSDATE).
 TDateTime RetornaDataServidor();
 

@@ -199,7 +199,8 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
   } catch (...) {
     // The failure of the recording is the one to report.
   }
-  MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
+  MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
+                   TMsgDlgType::mtError);
   return false;
 }
 

@@ -537,7 +537,8 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   }
   // 19: what was recorded before the error stays.
   if (falhou)
-    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
+    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
+                     TMsgDlgType::mtError);
   try {
     if (db->InTransaction()) db->Commit();
   } catch (const Exception& e) {
@@ -545,7 +546,8 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
       if (db->InTransaction()) db->Rollback();
     } catch (...) {
     }
-    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + e.Message(), TMsgDlgType::mtError);
+    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
+                     TMsgDlgType::mtError);
     falhou = true;
     gravadas = 0;
     idGancheira = 0;

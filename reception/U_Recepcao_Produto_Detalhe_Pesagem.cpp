@@ -315,7 +315,7 @@ void TF_Recepcao_Produto_Detalhe::LeituraGenerica(const QString& vString) {
   } catch (const std::exception& e) {
     const auto* erro = dynamic_cast<const Exception*>(&e);
     MessageDlg(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") +
-                   (erro ? erro->Message() : QString::fromLocal8Bit(e.what())),
+                   (erro ? MensagemFalhaBanco(erro->Message()) : QString::fromLocal8Bit(e.what())),
                TMsgDlgType::mtError, mbOK);
     // What the scale sent while the message was up is stale.
     DescartaLeiturasBalanca();

@@ -499,7 +499,7 @@ void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MensagemErro(TextoEstornar("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + e.Message() + u'"');
+    MensagemErro(TextoEstornar("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) + u'"');
   }
 }
 
@@ -636,7 +636,8 @@ bool TF_Recepcao_Produto_Estornar::EstornaCaixa(TQuery& Caixa, double IdGancheir
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MessageDlgAdiada(TextoEstornar("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + e.Message() + u'"',
+    MessageDlgAdiada(TextoEstornar("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) +
+                         u'"',
                      TMsgDlgType::mtError);
     return false;
   }
@@ -698,7 +699,7 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
       if (db->InTransaction()) db->Rollback();
       throw;
     } catch (const Exception& e) {
-      falha = e.Message();
+      falha = MensagemFalhaBanco(e.Message());
     } catch (const std::exception& e) {
       falha = QString::fromLocal8Bit(e.what());
     }

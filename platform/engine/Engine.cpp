@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <ctime>
 
 #include <fcntl.h>
@@ -270,6 +271,25 @@ bool DatabaseImpl::VerifyPassword(const QString& password, const QString& salt, 
   return diff == 0;
 }
 
+namespace {
+// SQLite's own waiting steps (ms), with the limit read at every wait, so that
+// a changed busy timeout reaches connections already open.
+int BusyWait(void* database, int count) {
+  static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+  constexpr int kSteps = int(std::size(kDelays));
+  const int timeout = static_cast<const DatabaseImpl*>(database)->BusyTimeout();
+  int delay = count < kSteps ? kDelays[count] : kDelays[kSteps - 1];
+  const int prior = count < kSteps ? kTotals[count] : kTotals[kSteps - 1] + (count - (kSteps - 1)) * delay;
+  if (prior + delay > timeout) {
+    delay = timeout - prior;
+    if (delay <= 0) return 0;
+  }
+  sqlite3_sleep(delay);
+  return 1;
+}
+}  // namespace
+
 sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3* conn = nullptr;
   QByteArray path = QFile::encodeName(file_);
@@ -290,7 +310,7 @@ sqlite3* DatabaseImpl::OpenConnection() {
     throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1: %2)").arg(file_, msg));
   }
   sqlite3_extended_result_codes(conn, 1);
-  sqlite3_busy_timeout(conn, 5000);
+  sqlite3_busy_handler(conn, BusyWait, this);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(conn, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   // Each setting on its own, so that one a read-only file refuses (the

@@ -207,6 +207,11 @@ class Database : public std::enable_shared_from_this<Database> {
   // password makes a role that needs none.
   virtual void CreateUser(const QString& user, const QString& password, const QStringList& roles = {});
   virtual void CreateRole(const QString& role, const QString& password);
+
+  // How long a write waits for another connection's write lock before it
+  // fails with ORA-00054 (5000 ms unless set); open connections follow at
+  // once. Tests shorten it to hold a lock past it.
+  virtual void SetBusyTimeout(int milliseconds) = 0;
 };
 
 // The setting that holds the password of the role KESTO_USER for a new database.

@@ -205,6 +205,8 @@ class DatabaseImpl final : public Database {
   void SetRoutineFailure(const QString& routine, const QString& message) override;
   void CreateUser(const QString& user, const QString& password, const QStringList& roles) override;
   void CreateRole(const QString& role, const QString& password) override;
+  void SetBusyTimeout(int milliseconds) override { busyTimeoutMs_ = milliseconds; }
+  int BusyTimeout() const { return busyTimeoutMs_; }
 
   Catalog& Cat() { return catalog_; }
   QString RoutineFailure(const QString& routine) const;
@@ -229,6 +231,7 @@ class DatabaseImpl final : public Database {
   std::map<QString, QString> failures_;
   std::shared_ptr<SequenceFloor> seqFloor_;
   Catalog catalog_;
+  std::atomic<int> busyTimeoutMs_{5000};
 };
 
 // Sees every SQLite text the engine is about to compile; the fuzz target checks

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSet>
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -107,6 +109,56 @@ TEST_F(KestoTest, SequencesByTrimmedNameAndTheirOwnMessage) {
   }
   db.SetHandle(nullptr);
   EXPECT_THROW(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), Exception);
+}
+
+// Another station holds the file's write lock past the busy timeout: the
+// sequence is there, so the failure keeps the database's own words, and the
+// clerk's text names what the write waited for. Nothing was handed out.
+TEST_F(KestoTest, ASequenceBehindAnotherStationsLockIsNoMissingSequence) {
+  erp.db->SetBusyTimeout(150);
+  const auto restore = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
+  auto outra = erp.Connect();
+  outra->StartTransaction();
+  outra->Execute("UPDATE KESTO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 11");
+  // In a recording's transaction, as the reception takes its numbers: it
+  // waits for the lock, then gives up.
+  db.StartTransaction();
+  const auto inicio = std::chrono::steady_clock::now();
+  try {
+    ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA");
+    ADD_FAILURE() << "the other station holds the lock";
+  } catch (const Exception& e) {
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(150)) << "it waited first";
+    EXPECT_EQ(CodigoErroOracle(e.Message()), 54) << e.Message().toStdString();
+    EXPECT_EQ(MensagemFalhaBanco(e.Message()),
+              "Banco de dados ocupado por outra estação (KESTO.SQ_LOG_LEITURA_ETIQUETA).\rTente novamente.");
+  }
+  db.Rollback();
+  outra->Rollback();
+  EXPECT_EQ(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), 1);
+}
+
+// Only a lock wait changes its words; every other failure reads as it came.
+TEST_F(KestoTest, TheClerksTextForADatabaseFailure) {
+  const struct {
+    const char* mensagem;
+    int codigo;
+    const char* texto;
+  } casos[] = {
+      {"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired (KESTO_VEN.ITEM_RECEPCAO_PRODUTO: "
+       "another connection holds the write lock)",
+       54, "Banco de dados ocupado por outra estação (KESTO_VEN.ITEM_RECEPCAO_PRODUTO).\rTente novamente."},
+      {"ORA-00054: resource busy and acquire with NOWAIT specified", 54,
+       "Banco de dados ocupado por outra estação.\rTente novamente."},
+      {"ORA-02289: sequence does not exist", 2289, "ORA-02289: sequence does not exist"},
+      {"ORA-00001: unique constraint (KESTO_VEN.UK_X) violated", 1, "ORA-00001: unique constraint (KESTO_VEN.UK_X) violated"},
+      {"Update failed", 0, "Update failed"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensagem);
+    EXPECT_EQ(CodigoErroOracle(QString::fromUtf8(c.mensagem)), c.codigo);
+    EXPECT_EQ(MensagemFalhaBanco(QString::fromUtf8(c.mensagem)), QString::fromUtf8(c.texto));
+  }
 }
 
 TEST_F(KestoTest, KeyListColumnFollowsTheVariantKind) {

@@ -7,6 +7,8 @@
 // only once its transaction has ended, in order.
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "pallets/U_FramePaletizar.h"
@@ -216,6 +218,38 @@ TEST_F(GravacaoCaixaTest, ARecordedBoxHasItsLotItsExpectedBoxTakenAndItsLabel) {
             item);
   ASSERT_TRUE(lpt->WaitForLabels(1));
   EXPECT_TRUE(lpt->All().contains("CX00050021001")) << lpt->All().toStdString();
+}
+
+// Another station holds the file's write lock past the busy timeout while a
+// box is recorded: the clerk reads that the database is busy and what it
+// waited for (no missing sequence), after the rollback, and nothing of the
+// box stays; once the other station is done the same box goes in.
+TEST_F(GravacaoCaixaTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
+  erp.db->SetBusyTimeout(200);
+  const auto restaura = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
+  Detalhe([&](D& d) {
+    auto outra = erp.Connect();
+    outra->StartTransaction();
+    outra->Execute(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 102"));
+    script->ExpectMessage(mrOk)
+        .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação ("))
+        .Icon(ui::MsgIcon::Error);
+    Grava(d, QStringLiteral("00050021001"), 20.1);
+    EXPECT_FALSE(d.retornoFuncaoLDE);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    const QString texto = script->Messages().value(script->Messages().size() - 1);
+    const QRegularExpression nomeado(U("^Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação "
+                                       "\\(KESTO[A-Z_]*\\.[A-Z_]+\\)\\.\rTente novamente\\.$"));
+    EXPECT_TRUE(nomeado.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(U("não existe"))) << texto.toStdString();
+    outra->Rollback();
+    ASSERT_TRUE(testsupport::WaitForLabelJobs());
+    NadaFicou(101);
+    Grava(d, QStringLiteral("00050021001"), 20.1);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+  });
+  EXPECT_EQ(Linhas("NUMERO_CAIXA = '00050021001'"), 1);
+  ASSERT_TRUE(lpt->WaitForLabels(1));
 }
 
 // A hook rack of three pieces weighing 10 kg: the further boxes take new

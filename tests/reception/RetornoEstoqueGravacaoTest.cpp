@@ -8,6 +8,7 @@
 // pieces recorded before it.
 
 #include <QDir>
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "pallets/U_FramePaletizar.h"
@@ -235,6 +236,32 @@ TEST_F(RetornoEstoqueGravacaoTest, ReturnedBoxIsRecordedAndReturnsAgainOnlyOnceS
   Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET EXPEDIDO = 1 WHERE ID_ITEM_RECEPCAO_PRODUTO = 1132"));
   EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001004")));
   EXPECT_EQ(Caixas(), QStringLiteral("00001001=18.750 00001004=19.000"));
+}
+
+// Another station holds the write lock past the busy timeout: the returned
+// box is refused saying the database is busy with what it waited for, and
+// nothing of it stays; afterwards it goes in.
+TEST_F(RetornoEstoqueGravacaoTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
+  R& r = Retorno();
+  PRECISA_DO_DOCUMENTO(r);
+  erp.db->SetBusyTimeout(200);
+  const auto restaura = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
+  auto outra = erp.Connect();
+  outra->StartTransaction();
+  outra->Execute(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 113"));
+  script->ExpectMessage(mrOk)
+      .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação (KESTO"))
+      .Icon(ui::MsgIcon::Error);
+  EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001001")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_TRUE(script->Messages().value(script->Messages().size() - 1).endsWith(U(").\rTente novamente.")));
+  outra->Rollback();
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  EXPECT_EQ(Caixas(), QString());
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_RECEPCAO_ORIGEM = 107")), 0);
+  EXPECT_TRUE(lpt->Lines().isEmpty());
+  EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001001")));
+  EXPECT_EQ(Caixas(), QStringLiteral("00001001=18.750"));
 }
 
 // A box without history is the product its EAN names, "%" and "_" taken
