@@ -478,17 +478,26 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   cbPortaImpressora->SetItems({QStringLiteral("TSPRN"), QStringLiteral("PRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
                                QStringLiteral("LPT3"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")});
   cbPortaImpressora->SetBounds(44, 3, 100, 21);
-  pnlLayoutEtiqueta = new TPanel(g, QStringLiteral("pnlLayoutEtiqueta"));
-  pnlLayoutEtiqueta->SetCaption(QString());
-  pnlLayoutEtiqueta->SetBounds(8, 142, 700, 28);
-  rotulo(pnlLayoutEtiqueta, "lblLayoutEtiqueta", "Layout", 2, 6, 50);
-  edtLayoutEtiqueta = edita(pnlLayoutEtiqueta, "edtLayoutEtiqueta", 54, 3, 60);
-  btnLayoutEtiqueta = botao(pnlLayoutEtiqueta, "btnLayoutEtiqueta", 116, 3);
-  txtEtiqueta = rotulo(pnlLayoutEtiqueta, "txtEtiqueta", "< Nenhum >", 142, 6, 220);
-  rotulo(pnlLayoutEtiqueta, "lblIdioma", "Idioma", 370, 6, 50);
-  edtIdioma = edita(pnlLayoutEtiqueta, "edtIdioma", 422, 3, 50);
-  b_Psqidioma = botao(pnlLayoutEtiqueta, "b_Psqidioma", 474, 3);
-  lblDescIdioma = rotulo(pnlLayoutEtiqueta, "lblDescIdioma", "< Nenhum >", 500, 6, 190);
+  // A panel of one looked-up code: caption, edit, search button and the
+  // code's description.
+  auto painelCodigo = [&](const char* painel, int left, int width, const char* caption, const char* rotuloNome,
+                          const char* edit, int editWidth, const char* button, const char* descricao, TEdit*& e,
+                          TSpeedButton*& b, TLabel*& d) {
+    auto* p = new TPanel(g, QLatin1String(painel));
+    p->SetCaption(QString());
+    p->SetBounds(left, 142, width, 28);
+    rotulo(p, rotuloNome, caption, 2, 6, 50);
+    e = edita(p, edit, 54, 3, editWidth);
+    b = botao(p, button, 56 + editWidth, 3);
+    d = rotulo(p, descricao, "< Nenhum >", 82 + editWidth, 6, width - 88 - editWidth);
+    return p;
+  };
+  pnlLayoutEtiqueta = painelCodigo("pnlLayoutEtiqueta", 8, 362, "Layout", "lblLayoutEtiqueta", "edtLayoutEtiqueta", 60,
+                                   "btnLayoutEtiqueta", "txtEtiqueta", edtLayoutEtiqueta, btnLayoutEtiqueta, txtEtiqueta);
+  // The language every printed box label needs: a panel of its own, shown
+  // whenever labels print, so the layout panel's rules never hide it.
+  pnlIdiomaEtiqueta = painelCodigo("pnlIdiomaEtiqueta", 374, 334, "Idioma", "lblIdioma", "edtIdioma", 50, "b_Psqidioma",
+                                   "lblDescIdioma", edtIdioma, b_Psqidioma, lblDescIdioma);
 
   pnlPesagemConfirmada = new TPanel(g, QStringLiteral("pnlPesagemConfirmada"));
   pnlPesagemConfirmada->SetCaption(QStringLiteral("Pesagem Realizada!"));
@@ -642,7 +651,7 @@ void TF_Recepcao_Produto_Detalhe::MontaAreaItens() {
   pnlEtiquetas->SetHeight(62);
   pnlEtiquetas->SetAlign(TAlign::alTop);
   for (QWidget* w : std::initializer_list<QWidget*>{cbImprimeEtq, cbPaletizar, pnlPortaImpressora, btnCarregarGRF,
-                                                    pnlLayoutEtiqueta}) {
+                                                    pnlLayoutEtiqueta, pnlIdiomaEtiqueta}) {
     TControl* c = TControl::Of(w);
     const QRect g = w->geometry();
     c->SetParent(pnlEtiquetas);

@@ -312,6 +312,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TEdit* edtLayoutEtiqueta;
   TSpeedButton* btnLayoutEtiqueta;
   TLabel* txtEtiqueta;
+  TPanel* pnlIdiomaEtiqueta;  // the label language, shown while "Imprimir Etiqueta" is ticked
   TEdit* edtIdioma;
   TSpeedButton* b_Psqidioma;
   TLabel* lblDescIdioma;

@@ -110,6 +110,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   // 3
   pnlPortaImpressora->SetVisible(cbImprimeEtq->Checked());
   pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
+  pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
   // 4
   Q_Funcionario->Close();
   Q_Funcionario->ParamByName(QStringLiteral("USERNAME")).SetAsString(RetornaUsuarioBanco());
@@ -490,6 +491,9 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   const bool etiqueta = QStringLiteral("CDEX").contains(tipo) && tipo.size() == 1 && cbImprimeEtq->Checked();
   pnlPortaImpressora->SetVisible(etiqueta);
   pnlLayoutEtiqueta->SetVisible(etiqueta);
+  // Every type that prints labels asks their language (a traced reception
+  // prints them on the default printer without showing its port).
+  pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
   // 3
   if (!versao2) {
     ConfigItemHabilitado(rgTipoDocumento, 1, tipo != QLatin1String("X"));

@@ -108,6 +108,7 @@ void TF_Recepcao_Produto_Detalhe::cbPaletizarClick(TObject*) {
   // 2
   pnlPaletizar->SetVisible(cbPaletizar->Checked());
   pnlPortaImpressora->SetVisible(cbPaletizar->Checked() || cbImprimeEtq->Checked());
+  pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
   // 3
   const double codigo = EstacaoValorEdit(edProduto);
   if (codigo <= 0) {

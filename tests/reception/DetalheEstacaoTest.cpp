@@ -237,7 +237,7 @@ TEST_F(DetalheEstacaoTest, PaletizarPreparesTheFrameForTheGridsProductOnThisRece
 
 // Either switch lays out the label layout for the typed product: its line's
 // layout panel for an industrialized line moved by label, none without a
-// product.
+// product; the label language shows while labels print.
 TEST_F(DetalheEstacaoTest, TheLabelSwitchLaysOutTheTypedProductsLayout) {
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM) VALUES (9, 'INDUSTRIALIZADOS', 'I')"));
   Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 9, FORMA_MOVIMENTACAO = 'L' WHERE SEQUENCIAL_PRODUTO = 101"));
@@ -253,7 +253,12 @@ TEST_F(DetalheEstacaoTest, TheLabelSwitchLaysOutTheTypedProductsLayout) {
       ASSERT_TRUE(ui::UserClick(d.cbImprimeEtq));
       EXPECT_TRUE(d.pnlPortaImpressora->Visible());
       EXPECT_EQ(d.pnlLayoutEtiqueta->Visible(), c.layout);
+      // The language every label needs, whatever the product.
+      EXPECT_TRUE(d.pnlIdiomaEtiqueta->Visible());
+      EXPECT_TRUE(d.edtIdioma->isVisibleTo(&d) && d.b_Psqidioma->isVisibleTo(&d));
     }
+    ASSERT_TRUE(ui::UserClick(d.cbImprimeEtq));
+    EXPECT_FALSE(d.pnlIdiomaEtiqueta->Visible()) << "no label, no language";
   });
 }
 

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "pallets/U_FramePaletizar.h"
@@ -225,12 +224,9 @@ TEST_F(GravacaoCaixaTest, ARecordedBoxHasItsLotItsExpectedBoxTakenAndItsLabel) {
 // waited for (no missing sequence), after the rollback, and nothing of the
 // box stays; once the other station is done the same box goes in.
 TEST_F(GravacaoCaixaTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
-  erp.db->SetBusyTimeout(200);
-  const auto restaura = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
   Detalhe([&](D& d) {
-    auto outra = erp.Connect();
-    outra->StartTransaction();
-    outra->Execute(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 102"));
+    auto outra = OutraEstacaoComTrava(
+        QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 102"));
     script->ExpectMessage(mrOk)
         .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação ("))
         .Icon(ui::MsgIcon::Error);

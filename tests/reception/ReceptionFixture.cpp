@@ -55,6 +55,7 @@ void ReceptionTest::CarregaDados() {
 }
 
 void ReceptionTest::TearDown() {
+  erp.db->SetBusyTimeout(5000);
   if (detalhe) detalhe->Hide();
   if (lista) lista->Free();
   script.reset();
@@ -64,6 +65,14 @@ void ReceptionTest::TearDown() {
 }
 
 void ReceptionTest::Exec(const QString& sql) const { erp.session->Execute(sql); }
+
+std::shared_ptr<engine::Session> ReceptionTest::OutraEstacaoComTrava(const QString& sql) {
+  erp.db->SetBusyTimeout(200);
+  std::shared_ptr<engine::Session> outra = erp.Connect();
+  outra->StartTransaction();
+  outra->Execute(sql);
+  return outra;
+}
 
 Variant ReceptionTest::Valor(const QString& sql) const {
   engine::Result r = erp.session->Execute(sql);

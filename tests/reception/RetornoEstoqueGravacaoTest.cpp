@@ -8,7 +8,6 @@
 // pieces recorded before it.
 
 #include <QDir>
-#include <QScopeGuard>
 #include <algorithm>
 
 #include "pallets/U_FramePaletizar.h"
@@ -244,11 +243,8 @@ TEST_F(RetornoEstoqueGravacaoTest, ReturnedBoxIsRecordedAndReturnsAgainOnlyOnceS
 TEST_F(RetornoEstoqueGravacaoTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
-  erp.db->SetBusyTimeout(200);
-  const auto restaura = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
-  auto outra = erp.Connect();
-  outra->StartTransaction();
-  outra->Execute(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 113"));
+  auto outra = OutraEstacaoComTrava(
+      QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 113"));
   script->ExpectMessage(mrOk)
       .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação (KESTO"))
       .Icon(ui::MsgIcon::Error);
