@@ -29,11 +29,12 @@ void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions&
   RunDemoScripts(*admin);
   // This workstation is the demo's reception station in every company: a
   // reader that types into the forms, no scale port and no antenna, so the
-  // reception forms open without device messages. The name is the one the
+  // reception forms open without device messages, and its label printer on
+  // LPT1 (palletizing needs the station's printer). The name is the one the
   // library looks the station up by.
   admin->Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
-                                "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID) "
-                                "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0 "
+                                "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID, PORTA_IMPRESSORA_1) "
+                                "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0, 'LPT1' "
                                 "FROM KESTO_FIS.EMPRESA"),
                  {{QStringLiteral("ESTACAO"), WorkstationName()}});
   db->CreateUser(options.user, options.password, {QStringLiteral("KESTO_USER")});

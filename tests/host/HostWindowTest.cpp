@@ -417,13 +417,17 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
 }
 
 // The demo transfer by shipping list 5301 from the host's reception list, as
-// a person receives it: "Altera" on it, "Imprimir Etiqueta" ticked on LPT1 in
-// Portuguese, and the label barcodes of its boxes typed into the barcode edit
-// one by one, the truck's weighing at the gate given first (the company asks
-// for the truck). Each box is recorded (its row, lot and taken expected box, the
-// product grid counting it) and its ZPL label lands in the file the setting
-// "ports/LPT1" names. The company confirms transfer weights, and the last box
-// is of a product classified "CCO": it waits for its weight instead.
+// a person receives it, through the controls on screen only: "Altera" on it,
+// the truck's weighing at the gate given (the company asks for the truck),
+// "Imprimir Etiqueta" ticked (the station's printer port LPT1 is chosen), the
+// language typed into "Idioma" that shows then, "Paletizar" ticked, and the
+// label barcodes of its boxes typed into the barcode edit one by one. Each box
+// is recorded (its row, lot, pallet and taken expected box, the product grid
+// counting it) and its ZPL label lands in the file the setting "ports/LPT1"
+// names. The same list opens the reception again: the language still shows,
+// and one found with its search labels the next box. The company confirms
+// transfer weights, and the last box is of a product classified "CCO": it
+// waits for its weight instead.
 TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   testsupport::TemporaryWorkingDir folder;
   const QString lpt1 = folder.FilePath(QStringLiteral("lpt1.zpl"));
@@ -434,6 +438,7 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   auto valor = [&](const QString& sql) { return FirstValue(*session, sql); };
   const QStringList caixas{QStringLiteral("00053011002"), QStringLiteral("00053012002"), QStringLiteral("00053013002")};
+  const QString segunda = QStringLiteral("00053014002");  // read once the reception is opened again
   const QString aguardada = QStringLiteral("00053016002");
   session->Execute(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET CONFIRMAR_PESO_TRANSFERENCIA = 1 WHERE CODIGO_EMPRESA = 1"));
   session->Execute(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET TIPO_CLASSIFICACAO = 'CCO' WHERE SEQUENCIAL_PRODUTO = 102"));
@@ -453,14 +458,15 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
         {{QStringLiteral("1"), caixa}});
     return r.rows.empty() ? QString() : r.rows[0][0].AsString();
   };
+  // The box's row with its lot and taken expected box: its language and pallet, or "" when not recorded.
   auto recebida = [&](const QString& caixa) {
-    return valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN KESTO_PCP.LOTE_ENTRADA L"
-                                " ON L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
+    return valor(QStringLiteral("SELECT I.ID_IDIOMA || '/' || NVL2(I.ID_PALLET, 'P', '-') FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"
+                                " JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
                                 " JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C ON C.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
                                 " WHERE I.ID_RECEPCAO_PRODUTO = %1 AND I.NUMERO_CAIXA = '%2'")
                      .arg(recepcao)
                      .arg(caixa))
-        .AsInteger();
+        .AsString();
   };
   PluginLoader plugin;
   ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
@@ -469,42 +475,75 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   {
     MainWindow window(plugin, session, 1, QStringLiteral("teste"));
     window.show();
+    PluginWindows windows;
+    QWidget* list = OpenReceptionList(window);
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
     QStringList mensagens;
-    WalkNewestReception(window, QStringLiteral("Transferência Produto"), mensagens, [&](QWidget& form) {
+    // A control as the person sees it: there and on screen.
+    auto visivel = [](QWidget& form, const char* nome) {
+      QWidget* w = form.findChild<QWidget*>(QLatin1String(nome));
+      EXPECT_TRUE(w && w->isVisible()) << nome << " is not on screen";
+      return w && w->isVisible() ? w : nullptr;
+    };
+    auto digitaEm = [](QWidget* w, const QString& texto, Qt::Key fim) {
+      w->setFocus();
+      QTest::keyClicks(w, texto);
+      QTest::keyClick(w, fim);
+    };
+    // Typed as a reader types: the characters, then Enter; its label, once
+    // its job has run, is in the port file.
+    auto leCaixa = [&](QWidget& form, const QString& caixa, const QString& esperada) {
+      SCOPED_TRACE(caixa.toStdString());
+      const QString texto = codigo(caixa);
+      ASSERT_EQ(texto.size(), 41);
+      QWidget* barras = visivel(form, "edtCodBar");
+      ASSERT_NE(barras, nullptr);
+      // The reader types into the active window (a search closed just before gives it back).
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      digitaEm(barras, texto, Qt::Key_Return);
+      EXPECT_EQ(recebida(caixa), esperada) << mensagens.join(u'\n').toStdString();
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadTextFile(lpt1).contains(caixa); }))
+          << testsupport::ReadTextFile(lpt1).toStdString();
+    };
+    const auto primeira = [&](QWidget& form) {
       auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
       ASSERT_NE(romaneio, nullptr);
       EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
-      auto* imprime = form.findChild<QCheckBox*>(QStringLiteral("cbImprimeEtq"));
-      if (!imprime->isChecked()) imprime->click();
-      auto* porta = form.findChild<QComboBox*>(QStringLiteral("cbPortaImpressora"));
-      porta->setCurrentIndex(porta->findText(QStringLiteral("LPT1")));
-      form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"))->setText(QStringLiteral("1"));
-      auto* barras = form.findChild<QLineEdit*>(QStringLiteral("edtCodBar"));
-      ASSERT_NE(barras, nullptr);
-      // Typed as a reader types: the characters, then Enter.
       form.activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-      auto digita = [&](const QString& texto) {
-        barras->setFocus();
-        QTest::keyClicks(barras, texto);
-        QTest::keyClick(barras, Qt::Key_Return);
-      };
       // The company asks for the truck: its weighing at the gate today (the demo's weighing 1).
-      auto* pesagem = form.findChild<QLineEdit*>(QStringLiteral("edtPesagem"));
+      QWidget* pesagem = visivel(form, "edtPesagem");
+      ASSERT_NE(pesagem, nullptr);
       pesagem->setFocus();
       QTest::keyClicks(pesagem, QStringLiteral("1"));
+      auto* idioma = form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"));
+      ASSERT_NE(idioma, nullptr);
+      EXPECT_FALSE(idioma->isVisible()) << "no label, no language";
+      auto* imprime = qobject_cast<QCheckBox*>(visivel(form, "cbImprimeEtq"));
+      ASSERT_NE(imprime, nullptr);
+      ASSERT_FALSE(imprime->isChecked());
+      QTest::mouseClick(imprime, Qt::LeftButton);
+      ASSERT_TRUE(imprime->isChecked());
+      auto* porta = qobject_cast<QComboBox*>(visivel(form, "cbPortaImpressora"));
+      ASSERT_NE(porta, nullptr);
+      EXPECT_EQ(porta->currentText(), QStringLiteral("LPT1")) << "the station's printer port";
+      QWidget* edtIdioma = visivel(form, "edtIdioma");
+      ASSERT_NE(edtIdioma, nullptr);
+      EXPECT_NE(visivel(form, "b_Psqidioma"), nullptr) << "and its search";
+      digitaEm(edtIdioma, QStringLiteral("1"), Qt::Key_Tab);
+      EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDescIdioma"))->text(), QStringLiteral("PORTUGUÊS"));
+      // The station has its printer, so its boxes go on pallets.
+      auto* paletizar = qobject_cast<QCheckBox*>(visivel(form, "cbPaletizar"));
+      ASSERT_NE(paletizar, nullptr);
+      QTest::mouseClick(paletizar, Qt::LeftButton);
+      ASSERT_TRUE(paletizar->isChecked()) << mensagens.join(u'\n').toStdString();
+      EXPECT_NE(visivel(form, "pnlPaletizar"), nullptr) << "the palletizing frame";
       auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
       int n = 0;
       for (const QString& caixa : caixas) {
-        SCOPED_TRACE(caixa.toStdString());
-        const QString texto = codigo(caixa);
-        ASSERT_EQ(texto.size(), 41);
-        digita(texto);
-        EXPECT_EQ(recebida(caixa), 1) << mensagens.join(u'\n').toStdString();
+        leCaixa(form, caixa, QStringLiteral("1/P"));
         ++n;
-        // Its label, once its job has run, is the one the port file holds now.
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadTextFile(lpt1).contains(caixa); }))
-            << testsupport::ReadTextFile(lpt1).toStdString();
         // The product grid counts the boxes.
         QAbstractItemModel* m = grade->model();
         int coluna = -1;
@@ -518,22 +557,56 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
       EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
       EXPECT_TRUE(zpl.contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
       EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_recebida.png")));
+    };
+    const auto deNovo = [&](QWidget& form) {
+      form.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+      auto* imprime = form.findChild<QCheckBox*>(QStringLiteral("cbImprimeEtq"));
+      ASSERT_TRUE(imprime->isChecked()) << "the form keeps its label switch";
+      QWidget* botao = visivel(form, "b_Psqidioma");
+      ASSERT_NE(botao, nullptr) << "the language shows on the second opening too";
+      EXPECT_NE(visivel(form, "edtIdioma"), nullptr);
+      // English, found by its name in the language search.
+      windows.On(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget& pesquisa) {
+        auto* palavra = pesquisa.findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+        ASSERT_NE(palavra, nullptr);
+        palavra->setFocus();
+        QTest::keyClicks(palavra, QStringLiteral("INGL"));
+        QTest::keyClick(palavra, Qt::Key_Return);
+        EXPECT_TRUE(pesquisa.grab().save(pictures + QStringLiteral("/host_recepcao_5301_pesquisa_idioma.png")));
+        PluginWindows::Click(pesquisa, "B_OK");
+      });
+      QTest::mouseClick(botao, Qt::LeftButton);
+      EXPECT_TRUE(testsupport::WaitUntil([&] {
+        return form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"))->text() == QStringLiteral("2");
+      }));
+      EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDescIdioma"))->text(), QStringLiteral("INGLÊS"));
+      leCaixa(form, segunda, QStringLiteral("2/-"));
+      EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_idioma_pesquisado.png")));
 
       // The "CCO" box waits for its weight: nothing recorded, its number shown and the weight edit focused.
-      digita(codigo(aguardada));
-      EXPECT_EQ(recebida(aguardada), 0);
+      QWidget* barras = visivel(form, "edtCodBar");
+      ASSERT_NE(barras, nullptr);
+      digitaEm(barras, codigo(aguardada), Qt::Key_Return);
+      EXPECT_EQ(recebida(aguardada), QString());
       EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtNumeroCaixa"))->text(), aguardada);
       QWidget* peso = form.findChild<QWidget*>(QStringLiteral("edPeso"));
       EXPECT_TRUE(peso->isEnabled());
       EXPECT_TRUE(peso->hasFocus());
       EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_aguardando_peso.png")));
-      EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
-    });
+    };
+    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, primeira));
+    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, deNovo));
+    EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+    QStringList seen = windows.TakeSeen();
+    seen.removeAll(QStringLiteral("Deseja gravar o registro?"));
+    EXPECT_EQ(seen.join(u'\n').toStdString(), "F_Recepcao_Produto_Detalhe\nF_Recepcao_Produto_Detalhe\nF_PesquisaGlobal5");
+    PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
   EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao))
                 .AsInteger(),
-            3);
+            4);
 }
 
 // The demo storage return from the cold store by its return file, from the
