@@ -99,6 +99,30 @@ TEST_F(DetalheConfiguracaoTest, TheScreenFollowsTypeVersionAndCountry) {
   });
 }
 
+// With "Imprimir Etiqueta" ticked, the port and layout panels show for the
+// types that choose them (C, D, E, X); the label language shows for every
+// type, since every label printed needs it (a traced reception prints on the
+// default printer with its port hidden). Unticked, none shows.
+TEST_F(DetalheConfiguracaoTest, TheLabelPanelsFollowTheTypeAndEveryLabelAsksItsLanguage) {
+  Novo(0, [&](TF_Recepcao_Produto_Detalhe& d) {
+    for (const char* tipo : {"A", "C", "D", "E", "M", "X", "R"}) {
+      for (bool imprime : {true, false}) {
+        SCOPED_TRACE(std::string(tipo) + (imprime ? " ticked" : " unticked"));
+        d.cbImprimeEtq->SetEnabled(true);
+        d.cbImprimeEtq->SetChecked(imprime);
+        Campo("Tipo Recepção")->SetAsString(QLatin1String(tipo));
+        d.AjustarTelaTipoRecepcao();
+        const bool escolhe = imprime && QByteArray("CDEX").contains(tipo);
+        EXPECT_EQ(d.pnlPortaImpressora->Visible(), escolhe);
+        EXPECT_EQ(d.pnlLayoutEtiqueta->Visible(), escolhe);
+        const bool rastreado = QByteArray(tipo) == "R";  // ticks it itself
+        EXPECT_EQ(d.pnlIdiomaEtiqueta->Visible(), imprime || rastreado);
+        EXPECT_EQ(d.edtIdioma->isVisibleTo(&d), imprime || rastreado);
+      }
+    }
+  });
+}
+
 TEST_F(DetalheConfiguracaoTest, ShowLoadsTheStationsDefaultScaleCompanyCodeAndPrinterPort) {
   Estacao(QStringLiteral("PORTA_IMPRESSORA_1, PERMITE_ENDERECAR_CAMARA"), QStringLiteral("'LPT2', 1"));
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) VALUES (1, 'TOLEDO', 'G')"));
