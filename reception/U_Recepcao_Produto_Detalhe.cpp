@@ -671,8 +671,10 @@ void TF_Recepcao_Produto_Detalhe::MontaAreaItens() {
     c->SetParent(pnlEtiquetas);
     c->SetBounds(r.left(), r.top(), r.width(), r.height());
   }
+  // Beside the received products, so palletizing never hides them.
   pnlPaletizar->SetParent(pnlItens);
-  pnlPaletizar->SetAlign(TAlign::alTop);
+  pnlPaletizar->SetWidth(420);
+  pnlPaletizar->SetAlign(TAlign::alRight);
   for (TGroupBox* g : {gbProdutos, gbMateriais}) {
     g->SetParent(pnlItens);
     g->SetAlign(TAlign::alClient);

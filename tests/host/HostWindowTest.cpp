@@ -539,6 +539,9 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
       QTest::mouseClick(paletizar, Qt::LeftButton);
       ASSERT_TRUE(paletizar->isChecked()) << mensagens.join(u'\n').toStdString();
       EXPECT_NE(visivel(form, "pnlPaletizar"), nullptr) << "the palletizing frame";
+      QWidget* produtos = visivel(form, "gbProdutos");
+      ASSERT_NE(produtos, nullptr);
+      EXPECT_GT(produtos->height(), 60) << "beside the received products";
       auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
       int n = 0;
       for (const QString& caixa : caixas) {
