@@ -18,13 +18,22 @@ namespace {
 // no freight to the invoice (exactly 0) gets the alternative footer; any
 // other value, fractions and Null (0) too, the guide's own. The form's
 // footers run on the form's DeslocamentoColuna, never on the driver's C.
+bool RodapeAlternativo(const Execucao& x) {
+  return ChaveDados(x, "IMPRIME_DADOS_CERTIFICADO") == 1 && ChaveDados(x, "SOMA_FRETE_NOTA") == 0;
+}
 template <void (TF_CertificadoInspecao::*Proprio)()>
 void RodapeEscolhido(Execucao& x) {
   TF_CertificadoInspecao& f = x.f();
-  if (ChaveDados(x, "IMPRIME_DADOS_CERTIFICADO") == 1 && ChaveDados(x, "SOMA_FRETE_NOTA") == 0)
+  if (RodapeAlternativo(x))
     f.ImprimeRodapeGuiaAlternativo();
   else
     (f.*Proprio)();
+}
+// The alternative footer starts on line 22, the guides' own on 23: with it
+// the Lumbra window ends one line earlier.
+template <int variante>
+int PrimeiraLinhaEscolhida(const Execucao& x) {
+  return RodapeAlternativo(x) ? PrimeiraLinhaRodapeAlternativoArvik(x, 0) : PrimeiraLinhaRodapeLumbraMervanu(x, variante);
 }
 
 // The Vremontalia footer at fixed lines (columns before C). Under "METODO_C"
@@ -101,11 +110,11 @@ constexpr Layout GuiaLumbra(const char* rotina, const Variante& v, short estrela
 
 const Layout kGuiaLumbra = GuiaLumbra(
     "ImpressaoGuiaTransitoLumbra", {.F = 11, .N = 12, .descricao = 15, .peso = 73, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>}, {});
+    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>, .primeiraLinha = PrimeiraLinhaEscolhida<0>}, {});
 
 const Layout kGuiaMervanu = GuiaLumbra(
     "ImpressaoGuiaTransitoMervanu", {.F = 13, .N = 9, .descricao = 15, .peso = 76, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>},
+    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>, .primeiraLinha = PrimeiraLinhaEscolhida<1>},
     {.consignatario = Substituto::NaoEmBranco});
 
 const Layout kGuiaLumbraVremontalia =
