@@ -47,7 +47,15 @@ TF_CertificadoInspecao& Execucao::f() const {
   return *certificado;
 }
 
-Execucao::~Execucao() { Descarrega(); }
+// A run that ended normally has placed its last page; one that an error
+// ends places what its page held, and the error it is unwinding is the one
+// the caller gets (the component's error event may raise too).
+Execucao::~Execucao() {
+  try {
+    Descarrega();
+  } catch (...) {
+  }
+}
 
 void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte, int grupo) const {
   const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : C;
@@ -279,6 +287,7 @@ void ExecutaNoFormulario(Execucao& x) {
   ImprimeObservacao(x);
   if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
   ImprimeBloco(x, ContextoBloco::Final);
+  x.Descarrega();
   if (layout.ganchos.aoTerminar) layout.ganchos.aoTerminar(x);
 }
 
@@ -319,6 +328,7 @@ void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int varia
     form.TotalPeso = form.TotalPesoGuardado;
   }
   ImprimeBloco(x, ContextoBloco::Final);
+  x.Descarrega();
 }
 
 }  // namespace impressao
