@@ -1,4 +1,5 @@
-// The item window: when a page is full, and what a page break prints.
+// The item window: its lines (ended above the page block), when a page is
+// full, and what a page break prints.
 
 #include "platform/data/DBTables.h"
 #include "platform/print/RDprint.h"

@@ -3,8 +3,9 @@
 // document, the running values kept on the form after every item, the memo's
 // lines under "OBS : " after a star line, no continuation text at a break.
 // The Lumbra and Mervanu guides print one of the form's own footers, chosen
-// again at every footer from the company's switches; the Vremontalia guide
-// prints a footer of its own at fixed lines.
+// again at every footer from the company's switches (the Lumbra window ends
+// above the chosen one: eleven items a page with the alternative footer from
+// line 22); the Vremontalia guide prints a footer of its own at fixed lines.
 
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
@@ -33,7 +34,8 @@ void RodapeEscolhido(Execucao& x) {
 // the Lumbra window ends one line earlier.
 template <int variante>
 int PrimeiraLinhaEscolhida(const Execucao& x) {
-  return RodapeAlternativo(x) ? PrimeiraLinhaRodapeAlternativoArvik(x, 0) : PrimeiraLinhaRodapeLumbraMervanu(x, variante);
+  return RodapeAlternativo(x) ? PrimeiraLinhaRodapeAlternativoArvik(x, 0)
+                              : PrimeiraLinhaRodapeLumbraMervanu(x, variante);
 }
 
 // The Vremontalia footer at fixed lines (columns before C). Under "METODO_C"
@@ -110,11 +112,16 @@ constexpr Layout GuiaLumbra(const char* rotina, const Variante& v, short estrela
 
 const Layout kGuiaLumbra = GuiaLumbra(
     "ImpressaoGuiaTransitoLumbra", {.F = 11, .N = 12, .descricao = 15, .peso = 73, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>, .primeiraLinha = PrimeiraLinhaEscolhida<0>}, {});
+    73, 13,
+    {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>,
+     .primeiraLinha = PrimeiraLinhaEscolhida<0>},
+    {});
 
 const Layout kGuiaMervanu = GuiaLumbra(
     "ImpressaoGuiaTransitoMervanu", {.F = 13, .N = 9, .descricao = 15, .peso = 76, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>, .primeiraLinha = PrimeiraLinhaEscolhida<1>},
+    73, 13,
+    {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>,
+     .primeiraLinha = PrimeiraLinhaEscolhida<1>},
     {.consignatario = Substituto::NaoEmBranco});
 
 const Layout kGuiaLumbraVremontalia =
