@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "printing/PrintRoutines.h"
 #include "printing/PrintTestSupport.h"
 
@@ -53,6 +55,28 @@ printtest::ReportRows ComTodasAsColunas(printtest::ReportRows rows) {
     for (auto& r : rows.rows) r.push_back(valor);
   }
   return rows;
+}
+
+// The texts placed on a line that holds an item ("ITEM n" and the prints of
+// its line that follow it) besides the item's own and the continuation or
+// end-of-items text beside it: what a footer printed over an item.
+QStringList SobreItens(const std::vector<printtest::Placement>& log) {
+  std::set<std::pair<int, int>> linhas;
+  std::set<std::size_t> doItem;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (!log[i].text.startsWith(QStringLiteral("ITEM "))) continue;
+    linhas.insert({log[i].page, log[i].line});
+    for (std::size_t k = i; k < log.size() && k < i + 4 && log[k].line == log[i].line; ++k) doItem.insert(k);
+  }
+  QStringList out;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const auto& p = log[i];
+    if (doItem.count(i) || !linhas.count({p.page, p.line}) || p.text.trimmed().isEmpty() ||
+        p.text.startsWith(QStringLiteral("CONTINUA")) || p.text.startsWith(QStringLiteral("FINALIZADO")))
+      continue;
+    out << QStringLiteral("p%1 l%2 c%3 \"%4\"").arg(p.page).arg(p.line).arg(p.column).arg(p.text);
+  }
+  return out;
 }
 
 const QString kSerraAzul = QStringLiteral("Distribuidora Serra Azul S.A.");
@@ -140,8 +164,9 @@ TEST_F(TodosLayouts, AnotherCustomerInTheSameCityIsNoDiversos) {
 }
 
 // Item counts around every layout's window (nine to nineteen lines a page),
-// a memo after the items: no run places a text over another (the test form
-// fails on any), so no footer lands on an item.
+// a memo after the items: no print lands on a line that holds an item but
+// the item's own and the continuation beside it, and no text over another
+// (the test form fails on any).
 TEST_F(TodosLayouts, NoLayoutPlacesATextOverAnotherAroundItsWindow) {
   for (const Layout& l : Layouts()) {
     if (l.standAlone || l.ownQuery) continue;
@@ -150,7 +175,9 @@ TEST_F(TodosLayouts, NoLayoutPlacesATextOverAnotherAroundItsWindow) {
       const auto run = RunRoutine(QLatin1String(l.exportName), l.routine, ComTodasAsColunas(ReportRows().Items(items)), {7005},
                                   [](TF_CertificadoInspecao& f) { f.Memo1->SetText(QStringLiteral("CARGA LACRADA")); });
       EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
-      EXPECT_EQ(Starting(Placements(run.log), QStringLiteral("ITEM ")).size(), std::size_t(items));
+      const auto log = Placements(run.log);
+      EXPECT_EQ(Starting(log, QStringLiteral("ITEM ")).size(), std::size_t(items));
+      EXPECT_EQ(SobreItens(log), QStringList()) << "a footer over an item";
     }
   }
 }
