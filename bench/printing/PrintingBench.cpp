@@ -7,7 +7,8 @@
 // prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second; the
 // per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
-// against their query alone, and their layouts on rows in memory.
+// against their query alone, and their layouts on rows in memory; every
+// other layout of the certificate form on the 1,000 rows.
 
 #include <benchmark/benchmark.h>
 
