@@ -1,6 +1,8 @@
 // The page block: its rows' field sources and conditions, and the number
 // formats the item line shares with it.
 
+#include <cstring>
+
 #include "framework/Rotinas.h"
 #include "platform/data/DBTables.h"
 #include "platform/host/CertificadoInspecao.h"
@@ -123,8 +125,10 @@ void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
   sif.Open();
   TField* campo = sif.FieldByName(QStringLiteral("SIF"));
   int coluna = p.coluna;
+  const int grupo = ++x.DonaDaPagina().grupos;  // one field: its numbers do not cut each other
   for (sif.First(); !sif.Eof(); sif.Next(), coluna += 5)
-    x.Imprime(p.linha, coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString());
+    x.Imprime(p.linha, coluna, l.fonte, QString::fromUtf8(l.texto) + campo->AsString(), Execucao::Corte::Texto,
+              grupo);
 }
 
 // The row's column in this copy: its variant's, or the final copy's of an
@@ -251,6 +255,12 @@ const LinhaBloco& Trocada(const Bloco& bloco, const LinhaBloco& l) {
   return l;
 }
 
+// The transport text ends in " PLACA: " and the plate.
+bool Transporte(const LinhaBloco& l) {
+  const auto meio = [](const char* c) { return c && std::strcmp(c, "MEIO_TRANSPORTE") == 0; };
+  return meio(l.coluna) || meio(l.coluna2);
+}
+
 }  // namespace
 
 void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
@@ -286,7 +296,8 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
       const QString texto = TextoCampo(x, l);
       if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
       x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
-                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto);
+                l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto,
+                Transporte(l) ? Execucao::Corte::Veiculo : Execucao::Corte::Texto);
     }
   if (bloco.relativo) x.L += x.V().avancoAposBloco;
 }

@@ -1,7 +1,10 @@
 #include "printing/ExecucaoImpressao.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+
+#include <QScopeGuard>
 
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
@@ -44,9 +47,86 @@ TF_CertificadoInspecao& Execucao::f() const {
   return *certificado;
 }
 
-void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto) const {
+// A run that ended normally has placed its last page; one that an error
+// ends places what its page held, and the error it is unwinding is the one
+// the caller gets (the component's error event may raise too).
+Execucao::~Execucao() {
+  try {
+    Descarrega();
+  } catch (...) {
+  }
+}
+
+void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte, int grupo) const {
   const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : C;
-  rd.ImpF(linha, coluna + deslocamento, clNone, fonte, texto);
+  DonaDaPagina().pagina.push_back({linha, coluna + deslocamento, fonte, texto, corte, grupo});
+}
+
+namespace {
+
+// The text in `espaco` characters; the transport text keeps " PLACA: " and
+// the plate whole and gives up the end of the vehicle's description.
+QString Cortado(const QString& texto, int espaco, Execucao::Corte corte) {
+  if (texto.size() <= espaco) return texto;
+  if (corte == Execucao::Corte::Veiculo) {
+    const qsizetype placa = texto.lastIndexOf(QLatin1String(" PLACA: "));
+    const qsizetype fim = placa < 0 ? 0 : texto.size() - placa;
+    if (placa >= 0 && fim <= espaco) return texto.left(espaco - fim) + texto.mid(placa);
+  }
+  return texto.left(espaco);
+}
+
+}  // namespace
+
+// A page holds some dozens of prints, a line a few: the prints of a line are
+// found by one sort of the page.
+void Execucao::Descarrega() const {
+  if (dona || pagina.empty()) return;
+  std::vector<std::size_t> ordem(pagina.size());
+  for (std::size_t i = 0; i < ordem.size(); ++i) ordem[i] = i;
+  std::stable_sort(ordem.begin(), ordem.end(),
+                   [&](std::size_t a, std::size_t b) { return pagina[a].linha < pagina[b].linha; });
+  // Where a print's first character stands (its leading blanks print nothing); -1: blank.
+  std::vector<int> inicio(pagina.size(), -1);
+  for (std::size_t i = 0; i < pagina.size(); ++i)
+    for (qsizetype k = 0; k < pagina[i].texto.size(); ++k)
+      if (!pagina[i].texto[k].isSpace()) {
+        inicio[i] = pagina[i].coluna + int(k);
+        break;
+      }
+  // Each print's room: up to the next print's first character on its line. A
+  // text that reaches past it is cut one column short of that character, so
+  // that the two read apart; one that ends before it (its closing blanks print
+  // nothing) stays as it is.
+  for (std::size_t primeira = 0, fim = 0; primeira < ordem.size(); primeira = fim) {
+    fim = primeira;
+    while (fim < ordem.size() && pagina[ordem[fim]].linha == pagina[ordem[primeira]].linha) ++fim;
+    for (std::size_t k = primeira; k < fim; ++k) {
+      const std::size_t c = ordem[k];
+      const Colocacao& p = pagina[c];
+      QString texto = p.texto;
+      if (inicio[c] >= 0) {
+        int alcance = 0;  // the first column its text may not reach (0: any)
+        int corte = 0;    // where a cut text ends (the column after its last)
+        for (std::size_t j = primeira; j < fim; ++j) {
+          const std::size_t d = ordem[j];
+          if (d == c || inicio[d] < inicio[c] || (p.grupo && pagina[d].grupo == p.grupo)) continue;
+          // A later print that starts where this one does takes the place: this one prints nothing.
+          if (inicio[d] == inicio[c] && d < c) continue;
+          if (alcance == 0 || inicio[d] < alcance) {
+            alcance = inicio[d];
+            corte = inicio[d] == inicio[c] ? p.coluna : inicio[d] - 1;
+          }
+        }
+        qsizetype visivel = texto.size();
+        while (visivel > 0 && texto[visivel - 1].isSpace()) --visivel;
+        if (alcance > 0 && p.coluna + visivel > alcance) texto = Cortado(texto, std::max(0, corte - p.coluna), p.corte);
+      }
+      pagina[c].texto = texto;
+    }
+  }
+  for (const Colocacao& c : pagina) rd.ImpF(c.linha, c.coluna, clNone, c.fonte, c.texto);
+  pagina.clear();
 }
 
 TField* Execucao::Coluna(const char* nome) const { return consulta.FieldByName(QLatin1String(nome)); }
@@ -91,6 +171,27 @@ TDateTime DataDocumento(const Execucao& x) {
 }
 
 namespace {
+void CapturaConsignatario(Execucao& x);
+}  // namespace
+
+// Each invoice is a document of its own: its consignee and destination, and
+// its "DIVERSOS" decided over its own rows (the report's next rows with its
+// NOTAS), whatever an earlier document left on the form.
+void CapturaNota(Execucao& x) {
+  if (!x.certificado) return;
+  TF_CertificadoInspecao& f = *x.certificado;
+  CapturaConsignatario(x);
+  TQuery& relatorio = x.consulta;
+  const int primeira = relatorio.RecNo() - 1;
+  const int notas = x.Coluna("NOTAS")->Index();
+  int fim = primeira + 1;
+  while (fim < relatorio.RecordCount() && relatorio.ValueAt(fim, notas).AsDouble() == x.notaAtual) ++fim;
+  f.ImprimeDiversos = f.QuantidadeRegistros > 1 &&
+                      OutroConsignatarioEOutroDestino(relatorio, primeira, fim, x.Texto("CONSIGNATARIO"), x.destino);
+  f.DiversosVerificado = true;
+}
+
+namespace {
 
 void EscreveGeometria(const Execucao& x) {
   const Geometria& g = x.layout.geometria;
@@ -113,8 +214,7 @@ void EscolheVariante(Execucao& x) {
     x.variante = x.f().LayoutGuia != 0 ? 1 : 0;
   else
     x.variante = comestivel || l.variantes[1].N == 0 ? 0 : 1;
-  x.F = x.V().F;
-  x.N = x.V().N;
+  FixaJanela(x);
   x.L = x.F;
 }
 
@@ -126,6 +226,14 @@ QString Substituido(const TEdit& edit, Substituto regra, const QString& daLinha)
   return daLinha;
 }
 
+// The consignee and destination of the current row (the override edit where the layout reads it).
+void CapturaConsignatario(Execucao& x) {
+  const Capturas& c = x.layout.capturas;
+  x.consignatario = Substituido(*x.f().edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
+  if (c.larguraConsignatario > 0) x.consignatario.truncate(c.larguraConsignatario);
+  x.destino = x.Texto("DESTINO");
+}
+
 // The stand-alone form's values are its edits as shown: nothing to capture.
 void CapturaDocumento(Execucao& x) {
   const Capturas& c = x.layout.capturas;
@@ -133,9 +241,7 @@ void CapturaDocumento(Execucao& x) {
   x.data = DataDocumento(x);
   if (x.certificado) {
     TF_CertificadoInspecao& f = *x.certificado;
-    x.consignatario = Substituido(*f.edit_consignatario, c.consignatario, x.Texto("CONSIGNATARIO"));
-    if (c.larguraConsignatario > 0) x.consignatario.truncate(c.larguraConsignatario);
-    x.destino = x.Texto("DESTINO");
+    CapturaConsignatario(x);
     x.remetente = Substituido(*f.edit_remetente, c.remetente, x.Texto("REMETENTE"));
     x.embarcador = Substituido(*f.edit_embarcador, c.embarcador, x.Texto(c.colunaEmbarcador));
     if (c.prefixoEmpresa) {
@@ -144,7 +250,10 @@ void CapturaDocumento(Execucao& x) {
       x.embarcador.prepend(prefixo);
     }
   }
-  if (x.layout.porNota.ativo && !x.consulta.IsEmpty()) x.notaAtual = x.Coluna("NOTAS")->AsFloat();
+  if (x.layout.porNota.ativo && !x.consulta.IsEmpty()) {
+    x.notaAtual = x.Coluna("NOTAS")->AsFloat();
+    CapturaNota(x);
+  }
   const Observacao& o = x.layout.observacao;
   if (o.estilo == EstiloObservacao::Reserva) ReservaObservacao(x);
   if (o.estilo == EstiloObservacao::PedacosFixos && o.antesDosItens) TomaObservacao(x);
@@ -178,7 +287,22 @@ void ExecutaNoFormulario(Execucao& x) {
   ImprimeObservacao(x);
   if (layout.ganchos.antesDoFim) layout.ganchos.antesDoFim(x);
   ImprimeBloco(x, ContextoBloco::Final);
+  x.Descarrega();
   if (layout.ganchos.aoTerminar) layout.ganchos.aoTerminar(x);
+}
+
+}  // namespace
+
+namespace {
+
+// The run under way (main thread only), whose page the form's blocks print on.
+const Execucao* execucaoAtiva = nullptr;
+
+void ExecutaAtiva(Execucao& x) {
+  const Execucao* anterior = execucaoAtiva;
+  execucaoAtiva = &x;
+  const auto volta = qScopeGuard([&] { execucaoAtiva = anterior; });
+  ExecutaNoFormulario(x);
 }
 
 }  // namespace
@@ -186,15 +310,16 @@ void ExecutaNoFormulario(Execucao& x) {
 void Executa(void* formVariable, const Layout& layout) {
   if (layout.formulario == Formulario::Avulso) {
     Execucao x(LeFormularioCertificadoAvulsa(formVariable, layout.rotina), layout);
-    ExecutaNoFormulario(x);
+    ExecutaAtiva(x);
   } else {
     Execucao x(LeFormularioCertificado(formVariable, layout.rotina), layout);
-    ExecutaNoFormulario(x);
+    ExecutaAtiva(x);
   }
 }
 
 void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int variante) {
   Execucao x(form, layout);
+  if (execucaoAtiva && &execucaoAtiva->rd == &x.rd) x.dona = execucaoAtiva;
   x.variante = variante;
   x.metodoC = MetodoFaturamentoC();
   x.data = DataDocumento(x);
@@ -203,6 +328,7 @@ void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int varia
     form.TotalPeso = form.TotalPesoGuardado;
   }
   ImprimeBloco(x, ContextoBloco::Final);
+  x.Descarrega();
 }
 
 }  // namespace impressao

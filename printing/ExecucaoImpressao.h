@@ -46,7 +46,12 @@ struct Execucao {
   int C = 0;               // the column offset of the run
   int variante = 0;        // the layout the edible check chose
   bool comestivel = true;  // its answer (also where both answers print one layout)
+  // The item window: F, and N lines, ended above the first line of the page
+  // block that can print on the page (a footer never lands on an item).
   int F = 0, N = 0;
+  // PorNota: the lines of the window on an invoice's last page, above the
+  // block that closes it (N when that block starts under the window).
+  int NTrocaNota = 0;
   int L = 0;                // the current line
   int itens = 0;            // items printed in the whole document
   int ultimaLinhaItem = 0;  // line of the last item line printed
@@ -64,10 +69,38 @@ struct Execucao {
   ContextoBloco contexto = ContextoBloco::DuranteItens;
   int linhaObservacao = 0;  // 1-based, while AntesObservacao
 
+  Execucao(const Execucao&) = delete;
+  Execucao& operator=(const Execucao&) = delete;
+  ~Execucao();
+
   const Variante& V() const { return layout.variantes[variante]; }
-  // ImpF at the line and column + C (font set and text as given); the
+  // How a print is cut to its room.
+  enum class Corte : std::uint8_t {
+    Texto,    // its first characters
+    Veiculo,  // the transport text "vehicle PLACA: plate": the vehicle, the plate whole
+  };
+  // ImpF at the line and column + C (font set and text as given), once the
+  // page is complete (Descarrega): each print has its room, up to one column
+  // before the next print on its line (prints of one `grupo` do not bound
+  // each other) or the paper's width, and a longer text is cut to it. The
   // component's refusals are not the routine's concern.
-  void Imprime(int linha, int coluna, int fonte, const QString& texto) const;
+  void Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte = Corte::Texto,
+               int grupo = 0) const;
+  // The page's prints placed, in the order they were made; before NovaPagina,
+  // before a block of the form's own prints on the component, and at the end.
+  void Descarrega() const;
+  struct Colocacao {
+    int linha, coluna, fonte;
+    QString texto;
+    Corte corte;
+    int grupo;
+  };
+  mutable std::vector<Colocacao> pagina;
+  mutable int grupos = 0;  // the last group given out
+  // A form's block called by a run prints on that run's page, so that the
+  // rooms see its prints and the run's alike (null: its own).
+  const Execucao* dona = nullptr;
+  const Execucao& DonaDaPagina() const { return dona ? *dona : *this; }
   // The current row's column, by name (an Exception names a missing one).
   TField* Coluna(const char* nome) const;
   QString Texto(const char* coluna) const;
@@ -87,11 +120,23 @@ TDateTime DataDocumento(const Execucao& x);
 // layout says so, DeslocamentoColuna as the form had it afterwards.
 // `variante` chooses the places of a table that holds two footers.
 void ImprimeRodape(TF_CertificadoInspecao& form, const Layout& layout, int variante = 0);
+// The first line of the form's footers in the run's window (Bloco::primeiraLinha).
+int PrimeiraLinhaRodapeLumbraMervanu(const Execucao& x, int variante);
+int PrimeiraLinhaRodapeAlternativoArvik(const Execucao& x, int variante);
+int PrimeiraLinhaBlocoMervanu(const Execucao& x);
 
 // The routine: reads the host's form from its variable and prints the layout.
 void Executa(void* formVariable, const Layout& layout);
 
 // ---- window (JanelaItens.cpp) ----
+// The first line at or below `apartirDe` on which a table block's rows can
+// print in the run's variant and billing method (0: none); a block of the
+// form's own gives it through its `primeiraLinha`, a relative block has none.
+int PrimeiraLinhaBloco(const Execucao& x, const Bloco& bloco, int apartirDe);
+// The rows of a form footer's table, its first line at or below `apartirDe` in that variant.
+int PrimeiraLinhaTabela(std::span<const LinhaBloco> linhas, int variante, bool metodoC, int apartirDe);
+// F, N and NTrocaNota of the chosen variant, the window ended above the blocks.
+void FixaJanela(Execucao& x);
 // The layout's window test before an item (linhaDeItem) or an observation
 // line; every test reads both alike.
 bool JanelaCheia(const Execucao& x, bool linhaDeItem);
@@ -102,6 +147,10 @@ int JanelaObservacao(const Execucao& x);
 void QuebraPagina(Execucao& x, ContextoBloco contexto);
 // A page break when the window is full.
 void TestaJanela(Execucao& x, bool linhaDeItem, ContextoBloco contexto);
+
+// PorNota, on an invoice's first row: its consignee and destination
+// captured, its "DIVERSOS" decided over its own rows.
+void CapturaNota(Execucao& x);
 
 // ---- items (LinhaItem.cpp) ----
 void ImprimeItens(Execucao& x);

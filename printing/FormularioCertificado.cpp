@@ -1,6 +1,7 @@
 #include "printing/FormularioCertificado.h"
 
 #include "framework/U_KESTO.h"
+#include "platform/data/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -72,6 +73,24 @@ std::shared_ptr<void> FixaMetodoFaturamento() {
   return std::shared_ptr<void>(guarda.get(), [guarda](void*) { metodoDaExecucao = guarda->anterior; });
 }
 
+bool OutroConsignatarioEOutroDestino(TDataSet& relatorio, int primeira, int fim, const QString& consignatario,
+                                     const QString& destino) {
+  const int c = relatorio.FieldByName(QStringLiteral("CONSIGNATARIO"))->Index();
+  const int d = relatorio.FieldByName(QStringLiteral("DESTINO"))->Index();
+  bool outroConsignatario = false, outroDestino = false;
+  for (int linha = primeira; linha < fim && !(outroConsignatario && outroDestino); ++linha) {
+    outroConsignatario = outroConsignatario || relatorio.ValueAt(linha, c).AsString() != consignatario;
+    outroDestino = outroDestino || relatorio.ValueAt(linha, d).AsString() != destino;
+  }
+  return outroConsignatario && outroDestino;
+}
+
+// The decision reads every row of the report, not only the one after the
+// first item: a first order of several lines would otherwise rule
+// "DIVERSOS" out for good while the destination prints from a later row
+// (another customer's city beside the first customer's name). Without
+// "DIVERSOS" every consignee or every destination is the first one, so the
+// pair printed together is one row's.
 void TF_CertificadoInspecao::VerificaDiversos() {
   if (MetodoFaturamentoC()) {
     PrimeiroConsignatario = ConsignatarioGuardado;
@@ -80,7 +99,8 @@ void TF_CertificadoInspecao::VerificaDiversos() {
   ConsignatarioAtual = Q_Relatorio->FieldByName(QStringLiteral("CONSIGNATARIO"))->AsString();
   DestinoAtual = Q_Relatorio->FieldByName(QStringLiteral("DESTINO"))->AsString();
   if (DiversosVerificado) return;
-  ImprimeDiversos =
-      PrimeiroConsignatario != ConsignatarioAtual && PrimeiroDestino != DestinoAtual && QuantidadeRegistros > 1;
+  ImprimeDiversos = QuantidadeRegistros > 1 &&
+                    OutroConsignatarioEOutroDestino(*Q_Relatorio, 0, Q_Relatorio->RecordCount(),
+                                                    PrimeiroConsignatario, PrimeiroDestino);
   DiversosVerificado = true;
 }

@@ -28,3 +28,11 @@ std::shared_ptr<void> FixaMetodoFaturamento();
 // The billing method is "METODO_C": the print run's while a guard lives, else
 // asked now (a Null value or no configuration row is another method).
 bool MetodoFaturamentoC();
+
+class TDataSet;
+// Among the rows primeira .. fim - 1 of the report (read in place: the
+// report does not move), some CONSIGNATARIO differs from `consignatario` and
+// some DESTINO from `destino` (exact texts; Null reads as empty). The
+// "DIVERSOS" decision of a whole document and of one invoice's.
+bool OutroConsignatarioEOutroDestino(TDataSet& relatorio, int primeira, int fim, const QString& consignatario,
+                                     const QString& destino);

@@ -380,6 +380,9 @@ struct Bloco {
   // In place of rows: one of the form's own blocks or footers (or the choice
   // of one), called at each print.
   Gancho metodo = nullptr;
+  // The first line that `metodo` prints on for the run (0: none in the item
+  // window), which ends the item window above it.
+  int (*primeiraLinha)(const Execucao&) = nullptr;
 };
 
 // A text after the last item, at its line, when the document has so many items.

@@ -53,10 +53,12 @@ void TestaNota(Execucao& x) {
   ImprimeBloco(x, ContextoBloco::TrocaNota);
   relatorio.Next();
   x.L = x.F;
+  x.Descarrega();
   x.rd.NovaPagina();
   x.totalQuantidade = x.totalPeso = 0;
   x.itensNota = 0;
   x.notaAtual = nota;
+  CapturaNota(x);
 }
 
 void MarcaLinhasAntesDosItens(Execucao& x) {

@@ -233,6 +233,17 @@ const Layout kLayoutBlocoMervanu{
 };
 
 }  // namespace
+
+int PrimeiraLinhaRodapeLumbraMervanu(const Execucao& x, int variante) {
+  return PrimeiraLinhaTabela(kRodapeGuiaLumbraMervanu, variante, x.metodoC, x.F);
+}
+int PrimeiraLinhaRodapeAlternativoArvik(const Execucao& x, int variante) {
+  return PrimeiraLinhaTabela(kRodapeGuiaAlternativoArvik, variante, x.metodoC, x.F);
+}
+int PrimeiraLinhaBlocoMervanu(const Execucao& x) {
+  return PrimeiraLinhaTabela(kBlocoCertificadoMervanu, 0, x.metodoC, x.F);
+}
+
 }  // namespace impressao
 
 void TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra() {

@@ -7,7 +7,8 @@
 // prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second; the
 // per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
-// against their query alone, and their layouts on rows in memory.
+// against their query alone, and their layouts on rows in memory; every
+// other layout of the certificate form on the 1,000 rows.
 
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,8 @@ struct Bancada {
         "'CIDADE A - GO' DESTINO, 'REMETENTE R' REMETENTE, 'EMBARCADOR E' EMBARCADOR, 'PONTO P' PONTO_EMBARQUE, "
         "'MARCA M' MARCA, ' ' ESTABELECIMENTO_ORIGEM, 2207 SIF, 'PLC1234' PLACAS, 'VEI5678' PLACA_VEICULO, "
         "'CAMINHAO' MEIO_TRANSPORTE, 'L-77' NUMERO_LACRE, 'CIDADE - MT' CIDADE, SYSDATE DATA_EMISSAO, "
-        "'OBSERVACAO' OBSERVACAO_CERTIFICADO, 7005 SEQUENCIAL_PEDIDO, 101 SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA "
+        "'OBSERVACAO' OBSERVACAO_CERTIFICADO, 7005 SEQUENCIAL_PEDIDO, 101 SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA, "
+        "'06:45' HORA_LACRE, 2207 SIF_EMPRESA, VOLUME NUMERO_VOLUMES, NATUREZA EMBALAGEM, 'F' NOME_FANTASIA "
         "FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA"));
     r.Open();
     return cf;
@@ -120,6 +122,25 @@ BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario
 // The memo joined with the order's observation for the print and its 20 lines.
 BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);
+
+// Every layout of the certificate form that prints the host's report, on
+// its 1,000 rows (the per-invoice ones and the Tuvenlar guide install a
+// query of their own: BM_LayoutPorNota): the prints of each page cut to
+// their rooms included; the lot marks of the layouts that mark each row
+// run with them (BM_SoMarcacao gives their share).
+#define QV_BENCH_LAYOUT(exportName, routine, kind, customer)                                                 \
+  if (std::string(#exportName).find("avulso") == std::string::npos &&                                     \
+      std::string(#exportName).find("kravenholt") == std::string::npos &&                                 \
+      std::string(#exportName) != "ex_impressao_certificado_sanitario_tuvenlarnorte" &&                   \
+      std::string(#exportName) != "ex_impressao_guia_transito_tuvenlar")                                  \
+    benchmark::RegisterBenchmark("BM_Layout/" #exportName, [](benchmark::State& state) {                \
+      BM_Rotina(state, #exportName, &routine);                                                            \
+    })->Unit(benchmark::kMillisecond);
+const bool kTodosOsLayouts = [] {
+  QV_PRINT_ENTRY_POINTS(QV_BENCH_LAYOUT)
+  return true;
+}();
+#undef QV_BENCH_LAYOUT
 
 // The texts a routine placed on the report, at the same places, straight into ImpF.
 void ReplicaComImpF(benchmark::State& state, TRDprint& report) {

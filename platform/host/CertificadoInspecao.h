@@ -104,7 +104,7 @@ class TF_CertificadoInspecao : public TForm, public TBarraCertificado {
   int LayoutGuia = 0;           // layout switch of one guide
 
   // ---- the print routines' own methods (defined in the plug-in) ----
-  // Decides ImprimeDiversos once, from the first order and the current row.
+  // Decides ImprimeDiversos once, from the first order and every row of the report.
   void VerificaDiversos();
   // Texto with its line breaks turned into blanks, as far as its trimmed length reaches.
   QString RemoveQuebraLinha(const QString& Texto);

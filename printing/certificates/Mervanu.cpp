@@ -36,7 +36,7 @@ const Layout kMervanu{
                    .coluna = 15,
                    .separador = {.caractere = '*', .tamanho = 89, .coluna = 15, .fonte = rdTamanho05cpp},
                    .pedacos = 3},
-    .bloco = {.metodo = BlocoDoFormularioMervanu},
+    .bloco = {.metodo = BlocoDoFormularioMervanu, .primeiraLinha = PrimeiraLinhaBlocoMervanu},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace impressao {
 namespace {
 
 void RodapeGuiaArvik(Execucao& x) { x.f().ImprimeRodapeGuiaArvik(); }
+int PrimeiraLinhaArvik(const Execucao& x) { return PrimeiraLinhaRodapeAlternativoArvik(x, 1); }
 
 const Layout kGuiaArvik{
     .rotina = "ImpressaoGuiaTransitoArvik",
@@ -33,7 +34,7 @@ const Layout kGuiaArvik{
                    .fonte = rdTamanho05cpp,
                    .separador = {.caractere = '*', .tamanho = 73, .coluna = 11, .fonte = rdTamanho05cpp, .janela = 9},
                    .memo = MemoNaImpressao::AparadoComObservacao},
-    .bloco = {.metodo = RodapeGuiaArvik},
+    .bloco = {.metodo = RodapeGuiaArvik, .primeiraLinha = PrimeiraLinhaArvik},
     .capturas = {.consignatario = Substituto::AparadoNaoEmBranco},
 };
 

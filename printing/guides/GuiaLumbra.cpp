@@ -3,8 +3,9 @@
 // document, the running values kept on the form after every item, the memo's
 // lines under "OBS : " after a star line, no continuation text at a break.
 // The Lumbra and Mervanu guides print one of the form's own footers, chosen
-// again at every footer from the company's switches; the Vremontalia guide
-// prints a footer of its own at fixed lines.
+// again at every footer from the company's switches (the Lumbra window ends
+// above the chosen one: eleven items a page with the alternative footer from
+// line 22); the Vremontalia guide prints a footer of its own at fixed lines.
 
 #include "platform/host/CertificadoInspecao.h"
 #include "printing/ExecucaoImpressao.h"
@@ -18,13 +19,23 @@ namespace {
 // no freight to the invoice (exactly 0) gets the alternative footer; any
 // other value, fractions and Null (0) too, the guide's own. The form's
 // footers run on the form's DeslocamentoColuna, never on the driver's C.
+bool RodapeAlternativo(const Execucao& x) {
+  return ChaveDados(x, "IMPRIME_DADOS_CERTIFICADO") == 1 && ChaveDados(x, "SOMA_FRETE_NOTA") == 0;
+}
 template <void (TF_CertificadoInspecao::*Proprio)()>
 void RodapeEscolhido(Execucao& x) {
   TF_CertificadoInspecao& f = x.f();
-  if (ChaveDados(x, "IMPRIME_DADOS_CERTIFICADO") == 1 && ChaveDados(x, "SOMA_FRETE_NOTA") == 0)
+  if (RodapeAlternativo(x))
     f.ImprimeRodapeGuiaAlternativo();
   else
     (f.*Proprio)();
+}
+// The alternative footer starts on line 22, the guides' own on 23: with it
+// the Lumbra window ends one line earlier.
+template <int variante>
+int PrimeiraLinhaEscolhida(const Execucao& x) {
+  return RodapeAlternativo(x) ? PrimeiraLinhaRodapeAlternativoArvik(x, 0)
+                              : PrimeiraLinhaRodapeLumbraMervanu(x, variante);
 }
 
 // The Vremontalia footer at fixed lines (columns before C). Under "METODO_C"
@@ -101,11 +112,16 @@ constexpr Layout GuiaLumbra(const char* rotina, const Variante& v, short estrela
 
 const Layout kGuiaLumbra = GuiaLumbra(
     "ImpressaoGuiaTransitoLumbra", {.F = 11, .N = 12, .descricao = 15, .peso = 73, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>}, {});
+    73, 13,
+    {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra>,
+     .primeiraLinha = PrimeiraLinhaEscolhida<0>},
+    {});
 
 const Layout kGuiaMervanu = GuiaLumbra(
     "ImpressaoGuiaTransitoMervanu", {.F = 13, .N = 9, .descricao = 15, .peso = 76, .quantidade = 97, .natureza = 113},
-    73, 13, {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>},
+    73, 13,
+    {.metodo = RodapeEscolhido<&TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu>,
+     .primeiraLinha = PrimeiraLinhaEscolhida<1>},
     {.consignatario = Substituto::NaoEmBranco});
 
 const Layout kGuiaLumbraVremontalia =

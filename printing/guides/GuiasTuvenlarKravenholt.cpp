@@ -6,8 +6,9 @@
 // Tuvenlar: one document for the selected orders (the invoices of all of
 // them in NOTAS); the observation in X-fill passes over the last K lines of
 // every page its items reach, and under the last item.
-// Kravenholt: one document per invoice, each closed by the certificate
-// paper's footer (lines 24 to 34) when another follows; the memo's padded
+// Kravenholt: one document per invoice, each with its own consignee, closed
+// by the certificate paper's footer (lines 24 to 34) when another follows, so
+// such an invoice's last page holds twelve items above it; the memo's padded
 // copy in five pieces after the last.
 
 #include <array>

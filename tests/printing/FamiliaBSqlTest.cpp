@@ -99,9 +99,11 @@ TEST_F(FamiliaBTest, CertificatesMarkEachRowBeforeItsLineAndGuidesEveryRowBefore
     ASSERT_EQ(logAtMark.size(), 19u);
     EXPECT_EQ(run.marks.size(), 2u);  // products 101 and 102 of order 7005
     if (r == &kArvik) {
-      const auto before = Placements(logAtMark[18]);
-      EXPECT_EQ(LinesOf(before, 1, QStringLiteral("ITEM ")).size(), 18u);
-      EXPECT_EQ(printtest::At(before, 1, 35, 30), QStringLiteral("<none>"));  // page 1's block not yet
+      // A page is placed once it is complete (each print cut to its room):
+      // at the 19th mark page 1 is not yet, and its block has not printed.
+      EXPECT_FALSE(logAtMark[18].contains(QStringLiteral("newpage")));
+      EXPECT_EQ(printtest::At(Placements(logAtMark[18]), 1, 35, 30), QStringLiteral("<none>"));
+      EXPECT_EQ(LinesOf(Placements(run.log), 1, QStringLiteral("ITEM ")).size(), 18u);
     } else {
       for (const QString& log : logAtMark) EXPECT_TRUE(Placements(log).empty());
     }

@@ -311,8 +311,9 @@ TEST_F(FamiliaBTest, TheDemoShippingListsPrintThroughTheHostsQueriesAndMarkEvery
       {5802, {7802}, &kDrovik, 1, 40, 110, "FRIGORIFICO QUELMARIS S/A"},
       {5806, {7806}, &kDrovik, 1, 40, 110, "IND. COM. ALIM. NOVA ZANDERIK LTDA"},
       {5802, {7802}, &kPellori, 1, 39, 106, "FRIGORIFICO PELLORI LTDA"},
-      {5820, {7820, 7821, 7822}, &kVelmorad, 2, 38, 83, "Distribuidora Serra Azul S.A."},
-      {5820, {7820, 7821, 7822}, &kGuiaArvik, 2, 39, 106, "Distribuidora Serra Azul S.A."},
+      // Two customers in two cities, the first order of nine lines: "DIVERSOS".
+      {5820, {7820, 7821, 7822}, &kVelmorad, 2, 38, 83, "DIVERSOS"},
+      {5820, {7820, 7821, 7822}, &kGuiaArvik, 2, 39, 106, "DIVERSOS"},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.rotina->exportName) + " " + std::to_string(c.romaneio));

@@ -29,14 +29,19 @@ const DiversosCase kDiversos[] = {
     {"consignee differs only", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {"B", "X"}}, false, {"A", "X"}, {"B", "X"}},
     {"both differ, one order", "METODO_A", {"A", "X"}, {"A", "X"}, 1, {{"A", "X"}, {"B", "Y"}}, false, {"A", "X"}, {"B", "Y"}},
     {"both differ, two orders", "METODO_A", {"A", "X"}, {"A", "X"}, 2, {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
-    {"decided on the second row, kept after", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
-     {{"A", "X"}, {"A", "X"}, {"B", "Y"}}, false, {"A", "X"}, {"B", "Y"}},
+    // A first order of several lines: the rows after its own decide.
+    {"decided on every row, not the second only", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
+     {{"A", "X"}, {"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
+    {"another consignee and another destination on different rows", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
+     {{"A", "X"}, {"B", "X"}, {"A", "Y"}}, true, {"A", "X"}, {"A", "Y"}},
+    {"another customer in the same city", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
+     {{"A", "X"}, {"A", "X"}, {"A", "X"}, {"B", "X"}}, false, {"A", "X"}, {"B", "X"}},
     {"a decided DIVERSOS stays", "METODO_A", {"A", "X"}, {"A", "X"}, 2,
      {{"A", "X"}, {"B", "Y"}, {"A", "X"}}, true, {"A", "X"}, {"A", "X"}},
     {"case matters", "METODO_A", {"Loja A", "X"}, {"Loja A", "X"}, 2,
      {{"Loja A", "X"}, {"LOJA A", "Y"}}, true, {"Loja A", "X"}, {"LOJA A", "Y"}},
     {"METODO_C takes the kept values first", "METODO_C", {"A", "X"}, {"B", "Y"}, 2,
-     {{"A", "X"}, {"B", "Y"}}, false, {"B", "Y"}, {"B", "Y"}},
+     {{"B", "Y"}, {"B", "Y"}}, false, {"B", "Y"}, {"B", "Y"}},
     {"another method keeps the host's", "METODO_A", {"A", "X"}, {"B", "Y"}, 2,
      {{"A", "X"}, {"B", "Y"}}, true, {"A", "X"}, {"B", "Y"}},
     {"a NULL method is not METODO_C", "null", {"A", "X"}, {"B", "Y"}, 2,
@@ -52,7 +57,7 @@ Variant Texto(const char* s) { return s ? Variant(QString::fromUtf8(s)) : Varian
 
 }  // namespace
 
-TEST_F(PrintingTest, VerificaDiversosDecidesOnceFromTheFirstOrderAndTheNextRow) {
+TEST_F(PrintingTest, VerificaDiversosDecidesOnceFromTheFirstOrderAndEveryRow) {
   for (const DiversosCase& c : kDiversos) {
     SCOPED_TRACE(c.name);
     if (QLatin1String(c.metodo) == QLatin1String("none"))
@@ -88,6 +93,23 @@ TEST_F(PrintingTest, VerificaDiversosDecidesOnceFromTheFirstOrderAndTheNextRow) 
         "DELETE FROM KESTO.CONFIG_KESTO;\n"
         "INSERT INTO KESTO.CONFIG_KESTO (ID_CONFIG_KESTO, CALCULO_FATURAMENTO) VALUES (1, 'METODO_A');"));
   }
+}
+
+// The latch the host did not clear keeps the flag, whatever the rows say.
+TEST_F(PrintingTest, VerificaDiversosKeepsAnEarlierDecisionUntilTheLatchIsCleared) {
+  testsupport::CertificateForm cf(erp, QStringLiteral("ex_impressao_certificado_sanitario_zelkora"));
+  cf.FromRows({QStringLiteral("CONSIGNATARIO"), QStringLiteral("DESTINO")},
+              {{QStringLiteral("A"), QStringLiteral("X")}, {QStringLiteral("B"), QStringLiteral("Y")}});
+  auto& f = cf.Form();
+  f.PrimeiroConsignatario = QStringLiteral("A");
+  f.PrimeiroDestino = QStringLiteral("X");
+  f.QuantidadeRegistros = 2;
+  f.DiversosVerificado = true;
+  f.VerificaDiversos();
+  EXPECT_FALSE(f.ImprimeDiversos);
+  f.DiversosVerificado = false;
+  f.VerificaDiversos();
+  EXPECT_TRUE(f.ImprimeDiversos);
 }
 
 TEST_F(PrintingTest, VerificaDiversosRaisesForAReportWithoutTheConsigneeAndDecidesNothing) {

@@ -108,6 +108,27 @@ TEST_F(GuiaLumbra, TheSwitchesAreReadAgainAtEveryFooter) {
   EXPECT_TRUE(RodapeAlternativo(log, 2));
 }
 
+// The alternative footer starts on line 22, the last of the guide's own
+// window: with it (the demo's company 3) a page holds eleven items and the
+// twelfth opens the next page, so the footer never lands on an item.
+TEST_F(GuiaLumbra, LumbraWithTheAlternativeFooterBreaksTheTwelfthItemToANewPage) {
+  Chaves(1, 0);
+  const struct {
+    int itens;
+    std::vector<int> pagina1, pagina2;
+  } casos[] = {{11, Range(11, 21), {}}, {12, Range(11, 21), {11}}, {13, Range(11, 21), {11, 12}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.itens);
+    const auto run = Run(motorista::kGuiaLumbra, c.itens);
+    const auto log = Placements(run.log);
+    ASSERT_EQ(run.pages.size(), c.pagina2.empty() ? 1u : 2u);
+    EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), c.pagina1);
+    for (int page = 1; page <= int(run.pages.size()); ++page) EXPECT_TRUE(RodapeAlternativo(log, page)) << page;
+    if (!c.pagina2.empty()) EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), c.pagina2);
+    EXPECT_FALSE(run.log.contains(QStringLiteral("overlap")));
+  }
+}
+
 TEST_F(GuiaLumbra, LumbraTwelveItemsFillOnePageAndTheThirteenthGoesOnAfterTheFooter) {
   auto run = Run(motorista::kGuiaLumbra, 12);
   auto log = Placements(run.log);

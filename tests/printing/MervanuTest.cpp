@@ -62,7 +62,8 @@ TEST_F(MervanuCertificado, TenItemsAndAMemoBreakAfterFinalizadoAndTheMemoOpensTh
   const auto run = Mervanu(10, QStringLiteral("CARGA LACRADA NA ORIGEM"));
   const auto log = Placements(run.log);
   ASSERT_EQ(run.pages.size(), 2u);
-  EXPECT_EQ(TextsAt(log, 1, 21, 140), (std::vector<QString>{QStringLiteral("FINALIZADO   "), QStringLiteral("CONTINUA...")}));
+  // Both at one place: the continuation, printed last, takes it.
+  EXPECT_EQ(TextsAt(log, 1, 21, 140), (std::vector<QString>{QString(), QStringLiteral("CONTINUA...")}));
   EXPECT_EQ(At(log, 1, 23, 30), QStringLiteral("13002"));
   EXPECT_TRUE(Riscadas(log, 2, 15, 89).empty());
   EXPECT_EQ(At(log, 2, 12, 15), QStringLiteral("CARGA LACRADA NA ORIGEM"));

@@ -225,13 +225,40 @@ TEST_F(PorNotaTest, KravenholtGuideBreaksSixteenItemsWithItsFooterAndAChangeOnTh
     EXPECT_EQ(LinesOf(log, 2, kEstrelasGuia), std::vector<int>{13});
     EXPECT_EQ(At(log, 2, 27, 76), QStringLiteral("        160,000"));
   }
-  printtest::Remessa r(*erp.session, 5091);
-  r.Nota(7211, 15011, 15).Nota(7212, 15012, 1);
-  const auto log = Placements(GuiaKravenholt(r.romaneio(), {7211, 7212}).log);
-  EXPECT_EQ(At(log, 1, 24, 22), QStringLiteral("15011"));
-  EXPECT_EQ(At(log, 1, 27, 18), QStringLiteral("<none>"));  // a fresh window: no page break before it
-  EXPECT_EQ(LinesOf(log, 2, QStringLiteral("PRODUTO ")), std::vector<int>{12});
-  EXPECT_EQ(At(log, 2, 27, 18), QStringLiteral("15012"));
+}
+
+// An invoice that another follows closes with the certificate paper's footer
+// from line 24: its last page holds twelve items, the rest of an invoice of
+// 13 to 15 lines goes to a page of its own after the guide footer.
+TEST_F(PorNotaTest, KravenholtGuideKeepsTheInvoiceChangeFooterUnderTheItems) {
+  struct Caso {
+    int linhas;
+    std::vector<int> pagina1, pagina2;
+  };
+  const Caso casos[] = {{12, Range(12, 23), {12}}, {13, Range(12, 23), {12}}, {15, Range(12, 23), Range(12, 14)},
+                        {16, Range(12, 26), {12}}};
+  int romaneio = 5091;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.linhas);
+    printtest::Remessa r(*erp.session, romaneio);
+    const int pedido = 7211 + 10 * (romaneio - 5091), nota = 15011 + 10 * (romaneio - 5091);
+    ++romaneio;
+    r.Nota(pedido, nota, c.linhas).Nota(pedido + 1, nota + 1, 1).Nota(pedido + 2, nota + 2, 1);
+    const auto run = GuiaKravenholt(r.romaneio(), {pedido, pedido + 1, pedido + 2});
+    const auto log = Placements(run.log);
+    EXPECT_FALSE(run.log.contains(QStringLiteral("overlap"))) << run.log.toStdString();
+    EXPECT_EQ(LinesOf(log, 1, QStringLiteral("PRODUTO ")), c.pagina1);
+    if (c.linhas == 12) {
+      EXPECT_EQ(At(log, 1, 24, 22), QString::number(nota));  // the invoice closes on its only page
+      continue;
+    }
+    // The first page breaks with the guide footer, the invoice closes on the second.
+    EXPECT_EQ(At(log, 1, 27, 18), QString::number(nota));
+    EXPECT_EQ(At(log, 1, 24, 22), QStringLiteral("<none>"));
+    EXPECT_EQ(LinesOf(log, 2, QStringLiteral("PRODUTO ")), c.pagina2);
+    EXPECT_EQ(At(log, 2, 24, 22), QString::number(nota));
+    EXPECT_EQ(LinesOf(log, 3, QStringLiteral("PRODUTO ")), std::vector<int>{12});
+  }
 }
 
 TEST_F(PorNotaTest, KravenholtGuidePrintsFivePiecesOfThePaddedCopyAndLeavesTheMemoAsTyped) {
@@ -261,7 +288,8 @@ TEST_F(PorNotaTest, GuidesPrintDiversosBeforeTheOverrideAndShiftTheDestination) 
   printtest::Remessa r(*erp.session);
   r.Nota(7201, 15001, 1, QStringLiteral("G"), 1002).Nota(7202, 15002, 1, QStringLiteral("G"), 1007);
   const auto typed = [](TF_CertificadoInspecao& f) { f.edit_consignatario->SetText(QStringLiteral("DIGITADO")); };
-  for (const auto& run : {GuiaKravenholt(r.romaneio(), {7201, 7202}, typed), GuiaTuvenlar(r.romaneio(), {7201, 7202}, typed)}) {
+  {
+    const auto run = GuiaTuvenlar(r.romaneio(), {7201, 7202}, typed);
     const auto log = Placements(run.log);
     EXPECT_TRUE(run.imprimeDiversos);
     const int page = int(run.pages.size());
@@ -271,6 +299,37 @@ TEST_F(PorNotaTest, GuidesPrintDiversosBeforeTheOverrideAndShiftTheDestination) 
   }
   const auto log = Placements(GuiaTuvenlar(r.romaneio(), {7201}).log);
   EXPECT_EQ(At(log, 1, 34, 84), QStringLiteral("Cuiabá - MT"));
+}
+
+// One document per invoice: each names its own customer beside its own city,
+// on the invoice-change footer and on the last invoice's guide footer.
+TEST_F(PorNotaTest, KravenholtDocumentsNameEachInvoicesOwnConsignee) {
+  printtest::Remessa r(*erp.session);
+  r.Nota(7201, 15001, 2, QStringLiteral("G"), 1002).Nota(7202, 15002, 1, QStringLiteral("G"), 1007);
+  r.Nota(7203, 15003, 1, QStringLiteral("G"), 1001);
+  const std::vector<int> pedidos{7201, 7202, 7203};
+  const auto nomes = erp.session->Execute(QStringLiteral(
+      "SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL FROM KESTO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE IN (1001, 1002, 1007) "
+      "ORDER BY DECODE(C.CODIGO_CLIENTE, 1002, 1, 1007, 2, 3)"));
+  ASSERT_EQ(nomes.rows.size(), 3u);
+  const auto guia = GuiaKravenholt(r.romaneio(), pedidos);
+  const auto certificado = Kravenholt(r.romaneio(), pedidos);
+  for (const auto* run : {&guia, &certificado}) {
+    const auto log = Placements(run->log);
+    ASSERT_EQ(run->pages.size(), 3u);
+    EXPECT_FALSE(run->imprimeDiversos);
+    const bool ehGuia = run == &guia;
+    for (int page = 1; page <= 3; ++page) {
+      SCOPED_TRACE(page);
+      const QString nome = nomes.rows[std::size_t(page - 1)][1].AsString();
+      // The guide's last document closes with its own footer.
+      const bool rodapeGuia = ehGuia && page == 3;
+      EXPECT_EQ(At(log, page, rodapeGuia ? 31 : 27, rodapeGuia ? 84 : 86), nome);
+      const QString destino = At(log, page, rodapeGuia ? 34 : 29, rodapeGuia ? 84 : 86);
+      EXPECT_NE(destino, QStringLiteral("DIVERSOS"));
+      EXPECT_NE(destino, QStringLiteral("<none>"));
+    }
+  }
 }
 
 // ---- Tuvenlar guide ----

@@ -150,10 +150,11 @@ TEST_F(RodapesFormularioTest, EachFooterPlacesItsFieldsByBillingMethodAndSplitAn
                                                                : QStringLiteral("MERVANU - S.I.F 2207"));
           else if (r.rodape == kRodapes[4].rodape)
             EXPECT_EQ(origem, !c ? QStringLiteral("<none>") : split ? QStringLiteral("ORIGEM SPLIT") : QString());
-          else
-            EXPECT_EQ(origem, split ? QStringLiteral("ORIGEM SPLIT")
+          else  // cut one column short of what follows it: Lumbra's "S.I.F." at 45, the list at 52
+            EXPECT_EQ(origem, split ? (c && r.nome == QLatin1String("Lumbra") ? QStringLiteral("ORIGE")
+                                                                              : QStringLiteral("ORIGEM SPLIT"))
                               : c   ? QStringLiteral("<none>")
-                                    : QStringLiteral("MARCA M - S.I.F 2207"));
+                                    : QStringLiteral("MARCA M - S."));
         }
 }
 

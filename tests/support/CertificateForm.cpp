@@ -1,5 +1,9 @@
 #include "support/CertificateForm.h"
 
+
+#include <gtest/gtest.h>
+
+
 #include "hostsim/ErpSession.h"
 #include "hostsim/PageProfiles.h"
 #include "platform/data/DBTables.h"
@@ -125,6 +129,13 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
     run.log = report->PlacementLog();
     for (int page = 1; page <= report->PageCount(); ++page) run.pages.push_back(report->PageGrid(page));
   }
+  // No printed document may carry a text over another: every run of every
+  // routine fails on an overlap the placement log marks.
+  QStringList overlaps;
+  for (const QString& line : run.log.split(u'\n'))
+    if (line.contains(QLatin1String(" ok overlap"))) overlaps << line;
+  if (!overlaps.isEmpty())
+    ADD_FAILURE() << exportName.toStdString() << ": texts over others:\n" << overlaps.join(u'\n').toStdString();
 
   const engine::Result marks = erp_.session->Execute(QStringLiteral(
       "SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA "
