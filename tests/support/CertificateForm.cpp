@@ -114,7 +114,7 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   CertificateRun run;
   const QString exportName = QLatin1String(entry_.Info().exportName);
   try {
-    hostsim::PrintThroughEntry(*form_, exportName, routine, TRDOutput::None());
+    hostsim::PrintThroughEntry(*form_, *erp_.session, exportName, routine, TRDOutput::None());
   } catch (const EAbort&) {
     run.aborted = true;
   } catch (const Exception& e) {
@@ -123,6 +123,11 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   const hostsim::PageProfile& profile = hostsim::PageProfileFor(exportName);
   if (auto* report = form_->findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
     run.log = report->PlacementLog();
+    try {
+      report->ToEscP({hostsim::PaperLinesFor(exportName), true});
+    } catch (const Exception& e) {
+      run.paper = e.Message();
+    }
     for (int page = 1; page <= report->PageCount(); ++page) run.pages.push_back(report->PageGrid(page));
   }
 
