@@ -465,6 +465,23 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
     EXPECT_EQ(hook.updates[lote], 1) << lote;
   }
   EXPECT_EQ(hook.updates.size(), marked.size());
+
+  // A previewed document's marks are committed before the (modal) preview
+  // shows: the clerk reading it holds no lock on the lots.
+  std::size_t markedAtPreview = 0;
+  bool openAtPreview = true;
+  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> doc, QWidget*) {
+    for (const auto& [lote, numero] : MarkedElsewhere()) markedAtPreview += numero == cf->Form().NumeroDocumento;
+    openAtPreview = erp.session->InTransaction();
+    previews.push_back(doc);
+  });
+  {
+    ScriptedUi script;
+    ASSERT_TRUE(Click(*cf));
+  }
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(markedAtPreview, 18u);
+  EXPECT_FALSE(openAtPreview);
 }
 
 namespace {
