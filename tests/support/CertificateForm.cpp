@@ -113,6 +113,10 @@ void CertificateForm::FromItems(const std::vector<std::vector<Variant>>& items, 
 CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   CertificateRun run;
   const QString exportName = QLatin1String(entry_.Info().exportName);
+  // The host's step ends its transaction once; a routine committing on its
+  // own would end it once more.
+  const unsigned long long ended = erp_.session->TransactionsEnded();
+  const bool own = !erp_.session->InTransaction();
   try {
     hostsim::PrintThroughEntry(*form_, *erp_.session, exportName, routine, TRDOutput::None());
   } catch (const EAbort&) {
@@ -120,6 +124,7 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   } catch (const Exception& e) {
     run.error = e.Message();
   }
+  run.endedTransaction = erp_.session->TransactionsEnded() - ended > (own ? 1u : 0u);
   const hostsim::PageProfile& profile = hostsim::PageProfileFor(exportName);
   if (auto* report = form_->findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
     run.log = report->PlacementLog();
