@@ -70,7 +70,8 @@ void TF_CertificadoInspecaoHost::Imprime(TDestinoDocumento destino) {
     const int empresa =
         Q_Romaneios->Active() ? Q_Romaneios->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger() : 0;
     PrepareDocument(*this, *entry_.session, SelectedOrders(*this), empresa);
-    PrintThroughEntry(*this, QLatin1String(entry_.Info().exportName), entry_.call, OutputFor(destino, this));
+    const QString exportName = QLatin1String(entry_.Info().exportName);
+    PrintThroughEntry(*this, *entry_.session, exportName, entry_.call, OutputFor(destino, this, exportName));
   });
 }
 
@@ -113,7 +114,8 @@ void TF_CertificadoInspecaoAvulsaHost::Q_Certificado_AvulsaNewRecord(TDataSet& D
 void TF_CertificadoInspecaoAvulsaHost::Imprime(TDestinoDocumento destino) {
   ReportButton(*this, imprimindo_, [&] {
     OpenStandAloneQueries(*this, entry_.company);
-    PrintThroughEntry(*this, QLatin1String(entry_.Info().exportName), entry_.call, OutputFor(destino, this));
+    const QString exportName = QLatin1String(entry_.Info().exportName);
+    PrintThroughEntry(*this, *entry_.session, exportName, entry_.call, OutputFor(destino, this, exportName));
   });
 }
 

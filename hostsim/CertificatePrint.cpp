@@ -1,5 +1,6 @@
 #include "hostsim/CertificatePrint.h"
 
+#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include "hostsim/CertificateSql.h"
@@ -8,6 +9,8 @@
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
+
+Q_LOGGING_CATEGORY(lcCertificatePrint, "quorvane.host.print")
 
 namespace hostsim {
 
@@ -57,22 +60,31 @@ std::size_t EntryIndexOf(const QString& exportName) {
 
 bool PrintEntry::StandAlone() const { return QByteArray(Info().exportName).contains("_avulso_"); }
 
+namespace {
+// A setting that takes one of two words (any case, blanks around ignored):
+// true for the first; another value is refused naming the setting.
+bool EitherSetting(const char* key, const char* first, const char* second, const char* def) {
+  const QString name = QLatin1String(key);
+  const QString value = LibrarySettings::Value(name, QLatin1String(def)).trimmed().toLower();
+  if (value != QLatin1String(first) && value != QLatin1String(second))
+    throw Exception(QStringLiteral("A configuração %1 deve ser \"%2\" ou \"%3\", não \"%4\".")
+                        .arg(name, QLatin1String(first), QLatin1String(second), value));
+  return value == QLatin1String(first);
+}
+}  // namespace
+
 PrinterSetting PrinterSetting::FromSettings() {
   PrinterSetting s;
   s.queue = LibrarySettings::Value(QStringLiteral("host/print_queue"));
-  const QString mode =
-      LibrarySettings::Value(QStringLiteral("host/print_mode"), QStringLiteral("raw")).trimmed().toLower();
-  if (mode != QLatin1String("raw") && mode != QLatin1String("graphic"))
-    throw Exception(
-        QStringLiteral("A configuração host/print_mode deve ser \"raw\" ou \"graphic\", não \"%1\".").arg(mode));
-  s.raw = mode == QLatin1String("raw");
+  s.raw = EitherSetting("host/print_mode", "raw", "graphic", "raw");
+  s.codePage = EitherSetting("host/print_code_page", "on", "off", "on");
   return s;
 }
 
-TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent) {
+TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent, const QString& exportName) {
   if (destino == TDestinoDocumento::Visualizar) return TRDOutput::Preview(parent);
   const PrinterSetting setting = PrinterSetting::FromSettings();
-  if (setting.raw) return TRDOutput::RawQueue(setting.queue);
+  if (setting.raw) return TRDOutput::RawQueue(setting.queue, {PaperLinesFor(exportName), setting.codePage});
   TPrintOptions options;
   options.PrinterName = setting.queue;
   options.Parent = parent;
@@ -155,18 +167,52 @@ void OpenStandAloneQueries(TF_CertificadoInspecaoAvulsa& form, int company) {
   OpenForCompany(*form.Q_Empresa, sql::Empresa(), company);
 }
 
-void PrintThroughEntry(TForm& form, const QString& exportName, const std::function<void(void*)>& call,
-                       const TRDOutput& output) {
+void PrintThroughEntry(TForm& form, engine::Session& session, const QString& exportName,
+                       const std::function<void(void*)>& call, const TRDOutput& output) {
   TRDprint& report = ReportOf(form, PageProfileFor(exportName));
+  // The routine's writes and the document go together. The transaction ends
+  // when the pages reach their device (before a modal preview shows, so no
+  // write lock is held while the clerk reads it), else when Fechar returns.
+  const bool own = !session.InTransaction();
+  bool ended = !own;
+  auto end = [&](bool commit) {
+    if (ended) return;
+    commit ? session.Commit() : session.Rollback();
+    ended = true;
+  };
+  const auto previousAfterPrint = report.AfterPrint;
+  const auto restore = qScopeGuard([&] { report.AfterPrint = previousAfterPrint; });
+  report.AfterPrint = [&](TRDprint& sender, TReportDevice device) {
+    end(true);
+    if (previousAfterPrint) previousAfterPrint(sender, device);
+  };
+  if (own) session.StartTransaction();
   report.Abrir();
   try {
     TForm* formVariable = &form;
+    const unsigned long long endedBefore = session.TransactionsEnded();
     call(&formVariable);
+    // The routines commit nothing: a COMMIT of their own would make what they
+    // wrote before it stay whatever happens to the document.
+    if (session.TransactionsEnded() != endedBefore)
+      qCWarning(lcCertificatePrint, "%s: a rotina encerrou a transação da impressão por conta própria",
+                qPrintable(exportName));
     // A cancelled print dialog prints nothing: the pages are let go.
-    if (!report.Fechar(output)) report.Fechar();
+    if (report.Fechar(output)) {
+      end(true);
+    } else {
+      report.Fechar();
+      end(false);
+    }
   } catch (...) {
-    // Whatever stopped the routine, a partial document is never shown or printed.
+    // Whatever stopped the routine or its output, a partial document is never
+    // shown or printed, and what the routine wrote is taken back.
     if (report.Aberto()) report.Fechar();
+    try {
+      end(false);
+    } catch (const std::exception& e) {
+      qCWarning(lcCertificatePrint, "%s: rollback: %s", qPrintable(exportName), e.what());
+    }
     throw;
   }
 }

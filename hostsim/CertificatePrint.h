@@ -10,9 +10,13 @@
 //   5. open the entry's text report with its page profile, call the entry
 //      point with the address of the form variable, and close the report to
 //      the preview or the printer.
-// When the call or the output fails (a silent abort too) the report is
-// discarded, never shown or printed, and the error goes on to the caller; what
-// the routine wrote to the database stays.
+// Step 5 is one transaction of the host's connection: what the routine
+// writes (the document's marks on the inbound lots) is committed once the
+// document reached the preview or the printer's queue, and rolled back when
+// the call or the output fails (a silent abort too) or the print dialog is
+// cancelled; the report is then discarded, never shown or printed, and the
+// error goes on to the caller. No lot keeps the number of a document that
+// does not exist.
 
 #include <QString>
 #include <functional>
@@ -46,17 +50,22 @@ struct PrintEntry {
 std::size_t EntryIndexOf(const QString& exportName);
 
 // Where "Imprime" sends a document, from the settings "host/print_queue" (the
-// CUPS queue; empty: the default destination) and "host/print_mode" ("raw":
-// ESC/P for a dot-matrix printer, the default; "graphic": the page as drawn).
+// CUPS queue; empty: the default destination), "host/print_mode" ("raw":
+// ESC/P for a dot-matrix printer, the default; "graphic": the page as drawn)
+// and "host/print_code_page" ("on", the default: the raw job selects the code
+// page it writes; "off" for printers that refuse the command).
 struct PrinterSetting {
   QString queue;
   bool raw = true;
+  bool codePage = true;
   static PrinterSetting FromSettings();
 };
 
 enum class TDestinoDocumento { Visualizar, Imprimir };
-// The output of a destination: the preview over `parent`, or the printer of the settings.
-TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent);
+// The output of a destination for the entry's document: the preview over
+// `parent`, or the printer of the settings (a raw job on the entry's paper,
+// PaperLinesFor).
+TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent, const QString& exportName);
 
 // Steps 2 to 4 (1 too: no orders is refused). `company` is the issuing
 // company: the shipping list's.
@@ -69,9 +78,12 @@ void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, con
 // The stand-alone form's queries: its items and the company.
 void OpenStandAloneQueries(TF_CertificadoInspecaoAvulsa& form, int company);
 
-// Step 5 on a form already prepared. `output` None keeps the pages in memory.
-void PrintThroughEntry(TForm& form, const QString& exportName, const std::function<void(void*)>& call,
-                       const TRDOutput& output);
+// Step 5 on a form already prepared, in one transaction of `session` (the
+// connection "Data_Base" stands on). `output` None keeps the pages in memory
+// (and counts as delivered). Should the connection already be in a
+// transaction, the document's work joins it and its owner ends it.
+void PrintThroughEntry(TForm& form, engine::Session& session, const QString& exportName,
+                       const std::function<void(void*)>& call, const TRDOutput& output);
 
 // The selected orders of the form's grid, in the order of the grid.
 std::vector<int> SelectedOrders(TF_CertificadoInspecao& form);

@@ -4,7 +4,9 @@
 // and the stand-alone certificate with a memo of 2,000 characters against
 // ImpF of their texts likewise; the whole Brensol and Brensol Arvik
 // certificates and the Velmorad guide (which marks every row before it
-// prints) against their 1,000 marking blocks alone; the Tuvenlar layout,
+// prints) against their 1,000 marking blocks alone, and the Velmorad guide
+// with and without its marks, through the host's print step (its
+// transaction and its commit); the Tuvenlar layout,
 // which runs no statement of its own, in item lines a second; the
 // per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
 // against their query alone, and their layouts on rows in memory; every
@@ -141,6 +143,36 @@ const bool kTodosOsLayouts = [] {
   return true;
 }();
 #undef QV_BENCH_LAYOUT
+
+}  // namespace
+
+namespace impressao {
+extern const Layout& kLayoutGuiaVelmorad;
+}  // namespace impressao
+
+namespace {
+
+// The Velmorad guide as the host prints it (its report kept in memory): the
+// routine and the commit of its marks in one transaction, against the same
+// layout with no marks (the same rows, window and blocks).
+void BM_GuiaVelmoradNoHost(benchmark::State& state, bool marcas) {
+  const char* exportName = "ex_impressao_guia_transito_velmorad";
+  auto cf = Compartilhada().Formulario(exportName);
+  impressao::Layout semMarcas = impressao::kLayoutGuiaVelmorad;
+  semMarcas.marcacao = {};
+  const std::function<void(void*)> rotina = [&](void* variable) {
+    if (marcas)
+      ImpressaoGuiaTransitoVelmorad(variable);
+    else
+      impressao::Executa(variable, semMarcas);
+  };
+  for (auto _ : state)
+    hostsim::PrintThroughEntry(cf->Form(), *Compartilhada().erp.session, QLatin1String(exportName), rotina,
+                               TRDOutput::None());
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK_CAPTURE(BM_GuiaVelmoradNoHost, ComMarcas, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GuiaVelmoradNoHost, SemMarcas, false)->Unit(benchmark::kMillisecond);
 
 // The texts a routine placed on the report, at the same places, straight into ImpF.
 void ReplicaComImpF(benchmark::State& state, TRDprint& report) {

@@ -102,10 +102,11 @@ TRDOutput TRDOutput::Printer(const TPrintOptions& options) {
   return o;
 }
 
-TRDOutput TRDOutput::RawQueue(const QString& queue) {
+TRDOutput TRDOutput::RawQueue(const QString& queue, const TEscPPapel& papel) {
   TRDOutput o;
   o.kind = Kind::RawQueue;
   o.target = queue;
+  o.papel = papel;
   return o;
 }
 
@@ -216,7 +217,7 @@ bool TRDprint::Fechar(const TRDOutput& output) {
         break;
       }
       case TRDOutput::Kind::RawQueue:
-        SendRawPrintJob(output.target, ToEscP(), JobTitle());
+        SendRawPrintJob(output.target, ToEscP(output.papel), JobTitle());
         Printed(TReportDevice::RawPrinter);
         break;
       case TRDOutput::Kind::PdfFile: {
@@ -340,7 +341,7 @@ TReportDocument TRDprint::ToReportDocument() const {
   return doc;
 }
 
-QByteArray TRDprint::ToEscP() const {
+QByteArray TRDprint::ToEscP(const TEscPPapel& papel) const {
   static const char* const kPitch[] = {
       "\x1bP\x12\x1bW\x01",  // 5 cpi: pica, double width
       "\x1bP\x12\x1bW\x00",  // 10 cpi: pica
@@ -350,12 +351,20 @@ QByteArray TRDprint::ToEscP() const {
   };
   QByteArray out;
   out += "\x1b@";
+  // Code page 850 into character table 1, and table 1 selected.
+  if (papel.selecionaCodePage) out += QByteArray("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01", 11);
   for (size_t p = 0; p < pages_.size(); ++p) {
     const Geometry g = GeometryOf(p);
     const Grid grid = Resolve(pages_[p]);
+    const int printed = int(grid.rows.size());
+    if (papel.linhas > 0 && printed > papel.linhas)
+      throw Exception(QStringLiteral("A página %1 imprime até a linha %2, além do papel de %3 linhas.")
+                          .arg(p + 1)
+                          .arg(printed)
+                          .arg(papel.linhas));
     out += g.spacing == 1 ? "\x1b" "0" : "\x1b" "2";
     // Form length in lines; past what the command holds, in whole inches.
-    const int lines = std::max({1, g.lines, int(grid.rows.size())});
+    const int lines = papel.linhas > 0 ? papel.linhas : std::max({1, g.lines, printed});
     if (lines <= 127) {
       out += "\x1b" "C";
       out += char(lines);

@@ -51,6 +51,20 @@ enum : int {
 inline constexpr int rdEstilos = rdNegrito | rdItalico | rdSublinhado | rdReforcado;
 inline constexpr int rdTamanhos = rdTamanho05cpp | rdTamanho10cpp | rdTamanho12cpp | rdTamanho17cpp | rdTamanho20cpp;
 
+// How a raw ESC/P job drives the paper of a dot-matrix printer.
+struct TEscPPapel {
+  // The form length in lines (at each page's line spacing) set on every
+  // page, so that each page starts at the top of the next form whatever it
+  // printed: a continuous form of fixed length stays aligned. 0: each page's
+  // TamanhoQteLinhas, grown to the last line printed. A page that prints
+  // below a length given here is refused (Exception) rather than run into
+  // the next form.
+  int linhas = 0;
+  // Select code page 850, the one the job writes (ESC ( t, ESC t); off for
+  // printers that refuse the command (their own table is used then).
+  bool selecionaCodePage = true;
+};
+
 // Where Fechar sends the pages.
 struct TRDOutput {
   enum class Kind {
@@ -64,12 +78,13 @@ struct TRDOutput {
   QString target;          // RawQueue: the CUPS queue ("" = default destination); PdfFile: the path
   bool overwrite = false;  // PdfFile: replace an existing file
   TPrintOptions printer;   // Printer
+  TEscPPapel papel;        // RawQueue
   QWidget* parent = nullptr;  // Preview
 
   static TRDOutput None() { return {}; }
   static TRDOutput Preview(QWidget* parent = nullptr);
   static TRDOutput Printer(const TPrintOptions& options);
-  static TRDOutput RawQueue(const QString& queue);
+  static TRDOutput RawQueue(const QString& queue, const TEscPPapel& papel = {});
   static TRDOutput PdfFile(const QString& path, bool overwrite);
 };
 
@@ -139,8 +154,11 @@ class TRDprint : public QObject {
   // The pages for the preview, PDF and the graphic printer: one cell is
   // 1/cpi by 1/lpi inch, DejaVu Sans Mono.
   TReportDocument ToReportDocument() const;
-  // The pages as one ESC/P job for a dot-matrix printer, in cp850.
-  QByteArray ToEscP() const;
+  // The pages as one ESC/P job for a dot-matrix printer, in cp850: the
+  // printer reset, code page 850 selected (unless the paper says not to),
+  // then per page its line spacing, form length and pitch, its lines, and a
+  // form feed.
+  QByteArray ToEscP(const TEscPPapel& papel = {}) const;
 
  private:
   struct Geometry {

@@ -11,6 +11,26 @@ struct TRawPrintJob::Dest {
   }
 };
 
+namespace {
+
+// The queue's printer-state-message as the scheduler has it now ("" when it
+// has none or cannot say).
+QString stateMessage(cups_dest_t* dest) {
+  const char* uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options);
+  if (!uri) return {};
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");  // frees the request
+  QString message;
+  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+    message = QString::fromUtf8(ippGetString(a, 0, nullptr)).trimmed();
+  ippDelete(response);
+  return message;
+}
+
+}  // namespace
+
 TRawPrintJob::TRawPrintJob() = default;
 
 TRawPrintJob::~TRawPrintJob() {
@@ -23,6 +43,12 @@ TRawPrintJob::~TRawPrintJob() {
 bool TRawPrintJob::fail() {
   lastError_ = int(cupsLastError());
   lastErrorText_ = QString::fromUtf8(cupsLastErrorString());
+  // A queue that refuses jobs says why (the reason its administrator gave,
+  // printer-state-message): that is what the person at the printer needs.
+  if (dest_ && job_ <= 0) {
+    const QString reason = stateMessage(dest_->dest);
+    if (!reason.isEmpty() && !lastErrorText_.contains(reason)) lastErrorText_ += QStringLiteral(" (%1)").arg(reason);
+  }
   return false;
 }
 

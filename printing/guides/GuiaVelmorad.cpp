@@ -53,3 +53,9 @@ const Layout kGuiaVelmorad{
 }  // namespace impressao
 
 void ImpressaoGuiaTransitoVelmorad(void* formVariable) { impressao::Executa(formVariable, impressao::kGuiaVelmorad); }
+
+// The layout as a table, for the benchmark that runs it without its marks.
+namespace impressao {
+extern const Layout& kLayoutGuiaVelmorad;
+const Layout& kLayoutGuiaVelmorad = kGuiaVelmorad;
+}  // namespace impressao

@@ -146,10 +146,12 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
           EXPECT_TRUE(sent.last().startsWith("\x1b@"));
           EXPECT_TRUE(sent.last().contains("CARNE BOVINA RESFRIADA - CONTRAFILE"));
           // Printing numbered the document anew; the lots of company 3's S.I.F. carry the printed number
-          // and the document's kind. A stand-alone document is numbered by nobody and marks nothing.
+          // and the document's kind, committed (another connection reads them). A stand-alone document
+          // is numbered by nobody and marks nothing.
           if (hostForm) {
             EXPECT_GT(hostForm->NumeroDocumento, numero);
-            const engine::Result marked = erp.session->Execute(
+            EXPECT_FALSE(erp.session->InTransaction());
+            const engine::Result marked = erp.Connect()->Execute(
                 QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE CODIGO_SIF = '2207' AND "
                                "NUMERO_DOCUMENTO = :1 AND TIPO_DOCUMENTO = :2"),
                 {{QStringLiteral("1"), hostForm->NumeroDocumento},

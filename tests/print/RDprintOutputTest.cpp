@@ -209,6 +209,7 @@ TEST(RDprintEscP, BytesAreInitSpacingFormLengthPitchBoldAndCp850Lines) {
   rd.Imp(1, 2, "ç");
   QByteArray expected;
   expected += "\x1b@";
+  expected += QByteArray("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01", 11);  // code page 850 as table 1
   expected += QByteArray("\x1b" "2" "\x1b" "C") + char(50) + QByteArray("\x1bP\x12\x1bW\x00", 6);
   expected += "\r\n";
   expected += QByteArray("  Mar\x87o  \x1b" "ENEGRITO \x1b" "Ffim ?\r\n");
@@ -231,8 +232,40 @@ TEST(RDprintEscP, EachSizeCodeSetsItsPitch) {
     rd.FonteTamanhoPadrao = TFonteTamanho(code);
     rd.Abrir();
     const QByteArray bytes = rd.ToEscP();
-    EXPECT_EQ(bytes.mid(2, 6), QByteArray("\x1b" "2" "\x1b" "C\x00\x16", 6)) << code;
-    EXPECT_EQ(bytes.mid(8, 6), pitch[code]) << code;
+    EXPECT_EQ(bytes.mid(13, 6), QByteArray("\x1b" "2" "\x1b" "C\x00\x16", 6)) << code;
+    EXPECT_EQ(bytes.mid(19, 6), pitch[code]) << code;
+  }
+}
+
+// The paper a raw job is given: one form length on every page whatever each
+// printed (a page printing past its TamanhoQteLinhas included), the code page
+// command only when asked, and a page that would run into the next form
+// refused.
+TEST(RDprintEscP, APaperLengthIsSetOnEveryPageAndAPageLongerThanItIsRefused) {
+  TRDprint rd;
+  rd.TamanhoQteLinhas = 44;
+  rd.TamanhoQteColunas = 20;
+  rd.FonteTamanhoPadrao = S10cpp;
+  rd.Abrir();
+  rd.Imp(49, 1, "A");  // below the page's 44 lines
+  rd.NovaPagina();
+  rd.Imp(2, 1, "B");
+  const QByteArray pitch("\x1bP\x12\x1bW\x00", 6);
+  auto page = [&](int formLength, int lines, char text) {
+    QByteArray p = QByteArray("\x1b" "2" "\x1b" "C") + char(formLength) + pitch;
+    for (int i = 1; i < lines; ++i) p += "\r\n";
+    return p + text + "\r\n\f";
+  };
+  const QByteArray codePage("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01", 11);
+  // Without a paper length each page grows to what it printed (49, then its 44).
+  EXPECT_EQ(rd.ToEscP({}).toHex(' '), ("\x1b@" + codePage + page(49, 49, 'A') + page(44, 2, 'B')).toHex(' '));
+  EXPECT_EQ(rd.ToEscP({66, true}).toHex(' '), ("\x1b@" + codePage + page(66, 49, 'A') + page(66, 2, 'B')).toHex(' '));
+  EXPECT_EQ(rd.ToEscP({49, false}).toHex(' '), ("\x1b@" + page(49, 49, 'A') + page(49, 2, 'B')).toHex(' '));
+  try {
+    rd.ToEscP({48, true});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().toStdString(), "A página 1 imprime até a linha 49, além do papel de 48 linhas.");
   }
 }
 
@@ -306,6 +339,8 @@ TEST_F(RDprintRawQueue, AnUnknownOrRefusingQueueRaisesNamingItAndKeepsThePages) 
   } catch (const ERawPrintError& e) {
     EXPECT_TRUE(e.Message().contains("\"MATRICIAL\"")) << e.Message().toStdString();
     EXPECT_FALSE(e.CupsMessage().isEmpty());
+    // The reason the queue refuses jobs, as its administrator gave it.
+    EXPECT_TRUE(e.Message().endsWith("(fila bloqueada para teste)")) << e.Message().toStdString();
   }
   ASSERT_TRUE(cups.AcceptJobs("MATRICIAL")) << cups.Failure().toStdString();
   EXPECT_TRUE(cups.Jobs("MATRICIAL").isEmpty());

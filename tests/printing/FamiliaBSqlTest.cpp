@@ -164,7 +164,8 @@ TEST_F(FamiliaBTest, AProductWithoutTheEdibleFlagTakesTheInedibleLayout) {
 }
 
 // A failing mark goes to the host as the error: a certificate keeps the pages
-// and marks before it; a guide, which marks before it prints, prints nothing.
+// placed before it, a guide, which marks before it prints, prints nothing, and
+// the host takes back the marks made before it.
 TEST_F(FamiliaBTest, AFailingMarkEndsTheRunACertificateKeepingItsPagesAGuidePrintingNothing) {
   for (const Rotina* r : {&kArvik, &kDrovik, &kVelmorad, &kGuiaBrensol}) {
     SCOPED_TRACE(r->exportName);
@@ -176,7 +177,7 @@ TEST_F(FamiliaBTest, AFailingMarkEndsTheRunACertificateKeepingItsPagesAGuidePrin
     const auto run = Run(*r, printtest::ReportRows().Items(18, 7005).Items(2, 7005, {}, 102));
     erp.session->OnStatement = nullptr;
     EXPECT_TRUE(run.error.contains(QStringLiteral("ORA-00054"))) << run.error.toStdString();
-    ASSERT_EQ(run.marks.size(), 1u);  // product 101's lot, marked by the 18 rows before
+    EXPECT_TRUE(run.marks.empty()) << "product 101's lot, marked by the 18 rows before, is taken back";
     const auto log = Placements(run.log);
     if (r->guia) {
       EXPECT_TRUE(log.empty());

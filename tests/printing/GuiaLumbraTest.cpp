@@ -310,7 +310,7 @@ TEST_F(GuiaLumbra, VremontaliaFailingInspectionListReachesTheHostWithThePagesPla
   EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), Range(11, 12));
   EXPECT_EQ(At(log, 1, 28, 22), QStringLiteral("MARCA M - S.I.F 2207"));  // before the list
   EXPECT_EQ(At(log, 1, 28, 84), QStringLiteral("<none>"));                // the shipper after it
-  EXPECT_EQ(run.marks.size(), 8u);
+  EXPECT_TRUE(run.marks.empty()) << "the host takes back the marks of the document it discards";
 }
 
 TEST_F(GuiaLumbra, VremontaliaOnTheDemoShippingListListsItsThreeInspectionNumbers) {

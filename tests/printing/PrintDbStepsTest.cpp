@@ -165,7 +165,7 @@ TEST_F(PrintDbStepsTest, EveryItemRowMarksOnceAndAnEmptyReportMarksNothing) {
   }
 }
 
-TEST_F(PrintDbStepsTest, AFailingMarkEndsTheRunAndTheMarksBeforeItStay) {
+TEST_F(PrintDbStepsTest, AFailingMarkEndsTheRunAndTheHostTakesBackTheMarksBeforeIt) {
   int marks = 0;
   erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) {
     if (sql.contains(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA")) && ++marks == 2)
@@ -174,7 +174,7 @@ TEST_F(PrintDbStepsTest, AFailingMarkEndsTheRunAndTheMarksBeforeItStay) {
   const auto run = Brensol(printtest::ReportRows().Items(1, 7005, {}, 101).Items(1, 7005, {}, 102).Items(1, 7005, {}, 103));
   erp.session->OnStatement = nullptr;
   EXPECT_TRUE(run.error.contains(QStringLiteral("ORA-00054"))) << run.error.toStdString();
-  ASSERT_EQ(run.marks.size(), 1u);
+  EXPECT_TRUE(run.marks.empty());
   EXPECT_EQ(printtest::LinesOf(printtest::Placements(run.log), 1, QStringLiteral("ITEM ")), std::vector<int>{16});
 }
 

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <map>
 #include <memory>
 
 #include "host/PrintForwarding.h"
 #include "platform/print/ReportOutput.h"
+#include "platform/engine/Routines.h"
 #include "printing/FormularioCertificado.h"
+#include "printing/PrintRoutines.h"
 #include "printing/PrintingFixture.h"
 #include "support/CupsTestServer.h"
 #include "ui/UiTestSupport.h"
@@ -109,6 +113,18 @@ class PrintFlowTest : public PrintingTest {
     return out;
   }
 
+  // The marked lots and their numbers, as another connection reads them:
+  // only what was committed.
+  std::map<qint64, qint64> MarkedElsewhere() const {
+    std::map<qint64, qint64> out;
+    for (const auto& row : erp.Connect()
+                               ->Execute(QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA "
+                                                        "WHERE NUMERO_DOCUMENTO IS NOT NULL"))
+                               .rows)
+      out[row[0].AsInt64()] = row[1].AsInt64();
+    return out;
+  }
+
   Probe seen;
   std::vector<std::shared_ptr<const TReportDocument>> previews;
   const QString brensol = QStringLiteral("ex_impressao_certificado_sanitario_brensol");
@@ -176,7 +192,7 @@ TEST_F(PrintFlowTest, EachEntryOpensItsReportWithItsPageProfileAndNothingItPlace
   }
 }
 
-TEST_F(PrintFlowTest, ARoutineThatFailsIsShownItsReportDiscardedAndItsMarksKept) {
+TEST_F(PrintFlowTest, ARoutineThatFailsIsShownItsReportDiscardedAndItsMarksTakenBack) {
   seen.action = [](TF_CertificadoInspecao& f) {
     TQuery mark;
     mark.SQL.SetText(
@@ -193,7 +209,8 @@ TEST_F(PrintFlowTest, ARoutineThatFailsIsShownItsReportDiscardedAndItsMarksKept)
   ASSERT_TRUE(Click(*cf));
   EXPECT_TRUE(previews.empty());
   EXPECT_FALSE(cf->Form().RDprint1->Aberto());
-  EXPECT_EQ(Marked().size(), 1u);
+  EXPECT_TRUE(Marked().empty());
+  EXPECT_FALSE(erp.session->InTransaction());
 }
 
 TEST_F(PrintFlowTest, ARoutineThatAbortsSilentlyLeavesNothingToSee) {
@@ -275,6 +292,196 @@ TEST_F(PrintFlowTest, PrintGoesToTheQueueOfTheSettingsRawOrAsDrawn) {
   ASSERT_TRUE(Click(*cf, true));
   EXPECT_EQ(cups.Jobs(QStringLiteral("CERTIFICADOS")).size(), 2);
   EXPECT_FALSE(cf->Form().RDprint1->Aberto());
+}
+
+// The raw job of each page profile, byte for byte as the printer's queue
+// receives it: the code page selected once (unless the setting turns it
+// off), then on every page its spacing, the paper's length as the form
+// length, its pitch, its lines and a form feed. The paper is the layout's
+// own page unless the plant's setting names another; a setting that is no
+// length, or a page longer than the paper, sends nothing.
+TEST_F(PrintFlowTest, TheRawJobSetsEachProfilesPaperAndCodePageAndEndsEachPageWithAFormFeed) {
+  CupsTestServer& cups = CupsTestServer::Shared();
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("MATRICIAL"))) << cups.Failure().toStdString();
+  cups.ClearJobs(QStringLiteral("MATRICIAL"));
+  LibrarySettings::Set(QStringLiteral("host/print_queue"), QStringLiteral("MATRICIAL"));
+  seen.action = [](TF_CertificadoInspecao& f) {
+    TRDprint* on = f.RDprint2->Aberto() ? f.RDprint2 : f.RDprint1;
+    on->NovaPagina();
+    on->ImpF(3, 1, clNone, rdTamanho12cpp, QStringLiteral("FIM"));
+  };
+  const QByteArray codePage("\x1b(t\x03\x00\x01\x03\x00\x1bt\x01", 11);
+  const QByteArray pica17("\x1bP\x0f\x1bW\x00", 6), pica10("\x1bP\x12\x1bW\x00", 6);
+  struct Case {
+    const char* exportName;
+    const char* paperSetting;  // nullptr: not set
+    bool codePage;
+    int formLength;
+    const QByteArray& pitch;
+  };
+  const Case cases[] = {
+      {"ex_impressao_certificado_sanitario_brensol", nullptr, true, 50, pica17},
+      {"ex_impressao_guia_transito_velmorad", nullptr, true, 49, pica17},
+      {"ex_impressao_guia_transito_dunvik", nullptr, true, 50, pica10},
+      {"ex_impressao_guia_transito_ortemiran", nullptr, true, 68, pica10},
+      {"ex_ImpressaoGuiaTransitoZelkora", nullptr, true, 44, pica17},
+      {"ex_ImpressaoGuiaTransitoZelkora", " 66 ", false, 66, pica17},
+  };
+  const auto unset = qScopeGuard([&] {
+    LibrarySettings::Unset(QStringLiteral("host/print_queue"));
+    LibrarySettings::Unset(QStringLiteral("host/print_code_page"));
+    for (const Case& c : cases) LibrarySettings::Unset(QStringLiteral("paper_lines/") + QLatin1String(c.exportName));
+  });
+  ScriptedUi script;
+  int jobs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.exportName) + (c.paperSetting ? c.paperSetting : ""));
+    const QString key = QStringLiteral("paper_lines/") + QLatin1String(c.exportName);
+    if (c.paperSetting) LibrarySettings::Set(key, QLatin1String(c.paperSetting));
+    LibrarySettings::Set(QStringLiteral("host/print_code_page"), c.codePage ? QStringLiteral("on") : QStringLiteral("OFF"));
+    auto cf = FormOf(QLatin1String(c.exportName));
+    cf->SelectOrders(5003, {7004});
+    ASSERT_TRUE(Click(*cf, true));
+    const QList<QByteArray> sent = cups.WaitForJobs(QStringLiteral("MATRICIAL"), ++jobs);
+    ASSERT_EQ(sent.size(), jobs);
+    const QByteArray page = QByteArray("\x1b" "2" "\x1b" "C") + char(c.formLength) + c.pitch;
+    QByteArray expected = QByteArray("\x1b@") + (c.codePage ? codePage : QByteArray()) + page;
+    for (int line = 1; line < 10; ++line) expected += "\r\n";
+    expected += "    " + kLinha.toLatin1() + "\r\n\f" + page + "\r\n\r\nFIM\r\n\f";
+    EXPECT_EQ(sent.last().toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+  }
+
+  // A setting that is no length, and a paper shorter than the page: said, nothing sent.
+  LibrarySettings::Unset(QStringLiteral("host/print_code_page"));
+  for (const char* paper : {"meia folha", "0", "128", "9"}) {
+    SCOPED_TRACE(paper);
+    LibrarySettings::Set(QStringLiteral("paper_lines/ex_impressao_certificado_sanitario_brensol"), QLatin1String(paper));
+    script.ExpectForm("TF_Erro", mrOk).Containing(QLatin1String(paper) == QLatin1String("9")
+                                              ? QStringLiteral("A página 1 imprime até a linha 10, além do papel de 9 linhas.")
+                                              : QStringLiteral("paper_lines/ex_impressao_certificado_sanitario_brensol"));
+    auto cf = FormOf(brensol);
+    cf->SelectOrders(5003, {7004});
+    ASSERT_TRUE(Click(*cf, true));
+    EXPECT_EQ(script.PendingExpectations(), 0);
+    EXPECT_FALSE(cf->Form().RDprint1->Aberto());
+  }
+  EXPECT_EQ(cups.Jobs(QStringLiteral("MATRICIAL")).size(), jobs);
+  LibrarySettings::Unset(QStringLiteral("paper_lines/ex_impressao_certificado_sanitario_brensol"));
+}
+
+namespace {
+
+// A row hook on the inbound lots for the life of a test (the stand-in of a
+// server trigger): it counts the updates of each lot, and the engine's
+// failure switch of its name makes every update fail.
+class LotHook {
+ public:
+  static constexpr const char* kName = "KESTO_PCP.TRG_LOTE_ENTRADA_TESTE";
+  explicit LotHook(engine::Database& db) : db_(db) {
+    Register(QStringLiteral("KESTO_PCP.LOTE_ENTRADA"),
+             [this](const engine::RowChange& row) { ++updates[row.New(QStringLiteral("ID_LOTE_ENTRADA")).AsInt64()]; });
+  }
+  // The registry keeps a hook by name for the program's life: it is moved to
+  // a table nothing writes, so the next tests' lots have no hook.
+  ~LotHook() {
+    db_.SetRoutineFailure(QLatin1String(kName), QString());
+    Register(QStringLiteral("KESTO_PCP.QV_SEM_GATILHO"), [](const engine::RowChange&) {});
+  }
+  void Fail() { db_.SetRoutineFailure(QLatin1String(kName), QStringLiteral("ORA-20001: lote em uso por outra estação")); }
+  std::map<qint64, int> updates;
+
+ private:
+  void Register(const QString& table, std::function<void(const engine::RowChange&)> body) {
+    engine::RowHookDef def;
+    def.name = QLatin1String(kName);
+    def.table = table;
+    def.events = engine::RowChange::Update;
+    def.body = [body = std::move(body)](engine::Session&, const engine::RowChange& row) { body(row); };
+    engine::RoutineRegistry::Instance().RegisterRowHook(std::move(def));
+  }
+  engine::Database& db_;
+};
+
+}  // namespace
+
+// The real Brensol certificate marks the lots of each item row before it
+// prints the row. Its third row's mark failing (the trigger refuses it), and
+// a document whose marks all went through but that the printer's spooler
+// refuses, both leave no lot marked; the same document printed leaves each
+// lot marked once, with its number.
+TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
+  CupsTestServer& cups = CupsTestServer::Shared();
+  ASSERT_TRUE(cups.AddQueue(QStringLiteral("CERTIFICADOS"))) << cups.Failure().toStdString();
+  cups.ClearJobs(QStringLiteral("CERTIFICADOS"));
+  const auto unset = qScopeGuard([] { LibrarySettings::Unset(QStringLiteral("host/print_queue")); });
+  LotHook hook(*erp.db);
+  int blocks = 0;
+  bool failThird = false;
+  erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) {
+    if (sql.contains(QStringLiteral("FOR REG IN")) && ++blocks == 3 && failThird) hook.Fail();
+  };
+  const auto quiet = qScopeGuard([this] { erp.session->OnStatement = nullptr; });
+  auto cf = FormOf(brensol, &ImpressaoCertificadoSanitarioBrensol);
+  cf->SelectOrders(5003, {7004, 7005});
+
+  struct Failure {
+    const char* what;
+    bool failThird;
+    const char* queue;
+    bool errorForm;  // a database error's form, else a message box
+    const char* message;
+  };
+  for (const Failure& f : {Failure{"the third row's mark fails", true, "CERTIFICADOS", true, "lote em uso"},
+                           Failure{"the queue does not exist", false, "NAO_EXISTE", false,
+                                   "Impressora \"NAO_EXISTE\" não encontrada: "}}) {
+    SCOPED_TRACE(f.what);
+    LibrarySettings::Set(QStringLiteral("host/print_queue"), QLatin1String(f.queue));
+    blocks = 0;
+    failThird = f.failThird;
+    hook.updates.clear();
+    ScriptedUi script;
+    (f.errorForm ? script.ExpectForm("TF_Erro", mrOk) : script.ExpectMessage(mrOk)).Containing(QString::fromUtf8(f.message));
+    ASSERT_TRUE(Click(*cf, true));
+    EXPECT_EQ(script.PendingExpectations(), 0);
+    erp.db->SetRoutineFailure(QLatin1String(LotHook::kName), QString());
+    EXPECT_FALSE(hook.updates.empty()) << "lots were marked before the failure";
+    EXPECT_TRUE(MarkedElsewhere().empty());
+    EXPECT_FALSE(erp.session->InTransaction());
+  }
+  EXPECT_TRUE(cups.Jobs(QStringLiteral("CERTIFICADOS")).isEmpty());
+
+  LibrarySettings::Set(QStringLiteral("host/print_queue"), QStringLiteral("CERTIFICADOS"));
+  failThird = false;
+  hook.updates.clear();
+  {
+    ScriptedUi script;
+    ASSERT_TRUE(Click(*cf, true));
+  }
+  ASSERT_EQ(cups.WaitForJobs(QStringLiteral("CERTIFICADOS"), 1).size(), 1);
+  const std::map<qint64, qint64> marked = MarkedElsewhere();
+  EXPECT_EQ(marked.size(), 18u);  // the lots of company 3's S.I.F. in both orders
+  for (const auto& [lote, numero] : marked) {
+    EXPECT_EQ(numero, cf->Form().NumeroDocumento) << lote;
+    EXPECT_EQ(hook.updates[lote], 1) << lote;
+  }
+  EXPECT_EQ(hook.updates.size(), marked.size());
+
+  // A previewed document's marks are committed before the (modal) preview
+  // shows: the clerk reading it holds no lock on the lots.
+  std::size_t markedAtPreview = 0;
+  bool openAtPreview = true;
+  SetPreviewPresenter([&](std::shared_ptr<const TReportDocument> doc, QWidget*) {
+    for (const auto& [lote, numero] : MarkedElsewhere()) markedAtPreview += numero == cf->Form().NumeroDocumento;
+    openAtPreview = erp.session->InTransaction();
+    previews.push_back(doc);
+  });
+  {
+    ScriptedUi script;
+    ASSERT_TRUE(Click(*cf));
+  }
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(markedAtPreview, 18u);
+  EXPECT_FALSE(openAtPreview);
 }
 
 namespace {

@@ -236,6 +236,8 @@ namespace printtest {
 // The run's placement log and page grids (lines right-trimmed) against
 // tests/golden/printing/<name>.txt; QV_UPDATE_GOLDEN=1 writes it anew.
 inline void ExpectGolden(const QString& name, const testsupport::CertificateRun& run) {
+  EXPECT_TRUE(run.paper.isEmpty()) << "golden " << name.toStdString() << ": " << run.paper.toStdString();
+  EXPECT_FALSE(run.endedTransaction) << "golden " << name.toStdString() << ": the routine committed on its own";
   QString text = run.log + u'\n';
   for (std::size_t p = 0; p < run.pages.size(); ++p) {
     text += QStringLiteral("=== page %1\n").arg(p + 1);

@@ -117,16 +117,26 @@ void CertificateForm::FromItems(const std::vector<std::vector<Variant>>& items, 
 CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   CertificateRun run;
   const QString exportName = QLatin1String(entry_.Info().exportName);
+  // The host's step ends its transaction once; a routine committing on its
+  // own would end it once more.
+  const unsigned long long ended = erp_.session->TransactionsEnded();
+  const bool own = !erp_.session->InTransaction();
   try {
-    hostsim::PrintThroughEntry(*form_, exportName, routine, TRDOutput::None());
+    hostsim::PrintThroughEntry(*form_, *erp_.session, exportName, routine, TRDOutput::None());
   } catch (const EAbort&) {
     run.aborted = true;
   } catch (const Exception& e) {
     run.error = e.Message();
   }
+  run.endedTransaction = erp_.session->TransactionsEnded() - ended > (own ? 1u : 0u);
   const hostsim::PageProfile& profile = hostsim::PageProfileFor(exportName);
   if (auto* report = form_->findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
     run.log = report->PlacementLog();
+    try {
+      report->ToEscP({hostsim::PaperLinesFor(exportName), true});
+    } catch (const Exception& e) {
+      run.paper = e.Message();
+    }
     for (int page = 1; page <= report->PageCount(); ++page) run.pages.push_back(report->PageGrid(page));
   }
   // No printed document may carry a text over another: every run of every

@@ -47,6 +47,11 @@ struct CertificateRun {
   // The report the routine printed on (the profile's), kept in memory.
   QString log;
   std::vector<QStringList> pages;
+  // Why the raw job would refuse the pages on the entry's paper ("" when
+  // every page fits it).
+  QString paper;
+  // The routine ended the host's transaction itself (a COMMIT or ROLLBACK of its own).
+  bool endedTransaction = false;
   // What it left in the database and on the form.
   std::vector<LotMark> marks;  // every marked lot, by lot
   std::vector<qint64> keyList0;
