@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QUrl>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/print/RawPrintJob.h"
@@ -26,31 +30,90 @@ bool seamFailsThisOpen() {
   return false;
 }
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString errnoText(int error) {
+  return error == ETIMEDOUT ? QStringLiteral("tempo esgotado") : QString::fromLocal8Bit(std::strerror(error));
+}
 
 constexpr int kConnectTimeoutMs = 5000;
 
-// Writes everything, retrying short writes and interruptions.
-bool writeAll(int fd, const QByteArray& bytes, int& error) {
-  const char* at = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, size_t(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, kConnectTimeoutMs);
-        continue;
+// Whether the path lies where the system keeps its devices: nothing is ever
+// created there, a missing device is a port that cannot be opened.
+bool isDevicePath(const QString& path) { return path == u"/dev" || path.startsWith(QStringLiteral("/dev/")); }
+
+}  // namespace
+
+int PortWriteTimeoutMs() {
+  bool ok = false;
+  const int ms = LibrarySettings::Value(QStringLiteral("ports/write_timeout")).trimmed().toInt(&ok);
+  return ok && ms > 0 ? ms : kDefaultPortWriteTimeoutMs;
+}
+
+TSigpipeBlocked::TSigpipeBlocked() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
+  sigset_t pending;
+  sigemptyset(&pending);
+  wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+}
+
+TSigpipeBlocked::~TSigpipeBlocked() {
+  // A SIGPIPE raised by our own write is taken off this thread before the
+  // mask returns; one that was already waiting is left for its owner.
+  if (!wasPending_) {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      sigset_t pipe;
+      sigemptyset(&pipe);
+      sigaddset(&pipe, SIGPIPE);
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
       }
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+bool WriteWithDeadline(int fd, const char* data, qsizetype size, int timeoutMs, int& error) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  struct stat st {};
+  const bool socket = ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+  // Non-blocking, so a peer that stops taking bytes is waited for in poll,
+  // where the deadline holds; a regular file is never held up anyway.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  TSigpipeBlocked sigpipe;
+  while (size > 0) {
+    const ssize_t n = socket ? ::send(fd, data, size_t(size), MSG_NOSIGNAL) : ::write(fd, data, size_t(size));
+    if (n >= 0) {
+      data += n;
+      size -= n;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
       error = errno;
       return false;
     }
-    at += n;
-    left -= n;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      error = ETIMEDOUT;
+      return false;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, int(left)) < 0 && errno != EINTR) {
+      error = errno;
+      return false;
+    }
+    // Ready, hung up or in error: the next write says which.
   }
   return true;
 }
+
+namespace {
 
 int connectTcp(const QString& host, int port, QString& detail) {
   addrinfo hints{};
@@ -119,15 +182,15 @@ void WriteLabelPort(const QString& port, const QByteArray& bytes, const QString&
   } else {
     if (seamFailsThisOpen()) throw ELabelPortError(TLabelPortStep::Create, port, target, QStringLiteral("falha simulada"));
     // Non-blocking open: a FIFO nobody reads is refused (ENXIO) instead of
-    // holding the job forever; writes then block again.
-    fd = ::open(target.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    // holding the job forever. A device is opened, never made: "COM9" with
+    // no device behind it fails rather than printing into a new file.
+    const int create = isDevicePath(target) ? 0 : O_CREAT | O_TRUNC;
+    fd = ::open(target.toLocal8Bit().constData(), O_WRONLY | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) throw ELabelPortError(TLabelPortStep::Create, port, target, errnoText(errno));
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
 
   int error = 0;
-  const bool written = writeAll(fd, bytes, error);
+  const bool written = WriteWithDeadline(fd, bytes.constData(), bytes.size(), PortWriteTimeoutMs(), error);
   if (!written && fd >= 0) {
     ::close(fd);  // closed after a failed write as well; its outcome is not the failure
     throw ELabelPortError(TLabelPortStep::Write, port, target, errnoText(error));
