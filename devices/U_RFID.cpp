@@ -305,13 +305,43 @@ bool TLeituraRFID::Completo() const {
   return primeiro >= 0 && buffer_.indexOf(d, primeiro + d.size()) >= 0;
 }
 
+qsizetype TLeituraRFID::FimPrimeiraTag() const {
+  qsizetype fim = -1;
+  for (qsizetype i = 0; i < buffer_.size() && fim < 0; ++i)
+    if (buffer_[i] == u'\r' || buffer_[i] == u'\n') fim = i;
+  const QString& d = Reader.delimitador;
+  if (!d.isEmpty()) {
+    const qsizetype a = buffer_.indexOf(d);
+    const qsizetype b = a >= 0 ? buffer_.indexOf(d, a + d.size()) : -1;
+    if (b >= 0 && (fim < 0 || b + d.size() < fim)) fim = b + d.size();
+  }
+  if (fim <= 0) return -1;
+  while (fim < buffer_.size() && (buffer_[fim] == u'\r' || buffer_[fim] == u'\n')) ++fim;
+  return fim;
+}
+
 void TLeituraRFID::Receber(const QString& Texto) {
   if (Texto.isEmpty()) return;
   buffer_ += Texto;
-  if (Completo())
+  // Every whole tag of the read is handed on, in order; only the tail waits.
+  for (;;) {
+    qsizetype quebras = 0;
+    while (quebras < buffer_.size() && (buffer_[quebras] == u'\r' || buffer_[quebras] == u'\n')) ++quebras;
+    buffer_.remove(0, quebras);  // line breaks alone hold no tag
+    const qsizetype fim = FimPrimeiraTag();
+    if (fim < 0) break;
+    silencio_.stop();
+    const QString texto = buffer_.left(fim);
+    buffer_.remove(0, fim);
+    if (OnTexto) OnTexto(texto);
+  }
+  if (buffer_.isEmpty()) {
+    silencio_.stop();
+  } else if (Completo()) {
     Entregar();
-  else
+  } else {
     silencio_.start(SilencioMs);
+  }
 }
 
 void TLeituraRFID::Entregar() {
