@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 #include "platform/print/RawPrintJob.h"
 #include "platform/rtl/Paths.h"
@@ -85,7 +86,9 @@ bool WriteWithDeadline(int fd, const char* data, qsizetype size, int timeoutMs, 
   // where the deadline holds; a regular file is never held up anyway.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0 && !(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  TSigpipeBlocked sigpipe;
+  // A socket says so itself (MSG_NOSIGNAL); a pipe, FIFO or device cannot.
+  std::optional<TSigpipeBlocked> sigpipe;
+  if (!socket) sigpipe.emplace();
   while (size > 0) {
     const ssize_t n = socket ? ::send(fd, data, size_t(size), MSG_NOSIGNAL) : ::write(fd, data, size_t(size));
     if (n >= 0) {
