@@ -306,15 +306,11 @@ bool TLeituraRFID::Completo() const {
 }
 
 qsizetype TLeituraRFID::FimPrimeiraTag() const {
+  // A line break ends the antenna's text for one tag; what came before it
+  // after the second delimiter (a signal level, say) still belongs to it.
   qsizetype fim = -1;
   for (qsizetype i = 0; i < buffer_.size() && fim < 0; ++i)
     if (buffer_[i] == u'\r' || buffer_[i] == u'\n') fim = i;
-  const QString& d = Reader.delimitador;
-  if (!d.isEmpty()) {
-    const qsizetype a = buffer_.indexOf(d);
-    const qsizetype b = a >= 0 ? buffer_.indexOf(d, a + d.size()) : -1;
-    if (b >= 0 && (fim < 0 || b + d.size() < fim)) fim = b + d.size();
-  }
   if (fim <= 0) return -1;
   while (fim < buffer_.size() && (buffer_[fim] == u'\r' || buffer_[fim] == u'\n')) ++fim;
   return fim;

@@ -150,9 +150,11 @@ TEST_F(RfidTest, TagsInOneSegmentAreEachReadAndTheTailWaits) {
   std::uint8_t modelo = 0;
   ASSERT_TRUE(ConectarAntenaRFID("RECEPCAO01", &socket, 1, modelo, station.buffer.Reader));
   ASSERT_TRUE(antenna.WaitForConnection());
-  antenna.Send("#E200000001#\r\n#E200000002#\r\n#E200000003#\r\n#E2000");
+  // What follows a tag's second delimiter up to its line break (a signal
+  // level) belongs to that tag.
+  antenna.Send("#E200000001#\r\n#E200000002#-61\r\n#E200000003#\r\n#E2000");
   ASSERT_TRUE(WaitUntil([&] { return station.textos.size() == 3; }));
-  EXPECT_EQ(station.textos, (QStringList{"#E200000001#\r\n", "#E200000002#\r\n", "#E200000003#\r\n"}));
+  EXPECT_EQ(station.textos, (QStringList{"#E200000001#\r\n", "#E200000002#-61\r\n", "#E200000003#\r\n"}));
   EXPECT_EQ(station.ultimaTag, "#E200000003") << "the newest tag, not the first of the segment";
   EXPECT_EQ(station.buffer.Pendente(), "#E2000");
   antenna.Send("00004#\r\n");
