@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -143,7 +144,7 @@ class LeavingReader {
       pollfd p{fd_, POLLIN, 0};
       while (::poll(&p, 1, 10000) == 1) {
         char buf[512];
-        if (::read(fd_, buf, sizeof buf) > 0) break;
+        if (::read(fd_, buf, sizeof buf) >= 0 || errno != EAGAIN) break;  // some bytes, or the writer gone
       }
       ::close(fd_);
     });
