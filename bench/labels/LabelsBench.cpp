@@ -274,7 +274,7 @@ struct TcpPrinter {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
-    ::listen(fd, 64);
+    ::listen(fd, SOMAXCONN);  // the writers never wait for this reader
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
     thread = std::thread([this] {

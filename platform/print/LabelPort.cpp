@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QUrl>
@@ -130,23 +131,25 @@ int connectTcp(const QString& host, int port, QString& detail) {
   }
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) continue;
-    if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
-      detail = errnoText(errno);
-      ::close(fd);
-      fd = -1;
-      continue;
+    // A blocking connect bounded by the send time-out: the kernel's own path,
+    // with no poll round trip for a printer that answers at once.
+    const timeval limite{kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof limite);
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
+    int soError = errno;
+    if (soError == EINTR) {
+      // Interrupted, the connection goes on without us: wait for it.
+      pollfd p{fd, POLLOUT, 0};
+      socklen_t len = sizeof soError;
+      soError = ETIMEDOUT;
+      if (::poll(&p, 1, kConnectTimeoutMs) == 1) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
     }
-    pollfd p{fd, POLLOUT, 0};
-    int soError = 0;
-    socklen_t len = sizeof soError;
-    if (::poll(&p, 1, kConnectTimeoutMs) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 ||
-        soError != 0) {
-      detail = soError ? errnoText(soError) : QStringLiteral("tempo esgotado");
-      ::close(fd);
-      fd = -1;
-    }
+    if (soError == 0) break;
+    detail = (soError == EINPROGRESS || soError == EAGAIN) ? errnoText(ETIMEDOUT) : errnoText(soError);
+    ::close(fd);
+    fd = -1;
   }
   ::freeaddrinfo(found);
   return fd;
