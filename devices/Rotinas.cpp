@@ -389,7 +389,7 @@ bool AbrirPortaBalanca(QObject* Componente, TParametrizacaoPeriferico Parametros
   return false;
 }
 
-bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros) {
+bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros, bool AvisarPorta) {
   const QString arquivo = ArquivoConfiguracaoPortas();
   FecharPorta(Porta);
   auto* com = qobject_cast<TComPort*>(Porta);
@@ -403,7 +403,7 @@ bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPer
     nome = com->Port();
   }
   if (!PortaExiste(nome)) {
-    AvisoPortaInexistente(nome);
+    if (AvisarPorta) AvisoPortaInexistente(nome);
     return false;
   }
   if (Parametros.Parametrizado)

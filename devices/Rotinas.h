@@ -160,7 +160,10 @@ void FecharPorta(QObject* Componente);
 // True when a serial port was opened.
 bool AbrirPortaBalanca(QObject* Componente, TParametrizacaoPeriferico Parametros);
 // Opens the reader's serial port with its packet framing; true when it opened.
-bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros);
+// A missing or busy port is shown as the port's warning, unless the caller
+// says it in its own words (AvisarPorta false).
+bool AbrirPortaLeitor(QObject* Porta, TComDataPacket* Pacote, TParametrizacaoPeriferico Parametros,
+                      bool AvisarPorta = true);
 // Opens the port on the name and waits briefly (about 124 ms) for data; the
 // reply is what came, or empty. The port is left open on that name when it opened.
 void TestarPortaSerial(TComPort* Porta, const QString& Dispositivo, QString& Resposta);

@@ -305,13 +305,39 @@ bool TLeituraRFID::Completo() const {
   return primeiro >= 0 && buffer_.indexOf(d, primeiro + d.size()) >= 0;
 }
 
+qsizetype TLeituraRFID::FimPrimeiraTag() const {
+  // A line break ends the antenna's text for one tag; what came before it
+  // after the second delimiter (a signal level, say) still belongs to it.
+  qsizetype fim = -1;
+  for (qsizetype i = 0; i < buffer_.size() && fim < 0; ++i)
+    if (buffer_[i] == u'\r' || buffer_[i] == u'\n') fim = i;
+  if (fim <= 0) return -1;
+  while (fim < buffer_.size() && (buffer_[fim] == u'\r' || buffer_[fim] == u'\n')) ++fim;
+  return fim;
+}
+
 void TLeituraRFID::Receber(const QString& Texto) {
   if (Texto.isEmpty()) return;
   buffer_ += Texto;
-  if (Completo())
+  // Every whole tag of the read is handed on, in order; only the tail waits.
+  for (;;) {
+    qsizetype quebras = 0;
+    while (quebras < buffer_.size() && (buffer_[quebras] == u'\r' || buffer_[quebras] == u'\n')) ++quebras;
+    buffer_.remove(0, quebras);  // line breaks alone hold no tag
+    const qsizetype fim = FimPrimeiraTag();
+    if (fim < 0) break;
+    silencio_.stop();
+    const QString texto = buffer_.left(fim);
+    buffer_.remove(0, fim);
+    if (OnTexto) OnTexto(texto);
+  }
+  if (buffer_.isEmpty()) {
+    silencio_.stop();
+  } else if (Completo()) {
     Entregar();
-  else
+  } else {
     silencio_.start(SilencioMs);
+  }
 }
 
 void TLeituraRFID::Entregar() {

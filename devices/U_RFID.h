@@ -71,8 +71,9 @@ void InserirTagRFID(const QString& Tag, double CodigoEmpresa);
 
 // Collects the antenna's reads until they hold a whole tag: the delimiter
 // twice, tamanho_tag characters, or a line break; after SilencioMs without a
-// read, what came is handed on as it is. A read that holds a whole tag is
-// handed on at once. Text beyond MaximoTexto characters is handed on too,
+// read, what came is handed on as it is. A read that holds several tags,
+// each ended by its line break, hands each on at once, in order (the last is
+// the newest); only the text after the last line break waits. Text beyond MaximoTexto characters is handed on too,
 // so the buffer stays bounded.
 class TLeituraRFID : public QObject {
   Q_OBJECT
@@ -91,6 +92,9 @@ class TLeituraRFID : public QObject {
   const QString& Pendente() const { return buffer_; }
 
  private:
+  // The length of the first tag's text ended by a line break (with the line
+  // breaks that follow); -1 when no line break has come.
+  qsizetype FimPrimeiraTag() const;
   bool Completo() const;
   void Entregar();
   QString buffer_;

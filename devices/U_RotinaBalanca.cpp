@@ -107,20 +107,35 @@ void TBalanca::processarString(const QString& frame) {
   FStringProcessada = true;
 }
 
-QString TBalanca::geraStringLeitura(const QString& str) {
+QString TBalanca::cortarQuadro() {
   const int n = FTamanhoBuffer > 0 ? FTamanhoBuffer : 25;
-  FStringSerial += str;
   if (FStringSerial.size() < n) return {};
-  QString frame;
   const qsizetype p = FStringSerial.indexOf(QChar(char16_t(FCaracterInicioString)));
-  if (p >= 0) {
-    if (FStringSerial.size() - (p + 1) >= n) {
-      frame = FStringSerial.mid(p + 1, n);
-      FStringSerial.remove(0, p + 1 + n);
-    } else {
-      FStringSerial.remove(0, p);
-    }
+  if (p < 0) return {};
+  if (FStringSerial.size() - (p + 1) < n) {
+    FStringSerial.remove(0, p);
+    return {};
   }
-  if (FStringSerial.size() > 200) FStringSerial.remove(0, FStringSerial.size() - 200);
+  QString frame = FStringSerial.mid(p + 1, n);
+  FStringSerial.remove(0, p + 1 + n);
   return frame;
+}
+
+void TBalanca::limitarStringSerial() {
+  if (FStringSerial.size() > 200) FStringSerial.remove(0, FStringSerial.size() - 200);
+}
+
+QString TBalanca::geraStringLeitura(const QString& str) {
+  FStringSerial += str;
+  QString frame = cortarQuadro();
+  limitarStringSerial();
+  return frame;
+}
+
+QStringList TBalanca::geraStringsLeitura(const QString& str) {
+  FStringSerial += str;
+  QStringList frames;
+  for (QString frame = cortarQuadro(); !frame.isEmpty(); frame = cortarQuadro()) frames << frame;
+  limitarStringSerial();
+  return frames;
 }

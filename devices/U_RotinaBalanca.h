@@ -8,6 +8,7 @@
 // nothing. Main thread only.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 #include "platform/rtl/DateUtils.h"
@@ -38,7 +39,25 @@ class TBalanca {
 
   void processarString(const Variant& stringBalanca);
   void processarString(const QString& frame);
+  // Appends str and returns the next complete frame ("" when none is).
   QString geraStringLeitura(const QString& str);
+  // Appends str and returns every complete frame it now holds, in order; an
+  // incomplete tail stays buffered for the next read. A read that brings
+  // several frames at once loses none of them, and the last is the newest.
+  QStringList geraStringsLeitura(const QString& str);
+
+  // Drops the buffered text (what came while an error was shown is stale);
+  // Descartes() counts the drops, so a caller can tell one happened.
+  void DescartarStringSerial() {
+    FStringSerial.clear();
+    ++descartes_;
+  }
+  int Descartes() const { return descartes_; }
+
+ private:
+  int descartes_ = 0;
+  QString cortarQuadro();
+  void limitarStringSerial();
 };
 
 // The weight field of a frame read as the parser reads it: false when the

@@ -1,9 +1,10 @@
 // Fuzzing the RFID read buffer and the tag cutting: any antenna text in any
 // reads. A tag never holds a line break or more than the examined characters,
-// the waiting text stays below its bound, and a read that completes a tag
-// hands the text on at once.
+// the waiting text stays below its bound and never holds a line break, and a
+// read that completes a tag hands the text on at once.
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,10 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int pedaco = 1 + data[2] % 13;
   for (qsizetype at = 0; at < texto.size(); at += pedaco) {
     const QString leitura1 = texto.mid(at, pedaco);
+    const QString pendente = leitura.Pendente();
     const int antes = entregues;
     leitura.Receber(leitura1);
-    const bool quebra = leitura1.contains(u'\r') || leitura1.contains(u'\n');
-    if (quebra && entregues == antes) std::abort();
+    // A line break ends a tag's text: nothing that waits holds one, and a
+    // read whose break ends text that came before it hands that text on.
+    const qsizetype quebra = leitura1.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const bool textoAntes = quebra > 0 || (quebra == 0 && !pendente.isEmpty());
+    if (textoAntes && entregues == antes) std::abort();
+    if (leitura.Pendente().contains(u'\r') || leitura.Pendente().contains(u'\n')) std::abort();
     if (leitura.Pendente().size() >= leitura.MaximoTexto) std::abort();
   }
   return 0;

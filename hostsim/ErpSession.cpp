@@ -46,13 +46,16 @@ void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions&
 }
 
 // The demo's sample files (a storage warehouse's return file) beside the
-// database, where a person looks for them; one already there is kept.
+// database, where a person looks for them; one already there is kept as it
+// is, its mode included. Only a copy made here gets a mode: the resource's
+// own is read-only.
 void WriteDemoSamples(const QString& folder) {
   QDir dir(QStringLiteral(":/erpdb/demo"));
   for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
     const QString target = QDir(folder).filePath(name);
-    if (!QFileInfo::exists(target)) QFile::copy(dir.filePath(name), target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+    if (QFile::copy(dir.filePath(name), target))
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   }
 }
 

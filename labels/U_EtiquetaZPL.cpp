@@ -252,7 +252,18 @@ bool TParametrosEtiquetaList::GerarEtiquetaZPL(const QString& Porta, const QStri
     valores.clear();
     for (int c = 0; c < dados.FieldCount(); ++c) valores << dados.Fields(c)->AsString();
     EnviarImpressora(PreencherModeloZPL(modelo, colunas, valores), Porta, false);
-    SetarDataUtilizacaoLayout(DatabaseName, IdLayout);
+    if (CarimbarLayout) {
+      CarimbarLayout(DatabaseName, IdLayout);
+    } else {
+      try {
+        SetarDataUtilizacaoLayout(DatabaseName, IdLayout);
+      } catch (const std::exception& e) {
+        qCWarning(lcEtiquetaZpl).noquote() << "label layout" << id << "printed; its use date was not recorded:"
+                                           << (dynamic_cast<const Exception*>(&e)
+                                                   ? dynamic_cast<const Exception*>(&e)->Message()
+                                                   : QString::fromLocal8Bit(e.what()));
+      }
+    }
   }
   return true;
 }

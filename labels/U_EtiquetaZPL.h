@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,11 @@ class TParametrosEtiquetaList {
 
   // The database the engine's queries run on.
   QString DatabaseName = QStringLiteral("Data_Base");
+
+  // Writes the layout's use date after each label sent. A stamp never undoes
+  // a label that went out: unset, a failing stamp is logged and the labels go
+  // on; a label job sets it to keep the stamp for a retry after the job.
+  std::function<void(const QString& DatabaseName, double IdLayout)> CarimbarLayout;
 
  private:
   std::vector<std::unique_ptr<TParametrosEtiqueta>> items_;

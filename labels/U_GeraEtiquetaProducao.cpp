@@ -271,5 +271,8 @@ void TGeraEtiquetaTesteira::Execute() {
       qCWarning(lcEtiquetaJob).noquote() << "label job ended:" << mensagemSincronizada;
     }
   }
+  // The next job prints while this one retries the stamps the database refused.
+  if (lock.owns_lock()) lock.unlock();
+  CarimbarLayoutsPendentes();
   FprocessoTerminado = true;
 }

@@ -246,6 +246,11 @@ class TGeraEtiquetaTesteira : public TThread {
   void Mensagem(const QString& texto, int tamanho);
   bool ImprimirEtiqueta(bool Secundaria);
   bool ImprimirEtiquetaCampos(double id, TQuery& layout);
+  // The layout's use date, written after its label went out. A stamp the
+  // database refuses now (another station holds the lock) is kept and tried
+  // once more when the job's labels are done; it never fails a label.
+  void CarimbarLayout(double id);
+  void CarimbarLayoutsPendentes();
   void AtualizarTela();
   void VincularParametros(TParams& params, bool zpl, class TParametrosEtiquetaList* lista);
 
@@ -269,6 +274,7 @@ class TGeraEtiquetaTesteira : public TThread {
   QString dataBaseNameThread;
   bool FprocessoTerminado = false;
   int qtdEtiquetasSolicitada = 0;
+  std::vector<double> carimbosPendentes_;
   std::shared_ptr<TGeraEtiquetaTesteiraRef::State> ref_;
 };
 

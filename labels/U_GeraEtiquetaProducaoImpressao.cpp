@@ -1,6 +1,8 @@
 // The label job's printing: ZPL layouts through U_EtiquetaZPL, field layouts
 // through a generated SELECT, a label file and a port or the spooler.
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -214,6 +216,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool Secundaria) {
     TQuery declarados;
     declarados.SQL.SetText(layout.FieldByName(QStringLiteral("SQL"))->AsString());
     VincularParametros(declarados.Params, true, &lista);
+    lista.CarimbarLayout = [this](const QString&, double layoutId) { CarimbarLayout(layoutId); };
     try {
       etiquetaImpressa = lista.GerarEtiquetaZPL(etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, id, QString());
     } catch (const Exception& e) {
@@ -346,7 +349,6 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
   }
 
   try {
-    if (id != 0) SetarDataUtilizacaoLayout(dataBaseNameThread, id);
     if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !Trim(etiqueta.cracha).isEmpty())
       MarcarRegistroAbate(etiqueta);
   } catch (...) {
@@ -360,7 +362,40 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
     if (!resultado) CancelarEtiqueta(QStringLiteral("04-Falha na impressão"));
     QFile::remove(nome);
   }
+  // The label is out before the layout's use date is written: a busy
+  // database delays the stamp, never the label.
+  if (id != 0) CarimbarLayout(id);
   return resultado;
+}
+
+void TGeraEtiquetaTesteira::CarimbarLayout(double id) {
+  auto guardar = [&] {
+    if (std::find(carimbosPendentes_.begin(), carimbosPendentes_.end(), id) == carimbosPendentes_.end())
+      carimbosPendentes_.push_back(id);
+  };
+  // Once the database refused a stamp, the job's later ones wait with it:
+  // each would hold its label back for the whole busy timeout.
+  if (!carimbosPendentes_.empty()) return guardar();
+  try {
+    SetarDataUtilizacaoLayout(dataBaseNameThread, id);
+  } catch (const std::exception&) {
+    guardar();
+  }
+}
+
+void TGeraEtiquetaTesteira::CarimbarLayoutsPendentes() {
+  std::vector<double> pendentes;
+  pendentes.swap(carimbosPendentes_);
+  for (const double id : pendentes) {
+    try {
+      SetarDataUtilizacaoLayout(dataBaseNameThread, id);
+    } catch (const std::exception& e) {
+      const auto* ex = dynamic_cast<const Exception*>(&e);
+      qCWarning(lcEtiquetaImpressao).noquote()
+          << "label layout" << FloatToStr(id) << "printed; its use date was not recorded (tried twice):"
+          << (ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
+    }
+  }
 }
 
 bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& Arquivo, const QString& Porta) {

@@ -1,5 +1,8 @@
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
+#include <QLoggingCategory>
+#include <exception>
+
 #include "framework/U_KESTO.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
@@ -7,8 +10,12 @@
 #include "platform/print/LabelPort.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Threads.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/Dialogs.h"
+
+Q_LOGGING_CATEGORY(lcEnvioGRF, "quorvane.labels.grf")
 
 namespace impressao_grf_envio {
 
@@ -18,6 +25,38 @@ class EAcessoNegadoGRF : public Exception {
   using Exception::Exception;
   const char* ClassName() const noexcept override { return "EAcessoNegadoGRF"; }
 };
+
+// One file's bytes to the port on a worker thread, so a printer that stops
+// taking bytes holds neither the window nor the main thread: the write ends
+// at the port's deadline, and the failure comes back to the form.
+class TEnvioGRF : public TThread {
+ public:
+  TEnvioGRF(QString porta, QByteArray bytes, QString titulo)
+      : TThread(true), porta_(std::move(porta)), bytes_(std::move(bytes)), titulo_(std::move(titulo)) {}
+  std::exception_ptr erro;
+
+ protected:
+  void Execute() override {
+    try {
+      WriteLabelPort(porta_, bytes_, titulo_);
+    } catch (...) {
+      erro = std::current_exception();
+    }
+  }
+
+ private:
+  QString porta_;
+  QByteArray bytes_;
+  QString titulo_;
+};
+
+// Sends and waits, the main thread's events running meanwhile.
+void enviaNoTrabalhador(const QString& porta, const QByteArray& bytes, const QString& titulo) {
+  TEnvioGRF envio(porta, bytes, titulo);
+  envio.Start();
+  envio.WaitFor();
+  if (envio.erro) std::rethrow_exception(envio.erro);
+}
 
 // The row's tick and status, kept in the cached row only.
 void marcaArquivo(TDataSet& item, int selecionado, const QString& status) {
@@ -47,6 +86,11 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(QOb
   Q_ArqGRF->SQL.SetText(
       QStringLiteral("SELECT ARQUIVO FROM KESTO_PCP.ARQUIVOS_GRF WHERE ID_ARQUIVOS_GRF = :ID_ARQUIVOS_GRF"));
 
+  // Files sent of the files ticked, while "&Enviar" runs.
+  pbEnvio = new TGauge(this, QStringLiteral("pbEnvio"));
+  pbEnvio->SetHeight(18);
+  pbEnvio->SetAlign(TAlign::alBottom);
+
   Memo1 = new TMemo(this, QStringLiteral("Memo1"));
   Memo1->SetHeight(130);
   Memo1->SetAlign(TAlign::alBottom);
@@ -75,8 +119,10 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::enviaArquivo(double idArquivo, const
   if (texto.isEmpty()) throw Exception(QStringLiteral("Arquivo GRF vazio"));
   const QString destino = (sPorta == u"TSPRN" || sPorta == u"PRN") ? QStringLiteral("cups:") : sPorta;
   try {
-    WriteLabelPort(destino, texto.toUtf8(), nomeArquivo);
+    enviaNoTrabalhador(destino, texto.toUtf8(), nomeArquivo);
   } catch (const ELabelPortError& e) {
+    qCWarning(lcEnvioGRF).noquote() << "graphics file" << nomeArquivo << "to port" << sPorta << "->" << e.Target() << ":"
+                                    << e.Message();
     if (e.Step() == TLabelPortStep::Map || e.Step() == TLabelPortStep::Create) throw EAcessoNegadoGRF(e.Message());
     throw Exception(MensagemFalhaPorta(ELabelPortError(e.Step(), sPorta, e.Target(), e.Message())));
   }
@@ -123,8 +169,27 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick(TObject*) {
 
   const QString estacao = RetornaNomeEstacao();
   int falhas = 0;
+  int marcados = 0;
+  {
+    TControlsDisabled sem(item);
+    for (item.First(); !item.Eof(); item.Next()) marcados += marca->AsInteger() == 1;
+  }
+  pbEnvio->SetMaxValue(marcados);
+  pbEnvio->SetProgress(0);
+  // While a file goes out the window stays live, and the send is not started
+  // twice nor the form left under it.
+  btnConfirmar->SetEnabled(false);
+  B_Sair->SetEnabled(false);
+  struct Reabilita {
+    TF_ImpressaoEtiquetaInternaGRF_Enviar* f;
+    ~Reabilita() {
+      f->btnConfirmar->SetEnabled(true);
+      f->B_Sair->SetEnabled(true);
+    }
+  } reabilita{this};
   for (item.First(); !item.Eof(); item.Next()) {
     if (marca->AsInteger() != 1) continue;
+    pbEnvio->AddProgress(1);
     const QString nome = item.FieldByName(QStringLiteral("NOME_ARQUIVO"))->AsString();
     try {
       if (sPorta == u"GENERIC") {

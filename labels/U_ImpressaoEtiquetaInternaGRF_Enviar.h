@@ -6,7 +6,8 @@
 //
 // "TSPRN" and "PRN" are the default printer, one raw job per file; any other
 // name is a label port (LabelPort.h). A file's text goes as it is stored, in
-// UTF-8, with no line end added. Each row is tried on its own: a failure
+// UTF-8, with no line end added, written on a worker thread with the port's
+// write deadline while the form's progress bar counts the files. Each row is tried on its own: a failure
 // leaves the row ticked with the status "Falhou" and a memo line, and the
 // next row is still tried. Each sent file is logged at once.
 
@@ -16,6 +17,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class TDBGrid;
+class TGauge;
 class TF_ImpressaoEtiquetaInternaGRF;
 
 class TF_ImpressaoEtiquetaInternaGRF_Enviar : public TF_Single_Form5 {
@@ -27,6 +29,7 @@ class TF_ImpressaoEtiquetaInternaGRF_Enviar : public TF_Single_Form5 {
   TToolButton* btnConfirmar;  // "&Enviar"
   TDBGrid* grdGRFItem;        // tick, "Arquivo GRF", "ID", "Pacote", "Status"
   TMemo* Memo1;               // one line per file tried
+  TGauge* pbEnvio;            // files tried of the files ticked
   TQuery* Q_ArqGRF;           // ARQUIVO of one file
 
   QString sPorta;

@@ -317,7 +317,8 @@ void TF_EnderecamentoPallet::FormShow(TObject*) {
     bool aberta = false;
     try {
       if (ComPort3->Connected()) ComPort3->Close();
-      aberta = AbrirPortaLeitor(ComPort3, ComDataPacketLeitor, parametroPeriferico);
+      // The form's own message below is the one the operator sees.
+      aberta = AbrirPortaLeitor(ComPort3, ComDataPacketLeitor, parametroPeriferico, false);
     } catch (const EAbort&) {
       throw;
     } catch (const Exception&) {

@@ -63,7 +63,7 @@ void TF_Recepcao_Produto_Detalhe::TrataQuadroBalanca(const std::function<void()>
 
 void TF_Recepcao_Produto_Detalhe::DescartaLeiturasBalanca() {
   ComDataPacketBalanca->ResetBuffer();
-  objBalanca.FStringSerial.clear();
+  objBalanca.DescartarStringSerial();
   if (ssClientBalanca->Active() && ssClientBalanca->Socket()) ssClientBalanca->Socket()->ReceiveText();
 }
 
@@ -99,10 +99,18 @@ void TF_Recepcao_Produto_Detalhe::ssClientBalancaRead(TObject*, TCustomWinSocket
   }
   TrataQuadroBalanca([&] {
     objBalanca.FUltimaLeituraBalanca = Now();
-    const QString quadro = objBalanca.geraStringLeitura(s ? s->ReceiveText() : QString());
-    if (quadro.isEmpty()) return;
+    // Every frame of the read, in order: the stability rule counts each one,
+    // and the screen ends on the newest, never a frame behind.
+    const QStringList quadros = objBalanca.geraStringsLeitura(s ? s->ReceiveText() : QString());
+    if (quadros.isEmpty()) return;
     AtualizarIndicadorBalanca();
-    LeituraGenerica(quadro);
+    const int descartes = objBalanca.Descartes();
+    for (const QString& quadro : quadros) {
+      LeituraGenerica(quadro);
+      // A frame whose error was shown dropped what the scale had sent: the
+      // rest of this read is as stale.
+      if (objBalanca.Descartes() != descartes) break;
+    }
   });
 }
 

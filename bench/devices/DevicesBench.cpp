@@ -6,6 +6,9 @@
 //   BM_GeraStringLeitura     cutting frames out of TCP text, in characters per second
 //   BM_PtyToPacket           a frame written to a pseudo-terminal until OnPacket runs
 //                            (p50, p99 and max in milliseconds)
+//   BM_TcpScaleDrain         a TCP scale on 127.0.0.1 sending 100 frames per packet, through
+//                            the socket's read handler as the reception form has it (every
+//                            whole frame of a read cut and parsed, in order): frames per second
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,7 +23,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "devices/U_RotinaBalanca.h"
+#include "platform/net/ClientSocket.h"
 #include "platform/rtl/Paths.h"
 #include "platform/serial/ComPort.h"
 
@@ -197,5 +205,49 @@ void BM_PtyToPacket(benchmark::State& state) {
   ::close(slave);
 }
 BENCHMARK(BM_PtyToPacket)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+void BM_TcpScaleDrain(benchmark::State& state) {
+  EventLoop();
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost)) {
+    state.SkipWithError("no listening socket");
+    return;
+  }
+  // Frames of 25 characters after STX, the weight in the first six.
+  QByteArray packet;
+  for (int i = 0; i < 100; ++i) packet += "\x02" + QByteArray::number(20150 + i % 3).rightJustified(6, '0') + " S" + QByteArray(15, ' ') + "\r\n";
+  TBalanca b;
+  b.FCaracterInicioString = 2;
+  b.FPosicaoInicioPeso = 1;
+  b.FTamanhoPeso = 6;
+  b.FCasasDecimaisPeso = 3;
+  b.FUtilizaEstabilizacaoBalanca = 1;
+  b.FPosicaoCaracterEstabilizacao = 8;
+  b.FCaracterPesoEstavel = QStringLiteral("S");
+  std::int64_t frames = 0;
+  TClientSocket client(nullptr, QStringLiteral("ssClientBalanca"));
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = server.serverPort();
+  client.OnRead = [&](TObject*, TCustomWinSocket* socket) {
+    for (const QString& frame : b.geraStringsLeitura(socket->ReceiveText())) {
+      b.processarString(frame);
+      ++frames;
+    }
+  };
+  client.Open();
+  while (!server.hasPendingConnections()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QTcpSocket* peer = server.nextPendingConnection();
+  std::int64_t expected = 0;
+  for (auto _ : state) {
+    expected += 100;
+    peer->write(packet);
+    while (frames < expected) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  client.Close();
+  state.SetItemsProcessed(frames);
+  state.counters["frames_per_s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["weight"] = double(b.FPeso);
+}
+BENCHMARK(BM_TcpScaleDrain)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

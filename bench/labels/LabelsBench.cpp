@@ -7,17 +7,34 @@
 //   labels_bench --benchmark_filter=Label     the whole labels (builds the plant cache once),
 //                                             also with every production step switched on
 //   labels_bench --benchmark_filter=Fill      the template fill only
+//   labels_bench --benchmark_filter=WriteLabelPort
+//                                             one ZPL label through WriteLabelPort to a TCP
+//                                             printer on 127.0.0.1 and to a file port, each
+//                                             paired with the same bytes written with write(2)
+//                                             directly (mean and p99 of both, and their ratio)
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/Engine.h"
+#include "platform/print/LabelPort.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Paths.h"
 #include "support/PlantGenerator.h"
@@ -243,6 +260,113 @@ void BM_CriarEtqWhileLocked(benchmark::State& state) {
   (void)p;
 }
 BENCHMARK(BM_CriarEtqWhileLocked)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A network label printer on 127.0.0.1: each connection is read to its end.
+struct TcpPrinter {
+  int fd = -1;
+  int port = 0;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  TcpPrinter() {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+    ::listen(fd, SOMAXCONN);  // the writers never wait for this reader
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    thread = std::thread([this] {
+      char buf[65536];
+      while (!stop) {
+        const int c = ::accept(fd, nullptr, nullptr);
+        if (c < 0) continue;
+        while (::read(c, buf, sizeof buf) > 0) {
+        }
+        ::close(c);
+      }
+    });
+  }
+  ~TcpPrinter() {
+    stop = true;
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+    thread.join();
+  }
+};
+
+// The direct way: what WriteLabelPort does, without its mapping, deadline
+// and signal guard.
+void writeDirect(bool tcp, int port, const QByteArray& path, const QByteArray& bytes) {
+  int fd;
+  if (tcp) {
+    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(quint16(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  } else {
+    fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
+  const char* at = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, size_t(left));
+    if (n <= 0) break;
+    at += n;
+    left -= n;
+  }
+  ::close(fd);
+}
+
+// Arg 0: the TCP printer; 1: a file port. Each iteration writes the label
+// both ways, in turns, so a loaded machine slows both alike.
+void BM_WriteLabelPort(benchmark::State& state) {
+  const bool tcp = state.range(0) == 0;
+  const FillCase c;
+  const QByteArray label = (PreencherModeloZPL(c.modelo, c.colunas, c.valores) + QStringLiteral("\r\n")).toUtf8();
+  TcpPrinter printer;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("etiqueta.prn"));
+  const QString port = tcp ? QStringLiteral("socket://127.0.0.1:%1").arg(printer.port) : file;
+  std::vector<double> ours, direct;
+  QElapsedTimer clock;
+  const QByteArray path = QFile::encodeName(file);
+  bool oursFirst = true;
+  for (auto _ : state) {
+    // Which goes first changes every iteration: neither always follows the
+    // other's connection still being read.
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool mine = (turn == 0) == oursFirst;
+      clock.start();
+      if (mine)
+        WriteLabelPort(port, label);
+      else
+        writeDirect(tcp, printer.port, path, label);
+      (mine ? ours : direct).push_back(double(clock.nsecsElapsed()) / 1e3);
+    }
+    oursFirst = !oursFirst;
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0 : sum / double(v.size());
+  };
+  auto p99 = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
+  };
+  state.counters["bytes"] = double(label.size());
+  state.counters["mean_us"] = mean(ours);
+  state.counters["p99_us"] = p99(ours);
+  state.counters["direct_mean_us"] = mean(direct);
+  state.counters["direct_p99_us"] = p99(direct);
+  state.counters["razao_mean"] = mean(direct) > 0 ? mean(ours) / mean(direct) : 0;
+  state.counters["razao_p99"] = p99(direct) > 0 ? p99(ours) / p99(direct) : 0;
+}
+BENCHMARK(BM_WriteLabelPort)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

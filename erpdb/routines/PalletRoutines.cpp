@@ -2,7 +2,8 @@
 // workstation relies on it:
 //
 // ALOCAR_PALLET(P_ID_PALLET, P_ID_ENDERECO_ALMOXARIFADO, P_ID_CAMARA) puts the
-// pallet into the address and room and marks a "U" address allocated. A
+// pallet into the address and room and marks the address allocated (a "U",
+// "C" or "L" alike). A
 // pallet already in that address is accepted as it stands; an address that
 // would hold more than it may (a "U" with another pallet, a "C" with all its
 // places taken) is refused with an application error, so pallets read one
@@ -88,10 +89,11 @@ engine::RoutineRegistrar palletRegistrar([](engine::RoutineRegistry& r) {
         s.Execute(QStringLiteral("UPDATE KESTO_PCP.PALLET SET ID_ENDERECO_ALMOXARIFADO = :ENDERECO, ID_CAMARA = :CAMARA "
                                  "WHERE ID_PALLET = :PALLET"),
                   {{QStringLiteral("ENDERECO"), a[1]}, {QStringLiteral("CAMARA"), a[2]}, {QStringLiteral("PALLET"), a[0]}});
-        if (tipo == u"U")
-          s.Execute(QStringLiteral("UPDATE KESTO_MAT.ENDERECO_ALMOXARIFADO SET ALOCADO = 1 "
+        // Allocated whatever the address's kind ("U", "C" or "L"): the
+        // pallet lookup lists allocated addresses only.
+        s.Execute(QStringLiteral("UPDATE KESTO_MAT.ENDERECO_ALMOXARIFADO SET ALOCADO = 1 "
                                    "WHERE ID_ENDERECO_ALMOXARIFADO = :ENDERECO"),
-                    {{QStringLiteral("ENDERECO"), a[1]}});
+                  {{QStringLiteral("ENDERECO"), a[1]}});
         liberaEnderecoVazio(s, anterior);  // a pallet moved from another address
         return Variant::Null();
       }));

@@ -9,8 +9,18 @@
 //   - "socket://host:port": a raw TCP connection (network label printers
 //     listen on port 9100), the bytes written and the connection closed;
 //   - "cups:QUEUE" (or "cups:" for the default destination): one raw CUPS job.
-// Each of the four steps fails on its own (ELabelPortError::Step), so callers
-// show the message of the step that failed. Safe from any thread.
+// A path under /dev is a device: opened, never created, so a port name with
+// no device behind it fails at Create; any other path is created or truncated.
+// Writes have a deadline (setting "ports/write_timeout", milliseconds, default
+// 10000): a printer that stops taking bytes, a reader that went away or a
+// peer that closed is a failed Write, never a hang, and never a SIGPIPE for
+// the process (sockets write with MSG_NOSIGNAL, anything else with SIGPIPE
+// blocked on the writing thread for the write; no process-wide signal
+// setting changes). Each of the four steps fails on its own
+// (ELabelPortError::Step), so callers show the message of the step that
+// failed. Safe from any thread.
+
+#include <signal.h>
 
 #include <QByteArray>
 #include <QString>
@@ -44,3 +54,26 @@ void WriteLabelPort(const QString& port, const QByteArray& bytes, const QString&
 // Test seam: the nth open from now on (1 = the next) fails as a create
 // failure; 0 switches it off.
 void FailLabelPortOpen(int nth);
+
+// The deadline of one write to a device, from "ports/write_timeout".
+constexpr int kDefaultPortWriteTimeoutMs = 10000;
+int PortWriteTimeoutMs();
+
+// Writes all of data to fd within timeoutMs: false with errno's code in
+// error (ETIMEDOUT at the deadline, EPIPE for a reader or peer gone). The
+// descriptor is left non-blocking. SIGPIPE never reaches the process.
+bool WriteWithDeadline(int fd, const char* data, qsizetype size, int timeoutMs, int& error);
+
+// SIGPIPE blocked on the calling thread while it lives; one raised meanwhile
+// by this thread's writes is taken away before the mask is restored.
+class TSigpipeBlocked {
+ public:
+  TSigpipeBlocked();
+  ~TSigpipeBlocked();
+  TSigpipeBlocked(const TSigpipeBlocked&) = delete;
+  TSigpipeBlocked& operator=(const TSigpipeBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+  bool wasPending_ = false;
+};

@@ -137,6 +137,23 @@ TEST(TBalanca, CutsFramesFromTcpText) {
   const QString frame = QString(25, u'7');
   EXPECT_EQ(def.geraStringLeitura("\x02" + frame + "\x02"), frame);
   EXPECT_EQ(def.FStringSerial, "\x02");
+
+  // A read with many frames hands over all of them, in order, however many
+  // there are (more than the buffer keeps between reads), and keeps the tail.
+  TBalanca drena;
+  drena.FCaracterInicioString = 2;
+  drena.FTamanhoBuffer = 5;
+  QString muitos, esperado;
+  QStringList quadros;
+  for (int i = 0; i < 100; ++i) {
+    const QString q = QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+    muitos += u'\x02' + q;
+    quadros << q;
+  }
+  EXPECT_EQ(drena.geraStringsLeitura("AB" + muitos + "\x02" "12"), quadros);
+  EXPECT_EQ(drena.FStringSerial, "\x02" "12") << "an incomplete frame waits";
+  EXPECT_EQ(drena.geraStringsLeitura("345"), QStringList{"12345"});
+  EXPECT_TRUE(drena.geraStringsLeitura("").isEmpty());
 }
 
 }  // namespace

@@ -143,6 +143,26 @@ TEST_F(RfidTest, TagSplitOverTwoSegmentsIsReadWhole) {
   EXPECT_EQ(station.ultimaTag, "#77");
 }
 
+// Several tags in one segment are each read, in order, so the last tag is
+// the newest; a tail without its end waits for the next segment.
+TEST_F(RfidTest, TagsInOneSegmentAreEachReadAndTheTailWaits) {
+  AntennaStation station(socket);
+  std::uint8_t modelo = 0;
+  ASSERT_TRUE(ConectarAntenaRFID("RECEPCAO01", &socket, 1, modelo, station.buffer.Reader));
+  ASSERT_TRUE(antenna.WaitForConnection());
+  // What follows a tag's second delimiter up to its line break (a signal
+  // level) belongs to that tag.
+  antenna.Send("#E200000001#\r\n#E200000002#-61\r\n#E200000003#\r\n#E2000");
+  ASSERT_TRUE(WaitUntil([&] { return station.textos.size() == 3; }));
+  EXPECT_EQ(station.textos, (QStringList{"#E200000001#\r\n", "#E200000002#-61\r\n", "#E200000003#\r\n"}));
+  EXPECT_EQ(station.ultimaTag, "#E200000003") << "the newest tag, not the first of the segment";
+  EXPECT_EQ(station.buffer.Pendente(), "#E2000");
+  antenna.Send("00004#\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return station.textos.size() == 4; }));
+  EXPECT_EQ(station.ultimaTag, "#E200000004");
+  EXPECT_TRUE(station.buffer.Pendente().isEmpty());
+}
+
 TEST_F(RfidTest, LongTextWithoutADelimiterStaysBounded) {
   AntennaStation station(socket);
   station.buffer.Reader = Antena("#", 0);

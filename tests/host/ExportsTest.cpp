@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSet>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 
@@ -268,6 +269,33 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
   EXPECT_TRUE(err.contains("ORA-01017")) << err.toStdString();
   EXPECT_TRUE(err.contains("restore the settings") && err.contains(settings.toUtf8())) << err.toStdString();
   EXPECT_FALSE(err.contains("wrong-pw-1") || out.contains("wrong-pw-1"));
+}
+
+// After a host run the demo folder holds the database's files and the
+// demo's sample, and nothing else; a sample already there keeps its text and
+// its mode.
+TEST(HostProgram, TheDemoFolderGetsOnlyTheDatabaseAndItsSample) {
+  QTemporaryDir dir, demo;
+  const QString settings =
+      writeSettings(dir, "[database]\nrole_password=role-pw-7\n\n[host]\nuser=OPERADOR\npassword=host-pw-7\n");
+  const QString amostra = demo.filePath("retorno_armazenagem_6120.txt");
+  {
+    QFile f(amostra);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("meu arquivo");
+  }
+  ASSERT_TRUE(QFile::setPermissions(amostra, QFile::ReadOwner | QFile::WriteOwner));
+  QByteArray out, err;
+  ASSERT_EQ((HostProgramRun{settings, true, QString()}({"--smoke", "--database", demo.filePath("demo.db")}, &out, &err)), 0)
+      << err.toStdString();
+  const QStringList permitidos{"demo.db", "demo.db-wal", "demo.db-shm", "retorno_armazenagem_6120.txt"};
+  const QStringList nomes = QDir(demo.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  EXPECT_TRUE(nomes.contains("demo.db")) << nomes.join(' ').toStdString();
+  for (const QString& nome : nomes) EXPECT_TRUE(permitidos.contains(nome)) << nome.toStdString();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(amostra).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "an existing file's mode is its owner's";
+  EXPECT_EQ(testsupport::ReadTextFile(amostra), QStringLiteral("meu arquivo"));
 }
 
 // Values the host cannot use are refused, naming the option, before any

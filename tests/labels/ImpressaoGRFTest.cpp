@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "labels/LabelsFixture.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF.h"
@@ -453,6 +454,42 @@ TEST_F(ImpressaoGRFTest, PortaOpensTheChoiceSairClearsKeyList99AndTheLogJoinsAnO
   EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO.CLAUSULA_IN WHERE CHAVE = 98")).AsInteger(), 1);
   EXPECT_FALSE(form->isVisible());
   form->Free();
+}
+
+// A printer that stops taking bytes: the send runs off the main thread, so
+// the window keeps handling its events while the file waits; at the port's
+// deadline the row fails with the port's message, the progress bar has
+// counted it, and the form's buttons work again.
+TEST_F(ImpressaoGRFTest, APrinterThatNeverReadsFailsTheRowAtTheDeadlineAndTheWindowStaysLive) {
+  labelstest::SilentPrinter silent;
+  LibrarySettings::Set(QStringLiteral("ports/LPT3"), silent.Url());
+  LibrarySettings::Set(QStringLiteral("ports/write_timeout"), QStringLiteral("400"));
+  Arquivo(81, 8, QStringLiteral("GRANDE.GRF"), QString(16 << 20, u'F'));
+  Porta(QStringLiteral("LPT3"));
+  Layouts({{8}});
+  ScriptedUi script;
+  Abre();
+  int eventos = 0;
+  QTimer relogio;
+  QObject::connect(&relogio, &QTimer::timeout, [&] { ++eventos; });
+  Envia(
+      script,
+      [&] { script.ExpectMessage(mrOk).Containing(QStringLiteral("com falhas")); },
+      [&](TF_ImpressaoEtiquetaInternaGRF_Enviar&) { relogio.start(20); },
+      [&](TF_ImpressaoEtiquetaInternaGRF_Enviar& envio) {
+        relogio.stop();
+        EXPECT_EQ(envio.Memo1->Lines().List(),
+                  QStringList{"FALHA: Problemas ao enviar dados para a impressora !. Arquivo GRANDE.GRF"});
+        EXPECT_GT(eventos, 2) << "the main thread ran its events while the file waited";
+        EXPECT_EQ(envio.pbEnvio->MaxValue(), 1);
+        EXPECT_EQ(envio.pbEnvio->Progress(), 1);
+        EXPECT_TRUE(envio.btnConfirmar->Enabled());
+        EXPECT_TRUE(envio.B_Sair->Enabled());
+      });
+  EXPECT_TRUE(Log().empty());
+  form->Free();
+  LibrarySettings::Unset(QStringLiteral("ports/LPT3"));
+  LibrarySettings::Unset(QStringLiteral("ports/write_timeout"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <mutex>
 
 #include "LabelsFixture.h"
 #include "host/DataModule.h"
@@ -26,6 +27,32 @@ using testsupport::PortCapture;
 using testsupport::WaitForLabelJobs;
 
 namespace {
+
+// The lines a logging category writes, from any thread, while it lives.
+class LogCapture {
+ public:
+  explicit LogCapture(const char* category) {
+    category_ = category;
+    lines_.clear();
+    previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+      if (c.category && category_ == c.category) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        lines_ << m;
+      }
+    });
+  }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  QStringList Lines() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return lines_;
+  }
+
+ private:
+  QtMessageHandler previous_;
+  static inline QByteArray category_;
+  static inline std::mutex mutex_;
+  static inline QStringList lines_;
+};
 
 // Layout 50 prints the box number it is given; 51 the weight of the lot.
 void JobLayouts(const LabelsDatabase& base) {
@@ -191,22 +218,19 @@ TEST(LabelJob, AJobAskedInsideATransactionWaitsForItsCommitAndGoesWithItsRollbac
   EXPECT_EQ(EtiquetasPendentes(), 0);
 }
 
-TEST(LabelJob, FailuresThatEndAJobAreShown) {
+TEST(LabelJob, AStampTheDatabaseRefusesNeverCostsALabel) {
   LabelsDatabase base;
   JobLayouts(base);
   PortCapture lpt(QStringLiteral("LPT1"));
-  ScriptedUi script;
-  // A ZPL failure is the label's (shown, the job goes on); a failed stamp of
-  // a field layout ends the job, shown with its message, and the lock is
-  // free for the next job.
+  ScriptedUi script;  // no message at all: a refused stamp is no failure of the label
+  LogCapture log("quorvane.labels.print");
+  // Refused now and at the retry after the job: each layout's labels all
+  // print, and one line per layout says its use date was not written.
   base.FieldLayout(52, QStringLiteral("SELECT :NUMERO_CAIXA CAIXA FROM DUAL"));
   base.Record(52, 521, 1, 0);
   base.Field(521, 1, QStringLiteral("V"), QStringLiteral("CAIXA"));
   const QString setar = QStringLiteral("KESTO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO");
   base.erp.db->SetRoutineFailure(setar, QStringLiteral("carimbo recusado"));
-  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("ORA-20000: carimbo recusado"));
-  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("ORA-20000: carimbo recusado"));
-  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("ORA-20000: carimbo recusado"));
   for (int layout : {50, 52}) {
     TEtiqueta duas = BoxLabel(layout, QStringLiteral("LPT1"), QStringLiteral("ISENTO"));
     duas.qtdEtiquetas = 2;
@@ -216,8 +240,66 @@ TEST(LabelJob, FailuresThatEndAJobAreShown) {
   base.erp.db->SetRoutineFailure(setar, QString());
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(52, QStringLiteral("LPT1"), QStringLiteral("ISENTO")), false);
   ASSERT_TRUE(WaitForLabelJobs());
-  ASSERT_TRUE(lpt.WaitForLines(3));
-  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXISENTO", "CXISENTO", "ISENTO"}));
+  ASSERT_TRUE(lpt.WaitForLines(5));
+  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXISENTO", "CXISENTO", "ISENTO", "ISENTO", "ISENTO"}));
+  const QStringList lines = log.Lines();
+  ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("label layout 50 printed")) && lines[1].contains(QStringLiteral("label layout 52 printed")))
+      << lines.join(u'\n').toStdString();
+  EXPECT_FALSE(base.Value(QStringLiteral("SELECT DATA_UTILIZACAO FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 52")).IsClear());
+}
+
+// Another connection holds the write lock past the busy timeout: the ZPL
+// label and then the field label reach the port (the secondary prints only
+// once the main one counts as printed), nothing is shown, and the stamps
+// the database refused are written once the lock is gone.
+TEST(LabelJob, ABusyDatabaseDelaysTheStampsNotTheLabels) {
+  LabelsDatabase base;
+  JobLayouts(base);
+  base.FieldLayout(52, QStringLiteral("SELECT :NUMERO_CAIXA CAIXA FROM DUAL"));
+  base.Record(52, 521, 1, 0);
+  base.Field(521, 1, QStringLiteral("V"), QStringLiteral("CAIXA"));
+  PortCapture lpt(QStringLiteral("LPT1"));
+  ScriptedUi script;
+  LogCapture log("quorvane.labels.print");
+  auto holder = base.erp.db->ConnectInternal();
+  holder->StartTransaction();
+  holder->Execute(QStringLiteral("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1)"));
+  TEtiqueta etq = BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("B7"));
+  etq.idLayoutImpressaoSecundaria = 52;
+  TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  const bool printed = lpt.WaitForLines(2, 20000);
+  holder->Commit();
+  ASSERT_TRUE(printed);
+  ASSERT_TRUE(WaitForLabelJobs());
+  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXB7", "B7"}));
+  EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join(u'\n').toStdString();
+  for (int layout : {50, 52})
+    EXPECT_FALSE(base.Value(QStringLiteral("SELECT DATA_UTILIZACAO FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = %1").arg(layout))
+                     .IsClear())
+        << layout;
+  EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 700101")).AsInteger(), 1);
+}
+
+// A printer that stops taking bytes ends its job at the write deadline with
+// the port failure's message, and frees the lock: the next job prints.
+TEST(LabelJob, APrinterThatNeverReadsEndsItsJobAtTheDeadline) {
+  LabelsDatabase base;
+  labelstest::SilentPrinter silent;
+  base.ZplLayout(53, QStringLiteral("SELECT :NUMERO_CAIXA CAIXA FROM DUAL"), QString(16 << 20, u'Z') + QStringLiteral("<<CAIXA>>"));
+  JobLayouts(base);
+  LibrarySettings::Set(QStringLiteral("ports/LPT2"), silent.Url());
+  LibrarySettings::Set(QStringLiteral("ports/write_timeout"), QStringLiteral("300"));
+  PortCapture lpt(QStringLiteral("LPT1"));
+  ScriptedUi script;
+  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+  TGeraEtiquetaTesteira::CriarEtq(BoxLabel(53, QStringLiteral("LPT2"), QStringLiteral("GRANDE")), false);
+  TGeraEtiquetaTesteira::CriarEtq(BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("SEGUINTE")), false);
+  ASSERT_TRUE(WaitForLabelJobs());
+  ASSERT_TRUE(lpt.WaitForLines(1));
+  EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXSEGUINTE"}));
+  LibrarySettings::Unset(QStringLiteral("ports/LPT2"));
+  LibrarySettings::Unset(QStringLiteral("ports/write_timeout"));
 }
 
 TEST(LabelJob, LibExitReturnsOnceTheJobsEndedAlsoOneWaitingOnAMessage) {

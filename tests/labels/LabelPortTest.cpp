@@ -6,8 +6,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "LabelsFixture.h"
 #include "platform/print/LabelPort.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Threads.h"
@@ -16,6 +28,7 @@
 #include "support/PtyDevice.h"
 #include "support/TcpDevicePeer.h"
 
+using labelstest::SilentPrinter;
 using testsupport::PortCapture;
 using testsupport::TcpDevicePeer;
 
@@ -102,6 +115,105 @@ TEST(LabelPort, FailuresAreKeptApart) {
   EXPECT_EQ(FailedStep(file), TLabelPortStep::Create);
   WriteLabelPort(file, "3");
   EXPECT_EQ(FileBytes(file), QByteArray("3"));
+}
+
+// A printer that takes the first bytes of a job and then closes.
+class ClosingPrinter : public SilentPrinter {
+ public:
+  ClosingPrinter()
+      : thread_([this] {
+          const int c = ::accept(fd_, nullptr, nullptr);
+          if (c < 0) return;
+          char buf[1024];
+          ::recv(c, buf, sizeof buf, 0);
+          ::close(c);  // with bytes unread: the sender's next writes fail
+        }) {}
+  ~ClosingPrinter() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+  }
+  std::thread thread_;
+};
+
+// A FIFO whose reader takes a little of a job and goes away.
+class LeavingReader {
+ public:
+  explicit LeavingReader(const QString& path) {
+    fd_ = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    thread_ = std::thread([this] {
+      pollfd p{fd_, POLLIN, 0};
+      while (::poll(&p, 1, 10000) == 1) {
+        char buf[512];
+        if (::read(fd_, buf, sizeof buf) >= 0 || errno != EAGAIN) break;  // some bytes, or the writer gone
+      }
+      ::close(fd_);
+    });
+  }
+  ~LeavingReader() { thread_.join(); }
+  int fd_ = -1;
+  std::thread thread_;
+};
+
+// What a port failure leaves: the step, and no SIGPIPE for the process (a
+// pipe or socket whose reader went away would otherwise end it), with the
+// thread's signal mask and the process's SIGPIPE handling as they were.
+TEST(LabelPort, DeadPeersAndMissingDevicesAreFailuresNotHangsOrSignals) {
+  QTemporaryDir dir;
+  LibrarySettings::Set(QStringLiteral("ports/write_timeout"), QStringLiteral("300"));
+  LibrarySettings::Unset(QStringLiteral("ports/COM9"));
+  const QByteArray job(16 << 20, 'Z');  // more than any socket or pipe buffer holds
+  const QString fifo = dir.filePath(QStringLiteral("lpt_fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  ASSERT_FALSE(QFile::exists(QStringLiteral("/dev/ttyS8"))) << "this machine has the device the case expects missing";
+
+  // Whatever else in this process set it (a library may ignore SIGPIPE), the
+  // cases run with the default: a SIGPIPE would end the test program.
+  struct sigaction deflt {}, before {};
+  deflt.sa_handler = SIG_DFL;
+  sigemptyset(&deflt.sa_mask);
+  ASSERT_EQ(::sigaction(SIGPIPE, &deflt, &before), 0);
+
+  SilentPrinter silent;
+  std::unique_ptr<LeavingReader> reader;
+  std::unique_ptr<ClosingPrinter> closing;
+  struct Case {
+    const char* what;
+    std::function<QString()> port;  // sets the peer up, answers the port
+    TLabelPortStep step;
+  } cases[] = {
+      {"a FIFO whose reader exits mid-job", [&] {
+         reader = std::make_unique<LeavingReader>(fifo);
+         return fifo;
+       }, TLabelPortStep::Write},
+      {"a TCP printer that never reads", [&] { return silent.Url(); }, TLabelPortStep::Write},
+      {"a TCP printer that closes mid-job", [&] {
+         closing = std::make_unique<ClosingPrinter>();
+         return closing->Url();
+       }, TLabelPortStep::Write},
+      {"a port name with no device behind it", [] { return QStringLiteral("COM9"); }, TLabelPortStep::Create},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FailedStep(c.port(), job), c.step);
+  }
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/ttyS8"))) << "nothing is created under /dev";
+
+  sigset_t mask;
+  ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &mask), 0);
+  EXPECT_EQ(sigismember(&mask, SIGPIPE), 0) << "the thread's mask is restored";
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL) << "no process-wide signal setting changes";
+  sigset_t pending;
+  sigpending(&pending);
+  EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "no SIGPIPE left waiting";
+  ::sigaction(SIGPIPE, &before, nullptr);
+
+  // The port works again for the next job.
+  const QString file = dir.filePath(QStringLiteral("depois.prn"));
+  WriteLabelPort(file, "seguinte");
+  EXPECT_EQ(FileBytes(file), QByteArray("seguinte"));
+  LibrarySettings::Unset(QStringLiteral("ports/write_timeout"));
 }
 
 }  // namespace

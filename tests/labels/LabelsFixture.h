@@ -4,6 +4,9 @@
 // inbound lots and helpers that write layouts.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -96,6 +99,30 @@ class LabelsDatabase {
 
   testsupport::ErpTestDatabase erp;
   TDatabase db;
+};
+
+// A printer on 127.0.0.1 that stops taking bytes: it listens with a small
+// receive buffer and never accepts, so the kernel takes the connection and
+// a few bytes, then the sender is held back for good.
+class SilentPrinter {
+ public:
+  SilentPrinter() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 4096;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "no listening socket";
+    port_ = ntohs(a.sin_port);
+  }
+  ~SilentPrinter() { ::close(fd_); }
+  QString Url() const { return QStringLiteral("socket://127.0.0.1:%1").arg(port_); }
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 // Labels as a capture reads them, without their closing CR LF.

@@ -14,6 +14,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "labels/LabelsFixture.h"
+#include "pallets/U_ConsultaPallet.h"
 #include "pallets/U_EnderecamentoPallet.h"
 #include "pallets/U_FramePaletizar.h"
 #include "platform/engine/Routines.h"
@@ -696,8 +697,8 @@ TEST_F(EnderecamentoPalletTest, ABusyReaderPortSaysSo) {
   outro.SetPort(QStringLiteral("COM5"));
   outro.Open();
   Abrir();
-  ASSERT_FALSE(vistos.isEmpty());
-  EXPECT_EQ(vistos.last(), (Visto{"principal", "Não foi possível iniciar o leitor na porta: COM5"}));
+  // One dialog for one fault: the form's, not the port warning before it.
+  EXPECT_EQ(vistos, (QList<Visto>{{"principal", "Não foi possível iniciar o leitor na porta: COM5"}}));
   EXPECT_FALSE(form->ComPort3->Connected());
   EXPECT_TRUE(form->B_CodBarManual->Visible());
 }
@@ -716,6 +717,40 @@ TEST_F(EnderecamentoPalletTest, TheFramesF7OpensTheFormModallyAndReleasesIt) {
   EXPECT_TRUE(aberto);
   EXPECT_TRUE(frame->findChildren<TF_EnderecamentoPallet*>().isEmpty());
   embute->Free();
+}
+
+// Pallets allocated into a "U", a "C" and an "L" address are each found by
+// the lookup F2 opens; a pallet taken out of its address is not.
+TEST_F(EnderecamentoPalletTest, F2FindsThePalletsOfEveryKindOfAddress) {
+  for (int p = 1; p <= 3; ++p) Pallet(p);
+  Abrir();
+  for (const char* passo : {"E101", "P1", "E102", "P2", "E103", "P3"}) Ler(QString::fromLatin1(passo));
+  EXPECT_EQ(Estado(), QStringLiteral("1@101/1 2@102/1 3@103/1 alocado 101 alocado 102 alocado 103 alocado 108"));
+  auto consulta = [&](int pallet) {
+    QStringList enderecos;
+    script.ExpectForm<TF_ConsultaPallet>([&](TF_ConsultaPallet& c) {
+      c.NumEdit1->SetValue(pallet);
+      c.NumEdit1Exit(nullptr);
+      for (c.Q_Pallet->First(); !c.Q_Pallet->Eof(); c.Q_Pallet->Next())
+        enderecos << c.Q_Pallet->FieldByName(QStringLiteral("ENDERECO"))->AsString();
+      ui::PressKey(&c, Qt::Key_F2);
+    });
+    ui::PressKey(form, Qt::Key_F2);
+    enderecos.sort();
+    return enderecos;
+  };
+  EXPECT_EQ(consulta(0), (QStringList{"A U01", "B C02", "C L03"}));
+  EXPECT_EQ(consulta(3), QStringList{"C L03"}) << "the free address's pallet";
+  EXPECT_EQ(consulta(2), QStringList{"B C02"}) << "the collective address's pallet";
+
+  ui::PressKey(form, Qt::Key_F7);  // "Saída"
+  Ler("E103");
+  Ler("P3");
+  EXPECT_EQ(Estado(), QStringLiteral("1@101/1 2@102/1 3@/ alocado 101 alocado 102 alocado 108"));
+  EXPECT_EQ(consulta(0), (QStringList{"A U01", "B C02"}));
+  EXPECT_EQ(consulta(3), QStringList{});
+  EXPECT_TRUE(vistos.isEmpty()) << vistos.value(0);
+  EXPECT_TRUE(erros.isEmpty()) << erros.join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -63,11 +63,13 @@ TEST_F(PalletRoutinesTest, AllocationFillsAddressesUpToTheirPlacesAndReleaseFree
   for (int p = 9002; p <= 9005; ++p) Alocar(p, 102);
   EXPECT_THROW(Alocar(9006, 102), engine::OracleError);
   EXPECT_EQ(Pallets(102), 4);
-  EXPECT_EQ(Alocado(102), 0);
+  EXPECT_EQ(Alocado(102), 1) << "every kind of address is marked allocated";
   Desalocar(9005);
   Alocar(9006, 102);
   Alocar(9005, 103);
+  EXPECT_EQ(Alocado(103), 1);
   Desalocar(9005);
+  EXPECT_EQ(Alocado(103), 0) << "the last pallet out frees it";
   Alocar(9005, 103);
 
   // Moving the "U" pallet away releases its address.

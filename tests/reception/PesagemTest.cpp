@@ -140,6 +140,23 @@ class PesagemTest : public ReceptionTest {
     return d;
   }
   static QByteArray Quadro(const char* peso) { return QByteArray("\x02xPx") + peso + "\r"; }
+  // The same on a network scale with the generic parser: frames of ten
+  // characters after STX, the weight in the first six, "S" at the eighth
+  // when stable.
+  TF_Recepcao_Produto_Detalhe& BalancaRede(testsupport::TcpDevicePeer& balanca) {
+    Estacao(QStringLiteral("COMUNICACAO, IP, IP_PORTA"), QStringLiteral("'I', '127.0.0.1', %1").arg(balanca.Port()));
+    TF_Recepcao_Produto_Detalhe& d = Balanca(0);
+    EXPECT_TRUE(balanca.WaitForConnection());
+    TParametrizacaoPeriferico& p = d.parametroPeriferico;
+    p.TipoRotinaBalanca = QStringLiteral("G");
+    p.PosicoesInicioPeso = 1;
+    p.TamanhoString = 6;
+    p.PosicoesInicioEstab = 8;
+    p.CaracterEstab = QStringLiteral("S");
+    p.TamanhoBuffer = 10;
+    d.ConfigurarRotinaBalanca();
+    return d;
+  }
   // Writes the frames and waits until the form handled them all.
   void Envia(testsupport::PtyDevice& pty, const QByteArray& quadro, int vezes = 1) {
     const int alvo = quadros + vezes;
@@ -292,17 +309,8 @@ TEST_F(PesagemTest, FramesDuringAnErrorDialogAreDroppedAndTheDialogShowsOnce) {
 // one weighing.
 TEST_F(PesagemTest, ASplitNetworkFrameWeighsOnce) {
   testsupport::TcpDevicePeer balanca;
-  Estacao(QStringLiteral("COMUNICACAO, IP, IP_PORTA"), QStringLiteral("'I', '127.0.0.1', %1").arg(balanca.Port()));
-  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
-  ASSERT_TRUE(balanca.WaitForConnection());
-  TParametrizacaoPeriferico& p = d.parametroPeriferico;
-  p.TipoRotinaBalanca = QStringLiteral("G");
-  p.PosicoesInicioPeso = 1;
-  p.TamanhoString = 6;
-  p.PosicoesInicioEstab = 8;
-  p.CaracterEstab = QStringLiteral("S");
-  p.TamanhoBuffer = 10;
-  d.ConfigurarRotinaBalanca();
+  TF_Recepcao_Produto_Detalhe& d = BalancaRede(balanca);
+  ASSERT_TRUE(balanca.ClientConnected());
   d.cbPesoAutomatico->SetChecked(true);
   int leituras = 0;
   d.ssClientBalanca->OnRead = [&](TObject* s, TCustomWinSocket* socket) {
@@ -319,22 +327,75 @@ TEST_F(PesagemTest, ASplitNetworkFrameWeighsOnce) {
   Fecha();
 }
 
+// A network scale that sends several frames in one packet: every frame is
+// read, the screen shows the newest, and F5 records only what the scale
+// shows now. After a box of 20.150 kg, three empty-scale frames one by one
+// each show 0 with nothing to record; the next box, three frames in one
+// packet, shows and records its own weight.
+TEST_F(PesagemTest, FramesThatArriveTogetherAreAllReadAndTheNewestShows) {
+  testsupport::TcpDevicePeer balanca;
+  TF_Recepcao_Produto_Detalhe& d = BalancaRede(balanca);
+  ASSERT_TRUE(balanca.ClientConnected());
+  d.NovaPesagem = true;
+  int leituras = 0;
+  d.ssClientBalanca->OnRead = [&](TObject* s, TCustomWinSocket* socket) {
+    ++leituras;
+    d.ssClientBalancaRead(s, socket);
+  };
+  auto quadro = [](const char* peso) { return QByteArray("\x02") + peso + " S\r\n"; };
+  // Sends a packet and waits until the form has read it.
+  auto envia = [&](const QByteArray& pacote) {
+    const int antes = leituras;
+    balanca.Send(pacote);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return leituras > antes && d.objBalanca.FStringSerial.isEmpty(); }));
+  };
+  auto mostra = [&](double peso) { return d.lblPeso->Caption() == FormatFloat(QStringLiteral("#,##0.000"), peso); };
+  auto f5 = [&] {
+    const int antes = confirmacoes;
+    d.edPeso->SetFocus();
+    ui::PressKey(&d, Qt::Key_F5);
+    return confirmacoes - antes;
+  };
+
+  envia(quadro("020150") + quadro("020150") + quadro("020150"));
+  ASSERT_TRUE(mostra(20.150)) << d.lblPeso->Caption().toStdString();
+  EXPECT_EQ(f5(), 1);
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    envia(quadro("000000"));
+    EXPECT_TRUE(mostra(0)) << d.lblPeso->Caption().toStdString();
+    EXPECT_DOUBLE_EQ(double(d.objBalanca.FPeso), 0);
+    EXPECT_FALSE(d.B_Pesagem->Enabled());
+    EXPECT_EQ(f5(), 0) << "an empty scale records nothing";
+  }
+  envia(quadro("018400") + quadro("018400") + quadro("018400"));
+  EXPECT_TRUE(mostra(18.400)) << d.lblPeso->Caption().toStdString();
+  EXPECT_EQ(f5(), 1);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Fecha();
+}
+
+// The serial scale the same way: frames written together are each a packet,
+// in order, and the screen ends on the newest.
+TEST_F(PesagemTest, SerialFramesWrittenTogetherAreAllRead) {
+  testsupport::PtyDevice pty(QStringLiteral("COM6"));
+  Estacao(QStringLiteral("COMUNICACAO, PORTA"), QStringLiteral("'S', 'COM6'"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
+  ASSERT_TRUE(d.ComPortBalanca->Connected());
+  const int alvo = quadros + 3;
+  pty.Write(Quadro("020150") + Quadro("020150") + Quadro("000000"));
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return quadros >= alvo; })) << quadros << " of " << alvo;
+  EXPECT_EQ(d.edPeso->Text(), FloatToStr(0));
+  Fecha();
+}
+
 // The same for a network scale: what it sends while the error is up is
 // dropped (not weighed at the next read), and the next frame is weighed as
 // usual.
 TEST_F(PesagemTest, NetworkReadsDuringAnErrorDialogAreDropped) {
   testsupport::TcpDevicePeer balanca;
-  Estacao(QStringLiteral("COMUNICACAO, IP, IP_PORTA"), QStringLiteral("'I', '127.0.0.1', %1").arg(balanca.Port()));
-  TF_Recepcao_Produto_Detalhe& d = Balanca(0);
-  ASSERT_TRUE(balanca.WaitForConnection());
-  TParametrizacaoPeriferico& p = d.parametroPeriferico;
-  p.TipoRotinaBalanca = QStringLiteral("G");
-  p.PosicoesInicioPeso = 1;
-  p.TamanhoString = 6;
-  p.PosicoesInicioEstab = 8;
-  p.CaracterEstab = QStringLiteral("S");
-  p.TamanhoBuffer = 10;
-  d.ConfigurarRotinaBalanca();
+  TF_Recepcao_Produto_Detalhe& d = BalancaRede(balanca);
+  ASSERT_TRUE(balanca.ClientConnected());
   d.cbPesoAutomatico->SetChecked(true);
   falhaConfirmacao = true;
   int dialogos = 0;
