@@ -669,7 +669,8 @@ QString Translator::func(const Expr& e, Scope& scope) {
       else inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args().join(QStringLiteral(", "));
       if ((n == u"MIN" || n == u"MAX") && e.args.size() != 1 && !e.star)
         throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-      QString fn = n.toLower();
+      // SUM and AVG add in decimal (SQLite's own add doubles).
+      QString fn = n == u"SUM" ? QStringLiteral("ora_sum") : n == u"AVG" ? QStringLiteral("ora_avg") : n.toLower();
       QString out = fn + u'(' + inner + u')';
       if (e.over) out += over(*e.over, scope);
       return out;
