@@ -1,8 +1,10 @@
 // Fuzzing the engine's numbers: any double and any text, in both NLS numeric
 // settings, through the number printing, reading, rounding and format models
-// (TO_CHAR / TO_NUMBER). Nothing may crash or behave undefined, and a number the
-// engine prints must read back and print the same (printing is idempotent), also
-// after rounding.
+// (TO_CHAR / TO_NUMBER), and the decimal arithmetic of the double with the
+// number the text reads as (+ - * /, MOD, comparison, NUMBER(p,s)). Nothing may
+// crash or behave undefined, a number the engine prints must read back and
+// print the same (printing is idempotent), also after rounding and arithmetic,
+// and a sum less its addend compares as the number it started from.
 
 #include <cmath>
 #include <cstdint>
@@ -35,9 +37,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const engine::OracleError&) {
     }
   }
+  Variant n;
   try {
-    fuzzing::MustPrintTheSameTwice(engine::ora::ToNumber(Variant(text), nls), nls);
+    n = engine::ora::ToNumber(Variant(text), nls);
+    fuzzing::MustPrintTheSameTwice(n, nls);
   } catch (const engine::OracleError&) {
+  }
+  if (n.IsNumeric() && std::isfinite(d) && std::fabs(d) < 1e126) {
+    namespace ora = engine::ora;
+    const Variant a = ora::Number(d);
+    auto arithmetic = [&](Variant (*op)(const Variant&, const Variant&, const engine::NlsSettings&)) {
+      try {
+        fuzzing::MustPrintTheSameTwice(op(a, n, nls), nls);
+      } catch (const engine::OracleError&) {
+      }
+    };
+    arithmetic(ora::Add);
+    arithmetic(ora::Sub);
+    arithmetic(ora::Mul);
+    arithmetic(ora::Div);
+    try {
+      // Short decimals (a scale's weights) add and subtract back exactly.
+      if (std::fabs(d) < 1e9 && ora::RoundDecimal(d, 3) == d && !n.IsOrdinal() && std::fabs(n.AsDouble()) < 1e9 &&
+          ora::RoundDecimal(n.AsDouble(), 3) == n.AsDouble() &&
+          ora::Compare(ora::Sub(ora::Add(a, n, nls), n, nls), a, nls) != 0)
+        fuzzing::Finding("a sum less its addend is not the number it started from", ora::ToText(a, nls));
+      fuzzing::MustPrintTheSameTwice(ora::FitNumber(a, 1 + (data[1] & 31), int8_t(data[1]) >> 5), nls);
+      engine::ora::Compare(a, n, nls);
+    } catch (const engine::OracleError&) {
+    }
   }
   try {
     engine::ora::ParseNumber(text, text.left(places & 31), nls);

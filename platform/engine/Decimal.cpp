@@ -243,8 +243,8 @@ mpz_class fromInt128(__int128 v) {
 void DecimalSum::addParts(__int128 x, int e) {
   if (!wide_) {
     if (e < accExp_ && accExp_ - e <= 18) {
-      __int128 scaled = acc_ * kPow128[accExp_ - e];
-      if (scaled / kPow128[accExp_ - e] == acc_ && scaled < kAccLimit && scaled > -kAccLimit) {
+      __int128 scaled;
+      if (!__builtin_mul_overflow(acc_, kPow128[accExp_ - e], &scaled) && scaled < kAccLimit && scaled > -kAccLimit) {
         acc_ = scaled;
         accExp_ = e;
       }
