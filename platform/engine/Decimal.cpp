@@ -47,6 +47,19 @@ constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 }  // namespace
 
 void DoubleParts(double d, std::int64_t& mantissa, int& exponent) {
+  // Few decimals (weights, prices): the first scale at which the scaled whole
+  // number divides back to d exactly is the shortest decimal reading as d.
+  if (std::fabs(d) < 1e6) {
+    for (int k = 0; k <= 9; ++k) {
+      const double scaled = d * kExact[k];
+      const double whole = std::nearbyint(scaled);
+      if (std::fabs(whole - scaled) < 0.5 && whole / kExact[k] == d) {
+        mantissa = std::int64_t(whole);
+        exponent = -k;
+        return;
+      }
+    }
+  }
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
   const char* p = buf;
@@ -266,19 +279,24 @@ void DecimalSum::addParts(__int128 x, int e) {
 }
 
 void DecimalSum::Add(const Variant& v, int sign) {
+  if (v.IsOrdinal()) AddInteger(v.AsInt64(), sign);
+  else AddDouble(v.AsDouble(), sign);
+}
+
+void DecimalSum::AddInteger(std::int64_t v, int sign) {
   count_ += sign;
-  if (v.IsOrdinal()) {
-    if (ints_) {
-      long long r;
-      if (sign > 0 ? __builtin_add_overflow(int_, v.AsInt64(), &r) : __builtin_sub_overflow(int_, v.AsInt64(), &r)) Overflow();
-      int_ = r;
-      return;
-    }
-    addParts(__int128(v.AsInt64()) * sign, 0);
+  if (ints_) {
+    long long r;
+    if (sign > 0 ? __builtin_add_overflow(int_, v, &r) : __builtin_sub_overflow(int_, v, &r)) Overflow();
+    int_ = r;
     return;
   }
-  const double d = v.AsDouble();
+  addParts(__int128(v) * sign, 0);
+}
+
+void DecimalSum::AddDouble(double d, int sign) {
   if (!std::isfinite(d)) Overflow();
+  count_ += sign;
   if (ints_) {
     ints_ = false;
     acc_ = int_;

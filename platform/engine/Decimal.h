@@ -71,6 +71,8 @@ class DecimalSum {
  public:
   void Add(const Variant& number, int sign = 1);
   void Remove(const Variant& number) { Add(number, -1); }
+  void AddInteger(std::int64_t v, int sign = 1);
+  void AddDouble(double v, int sign = 1);
   long long Count() const { return count_; }
   Variant Sum() const;
   Variant Average() const;

@@ -84,35 +84,31 @@ DecimalSum* sumOf(sqlite3_context* ctx, bool create) {
   if (!st->sum && create) st->sum = new DecimalSum;
   return st->sum;
 }
-Variant argNumber(FunctionHost& h, sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      return Variant(std::int64_t(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-      return Variant(sqlite3_value_double(v));
-    default:
-      return ToNumber(FromSqlite(v), h.NlsRef());
-  }
-}
-void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+// Adds (sign 1) or takes out (-1) a row's value: numbers as SQLite holds
+// them, anything else converted as Oracle converts it.
+void sumRow(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return;
   auto* host = static_cast<FunctionHost*>(sqlite3_user_data(ctx));
   guarded(ctx, host, [&] {
-    Variant n = argNumber(*host, argv[0]);
-    if (n.IsClear()) return;
-    DecimalSum* s = sumOf(ctx, true);
-    if (!s) throw std::bad_alloc();
-    s->Add(n);
+    DecimalSum* s = sumOf(ctx, sign > 0);
+    if (!s) {
+      if (sign > 0) throw std::bad_alloc();
+      return;
+    }
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+        s->AddInteger(sqlite3_value_int64(v), sign);
+        return;
+      case SQLITE_FLOAT:
+        s->AddDouble(sqlite3_value_double(v), sign);
+        return;
+      default:
+        if (Variant n = ToNumber(FromSqlite(v), host->NlsRef()); !n.IsClear()) s->Add(n, sign);
+    }
   });
 }
-void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
-  auto* host = static_cast<FunctionHost*>(sqlite3_user_data(ctx));
-  guarded(ctx, host, [&] {
-    Variant n = argNumber(*host, argv[0]);
-    if (DecimalSum* s = sumOf(ctx, false); s && !n.IsClear()) s->Remove(n);
-  });
-}
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumRow(ctx, argv[0], 1); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumRow(ctx, argv[0], -1); }
 template <bool average>
 void sumValue(sqlite3_context* ctx) {
   auto* host = static_cast<FunctionHost*>(sqlite3_user_data(ctx));
