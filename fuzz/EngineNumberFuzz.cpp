@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::MustPrintTheSameTwice(n, nls);
   } catch (const engine::OracleError&) {
   }
-  if (n.IsNumeric() && std::isfinite(d) && std::fabs(d) < 1e126) {
+  if (n.IsNumeric() && std::isfinite(d) && std::fabs(d) < engine::ora::kNumberLimit) {
     namespace ora = engine::ora;
     const Variant a = ora::Number(d);
     auto arithmetic = [&](Variant (*op)(const Variant&, const Variant&, const engine::NlsSettings&)) {
