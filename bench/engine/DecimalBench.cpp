@@ -1,6 +1,7 @@
 // SUM over a million NUMBER(12,3) weights: the engine's decimal sum against
-// SQLite's own sum of doubles on the same file, and the same for an integer
-// column (whose sum stays on 64-bit integers).
+// SQLite's own sum of doubles on the same file, the same for an integer column
+// (whose sum stays on 64-bit integers), and a sum of decimal products (each
+// row one decimal multiplication).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -81,5 +82,11 @@ BENCHMARK(BM_EngineIntegerSum)->Unit(benchmark::kMillisecond);
 
 void BM_RawIntegerSum(benchmark::State& state) { rawSum(state, "SELECT sum(ID) FROM \"KESTO.BENCH_PESO\""); }
 BENCHMARK(BM_RawIntegerSum)->Unit(benchmark::kMillisecond);
+
+void BM_EngineDecimalProductSum(benchmark::State& state) { engineSum(state, "SELECT SUM(PESO * 1.5) FROM KESTO.BENCH_PESO"); }
+BENCHMARK(BM_EngineDecimalProductSum)->Unit(benchmark::kMillisecond);
+
+void BM_RawProductSum(benchmark::State& state) { rawSum(state, "SELECT sum(PESO * 1.5) FROM \"KESTO.BENCH_PESO\""); }
+BENCHMARK(BM_RawProductSum)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -235,6 +235,68 @@ Variant Decimal::ToNumber() const {
   return Number(ToDouble());
 }
 
+namespace {
+bool quickParts(const Variant& v, __int128& m, int& e) {
+  if (v.IsOrdinal()) {
+    m = v.AsInt64();
+    e = 0;
+    return true;
+  }
+  const double d = v.AsDouble();
+  if (!std::isfinite(d)) return false;
+  std::int64_t m64;
+  DoubleParts(d, m64, e);
+  m = m64;
+  return true;
+}
+}  // namespace
+
+bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) {
+  static const __int128 pow18[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+                                   10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+                                   100000000000000LL, 1000000000000000LL, 10000000000000000LL,
+                                   100000000000000000LL, 1000000000000000000LL};
+  __int128 x, y, m;
+  int ex, ey, e;
+  if (!quickParts(a, x, ex) || !quickParts(b, y, ey)) return false;
+  // Both mantissas are below 2^63 in magnitude: a product stays below 2^126,
+  // an aligned sum (scaled by at most 10^18 < 2^60) below 2^124.
+  if (op == '*') {
+    m = x * y;
+    e = ex + ey;
+  } else {
+    if (op == '-') y = -y;
+    if (ex > ey + 18 || ey > ex + 18) return false;
+    if (ex > ey) x *= pow18[ex - ey];
+    else y *= pow18[ey - ex];
+    m = x + y;
+    e = std::min(ex, ey);
+  }
+  if (m == 0) {
+    out = Variant(std::int64_t(0));
+    return true;
+  }
+  while (e < 0 && m % 10 == 0) {
+    m /= 10;
+    ++e;
+  }
+  if (e >= 0) {
+    // Whole: an integer while it fits 64 bits.
+    if (e > 18) return false;
+    __int128 v;
+    if (__builtin_mul_overflow(m, pow18[e], &v) || v > std::numeric_limits<std::int64_t>::max() ||
+        v < std::numeric_limits<std::int64_t>::min())
+      return false;
+    out = Variant(std::int64_t(v));
+    return true;
+  }
+  constexpr __int128 kExactMantissa = __int128(1) << 53;
+  if (m >= kExactMantissa || m <= -kExactMantissa || e < -22) return false;
+  // One correctly rounded division of two exact doubles: the nearest double.
+  out = Number(double(std::int64_t(m)) / kExact[-e]);
+  return true;
+}
+
 // ---------------------------------------------------------------- sums
 
 namespace {

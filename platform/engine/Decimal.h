@@ -63,6 +63,11 @@ class Decimal {
 // 17) and the power of ten they are scaled by. The double must be finite.
 void DoubleParts(double d, std::int64_t& mantissa, int& exponent);
 
+// a + b, a - b or a * b (op '+', '-', '*') of two held numbers, exactly, on
+// 128-bit integers where their digits allow it (false where they do not: the
+// caller computes with Decimal, which gives the same).
+bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out);
+
 // SUM and AVG of numbers, exact: integers add as integers (ORA-01426 past the
 // 64-bit range, as their arithmetic does); once a fraction comes, in decimal,
 // on 128-bit scaled integers while they hold the sum and GMP's beyond.

@@ -294,7 +294,9 @@ Variant Add(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
     if (__builtin_add_overflow(a.AsInt64(), b.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
-  return (Decimal::From(ToNumber(a, nls)) + Decimal::From(ToNumber(b, nls))).ToNumber();
+  Variant x = ToNumber(a, nls), y = ToNumber(b, nls), r;
+  if (QuickArithmetic('+', x, y, r)) return r;
+  return (Decimal::From(x) + Decimal::From(y)).ToNumber();
 }
 
 Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
@@ -311,7 +313,9 @@ Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
     if (__builtin_sub_overflow(a.AsInt64(), b.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
-  return (Decimal::From(ToNumber(a, nls)) - Decimal::From(ToNumber(b, nls))).ToNumber();
+  Variant x = ToNumber(a, nls), y = ToNumber(b, nls), r;
+  if (QuickArithmetic('-', x, y, r)) return r;
+  return (Decimal::From(x) - Decimal::From(y)).ToNumber();
 }
 
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -322,6 +326,8 @@ Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
     if (__builtin_mul_overflow(x.AsInt64(), y.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
+  Variant r;
+  if (QuickArithmetic('*', x, y, r)) return r;
   return (Decimal::From(x) * Decimal::From(y)).ToNumber();
 }
 
