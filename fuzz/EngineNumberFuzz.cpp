@@ -4,7 +4,8 @@
 // number the text reads as (+ - * /, MOD, comparison, NUMBER(p,s)). Nothing may
 // crash or behave undefined, a number the engine prints must read back and
 // print the same (printing is idempotent), also after rounding and arithmetic,
-// and a sum less its addend compares as the number it started from.
+// a sum less its addend compares as the number it started from, and the
+// 128-bit shortcut of + - * gives what GMP's decimals give.
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "fuzz/NumberOracle.h"
+#include "platform/engine/Decimal.h"
 #include "platform/engine/FormatModels.h"
 #include "platform/engine/OraValue.h"
 
@@ -52,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const engine::OracleError&) {
       }
     };
+    for (char op : {'+', '-', '*'}) {
+      Variant quick;
+      if (!ora::QuickArithmetic(op, a, n, quick)) continue;
+      const ora::Decimal x = ora::Decimal::From(a), y = ora::Decimal::From(n);
+      const Variant exact = (op == '+' ? x + y : op == '-' ? x - y : x * y).ToNumber();
+      if (quick.IsOrdinal() != exact.IsOrdinal() || ora::Compare(quick, exact, nls) != 0)
+        fuzzing::Finding("the 128-bit shortcut differs from the decimal result",
+                         ora::ToText(quick, nls) + QStringLiteral(" / ") + ora::ToText(exact, nls));
+    }
     arithmetic(ora::Add);
     arithmetic(ora::Sub);
     arithmetic(ora::Mul);

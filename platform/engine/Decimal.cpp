@@ -47,10 +47,17 @@ constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8
 }  // namespace
 
 void DoubleParts(double d, std::int64_t& mantissa, int& exponent) {
+  // A whole double in the 64-bit range is the integer it holds exactly (past
+  // 2^53 too, as SQLite compares it with integers).
+  if (d == std::trunc(d) && std::fabs(d) < 9.2e18) {
+    mantissa = std::int64_t(d);
+    exponent = 0;
+    return;
+  }
   // Few decimals (weights, prices): the first scale at which the scaled whole
   // number divides back to d exactly is the shortest decimal reading as d.
   if (std::fabs(d) < 1e6) {
-    for (int k = 0; k <= 9; ++k) {
+    for (int k = 1; k <= 9; ++k) {
       const double scaled = d * kExact[k];
       const double whole = std::nearbyint(scaled);
       if (std::fabs(whole - scaled) < 0.5 && whole / kExact[k] == d) {
@@ -115,7 +122,6 @@ Decimal Decimal::Scaled(std::int64_t mantissa, int exponent) { return Decimal(mp
 Decimal Decimal::FromDouble(double d) {
   if (std::isnan(d)) throw OracleError(1428, QStringLiteral("argument is out of range"));
   if (std::isinf(d)) Overflow();
-  if (d == std::trunc(d) && std::fabs(d) < 9.2e18) return Decimal(std::int64_t(d));
   std::int64_t m;
   int e;
   DoubleParts(d, m, e);

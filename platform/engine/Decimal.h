@@ -2,7 +2,8 @@
 // Oracle's NUMBER arithmetic, exact in decimal. A number is held (in SQLite and
 // in a Variant) as a 64-bit integer or as a double; a double stands for the
 // shortest decimal that reads back as it, which for every value written with
-// up to 15 significant digits is that value itself. Sums, differences,
+// up to 15 significant digits is that value itself (a whole double in the
+// 64-bit range for the integer it holds). Sums, differences,
 // products, quotients, ROUND, TRUNC and MOD work on those decimals with GMP's
 // integers scaled by a power of ten, round the result to Oracle's 38
 // significant digits (half away from zero), and hold it again: a whole number
@@ -59,8 +60,8 @@ class Decimal {
   long e_ = 0;
 };
 
-// The decimal parts of a double as it prints at the shortest: digits (at most
-// 17) and the power of ten they are scaled by. The double must be finite.
+// The decimal a double stands for: digits (at most 19) and the power of ten
+// they are scaled by. The double must be finite.
 void DoubleParts(double d, std::int64_t& mantissa, int& exponent);
 
 // a + b, a - b or a * b (op '+', '-', '*') of two held numbers, exactly, on

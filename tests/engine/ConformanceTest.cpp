@@ -574,6 +574,9 @@ const Case kDecimal[] = {
     {"digits beyond a double's whole numbers", "",
      "SELECT 9007199254740993 * 1.0 A, 9007199254740993 + 0.0 B, CASE WHEN 9007199254740993 * 1.0 > 9007199254740992 THEN 'maior' END C "
      "FROM DUAL", "", "A|B|C\n9007199254740993|9007199254740993|maior"},
+    {"a whole double past 2^53 is the integer it holds", "",
+     "SELECT 8646911284551352320.0 + 8 A, 8646911284551352320.0 - 0.5 * 2 B FROM DUAL", "",
+     "A|B\n8646911284551352328|8646911284551352319"},
     {"a quotient to 38 digits", "", "SELECT ROUND(1 / 7, 12) A, ROUND(100 / 7 * 7, 10) B, TRUNC(200 / 3, 13) C FROM DUAL", "",
      "A|B|C\n.142857142857|100|66.6666666666666"},
     {"sum of weights", kWeights,
