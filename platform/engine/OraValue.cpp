@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/Decimal.h"
 #include "platform/engine/FormatModels.h"
 #include "platform/engine/SqlFunctions.h"
 
@@ -96,21 +97,16 @@ QString NumberText(double v, const NlsSettings& nls) {
 }
 
 double RoundDecimal(double v, int places) {
-  if (places > 15) return v;
+  if (places > 340 || !std::isfinite(v)) return v;  // no double has digits that far down
   // Every number the engine holds is below 1E126: fewer places round it to 0.
   if (places < -126) return 0;
-  double p = std::pow(10.0, places);
-  double scaled = QString::number(v * p, 'g', 15).toDouble();
-  double r = std::floor(std::fabs(scaled) + 0.5);
-  return std::copysign(r, v) / p;
+  return Decimal::FromDouble(v).Rounded(places).ToDouble();
 }
 
 double TruncDecimal(double v, int places) {
-  if (places > 15) return v;
+  if (places > 340 || !std::isfinite(v)) return v;
   if (places < -126) return 0;
-  double p = std::pow(10.0, places);
-  double scaled = QString::number(v * p, 'g', 15).toDouble();
-  return std::trunc(scaled) / p;
+  return Decimal::FromDouble(v).Truncated(places).ToDouble();
 }
 
 void InvalidNumber() { throw OracleError(1722, QStringLiteral("invalid number")); }
@@ -173,16 +169,20 @@ Variant RoundInteger(std::int64_t x, int places, bool round) {
 Variant FitNumber(const Variant& v, long long precision, long long scale) {
   if (v.IsClear() || precision <= 0) return v;  // NUMBER without precision keeps the value
   const int places = int(std::clamp(scale, -200LL, 200LL));
-  Variant r = v.IsOrdinal() ? RoundInteger(v.AsInt64(), places, true) : Number(RoundDecimal(v.AsDouble(), places));
   const long long digits = precision - scale;  // before the decimal point
+  Variant r;
   bool fits;
-  if (r.IsOrdinal()) {
-    // Compared as integers: near 10^16 a double cannot tell 10^16 - 1 from 10^16.
+  if (v.IsOrdinal()) {
+    // Integers stay integers, compared as such.
+    r = RoundInteger(v.AsInt64(), places, true);
     std::int64_t x = r.AsInt64(), limit = 1;
     for (long long i = 0; i < digits && i < 18; ++i) limit *= 10;
     fits = digits >= 19 || (digits <= 0 ? x == 0 : x < limit && x > -limit);
   } else {
-    fits = std::fabs(r.AsDouble()) < std::pow(10.0, double(digits));
+    // Rounded in decimal, then held: 2.345 into NUMBER(5,2) is 2.35.
+    Decimal d = Decimal::From(v).Rounded(places);
+    fits = d.Below(long(std::clamp(digits, -400LL, 400LL)));
+    r = d.ToNumber();
   }
   if (!fits) throw OracleError(1438, QStringLiteral("value larger than specified precision allowed for this column"));
   return r;
@@ -294,7 +294,9 @@ Variant Add(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
     if (__builtin_add_overflow(a.AsInt64(), b.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
-  return Number(asNum(a, nls) + asNum(b, nls));
+  Variant x = ToNumber(a, nls), y = ToNumber(b, nls), r;
+  if (QuickArithmetic('+', x, y, r)) return r;
+  return (Decimal::From(x) + Decimal::From(y)).ToNumber();
 }
 
 Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
@@ -311,7 +313,9 @@ Variant Sub(const Variant& a0, const Variant& b0, const NlsSettings& nls) {
     if (__builtin_sub_overflow(a.AsInt64(), b.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
-  return Number(asNum(a, nls) - asNum(b, nls));
+  Variant x = ToNumber(a, nls), y = ToNumber(b, nls), r;
+  if (QuickArithmetic('-', x, y, r)) return r;
+  return (Decimal::From(x) - Decimal::From(y)).ToNumber();
 }
 
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -322,7 +326,9 @@ Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls) {
     if (__builtin_mul_overflow(x.AsInt64(), y.AsInt64(), &r)) Overflow();
     return Variant(std::int64_t(r));
   }
-  return Number(x.AsDouble() * y.AsDouble());
+  Variant r;
+  if (QuickArithmetic('*', x, y, r)) return r;
+  return (Decimal::From(x) * Decimal::From(y)).ToNumber();
 }
 
 Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -339,7 +345,7 @@ Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
     }
     if (n % m == 0) return Variant(std::int64_t(n / m));
   }
-  return Number(x.AsDouble() / y);
+  return (Decimal::From(x) / Decimal::From(d)).ToNumber();
 }
 
 Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls) {
@@ -357,8 +363,14 @@ int Compare(const Variant& a, const Variant& b, const NlsSettings& nls) {
     return x < y ? -1 : x > y ? 1 : 0;
   }
   if (a.IsNumeric() || b.IsNumeric()) {
-    double x = asNum(a, nls), y = asNum(b, nls);
-    return x < y ? -1 : x > y ? 1 : 0;
+    Variant x = ToNumber(a, nls), y = ToNumber(b, nls);
+    if (bothInts(x, y)) return x.AsInt64() < y.AsInt64() ? -1 : x.AsInt64() > y.AsInt64() ? 1 : 0;
+    if (!x.IsOrdinal() && !y.IsOrdinal()) {
+      double p = x.AsDouble(), q = y.AsDouble();
+      return p < q ? -1 : p > q ? 1 : 0;
+    }
+    // An integer beside a double: exactly, past 2^53 too.
+    return Decimal::From(x).Compare(Decimal::From(y));
   }
   return QString::compare(a.AsString(), b.AsString(), Qt::CaseSensitive);
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <cmath>
 
+#include "platform/engine/Decimal.h"
 #include "platform/engine/EngineImpl.h"
 #include "platform/engine/PlsqlAst.h"
 #include "platform/engine/Routines.h"
@@ -199,7 +200,9 @@ Variant Interpreter::convert(const Decl* d, const Variant& v) {
       case ColumnKind::BCD: {
         if (v.Type() == VarType::Boolean) throw OracleError(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
         Variant n = ora::ToNumber(v, nls);
-        if (d->type == u"INTEGER" && !n.IsOrdinal() && !n.IsClear()) n = Variant(std::int64_t(std::llround(n.AsDouble())));
+        const bool pls = d->type == u"PLS_INTEGER";
+        if ((pls || d->type == u"INTEGER") && !n.IsOrdinal() && !n.IsClear()) n = ora::Decimal::From(n).Rounded(0).ToNumber();
+        if (pls && !n.IsClear() && !(n.IsOrdinal() && n.AsInt64() >= INT32_MIN && n.AsInt64() <= INT32_MAX)) ora::Overflow();
         if (d->precision > 0 && !n.IsClear()) {
           try {
             n = ora::FitNumber(n, d->precision, d->scale);
@@ -449,9 +452,18 @@ Variant Interpreter::eval(const Expr& e) {
         QString t = ora::ToText(a, nls) + ora::ToText(b, nls);
         return t.isEmpty() ? Variant::Null() : Variant(t);
       }
-      if (op == u"+") return ora::Add(a, b, nls);
-      if (op == u"-") return ora::Sub(a, b, nls);
-      if (op == u"*") return ora::Mul(a, b, nls);
+      if (op == u"+" || op == u"-" || op == u"*") {
+        Variant r = op == u"+" ? ora::Add(a, b, nls) : op == u"-" ? ora::Sub(a, b, nls) : ora::Mul(a, b, nls);
+        // Two PLS_INTEGERs compute in 32 bits: past them is an overflow, also
+        // where the result goes to a NUMBER.
+        auto pls = [&](const Expr& x) {
+          const Decl* d = x.kind == EK::Name && x.parts.size() == 1 ? lookup(x.parts[0]) : nullptr;
+          return d && d->type == u"PLS_INTEGER";
+        };
+        if (r.IsOrdinal() && (r.AsInt64() < INT32_MIN || r.AsInt64() > INT32_MAX) && pls(*e.args[0]) && pls(*e.args[1]))
+          ora::Overflow();
+        return r;
+      }
       if (op == u"/") return ora::Div(a, b, nls);
       if (op == u"**") return ora::Power(a, b, nls);
       if (a.IsClear() || b.IsClear()) return Variant::Null();
@@ -511,6 +523,7 @@ void Interpreter::declare(const PBlock& b, Frame& f) {
           d->precision = other->precision;
           d->scale = other->scale;
           d->boolean = other->boolean;
+          d->type = other->type;
         } else {
           QStringList table = d->typeOf.mid(0, d->typeOf.size() - 1);
           auto t = table.isEmpty() ? nullptr : s_.Db().Cat().ResolveTable(s_.Conn(), table, s_.CurrentSchema());

@@ -94,7 +94,9 @@ class BlockParser {
         def.base == u"SIMPLE_INTEGER") {
       d.kind = ColumnKind::Integer;
       d.precision = 0;
-      d.type = QStringLiteral("INTEGER");
+      // 32-bit integers: assignments round and check the range (ORA-01426);
+      // SIMPLE_INTEGER wraps on Oracle instead, not checked here.
+      d.type = def.base == u"SIMPLE_INTEGER" ? QStringLiteral("INTEGER") : QStringLiteral("PLS_INTEGER");
       return;
     }
     if (def.base == u"VARCHAR" || def.base == u"STRING" || def.base == u"NVARCHAR2" || def.base == u"LONG") {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/Decimal.h"
 #include "platform/engine/FormatModels.h"
 #include "platform/engine/OraValue.h"
 
@@ -29,24 +30,17 @@ struct Entry {
   bool nullIfAnyNull;
 };
 
-void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  auto* e = static_cast<Entry*>(sqlite3_user_data(ctx));
-  Args args;
-  args.reserve(argc);
-  for (int i = 0; i < argc; ++i) {
-    args.push_back(FromSqlite(argv[i]));
-    if (e->nullIfAnyNull && args.back().IsClear()) {
-      sqlite3_result_null(ctx);
-      return;
-    }
-  }
+// Runs a function's body, turning what it throws into the statement's error
+// (the Oracle error kept for the session to raise).
+template <class Body>
+void guarded(sqlite3_context* ctx, FunctionHost* host, Body body) {
   auto fail = [&](std::exception_ptr error, const QString& message) {
-    e->host->SetPendingError(std::move(error));
+    host->SetPendingError(std::move(error));
     QByteArray m = message.toUtf8();
     sqlite3_result_error(ctx, m.constData(), int(m.size()));
   };
   try {
-    ToSqlite(ctx, e->fn(*e->host, args));
+    body();
   } catch (const OracleError& ex) {
     fail(std::current_exception(), ex.Message());
   } catch (const EConvertError& ex) {
@@ -62,6 +56,75 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     fail(std::current_exception(), ex.Message());
   } catch (const std::exception& ex) {
     fail(std::current_exception(), QString::fromUtf8(ex.what()));
+  }
+}
+
+void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  auto* e = static_cast<Entry*>(sqlite3_user_data(ctx));
+  Args args;
+  args.reserve(argc);
+  for (int i = 0; i < argc; ++i) {
+    args.push_back(FromSqlite(argv[i]));
+    if (e->nullIfAnyNull && args.back().IsClear()) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  }
+  guarded(ctx, e->host, [&] { ToSqlite(ctx, e->fn(*e->host, args)); });
+}
+
+// SUM and AVG (ora_sum, ora_avg), as aggregates and over windows: exact in
+// decimal, NULLs skipped, NULL when no value came.
+struct SumState {
+  DecimalSum* sum;
+};
+DecimalSum* sumOf(sqlite3_context* ctx, bool create) {
+  auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, create ? int(sizeof(SumState)) : 0));
+  if (!st) return nullptr;
+  if (!st->sum && create) st->sum = new DecimalSum;
+  return st->sum;
+}
+// Adds (sign 1) or takes out (-1) a row's value: numbers as SQLite holds
+// them, anything else converted as Oracle converts it.
+void sumRow(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return;
+  auto* host = static_cast<FunctionHost*>(sqlite3_user_data(ctx));
+  guarded(ctx, host, [&] {
+    DecimalSum* s = sumOf(ctx, sign > 0);
+    if (!s) {
+      if (sign > 0) throw std::bad_alloc();
+      return;
+    }
+    switch (sqlite3_value_type(v)) {
+      case SQLITE_INTEGER:
+        s->AddInteger(sqlite3_value_int64(v), sign);
+        return;
+      case SQLITE_FLOAT:
+        s->AddDouble(sqlite3_value_double(v), sign);
+        return;
+      default:
+        if (Variant n = ToNumber(FromSqlite(v), host->NlsRef()); !n.IsClear()) s->Add(n, sign);
+    }
+  });
+}
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { sumRow(ctx, argv[0], 1); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { sumRow(ctx, argv[0], -1); }
+template <bool average>
+void sumValue(sqlite3_context* ctx) {
+  auto* host = static_cast<FunctionHost*>(sqlite3_user_data(ctx));
+  DecimalSum* s = sumOf(ctx, false);
+  if (!s || s->Count() == 0) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  guarded(ctx, host, [&] { ToSqlite(ctx, average ? s->Average() : s->Sum()); });
+}
+template <bool average>
+void sumFinal(sqlite3_context* ctx) {
+  sumValue<average>(ctx);
+  if (auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0))) {
+    delete st->sum;
+    st->sum = nullptr;
   }
 }
 
@@ -227,7 +290,7 @@ Variant fRound(FunctionHost& h, Args& a) {
   int n = places(h, a);
   Variant x = ToNumber(a[0], h.NlsRef());
   if (x.IsOrdinal()) return RoundInteger(x.AsInt64(), n, true);
-  return Number(RoundDecimal(x.AsDouble(), n));
+  return Decimal::From(x).Rounded(n).ToNumber();
 }
 Variant fTrunc(FunctionHost& h, Args& a) {
   if (a[0].Type() == VarType::Date)
@@ -235,7 +298,7 @@ Variant fTrunc(FunctionHost& h, Args& a) {
   int n = places(h, a);
   Variant x = ToNumber(a[0], h.NlsRef());
   if (x.IsOrdinal()) return RoundInteger(x.AsInt64(), n, false);
-  return Number(TruncDecimal(x.AsDouble(), n));
+  return Decimal::From(x).Truncated(n).ToNumber();
 }
 Variant fMod(FunctionHost& h, Args& a) {
   Variant x = ToNumber(a[0], h.NlsRef()), y = ToNumber(a[1], h.NlsRef());
@@ -246,10 +309,8 @@ Variant fMod(FunctionHost& h, Args& a) {
     if (m == -1) return Variant(std::int64_t(0));
     return Variant(std::int64_t(x.AsInt64() % m));
   }
-  double b = y.AsDouble();
-  if (b == 0) return x;
-  double av = x.AsDouble();
-  return Number(av - b * std::trunc(av / b));
+  if (y.AsDouble() == 0) return x;
+  return Decimal::From(x).Mod(Decimal::From(y)).ToNumber();
 }
 Variant fCeil(FunctionHost& h, Args& a) { return Number(std::ceil(num(h, a[0]))); }
 Variant fFloor(FunctionHost& h, Args& a) { return Number(std::floor(num(h, a[0]))); }
@@ -445,12 +506,21 @@ Variant fCast(FunctionHost& h, Args& a) {
     return textResult(text(h, a[0]));
   if (t.startsWith(QLatin1String("DATE")) || t.startsWith(QLatin1String("TIMESTAMP")))
     return ToDate(a[0], h.NlsRef(), h);
-  if (t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")))
-    return Number(RoundDecimal(num(h, a[0]), 0));
   Variant n = ToNumber(a[0], h.NlsRef());
-  int comma = int(t.indexOf(u','));
-  if (comma > 0 && !n.IsClear()) return Number(RoundDecimal(n.AsDouble(), t.mid(comma + 1).remove(u')').toInt()));
-  if (t.contains(u'(') && !n.IsClear() && comma < 0) return Number(RoundDecimal(n.AsDouble(), 0));
+  // INTEGER is NUMBER(38); NUMBER(p,s) rounds to its scale and refuses what
+  // its precision does not hold (ORA-01438), as a column of that type does.
+  if (t.startsWith(QLatin1String("INTEGER")) || t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")))
+    return FitNumber(n, 38, 0);
+  const int open = int(t.indexOf(u'('));
+  const QString base = open < 0 ? t.trimmed() : t.left(open).trimmed();
+  if (open > 0 && (base == u"NUMBER" || base == u"NUMERIC" || base == u"DECIMAL" || base == u"DEC")) {
+    const QStringList parts = t.mid(open + 1).remove(u')').split(u',');
+    const QString p = parts.value(0).trimmed();
+    const long long precision = p == u"*" ? 38 : p.toLongLong();
+    if (precision < 1 || precision > 38)
+      throw OracleError(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
+    return FitNumber(n, precision, parts.size() > 1 ? parts[1].trimmed().toLongLong() : 0);
+  }
   return n;
 }
 
@@ -607,6 +677,9 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
     sqlite3_create_function_v2(db, d.name, d.args, flags, e, dispatch, nullptr, nullptr,
                                [](void* p) { delete static_cast<Entry*>(p); });
   }
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  sqlite3_create_window_function(db, "ora_sum", 1, flags, host, sumStep, sumFinal<false>, sumValue<false>, sumInverse, nullptr);
+  sqlite3_create_window_function(db, "ora_avg", 1, flags, host, sumStep, sumFinal<true>, sumValue<true>, sumInverse, nullptr);
 }
 
 }  // namespace engine::ora

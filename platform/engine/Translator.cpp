@@ -669,7 +669,14 @@ QString Translator::func(const Expr& e, Scope& scope) {
       else inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args().join(QStringLiteral(", "));
       if ((n == u"MIN" || n == u"MAX") && e.args.size() != 1 && !e.star)
         throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-      QString fn = n.toLower();
+      // SUM and AVG add in decimal (SQLite's own add doubles), but the sum of
+      // an integer column (NUMBER(p) to 18 digits, always held as integers)
+      // stays SQLite's: exact on 64 bits, its overflow ORA-01426 as well.
+      const ColumnInfo* c = n == u"SUM" && e.args.size() == 1 ? columnOf(*e.args[0], scope) : nullptr;
+      const bool integers = c && c->scale == 0 && c->precision > 0 && c->precision <= 18 && c->type.startsWith(QLatin1String("NUMBER"));
+      QString fn = n == u"SUM" ? (integers ? QStringLiteral("sum") : QStringLiteral("ora_sum"))
+                   : n == u"AVG" ? QStringLiteral("ora_avg")
+                                 : n.toLower();
       QString out = fn + u'(' + inner + u')';
       if (e.over) out += over(*e.over, scope);
       return out;

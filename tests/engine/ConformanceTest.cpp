@@ -543,4 +543,102 @@ TEST_F(Conformance, Blocks) {
   for (const Case& c : kBlocks) run(c);
 }
 
+// NUMBER is decimal: what a sum, difference, product or quotient of decimals
+// prints as is what it compares equal to; ROUND goes half away from zero on the
+// decimal value; a cast or a column of NUMBER(p,s) refuses what its precision
+// does not hold. Each row fails where the arithmetic goes through doubles.
+constexpr char kWeights[] = "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(12,3));\nINSERT INTO KESTO.T_PESO VALUES (1, 24.315);\nINSERT INTO KESTO.T_PESO VALUES (2, 18.07);\nINSERT INTO KESTO.T_PESO VALUES (3, 0.1);\nINSERT INTO KESTO.T_PESO VALUES (4, 0.2);\nINSERT INTO KESTO.T_PESO VALUES (5, 31.605);\nINSERT INTO KESTO.T_PESO VALUES (6, 12.001);\nINSERT INTO KESTO.T_PESO VALUES (7, 9.999);\nINSERT INTO KESTO.T_PESO VALUES (8, 0.305);\nINSERT INTO KESTO.T_PESO VALUES (9, 27.48);\nINSERT INTO KESTO.T_PESO VALUES (10, 15.925);";
+const Case kDecimal[] = {
+    {"sum of decimals", "",
+     "SELECT 0.1 + 0.2 A, CASE WHEN 0.1 + 0.2 = 0.3 THEN 'igual' END B, CASE WHEN 0.1 + 0.2 > 0.3 THEN 'maior' END C FROM DUAL", "",
+     "A|B|C\n.3|igual|"},
+    {"differences", "", "SELECT 1.1 - 1 A, CASE WHEN 1 - 0.9 = 0.1 THEN 'igual' END B, 0.3 - 0.1 - 0.2 C FROM DUAL", "",
+     "A|B|C\n.1|igual|0"},
+    {"products", "",
+     "SELECT CASE WHEN 1.1 * 1.1 = 1.21 AND 0.07 * 100 = 7 AND 3 * 1.1 = 3.3 THEN 'igual' END A, 4.35 * 100 B, "
+     "CASE WHEN 4.35 * 100 = 435 THEN 'igual' END C FROM DUAL", "",
+     "A|B|C\nigual|435|igual"},
+    {"quotients", "",
+     "SELECT CASE WHEN 0.3 / 0.1 = 3 THEN 'igual' END A, 1 / 8 B, 10 / 4 C, 2 / 3 D, CASE WHEN 1 / 3 * 3 = 1 THEN 'igual' END E FROM DUAL",
+     "", "A|B|C|D|E\nigual|.125|2.5|.666666666666667|"},
+    {"rounding at .5", "",
+     "SELECT ROUND(2.5) A, ROUND(-2.5) B, ROUND(2.675, 2) C, ROUND(1.005, 2) D, ROUND(-0.125, 2) E, ROUND(1.15 * 3, 1) F, "
+     "ROUND(2 / 3, 2) G, ROUND(1250, -2) H FROM DUAL", "",
+     "A|B|C|D|E|F|G|H\n3|-3|2.68|1.01|-.13|3.5|.67|1300"},
+    {"truncation of a sum", "", "SELECT TRUNC((0.1 + 0.7) * 10) A, TRUNC(-1.999, 2) B, TRUNC(0.1 * 3, 1) C FROM DUAL", "",
+     "A|B|C\n8|-1.99|.3"},
+    {"mod of decimals", "", "SELECT MOD(1, 0.1) A, MOD(-7.5, 2) B, MOD(0.3, 0.1) C, MOD(5.5, 0) D FROM DUAL", "",
+     "A|B|C|D\n0|-1.5|0|5.5"},
+    {"negation and absolute value", "", "SELECT -(0.1 + 0.2) A, ABS(0.1 - 0.3) B, CASE WHEN -(0.1 + 0.2) = -0.3 THEN 'igual' END C FROM DUAL",
+     "", "A|B|C\n-.3|.2|igual"},
+    {"digits beyond a double's whole numbers", "",
+     "SELECT 9007199254740993 * 1.0 A, 9007199254740993 + 0.0 B, CASE WHEN 9007199254740993 * 1.0 > 9007199254740992 THEN 'maior' END C "
+     "FROM DUAL", "", "A|B|C\n9007199254740993|9007199254740993|maior"},
+    {"a whole double past 2^53 is the integer it holds", "",
+     "SELECT 8646911284551352320.0 + 8 A, 8646911284551352320.0 - 0.5 * 2 B FROM DUAL", "",
+     "A|B\n8646911284551352328|8646911284551352319"},
+    {"a quotient to 38 digits", "", "SELECT ROUND(1 / 7, 12) A, ROUND(100 / 7 * 7, 10) B, TRUNC(200 / 3, 13) C FROM DUAL", "",
+     "A|B|C\n.142857142857|100|66.6666666666666"},
+    {"sum of weights", kWeights,
+     "SELECT SUM(PESO) S, CASE WHEN SUM(PESO) = 140 THEN 'igual' END E, AVG(PESO) M, CASE WHEN AVG(PESO) = 14 THEN 'igual' END F "
+     "FROM KESTO.T_PESO", "", "S|E|M|F\n140|igual|14|igual"},
+    {"running sum of weights", kWeights,
+     "SELECT ID, SUM(PESO) OVER (ORDER BY ID ROWS 1 PRECEDING) S FROM KESTO.T_PESO WHERE ID IN (2, 3, 4, 5) ORDER BY ID", "",
+     "ID|S\n2|18.07\n3|18.17\n4|.3\n5|31.805"},
+    {"sum grouped and compared", kWeights,
+     "SELECT MOD(ID, 2) P, SUM(PESO) S FROM KESTO.T_PESO GROUP BY MOD(ID, 2) HAVING SUM(PESO) IN (46.501, 93.499) ORDER BY 1", "",
+     "P|S\n0|46.501\n1|93.499"},
+    {"sum of nothing and of integers", kWeights,
+     "SELECT SUM(PESO) A, AVG(PESO) B, (SELECT SUM(ID) FROM KESTO.T_PESO) C, (SELECT AVG(ID) FROM KESTO.T_PESO) D, "
+     "(SELECT SUM(DISTINCT MOD(ID, 3)) FROM KESTO.T_PESO) E FROM KESTO.T_PESO WHERE ID > 99", "", "A|B|C|D|E\n||55|5.5|3"},
+    {"sum of an integer column past 64 bits",
+     "CREATE TABLE KESTO.T_I (N NUMBER(18));\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\n",
+     "SELECT SUM(N) FROM KESTO.T_I", "", "ERROR: ORA-01426"},
+    {"weights written and read", "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(12,3))",
+     "INSERT INTO KESTO.T_PESO VALUES (1, 0.1 + 0.2)", "", "rows=1",
+     "SELECT PESO, PESO * 3 T FROM KESTO.T_PESO WHERE PESO = 0.3", "PESO|T\n.3|.9"},
+    {"a weight rounded to its scale", "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(12,3))",
+     "INSERT INTO KESTO.T_PESO VALUES (1, 1.0005)", "", "rows=1", "SELECT PESO FROM KESTO.T_PESO", "PESO\n1.001"},
+    {"a column's precision", "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(4,2))",
+     "INSERT INTO KESTO.T_PESO VALUES (1, 99.995)", "", "ERROR: ORA-01438", "SELECT COUNT(*) N FROM KESTO.T_PESO", "N\n0"},
+    // casts
+    {"cast beyond the precision", "", "SELECT CAST(1234.5 AS NUMBER(3)) FROM DUAL", "", "ERROR: ORA-01438"},
+    {"cast rounding up beyond the precision", "", "SELECT CAST(999.5 AS NUMBER(3)) FROM DUAL", "", "ERROR: ORA-01438"},
+    {"casts within the precision", "",
+     "SELECT CAST(123.45 AS NUMBER(5,1)) A, CAST(-0.005 AS NUMBER(4,2)) B, CAST('12.345' AS NUMBER(4,2)) C, CAST(2.5 AS INTEGER) D, "
+     "CAST(999.4 AS NUMBER(3)) E, CAST(0.1 + 0.2 AS NUMBER) F FROM DUAL", "",
+     "A|B|C|D|E|F\n123.5|-.01|12.35|3|999|.3"},
+    {"cast of an integer beyond the precision", "", "SELECT CAST(12345 AS NUMBER(4)) FROM DUAL", "", "ERROR: ORA-01438"},
+    {"cast to a scale beyond the precision", "",
+     "SELECT CAST(.01234 AS NUMBER(4,5)) A, CAST(.000127 AS NUMBER(4,5)) B FROM DUAL", "", "A|B\n.01234|.00013"},
+    {"cast to more digits than the scale holds", "", "SELECT CAST(.01234 AS NUMBER(3,5)) FROM DUAL", "", "ERROR: ORA-01438"},
+    {"cast to a precision out of range", "", "SELECT CAST(1 AS NUMBER(39)) FROM DUAL", "", "ERROR: ORA-01727"},
+    // the same arithmetic in PL/SQL
+    {"block sum of decimals", "",
+     "DECLARE a NUMBER := 0.1; b NUMBER := 0.2; s NUMBER := 0;\nBEGIN\n  IF a + b = 0.3 THEN :r := 'igual'; ELSE :r := 'diferente'; END IF;\n"
+     "  FOR i IN 1..10 LOOP s := s + a; END LOOP;\n  IF s = 1 THEN :s := 'um'; END IF;\n  :p := 4.35 * 100; :q := 0.3 / 0.1;\nEND;",
+     "", ":P=435\n:Q=3\n:R=igual\n:S=um"},
+    {"block rounding", "",
+     "DECLARE w NUMBER(12,3); BEGIN w := 1.0005; :w := w; :r := ROUND(2.675, 2); :t := TRUNC((0.1 + 0.7) * 10); :m := MOD(1, 0.1); END;", "",
+     ":M=0\n:R=2.68\n:T=8\n:W=1.001"},
+    {"block weights", kWeights,
+     "DECLARE s NUMBER := 0; BEGIN FOR r IN (SELECT PESO FROM KESTO.T_PESO) LOOP s := s + r.PESO; END LOOP;\n"
+     "  IF s = 140 THEN :s := 'igual'; END IF; SELECT SUM(PESO) INTO s FROM KESTO.T_PESO; :t := s; END;", "",
+     ":S=igual\n:T=140"},
+    {"block precision", "", "DECLARE n NUMBER(3); BEGIN n := 999.5; END;", "", "ERROR: ORA-06502"},
+    {"pls_integer overflow", "", "DECLARE x PLS_INTEGER := 2147483647; BEGIN x := x + 1; END;", "", "ERROR: ORA-01426"},
+    {"pls_integer sum into a number", "",
+     "DECLARE n1 PLS_INTEGER := 2147483647; n2 PLS_INTEGER := 1; n3 NUMBER; BEGIN n3 := n1 + n2; END;", "", "ERROR: ORA-01426"},
+    {"integer sum into a number", "",
+     "DECLARE n1 PLS_INTEGER := 2147483647; n2 INTEGER := 1; n3 NUMBER; BEGIN n3 := n1 + n2; :n := n3; END;", "", ":N=2147483648"},
+    {"pls_integer assigned", "",
+     "DECLARE x PLS_INTEGER; y BINARY_INTEGER := -2147483648; BEGIN x := 2.5; :x := x; :y := y; x := -2147483649; END;", "",
+     "ERROR: ORA-01426"},
+    {"pls_integer rounds", "", "DECLARE x PLS_INTEGER; y x%TYPE; BEGIN x := 2.5; y := -3.5; :x := x; :y := y; END;", "", ":X=3\n:Y=-4"},
+};
+
+TEST_F(Conformance, Decimal) {
+  for (const Case& c : kDecimal) run(c);
+}
+
 }  // namespace
