@@ -984,7 +984,178 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
   return p;
 }
 
-void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
+namespace {
+// Where a query's rows go: Variants, a vector per row.
+struct VariantRows {
+  std::vector<std::vector<Variant>>& rows;
+  std::vector<Variant> row;
+  void begin(int columns) { row.reserve(size_t(columns)); }
+  void end() { rows.push_back(std::move(row)); row = {}; }
+  void null() { row.push_back(Variant::Null()); }
+  void integer(std::int64_t v) { row.push_back(Variant(v)); }
+  void real(double v) { row.push_back(Variant(v)); }
+  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
+  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
+  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
+};
+
+// Or packed in a block, the texts as SQLite gives them.
+struct PackedRows {
+  RowBlock& block;
+  void begin(int) {}
+  void end() {}
+  void null() { block.AddNull(); }
+  void integer(std::int64_t v) { block.AddInteger(v); }
+  void real(double v) { block.AddDouble(v); }
+  void date(TDateTime v) { block.AddDate(v); }
+  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
+  void bytes(const void* data, int n) { block.AddBytes(data, n); }
+};
+
+// The UTF-16 length of UTF-8 text: a character of four bytes takes two units.
+int utf16Length(const unsigned char* t, int n) {
+  int units = 0;
+  for (int i = 0; i < n; ++i) {
+    if ((t[i] & 0xC0) != 0x80) ++units;
+    if (t[i] >= 0xF0) ++units;
+  }
+  return units;
+}
+
+// Steps a query to its end, handing every value to `out` in the kind its
+// column has (deciding the kind of a column the declaration leaves open from
+// its first value); the rows read, and SQLite's last answer in `rc`.
+template <typename Out>
+size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool>& decided, Out& out, int& rc) {
+  const int ncol = int(columns.size());
+  size_t count = 0;
+  auto decide = [&](int i, ColumnKind kind) {
+    if (!decided[size_t(i)]) {
+      columns[size_t(i)].kind = kind;
+      decided[size_t(i)] = true;
+    }
+  };
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    out.begin(ncol);
+    for (int i = 0; i < ncol; ++i) {
+      Column& c = columns[size_t(i)];
+      // The cell read through its value: one call to the connection (and its
+      // mutex) per cell. The session's lock keeps every other thread off the
+      // connection meanwhile.
+      sqlite3_value* cell = sqlite3_column_value(st, i);
+      switch (sqlite3_value_type(cell)) {
+        case SQLITE_NULL:
+          out.null();
+          break;
+        case SQLITE_INTEGER: {
+          std::int64_t v = sqlite3_value_int64(cell);
+          decide(i, ColumnKind::Float);
+          // Numbers come as doubles, as the dataset layer's float fields
+          // hold them, unless a double would not hold the integer exactly.
+          if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
+            out.real(double(v));
+          else
+            out.integer(v);
+          break;
+        }
+        case SQLITE_FLOAT:
+          decide(i, ColumnKind::Float);
+          out.real(sqlite3_value_double(cell));
+          break;
+        case SQLITE_TEXT: {
+          const unsigned char* t = sqlite3_value_text(cell);
+          const int n = sqlite3_value_bytes(cell);
+          if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
+            TDateTime dt;
+            if (ora::ParseIso(t, n, dt)) {
+              decide(i, ColumnKind::DateTime);
+              out.date(dt);
+              break;
+            }
+          }
+          decide(i, ColumnKind::Text);
+          // Never cut what was read: a longer text widens its column.
+          if (c.kind == ColumnKind::Text && n > c.size) c.size = std::max(c.size, utf16Length(t, n));
+          if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer)
+            out.text(t, n);  // a text in a numeric column (written by another program)
+          else if (n == 0)
+            out.null();
+          else
+            out.text(t, n);
+          break;
+        }
+        case SQLITE_BLOB:
+          decide(i, ColumnKind::Blob);
+          out.bytes(sqlite3_value_blob(cell), sqlite3_value_bytes(cell));
+          break;
+      }
+    }
+    out.end();
+    ++count;
+  }
+  return count;
+}
+}  // namespace
+
+Variant RowBlock::Value(int row, int column) const {
+  const Cell& c = cell(row, column);
+  switch (c.kind) {
+    case Kind::Null: return Variant::Null();
+    case Kind::Integer: return Variant(c.integer);
+    case Kind::Double: return Variant(c.real);
+    case Kind::Date: return Variant::FromDate(c.real);
+    case Kind::Text: return Variant(QString::fromUtf8(arena_.data() + c.offset, qsizetype(c.size)));
+    case Kind::Bytes: return Variant::FromBytes(QByteArray(arena_.data() + c.offset, qsizetype(c.size)));
+  }
+  return Variant::Null();
+}
+
+std::vector<Variant> RowBlock::Row(int row) const {
+  std::vector<Variant> values;
+  values.reserve(size_t(columns_));
+  for (int i = 0; i < columns_; ++i) values.push_back(Value(row, i));
+  return values;
+}
+
+void RowBlock::Reserve(size_t rows, size_t bytes) {
+  cells_.reserve(rows * size_t(columns_));
+  arena_.reserve(bytes);
+}
+
+void RowBlock::AddInteger(std::int64_t v) {
+  Cell& c = cells_.emplace_back();
+  c.kind = Kind::Integer;
+  c.integer = v;
+}
+
+void RowBlock::AddDouble(double v) {
+  Cell& c = cells_.emplace_back();
+  c.kind = Kind::Double;
+  c.real = v;
+}
+
+void RowBlock::AddDate(TDateTime v) {
+  Cell& c = cells_.emplace_back();
+  c.kind = Kind::Date;
+  c.real = v;
+}
+
+void RowBlock::addBytes(Kind kind, const void* data, int bytes) {
+  Cell& c = cells_.emplace_back();
+  c.kind = kind;
+  c.size = std::uint32_t(bytes);
+  c.offset = arena_.size();
+  // The arena grows by doubling, as the cells do: a few allocations a query.
+  if (arena_.capacity() - arena_.size() < size_t(bytes)) arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + size_t(bytes) + 4096));
+  const char* p = static_cast<const char*>(data);
+  arena_.insert(arena_.end(), p, p + bytes);
+}
+
+void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8, bytes); }
+void RowBlock::AddBytes(const void* data, int bytes) { addBytes(Kind::Bytes, data, bytes); }
+
+void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                              bool packed) {
   ensureTempTables();
   // DML on a table with row hooks: its row triggers are in place, and the
   // statement is atomic with what the hooks write.
@@ -1068,78 +1239,20 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
-    if (!owned) result.rows.reserve(p.lastRowCount);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      std::vector<Variant> row;
-      row.reserve(size_t(ncol));
-      for (int i = 0; i < ncol; ++i) {
-        Column& c = result.columns[size_t(i)];
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_NULL:
-            row.push_back(Variant::Null());
-            break;
-          case SQLITE_INTEGER: {
-            std::int64_t v = sqlite3_column_int64(st, i);
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Float;
-              decided[size_t(i)] = true;
-            }
-            // Numbers come as doubles, as the dataset layer's float fields
-            // hold them, unless a double would not hold the integer exactly.
-            if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
-              row.push_back(Variant(double(v)));
-            else row.push_back(Variant(v));
-            break;
-          }
-          case SQLITE_FLOAT:
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Float;
-              decided[size_t(i)] = true;
-            }
-            row.push_back(Variant(sqlite3_column_double(st, i)));
-            break;
-          case SQLITE_TEXT: {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            int n = sqlite3_column_bytes(st, i);
-            if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
-              TDateTime dt;
-              if (ora::ParseIso(t, n, dt)) {
-                if (!decided[size_t(i)]) {
-                  c.kind = ColumnKind::DateTime;
-                  decided[size_t(i)] = true;
-                }
-                row.push_back(Variant::FromDate(dt));
-                break;
-              }
-            }
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Text;
-              decided[size_t(i)] = true;
-            }
-            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && s.size() > c.size) c.size = int(s.size());  // never cut what was read
-            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
-              // A text in a numeric column (written by another program).
-              row.push_back(Variant(s));
-            } else {
-              row.push_back(s.isEmpty() ? Variant::Null() : Variant(s));
-            }
-            break;
-          }
-          case SQLITE_BLOB:
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Blob;
-              decided[size_t(i)] = true;
-            }
-            row.push_back(Variant::FromBytes(
-                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
-            break;
-        }
-      }
-      result.rows.push_back(std::move(row));
+    size_t count = 0;
+    int rc = SQLITE_DONE;
+    if (packed && !p.tr.dml) {
+      result.packed = std::make_shared<RowBlock>(ncol);
+      if (!owned) result.packed->Reserve(p.lastRowCount, p.lastBytes);
+      PackedRows rows{*result.packed};
+      count = readRows(st, result.columns, decided, rows, rc);
+      if (!owned) p.lastBytes = result.packed->Bytes();
+    } else {
+      if (!owned) result.rows.reserve(p.lastRowCount);
+      VariantRows rows{result.rows, {}};
+      count = readRows(st, result.columns, decided, rows, rc);
     }
-    if (!owned) p.lastRowCount = result.rows.size();
+    if (!owned) p.lastRowCount = count;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
@@ -1170,7 +1283,10 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   if (atomic) EndAtomic(atomic, true);
 }
 
-Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
+Result SessionImpl::Execute(const QString& sql, const Binds& binds) { return execute(sql, binds, false); }
+Result SessionImpl::ExecutePacked(const QString& sql, const Binds& binds) { return execute(sql, binds, true); }
+
+Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (depth_ == 0) {
@@ -1180,7 +1296,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
     workSpent_ = 0;
   }
   Nested nested(*this);
-  return executeStatement(sql, binds);
+  return executeStatement(sql, binds, packed);
 }
 
 namespace {
@@ -1194,7 +1310,7 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
 }
 }  // namespace
 
-Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds) {
+Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds, bool packed) {
   Result result;
   auto it = cache_.find(sqlText);
   std::shared_ptr<Prepared> p;
@@ -1240,7 +1356,7 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds)
     }
   }
   int position = 0;
-  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result);
+  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
   if (p->tr.dml) {
     // DML ... RETURNING INTO hands its values back as output binds only.
     result.columns.clear();

@@ -65,10 +65,56 @@ struct Bind {
 };
 using Binds = std::vector<Bind>;
 
+// A query's rows kept packed, as the dataset layer holds them: the cells of
+// every row in one array (row after row) and the texts and blobs in one byte
+// arena, as SQLite gave them (UTF-8), so that keeping a row costs no allocation
+// of its own. A value becomes a Variant only when it is read; each read makes
+// its own, so a value read stays valid whatever happens to the block after.
+class RowBlock {
+ public:
+  explicit RowBlock(int columns = 0) : columns_(columns) {}
+  int ColumnCount() const { return columns_; }
+  int RowCount() const { return columns_ > 0 ? int(cells_.size() / size_t(columns_)) : 0; }
+  // The value as a query's row gives it (Null, Int64, Double, Date, text, bytes).
+  Variant Value(int row, int column) const;
+  bool IsNull(int row, int column) const { return cell(row, column).kind == Kind::Null; }
+  std::vector<Variant> Row(int row) const;
+
+  // The bytes its texts and blobs take.
+  size_t Bytes() const { return arena_.size(); }
+  // Filling, a row's cells in column order.
+  void Reserve(size_t rows, size_t bytes);
+  void AddNull() { cells_.push_back(Cell{}); }
+  void AddInteger(std::int64_t v);
+  void AddDouble(double v);
+  void AddDate(TDateTime v);
+  void AddText(const char* utf8, int bytes);
+  void AddBytes(const void* data, int bytes);
+
+ private:
+  enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes };
+  struct Cell {
+    Kind kind = Kind::Null;
+    std::uint32_t size = 0;  // text and bytes: their length in the arena
+    union {
+      std::int64_t integer = 0;
+      double real;
+      std::uint64_t offset;  // text and bytes: where they start in the arena
+    };
+  };
+  const Cell& cell(int row, int column) const { return cells_[size_t(row) * size_t(columns_) + size_t(column)]; }
+  void addBytes(Kind kind, const void* data, int bytes);
+  int columns_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<char> arena_;
+};
+
 // The outcome of one statement or block.
 struct Result {
   std::vector<Column> columns;              // empty unless a query
   std::vector<std::vector<Variant>> rows;   // a query's rows
+  // A query run with ExecutePacked: its rows, in place of `rows`.
+  std::shared_ptr<RowBlock> packed;
   long long rowsAffected = 0;               // DML
   Binds outputs;                            // output binds of a block, by name
 };
@@ -93,6 +139,10 @@ class Session : public std::enable_shared_from_this<Session> {
   // the statement commits when it succeeds; a failed statement leaves nothing
   // half-written.
   virtual Result Execute(const QString& sql, const Binds& binds = {}) = 0;
+  // The same, but a query's rows come packed in Result::packed (rows stays
+  // empty), as datasets keep them. A session that cannot pack gives them in
+  // rows as Execute does; readers take whichever is filled.
+  virtual Result ExecutePacked(const QString& sql, const Binds& binds = {}) { return Execute(sql, binds); }
 
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;
