@@ -359,9 +359,9 @@ class TDataSet : public QObject {
   // until something writes to it; then its values are its own.
   struct Record {
     int packedRow = -1;
+    TUpdateStatus status = TUpdateStatus::usUnmodified;
     std::vector<Variant> values;
     std::unique_ptr<std::vector<Variant>> original;  // values before the cached changes
-    TUpdateStatus status = TUpdateStatus::usUnmodified;
     TBookmark id = -1;
     long long changeOrder = 0;  // when it first became a pending change
   };

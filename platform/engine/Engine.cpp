@@ -1097,15 +1097,27 @@ size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool
 }
 }  // namespace
 
+double RowBlock::real(size_t i) const {
+  double v;
+  std::memcpy(&v, &bits_[i], sizeof v);
+  return v;
+}
+
 Variant RowBlock::Value(int row, int column) const {
-  const Cell& c = cell(row, column);
-  switch (c.kind) {
+  const size_t i = at(row, column);
+  switch (kinds_[i]) {
     case Kind::Null: return Variant::Null();
-    case Kind::Integer: return Variant(c.integer);
-    case Kind::Double: return Variant(c.real);
-    case Kind::Date: return Variant::FromDate(c.real);
-    case Kind::Text: return Variant(QString::fromUtf8(arena_.data() + c.offset, qsizetype(c.size)));
-    case Kind::Bytes: return Variant::FromBytes(QByteArray(arena_.data() + c.offset, qsizetype(c.size)));
+    case Kind::Integer: return Variant(std::int64_t(bits_[i]));
+    case Kind::Double: return Variant(real(i));
+    case Kind::Date: return Variant::FromDate(real(i));
+    case Kind::Text:
+    case Kind::Bytes: {
+      std::uint32_t n;
+      const char* p = arena_.data() + bits_[i];
+      std::memcpy(&n, p, sizeof n);
+      if (kinds_[i] == Kind::Text) return Variant(QString::fromUtf8(p + sizeof n, qsizetype(n)));
+      return Variant::FromBytes(QByteArray(p + sizeof n, qsizetype(n)));
+    }
   }
   return Variant::Null();
 }
@@ -1118,37 +1130,33 @@ std::vector<Variant> RowBlock::Row(int row) const {
 }
 
 void RowBlock::Reserve(size_t rows, size_t bytes) {
-  cells_.reserve(rows * size_t(columns_));
+  kinds_.reserve(rows * size_t(columns_));
+  bits_.reserve(rows * size_t(columns_));
   arena_.reserve(bytes);
 }
 
-void RowBlock::AddInteger(std::int64_t v) {
-  Cell& c = cells_.emplace_back();
-  c.kind = Kind::Integer;
-  c.integer = v;
-}
-
 void RowBlock::AddDouble(double v) {
-  Cell& c = cells_.emplace_back();
-  c.kind = Kind::Double;
-  c.real = v;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  add(Kind::Double, bits);
 }
 
 void RowBlock::AddDate(TDateTime v) {
-  Cell& c = cells_.emplace_back();
-  c.kind = Kind::Date;
-  c.real = v;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  add(Kind::Date, bits);
 }
 
 void RowBlock::addBytes(Kind kind, const void* data, int bytes) {
-  Cell& c = cells_.emplace_back();
-  c.kind = kind;
-  c.size = std::uint32_t(bytes);
-  c.offset = arena_.size();
+  add(kind, arena_.size());
+  const std::uint32_t n = std::uint32_t(bytes);
+  const size_t need = sizeof n + n;
   // The arena grows by doubling, as the cells do: a few allocations a query.
-  if (arena_.capacity() - arena_.size() < size_t(bytes)) arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + size_t(bytes) + 4096));
+  if (arena_.capacity() - arena_.size() < need) arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + need + 4096));
+  const char* len = reinterpret_cast<const char*>(&n);
+  arena_.insert(arena_.end(), len, len + sizeof n);
   const char* p = static_cast<const char*>(data);
-  arena_.insert(arena_.end(), p, p + bytes);
+  arena_.insert(arena_.end(), p, p + n);
 }
 
 void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8, bytes); }
@@ -1159,7 +1167,12 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   ensureTempTables();
   // DML on a table with row hooks: its row triggers are in place, and the
   // statement is atomic with what the hooks write.
-  const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
+  const RoutineRegistry& registry = RoutineRegistry::Instance();
+  if (const int g = registry.RowHookGeneration(); p.hookGeneration != g) {
+    p.hooked = p.tr.dml && registry.HasRowHooks(p.tr.target);
+    p.hookGeneration = g;
+  }
+  const bool hooked = p.hooked;
   if (hooked) ensureRowHooks(p.tr.target);
   ensureTableFunctions(p.tr.tableFunctions);
   sqlite3_stmt* st = nullptr;
@@ -1184,11 +1197,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     bool owned;
     bool prev;
     ~Use() {
+      // Every parameter is bound again on the next run: no clearing.
       if (owned) sqlite3_finalize(st);
-      else {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-      }
+      else sqlite3_reset(st);
       p.inUse = prev;
     }
   } use{p, st, owned, p.inUse};

@@ -66,26 +66,27 @@ struct Bind {
 using Binds = std::vector<Bind>;
 
 // A query's rows kept packed, as the dataset layer holds them: the cells of
-// every row in one array (row after row) and the texts and blobs in one byte
-// arena, as SQLite gave them (UTF-8), so that keeping a row costs no allocation
-// of its own. A value becomes a Variant only when it is read; each read makes
-// its own, so a value read stays valid whatever happens to the block after.
+// every row in one array (row after row: a kind byte and eight bytes of value
+// each) and the texts and blobs in one byte arena, as SQLite gave them (UTF-8),
+// so that keeping a row costs no allocation of its own. A value becomes a
+// Variant only when it is read; each read makes its own, so a value read stays
+// valid whatever happens to the block after.
 class RowBlock {
  public:
   explicit RowBlock(int columns = 0) : columns_(columns) {}
   int ColumnCount() const { return columns_; }
-  int RowCount() const { return columns_ > 0 ? int(cells_.size() / size_t(columns_)) : 0; }
+  int RowCount() const { return columns_ > 0 ? int(kinds_.size() / size_t(columns_)) : 0; }
   // The value as a query's row gives it (Null, Int64, Double, Date, text, bytes).
   Variant Value(int row, int column) const;
-  bool IsNull(int row, int column) const { return cell(row, column).kind == Kind::Null; }
+  bool IsNull(int row, int column) const { return kinds_[at(row, column)] == Kind::Null; }
   std::vector<Variant> Row(int row) const;
-
   // The bytes its texts and blobs take.
   size_t Bytes() const { return arena_.size(); }
+
   // Filling, a row's cells in column order.
   void Reserve(size_t rows, size_t bytes);
-  void AddNull() { cells_.push_back(Cell{}); }
-  void AddInteger(std::int64_t v);
+  void AddNull() { add(Kind::Null, 0); }
+  void AddInteger(std::int64_t v) { add(Kind::Integer, std::uint64_t(v)); }
   void AddDouble(double v);
   void AddDate(TDateTime v);
   void AddText(const char* utf8, int bytes);
@@ -93,19 +94,18 @@ class RowBlock {
 
  private:
   enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes };
-  struct Cell {
-    Kind kind = Kind::Null;
-    std::uint32_t size = 0;  // text and bytes: their length in the arena
-    union {
-      std::int64_t integer = 0;
-      double real;
-      std::uint64_t offset;  // text and bytes: where they start in the arena
-    };
-  };
-  const Cell& cell(int row, int column) const { return cells_[size_t(row) * size_t(columns_) + size_t(column)]; }
+  size_t at(int row, int column) const { return size_t(row) * size_t(columns_) + size_t(column); }
+  void add(Kind kind, std::uint64_t bits) {
+    kinds_.push_back(kind);
+    bits_.push_back(bits);
+  }
+  double real(size_t i) const;
   void addBytes(Kind kind, const void* data, int bytes);
   int columns_ = 0;
-  std::vector<Cell> cells_;
+  std::vector<Kind> kinds_;
+  // The value's bits: the integer, the double, or for text and bytes where
+  // their length (four bytes) and then their bytes start in the arena.
+  std::vector<std::uint64_t> bits_;
   std::vector<char> arena_;
 };
 

@@ -811,7 +811,8 @@ void Interpreter::run(const PStmt& s) {
         for (const auto& col : c->columns) rec.fields << col.name;
         try {
           for (size_t i = 0; i < c->rows.size(); ++i) {
-            vars_[s.loopVar->id].values = c->rows[i];
+            // Each row is handed to the loop's record once: moved, not copied.
+            vars_[s.loopVar->id].values = std::move(c->rows[i]);
             c->count = static_cast<long long>(i + 1);
             if (!runBody()) break;
           }
