@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <thread>
 
 #include "support/ErpTestDatabase.h"
 
@@ -427,4 +428,52 @@ TEST(Session, KeyListsBelongToTheirConnectionAndOutliveCommits) {
   }
   a.Execute(QStringLiteral("DROP TABLE KESTO.T_LISTA"));
   EXPECT_THROW(b->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_LISTA")), engine::OracleError);
+}
+
+// A block's statements are translated and prepared once per session and kept
+// with its text: a table made again with other columns, another session and
+// other threads on the same session each get statements of their own state.
+TEST(Session, KeptBlockStatementsFollowDdlSessionsAndThreads) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  const auto makeTable = [&](const QString& columns, const QString& rows) {
+    admin->ExecuteScript(QStringLiteral("CREATE TABLE KESTO_VEN.TESTE_LOOP (%1);\n"
+                                        "GRANT SELECT, UPDATE ON KESTO_VEN.TESTE_LOOP TO KESTO_USER;\n%2")
+                             .arg(columns, rows));
+  };
+  makeTable(QStringLiteral("ID NUMBER(9), V NUMBER(9)"),
+            QStringLiteral("INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (1, 0);\nINSERT INTO KESTO_VEN.TESTE_LOOP VALUES (2, 0);\n"));
+  const QString block = QStringLiteral(
+      "BEGIN\n  FOR R IN (SELECT ID FROM KESTO_VEN.TESTE_LOOP ORDER BY ID) LOOP\n"
+      "    UPDATE KESTO_VEN.TESTE_LOOP SET V = V + R.ID WHERE ID = R.ID;\n  END LOOP;\nEND;");
+  const auto sum = [&] {
+    return erp.session->Execute(QStringLiteral("SELECT SUM(V) FROM KESTO_VEN.TESTE_LOOP")).rows[0][0].AsInteger();
+  };
+  erp.session->Execute(block);
+  erp.session->Execute(block);
+  EXPECT_EQ(sum(), 6);
+
+  // The same name, the columns in another order and one more between them.
+  admin->Execute(QStringLiteral("DROP TABLE KESTO_VEN.TESTE_LOOP"));
+  makeTable(QStringLiteral("V NUMBER(9), NOTA VARCHAR2(10), ID NUMBER(9)"),
+            QStringLiteral("INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'a', 1);\n"
+                           "INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'b', 2);\n"
+                           "INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'c', 3);\n"));
+  erp.session->Execute(block);
+  EXPECT_EQ(sum(), 6);
+  Result notes = erp.session->Execute(QStringLiteral("SELECT NOTA, V FROM KESTO_VEN.TESTE_LOOP ORDER BY ID"));
+  ASSERT_EQ(notes.rows.size(), 3u);
+  EXPECT_EQ(notes.rows[2][0].AsString(), QStringLiteral("c"));
+  EXPECT_EQ(notes.rows[2][1].AsInteger(), 3);
+
+  erp.Connect()->Execute(block);
+  EXPECT_EQ(sum(), 12);
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) erp.session->Execute(block);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(sum(), 12 + 20 * 6);
 }
