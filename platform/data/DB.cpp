@@ -174,7 +174,9 @@ bool TField::IsNull() const {
 
 Variant TField::Value() const {
   if (!dataSet_) return Variant::Null();
-  return normalize(dataSet_->readSlot(slot_));
+  Variant v = dataSet_->readSlot(slot_);
+  if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;  // moved out, not copied
+  return normalize(v);
 }
 
 Variant TField::NewValue() const { return Value(); }
@@ -552,16 +554,16 @@ Variant TDataSet::valueOf(const Record& record, int slot) const {
     if (slot < packed_->ColumnCount()) return packed_->Value(record.packedRow, slot);
     return Variant::Null();
   }
-  if (size_t(slot) >= record.values.size()) return Variant::Null();
-  return record.values[size_t(slot)];
+  if (!record.own || size_t(slot) >= record.own->values.size()) return Variant::Null();
+  return record.own->values[size_t(slot)];
 }
 
 std::vector<Variant>& TDataSet::materialize(Record& record) {
   if (record.packedRow >= 0) {
-    record.values = packed_->Row(record.packedRow);
+    record.Mine().values = packed_->Row(record.packedRow);
     record.packedRow = -1;
   }
-  return record.values;
+  return record.Mine().values;
 }
 
 Variant TDataSet::readSlot(int slot) const {
@@ -582,9 +584,10 @@ Variant TDataSet::readSlot(int slot) const {
 Variant TDataSet::readOldSlot(int slot) const {
   const Record* rec = currentRecord();
   if (!rec || rec->status == TUpdateStatus::usInserted) return Variant::Null();
-  if (!rec->original) return valueOf(*rec, slot);
-  if (slot < 0 || size_t(slot) >= rec->original->size()) return Variant::Null();
-  return (*rec->original)[size_t(slot)];
+  const std::vector<Variant>* original = rec->Original();
+  if (!original) return valueOf(*rec, slot);
+  if (slot < 0 || size_t(slot) >= original->size()) return Variant::Null();
+  return (*original)[size_t(slot)];
 }
 
 std::vector<Variant>* TDataSet::writableValues() {
@@ -661,7 +664,7 @@ QString TDataSet::DisplayTextAt(int row, int fieldIndex) {
   // The row stands in for the current record while the text is made, so that a
   // text handler reading other fields reads this row (from the packed rows
   // while it has no values of its own).
-  RecordContext context(*this, rec.packedRow >= 0 ? nullptr : &rec.values, &rec);
+  RecordContext context(*this, rec.packedRow >= 0 ? nullptr : &rec.Mine().values, &rec);
   return field->DisplayText();
 }
 
@@ -840,7 +843,12 @@ void TDataSet::Edit() {
   checkCanModify();
   fire(BeforeEdit);
   const Record& current = rows_[size_t(cur_)];
-  editValues_ = current.packedRow >= 0 ? packed_->Row(current.packedRow) : current.values;
+  if (current.packedRow >= 0)
+    editValues_ = packed_->Row(current.packedRow);
+  else if (current.own)
+    editValues_ = current.own->values;
+  else
+    editValues_.clear();
   editValues_.resize(size_t(dataSlots_ + calcSlots_));
   blobModified_.assign(size_t(dataSlots_ + calcSlots_), false);
   modified_ = false;
@@ -860,7 +868,7 @@ void TDataSet::beginInsertAppend() {
 void TDataSet::endInsertAppend(int position) {
   const int previous = cur_;
   Record rec;
-  rec.values.assign(size_t(dataSlots_ + calcSlots_), Variant::Null());
+  rec.Mine().values.assign(size_t(dataSlots_ + calcSlots_), Variant::Null());
   rec.status = TUpdateStatus::usInserted;
   rec.id = nextId_++;
   rows_.insert(rows_.begin() + position, std::move(rec));
@@ -900,9 +908,9 @@ void TDataSet::Append() {
 }
 
 void TDataSet::markChanged(Record& record, TUpdateStatus status) {
-  if (!record.original && record.status == TUpdateStatus::usUnmodified)
-    record.original = std::make_unique<std::vector<Variant>>(materialize(record));
-  if (record.changeOrder == 0) record.changeOrder = ++changeCounter_;
+  if (!record.Original() && record.status == TUpdateStatus::usUnmodified)
+    record.Mine().original = std::make_unique<std::vector<Variant>>(materialize(record));
+  if (record.Mine().changeOrder == 0) record.Mine().changeOrder = ++changeCounter_;
   if (record.status != TUpdateStatus::usInserted) record.status = status;
 }
 
@@ -934,11 +942,11 @@ void TDataSet::doPost() {
       else
         applyDirect(TUpdateKind::ukModify, rec);
     }
-    rec.values = std::move(editValues_);
+    rec.Mine().values = std::move(editValues_);
     rec.packedRow = -1;
     editValues_.clear();
   } else if (CachedUpdates) {
-    rec.changeOrder = ++changeCounter_;
+    rec.Mine().changeOrder = ++changeCounter_;
   } else {
     applyDirect(TUpdateKind::ukInsert, rec);
     rec.status = TUpdateStatus::usUnmodified;
@@ -1060,10 +1068,10 @@ void TDataSet::ApplyUpdates() {
   };
   std::vector<Change> changes;
   for (Record& r : rows_) {
-    if (r.status == TUpdateStatus::usModified) changes.push_back({r.changeOrder, TUpdateKind::ukModify, &r});
-    if (r.status == TUpdateStatus::usInserted) changes.push_back({r.changeOrder, TUpdateKind::ukInsert, &r});
+    if (r.status == TUpdateStatus::usModified) changes.push_back({r.ChangeOrder(), TUpdateKind::ukModify, &r});
+    if (r.status == TUpdateStatus::usInserted) changes.push_back({r.ChangeOrder(), TUpdateKind::ukInsert, &r});
   }
-  for (DeletedRecord& d : deleted_) changes.push_back({d.record.changeOrder, TUpdateKind::ukDelete, &d.record});
+  for (DeletedRecord& d : deleted_) changes.push_back({d.record.ChangeOrder(), TUpdateKind::ukDelete, &d.record});
   if (changes.empty()) return;
   // In the order the changes were made, so that a key deleted and inserted again works.
   std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.order < b.order; });
@@ -1083,9 +1091,7 @@ void TDataSet::ApplyUpdates() {
 void TDataSet::CommitUpdates() {
   for (Record& r : rows_) {
     if (state_ == TDataSetState::dsInsert && &r == &rows_[size_t(cur_)]) continue;
-    r.status = TUpdateStatus::usUnmodified;
-    r.original.reset();
-    r.changeOrder = 0;
+    r.ForgetChange(false);
   }
   deleted_.clear();
 }
@@ -1093,10 +1099,7 @@ void TDataSet::CommitUpdates() {
 void TDataSet::restoreDeleted() {
   for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
     Record rec = std::move(it->record);
-    if (rec.original) rec.values = std::move(*rec.original);
-    rec.original.reset();
-    rec.status = TUpdateStatus::usUnmodified;
-    rec.changeOrder = 0;
+    rec.ForgetChange(true);
     const int at = indexOfId(it->nextId);
     rows_.insert(at < 0 ? rows_.end() : rows_.begin() + at, std::move(rec));
   }
@@ -1111,10 +1114,7 @@ void TDataSet::CancelUpdates() {
   kept.reserve(rows_.size());
   for (Record& r : rows_) {
     if (r.status == TUpdateStatus::usInserted) continue;
-    if (r.original) r.values = std::move(*r.original);
-    r.original.reset();
-    r.status = TUpdateStatus::usUnmodified;
-    r.changeOrder = 0;
+    r.ForgetChange(true);
     kept.push_back(std::move(r));
   }
   rows_ = std::move(kept);
@@ -1137,10 +1137,7 @@ void TDataSet::RevertRecord() {
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     bof_ = eof_ = rows_.empty();
   } else if (rec.status == TUpdateStatus::usModified) {
-    rec.values = std::move(*rec.original);
-    rec.original.reset();
-    rec.status = TUpdateStatus::usUnmodified;
-    rec.changeOrder = 0;
+    rec.ForgetChange(true);
   } else {
     return;
   }
@@ -1164,7 +1161,7 @@ void TDataSet::loadRows(FetchedRows&& rows) {
   rows_.reserve(rows.values.size());
   for (auto& r : rows.values) {
     Record rec;
-    rec.values = std::move(r);
+    rec.Mine().values = std::move(r);
     rec.id = nextId_++;
     rows_.push_back(std::move(rec));
   }

@@ -355,15 +355,33 @@ class TDataSet : public QObject {
  private:
   friend class TField;
   friend class TDataSetUpdateObject;
-  // A fetched record stays in the packed rows (`packedRow`, `values` empty)
-  // until something writes to it; then its values are its own.
+  // A fetched record stays in the packed rows (`packedRow`, no values of its
+  // own) until something writes to it; then its values are its own. What a
+  // record has of its own lives apart, so that a packed record is small.
   struct Record {
+    struct Own {
+      std::vector<Variant> values;
+      std::unique_ptr<std::vector<Variant>> original;  // values before the cached changes
+      long long changeOrder = 0;  // when it first became a pending change
+    };
+    TBookmark id = -1;
     int packedRow = -1;
     TUpdateStatus status = TUpdateStatus::usUnmodified;
-    std::vector<Variant> values;
-    std::unique_ptr<std::vector<Variant>> original;  // values before the cached changes
-    TBookmark id = -1;
-    long long changeOrder = 0;  // when it first became a pending change
+    std::unique_ptr<Own> own;
+    Own& Mine() {
+      if (!own) own = std::make_unique<Own>();
+      return *own;
+    }
+    const std::vector<Variant>* Original() const { return own ? own->original.get() : nullptr; }
+    long long ChangeOrder() const { return own ? own->changeOrder : 0; }
+    // No pending change any more; with `restore`, the values before it come back.
+    void ForgetChange(bool restore) {
+      status = TUpdateStatus::usUnmodified;
+      if (!own) return;
+      if (restore && own->original) own->values = std::move(*own->original);
+      own->original.reset();
+      own->changeOrder = 0;
+    }
   };
   struct DeletedRecord {
     Record record;

@@ -1097,25 +1097,91 @@ size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool
 }
 }  // namespace
 
-double RowBlock::real(size_t i) const {
-  double v;
-  std::memcpy(&v, &bits_[i], sizeof v);
-  return v;
+namespace {
+// Chunks of packed rows freed by results that closed, kept for the next ones
+// of the process: a large query opened again writes into memory that is
+// already mapped instead of faulting in fresh pages. At most kKeep chunks of
+// each of the two sizes (about 17 MB in all); others go back to the heap.
+class ChunkPool {
+ public:
+  static ChunkPool& Instance() {
+    static ChunkPool pool;
+    return pool;
+  }
+  // `kind` 0: chunks of cells, 1: chunks of text, each of one fixed size.
+  void* Take(int kind, size_t size) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      std::vector<void*>& spare = spare_[kind];
+      if (!spare.empty()) {
+        void* p = spare.back();
+        spare.pop_back();
+        return p;
+      }
+    }
+    return ::operator new(size);
+  }
+  void Give(int kind, void* p) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      std::vector<void*>& spare = spare_[kind];
+      if (spare.size() < kKeep) {
+        spare.push_back(p);
+        return;
+      }
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kKeep = 32;
+  std::mutex mu_;
+  std::vector<void*> spare_[2];
+};
+
+constexpr int kCellPool = 0, kTextPool = 1;
+}  // namespace
+
+RowBlock::~RowBlock() {
+  ChunkPool& pool = ChunkPool::Instance();
+  for (const Cells& c : chunks_) pool.Give(kCellPool, c.bits);
+  for (const Text& t : texts_) {
+    if (t.size == kTextChunkBytes) pool.Give(kTextPool, t.data);
+    else ::operator delete(t.data);
+  }
+}
+
+void RowBlock::newCells() {
+  void* p = ChunkPool::Instance().Take(kCellPool, kCellsPerChunk * (sizeof(std::uint64_t) + sizeof(Kind)));
+  auto* bits = static_cast<std::uint64_t*>(p);
+  chunks_.push_back({bits, reinterpret_cast<Kind*>(bits + kCellsPerChunk)});
+}
+
+bool RowBlock::IsNull(int row, int column) const {
+  const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+  return chunks_[i >> kCellShift].kinds[i & (kCellsPerChunk - 1)] == Kind::Null;
 }
 
 Variant RowBlock::Value(int row, int column) const {
-  const size_t i = at(row, column);
-  switch (kinds_[i]) {
+  const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+  const Cells& c = chunks_[i >> kCellShift];
+  const size_t at = i & (kCellsPerChunk - 1);
+  const std::uint64_t bits = c.bits[at];
+  switch (c.kinds[at]) {
     case Kind::Null: return Variant::Null();
-    case Kind::Integer: return Variant(std::int64_t(bits_[i]));
-    case Kind::Double: return Variant(real(i));
-    case Kind::Date: return Variant::FromDate(real(i));
+    case Kind::Integer: return Variant(std::int64_t(bits));
+    case Kind::Double:
+    case Kind::Date: {
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      return c.kinds[at] == Kind::Date ? Variant::FromDate(v) : Variant(v);
+    }
     case Kind::Text:
     case Kind::Bytes: {
+      const char* p = texts_[size_t(bits >> 32)].data + (bits & 0xFFFFFFFFu);
       std::uint32_t n;
-      const char* p = arena_.data() + bits_[i];
       std::memcpy(&n, p, sizeof n);
-      if (kinds_[i] == Kind::Text) return Variant(QString::fromUtf8(p + sizeof n, qsizetype(n)));
+      if (c.kinds[at] == Kind::Text) return Variant(QString::fromUtf8(p + sizeof n, qsizetype(n)));
       return Variant::FromBytes(QByteArray(p + sizeof n, qsizetype(n)));
     }
   }
@@ -1127,12 +1193,6 @@ std::vector<Variant> RowBlock::Row(int row) const {
   values.reserve(size_t(columns_));
   for (int i = 0; i < columns_; ++i) values.push_back(Value(row, i));
   return values;
-}
-
-void RowBlock::Reserve(size_t rows, size_t bytes) {
-  kinds_.reserve(rows * size_t(columns_));
-  bits_.reserve(rows * size_t(columns_));
-  arena_.reserve(bytes);
 }
 
 void RowBlock::AddDouble(double v) {
@@ -1148,15 +1208,19 @@ void RowBlock::AddDate(TDateTime v) {
 }
 
 void RowBlock::addBytes(Kind kind, const void* data, int bytes) {
-  add(kind, arena_.size());
   const std::uint32_t n = std::uint32_t(bytes);
   const size_t need = sizeof n + n;
-  // The arena grows by doubling, as the cells do: a few allocations a query.
-  if (arena_.capacity() - arena_.size() < need) arena_.reserve(std::max(arena_.capacity() * 2, arena_.size() + need + 4096));
-  const char* len = reinterpret_cast<const char*>(&n);
-  arena_.insert(arena_.end(), len, len + sizeof n);
-  const char* p = static_cast<const char*>(data);
-  arena_.insert(arena_.end(), p, p + n);
+  if (texts_.empty() || texts_.back().size - textUsed_ < need) {
+    // A value too large for a chunk gets one of its own size.
+    if (need > kTextChunkBytes) texts_.push_back({static_cast<char*>(::operator new(need)), need});
+    else texts_.push_back({static_cast<char*>(ChunkPool::Instance().Take(kTextPool, kTextChunkBytes)), kTextChunkBytes});
+    textUsed_ = 0;
+  }
+  char* p = texts_.back().data + textUsed_;
+  add(kind, (std::uint64_t(texts_.size() - 1) << 32) | textUsed_);
+  std::memcpy(p, &n, sizeof n);
+  if (n > 0) std::memcpy(p + sizeof n, data, n);
+  textUsed_ += need;
 }
 
 void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8, bytes); }
@@ -1254,10 +1318,8 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     int rc = SQLITE_DONE;
     if (packed && !p.tr.dml) {
       result.packed = std::make_shared<RowBlock>(ncol);
-      if (!owned) result.packed->Reserve(p.lastRowCount, p.lastBytes);
       PackedRows rows{*result.packed};
       count = readRows(st, result.columns, decided, rows, rc);
-      if (!owned) p.lastBytes = result.packed->Bytes();
     } else {
       if (!owned) result.rows.reserve(p.lastRowCount);
       VariantRows rows{result.rows, {}};

@@ -66,25 +66,27 @@ struct Bind {
 using Binds = std::vector<Bind>;
 
 // A query's rows kept packed, as the dataset layer holds them: the cells of
-// every row in one array (row after row: a kind byte and eight bytes of value
-// each) and the texts and blobs in one byte arena, as SQLite gave them (UTF-8),
-// so that keeping a row costs no allocation of its own. A value becomes a
-// Variant only when it is read; each read makes its own, so a value read stays
-// valid whatever happens to the block after.
+// every row (a kind byte and eight bytes of value each, row after row) and the
+// texts and blobs as SQLite gave them (UTF-8, after their length), both in
+// chunks of fixed size, so that keeping a row costs no allocation of its own
+// and a growing result is never copied. Freed chunks are kept for the next
+// results of the process, up to a bound. A value becomes a Variant only when
+// it is read; each read makes its own, so a value read stays valid whatever
+// happens to the block after.
 class RowBlock {
  public:
   explicit RowBlock(int columns = 0) : columns_(columns) {}
+  ~RowBlock();
+  RowBlock(const RowBlock&) = delete;
+  RowBlock& operator=(const RowBlock&) = delete;
   int ColumnCount() const { return columns_; }
-  int RowCount() const { return columns_ > 0 ? int(kinds_.size() / size_t(columns_)) : 0; }
+  int RowCount() const { return columns_ > 0 ? int(cells_ / size_t(columns_)) : 0; }
   // The value as a query's row gives it (Null, Int64, Double, Date, text, bytes).
   Variant Value(int row, int column) const;
-  bool IsNull(int row, int column) const { return kinds_[at(row, column)] == Kind::Null; }
+  bool IsNull(int row, int column) const;
   std::vector<Variant> Row(int row) const;
-  // The bytes its texts and blobs take.
-  size_t Bytes() const { return arena_.size(); }
 
   // Filling, a row's cells in column order.
-  void Reserve(size_t rows, size_t bytes);
   void AddNull() { add(Kind::Null, 0); }
   void AddInteger(std::int64_t v) { add(Kind::Integer, std::uint64_t(v)); }
   void AddDouble(double v);
@@ -94,19 +96,33 @@ class RowBlock {
 
  private:
   enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes };
-  size_t at(int row, int column) const { return size_t(row) * size_t(columns_) + size_t(column); }
+  // A chunk of cells: the values' bits (the integer, the double, or for text
+  // and bytes the chunk and offset of their length and bytes), then the kinds.
+  static constexpr int kCellShift = 15;
+  static constexpr size_t kCellsPerChunk = size_t(1) << kCellShift;
+  static constexpr size_t kTextChunkBytes = 256 * 1024;
+  struct Cells {
+    std::uint64_t* bits;
+    Kind* kinds;
+  };
   void add(Kind kind, std::uint64_t bits) {
-    kinds_.push_back(kind);
-    bits_.push_back(bits);
+    const size_t at = cells_ & (kCellsPerChunk - 1);
+    if (at == 0) newCells();
+    chunks_.back().bits[at] = bits;
+    chunks_.back().kinds[at] = kind;
+    ++cells_;
   }
-  double real(size_t i) const;
+  void newCells();
   void addBytes(Kind kind, const void* data, int bytes);
   int columns_ = 0;
-  std::vector<Kind> kinds_;
-  // The value's bits: the integer, the double, or for text and bytes where
-  // their length (four bytes) and then their bytes start in the arena.
-  std::vector<std::uint64_t> bits_;
-  std::vector<char> arena_;
+  size_t cells_ = 0;
+  std::vector<Cells> chunks_;
+  struct Text {
+    char* data;
+    size_t size;  // kTextChunkBytes, or more for a value that fills a chunk of its own
+  };
+  std::vector<Text> texts_;
+  size_t textUsed_ = 0;  // bytes used in the last text chunk
 };
 
 // The outcome of one statement or block.

@@ -33,7 +33,6 @@ struct Prepared {
   std::vector<Column> columns;
   std::vector<bool> kindKnown;
   size_t lastRowCount = 0;  // rows of the previous run: the next one reserves as many
-  size_t lastBytes = 0;     // and the bytes of its texts, when packed
   // Whether it writes a table with row hooks, as of a registry's generation.
   int hookGeneration = -1;
   bool hooked = false;
