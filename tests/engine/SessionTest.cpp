@@ -477,3 +477,48 @@ TEST(Session, KeptBlockStatementsFollowDdlSessionsAndThreads) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(sum(), 12 + 20 * 6);
 }
+
+// Packed rows give every value as the rows of Execute do, across chunks of
+// cells and of text, with a value larger than a text chunk, and again when a
+// result reuses the chunks an earlier one freed.
+TEST(Session, PackedRowsGiveWhatExecuteGives) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  admin->ExecuteScript(QStringLiteral(
+      "CREATE TABLE KESTO_VEN.TESTE_PACOTE (ID NUMBER(9), TXT VARCHAR2(40), D DATE, X NUMBER, P NUMBER(12,3), C CLOB);\n"
+      "BEGIN\n  FOR I IN 1..12000 LOOP\n"
+      "    INSERT INTO KESTO_VEN.TESTE_PACOTE (ID, TXT, D, X, P) VALUES (I, 'linha ' || I || ' ção',\n"
+      "      CASE WHEN MOD(I, 3) = 0 THEN NULL ELSE TO_DATE('01/01/2024', 'DD/MM/YYYY') + I END,\n"
+      "      CASE WHEN MOD(I, 2) = 0 THEN NULL ELSE I * 1.5 END, I / 8);\n"
+      "  END LOOP;\nEND;\n/\n"));
+  const QString big(300000, u'x');
+  admin->Execute(QStringLiteral("UPDATE KESTO_VEN.TESTE_PACOTE SET C = :C, TXT = NULL WHERE ID = 7000"),
+                 {{QStringLiteral("C"), big}});
+  const QString sql = QStringLiteral("SELECT ID, TXT, D, X, P, C, '' E FROM KESTO_VEN.TESTE_PACOTE ORDER BY ID");
+  const Result plain = admin->Execute(sql);
+  ASSERT_EQ(plain.rows.size(), 12000u);
+  for (int round = 0; round < 2; ++round) {
+    const Result packed = admin->ExecutePacked(sql);
+    ASSERT_TRUE(packed.packed);
+    EXPECT_TRUE(packed.rows.empty());
+    const engine::RowBlock& b = *packed.packed;
+    ASSERT_EQ(b.RowCount(), 12000);
+    ASSERT_EQ(b.ColumnCount(), 7);
+    ASSERT_EQ(packed.columns.size(), plain.columns.size());
+    for (size_t c = 0; c < plain.columns.size(); ++c) {
+      EXPECT_EQ(packed.columns[c].kind, plain.columns[c].kind) << c;
+      EXPECT_EQ(packed.columns[c].size, plain.columns[c].size) << c;
+    }
+    int differing = 0;
+    for (int r = 0; r < 12000; ++r)
+      for (int c = 0; c < 7; ++c) {
+        const Variant& want = plain.rows[size_t(r)][size_t(c)];
+        const Variant got = b.Value(r, c);
+        if (got.Type() != want.Type() || got != want || b.IsNull(r, c) != want.IsNull()) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "round " << round;
+    EXPECT_EQ(b.Value(6999, 5).AsString(), big);
+    EXPECT_TRUE(b.IsNull(6999, 1));
+    EXPECT_EQ(b.Value(11999, 1).AsString(), QStringLiteral("linha 12000 ção"));
+  }
+}
