@@ -1012,16 +1012,6 @@ struct PackedRows {
   void bytes(const void* data, int n) { block.AddBytes(data, n); }
 };
 
-// The UTF-16 length of UTF-8 text: a character of four bytes takes two units.
-int utf16Length(const unsigned char* t, int n) {
-  int units = 0;
-  for (int i = 0; i < n; ++i) {
-    if ((t[i] & 0xC0) != 0x80) ++units;
-    if (t[i] >= 0xF0) ++units;
-  }
-  return units;
-}
-
 // Steps a query to its end, handing every value to `out` in the kind its
 // column has (deciding the kind of a column the declaration leaves open from
 // its first value); the rows read, and SQLite's last answer in `rc`.
@@ -1074,8 +1064,10 @@ size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool
             }
           }
           decide(i, ColumnKind::Text);
-          // Never cut what was read: a longer text widens its column.
-          if (c.kind == ColumnKind::Text && n > c.size) c.size = std::max(c.size, utf16Length(t, n));
+          // Never cut what was read: a longer text widens its column (its
+          // length in characters is never more than its length in bytes).
+          if (c.kind == ColumnKind::Text && n > c.size)
+            c.size = std::max(c.size, int(QString::fromUtf8(reinterpret_cast<const char*>(t), n).size()));
           if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer)
             out.text(t, n);  // a text in a numeric column (written by another program)
           else if (n == 0)
@@ -1105,8 +1097,9 @@ namespace {
 class ChunkPool {
  public:
   static ChunkPool& Instance() {
-    static ChunkPool pool;
-    return pool;
+    // Never destroyed: a result may be freed by a static's destructor.
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
   }
   // `kind` 0: chunks of cells, 1: chunks of text, each of one fixed size.
   void* Take(int kind, size_t size) {
@@ -1260,16 +1253,23 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     sqlite3_stmt* st;
     bool owned;
     bool prev;
+    bool large = false;
     ~Use() {
-      // Every parameter is bound again on the next run: no clearing.
+      // Every parameter is bound again on the next run, so the bindings are
+      // cleared only to free the copy of a large text or blob.
       if (owned) sqlite3_finalize(st);
       else sqlite3_reset(st);
+      if (!owned && large) sqlite3_clear_bindings(st);
       p.inUse = prev;
     }
   } use{p, st, owned, p.inUse};
   p.inUse = true;
 
-  for (int i = 0; i < p.tr.params.size(); ++i) ora::Bind(st, i + 1, bindValue(p.tr.params[i]));
+  for (int i = 0; i < p.tr.params.size(); ++i) {
+    const Variant v = bindValue(p.tr.params[i]);
+    use.large = use.large || v.IsBytes() || (v.IsString() && v.AsString().size() > 4096);
+    ora::Bind(st, i + 1, v);
+  }
 
   const int ncol = sqlite3_column_count(st);
   const bool query = ncol > 0;
