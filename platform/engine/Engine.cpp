@@ -1012,6 +1012,37 @@ struct PackedRows {
   void bytes(const void* data, int n) { block.AddBytes(data, n); }
 };
 
+// The day of the last date read in a column, as its text and its number.
+struct DayMemo {
+  unsigned char text[10];
+  TDateTime day = 0;
+  bool known = false;
+};
+
+// The form the engine writes dates in, "YYYY-MM-DD HH:MM:SS", read without the
+// general parser, the day's number kept from the row before when it is the
+// same day (rows of one day tend to follow each other); the value is the one
+// ora::ParseIso gives. False for any other form, which goes to ParseIso.
+bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt) {
+  if (n != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (unsigned(t[i] - '0') > 9) return false;
+  const auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+  if (!memo.known || std::memcmp(memo.text, t, sizeof memo.text) != 0) {
+    TDateTime day;
+    if (!TryEncodeDate(two(0) * 100 + two(2), two(5), two(8), day)) return false;
+    std::memcpy(memo.text, t, sizeof memo.text);
+    memo.day = day;
+    memo.known = true;
+  }
+  const int hour = two(11), minute = two(14), second = two(17);
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  // As TryEncodeTime and ComposeDateTime make it.
+  const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
+  dt = memo.day < 0 ? memo.day - time : memo.day + time;
+  return true;
+}
+
 // Steps a query to its end, handing every value to `out` in the kind its
 // column has (deciding the kind of a column the declaration leaves open from
 // its first value); the rows read, and SQLite's last answer in `rc`.
@@ -1019,6 +1050,7 @@ template <typename Out>
 size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool>& decided, Out& out, int& rc) {
   const int ncol = int(columns.size());
   size_t count = 0;
+  std::vector<DayMemo> days(static_cast<size_t>(ncol));
   auto decide = [&](int i, ColumnKind kind) {
     if (!decided[size_t(i)]) {
       columns[size_t(i)].kind = kind;
@@ -1057,7 +1089,7 @@ size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool
           const int n = sqlite3_value_bytes(cell);
           if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
             TDateTime dt;
-            if (ora::ParseIso(t, n, dt)) {
+            if (readEngineDate(t, n, days[size_t(i)], dt) || ora::ParseIso(t, n, dt)) {
               decide(i, ColumnKind::DateTime);
               out.date(dt);
               break;

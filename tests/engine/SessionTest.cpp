@@ -520,5 +520,21 @@ TEST(Session, PackedRowsGiveWhatExecuteGives) {
     EXPECT_EQ(b.Value(6999, 5).AsString(), big);
     EXPECT_TRUE(b.IsNull(6999, 1));
     EXPECT_EQ(b.Value(11999, 1).AsString(), QStringLiteral("linha 12000 ção"));
+    int wrongDates = 0;
+    for (int r = 0; r < 12000; ++r)
+      if ((r + 1) % 3 != 0 && b.Value(r, 2).AsDateTime() != EncodeDate(2024, 1, 1) + (r + 1)) ++wrongDates;
+    EXPECT_EQ(wrongDates, 0);
   }
+  // Dates with their time, before 1899 (negative day numbers) and at the ends
+  // of the calendar.
+  const Result dates = admin->ExecutePacked(QStringLiteral(
+      "SELECT TO_DATE('1850-06-01 18:30:15', 'YYYY-MM-DD HH24:MI:SS') A, "
+      "TO_DATE('2024-02-29 23:59:59', 'YYYY-MM-DD HH24:MI:SS') B, "
+      "TO_DATE('0001-01-01 00:00:01', 'YYYY-MM-DD HH24:MI:SS') C, "
+      "TO_DATE('9999-12-31 12:00:00', 'YYYY-MM-DD HH24:MI:SS') D FROM DUAL"));
+  ASSERT_TRUE(dates.packed);
+  EXPECT_EQ(dates.packed->Value(0, 0).AsDateTime(), EncodeDateTime(1850, 6, 1, 18, 30, 15, 0));
+  EXPECT_EQ(dates.packed->Value(0, 1).AsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 59, 0));
+  EXPECT_EQ(dates.packed->Value(0, 2).AsDateTime(), EncodeDateTime(1, 1, 1, 0, 0, 1, 0));
+  EXPECT_EQ(dates.packed->Value(0, 3).AsDateTime(), EncodeDateTime(9999, 12, 31, 12, 0, 0, 0));
 }
