@@ -197,6 +197,28 @@ void coldRuns(benchmark::State& state, const char* side, const QString& file) {
 
 void BM_QueryOpenCold(benchmark::State& state) { coldRuns(state, "engine", files().engineFile); }
 void BM_RawSqliteReadCold(benchmark::State& state) { coldRuns(state, "raw", files().rawFile); }
+
+// The two cold runs taken in turns, so that a change of the machine's load
+// meets both alike: the iteration time is the engine's, the counters give the
+// mean of each side and their ratio.
+void BM_QueryOpenColdPaired(benchmark::State& state) {
+  double engineTotal = 0, rawTotal = 0;
+  for (auto _ : state) {
+    const double raw = runColdChild("raw", files().rawFile);
+    const double engine = runColdChild("engine", files().engineFile);
+    if (raw < 0 || engine < 0) {
+      state.SkipWithError("a cold child failed");
+      break;
+    }
+    rawTotal += raw;
+    engineTotal += engine;
+    state.SetIterationTime(engine);
+  }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = rawTotal / n * 1000;
+  state.counters["engine_ms"] = engineTotal / n * 1000;
+  state.counters["ratio"] = rawTotal > 0 ? engineTotal / rawTotal : 0;
+}
 // The engine's share: the same statement run on the session, its values touched
 // once, without a dataset.
 void BM_EngineExecuteOnly(benchmark::State& state) {
@@ -216,6 +238,7 @@ BENCHMARK(BM_EngineExecuteOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryOpenAndReadEveryField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteReadCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryOpenCold)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryOpenColdPaired)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--cold-child") == 0) return coldChild(argv[2], argv[3]);
