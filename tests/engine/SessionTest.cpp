@@ -538,3 +538,22 @@ TEST(Session, PackedRowsGiveWhatExecuteGives) {
   EXPECT_EQ(dates.packed->Value(0, 2).AsDateTime(), EncodeDateTime(1, 1, 1, 0, 0, 1, 0));
   EXPECT_EQ(dates.packed->Value(0, 3).AsDateTime(), EncodeDateTime(9999, 12, 31, 12, 0, 0, 0));
 }
+
+// A kept block reads unqualified names in the schema current when it runs.
+TEST(Session, KeptBlockStatementsFollowTheCurrentSchema) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  admin->ExecuteScript(QStringLiteral(
+      "CREATE TABLE KESTO.TESTE_ESQUEMA (V NUMBER(9));\nINSERT INTO KESTO.TESTE_ESQUEMA VALUES (1);\n"
+      "CREATE TABLE KESTO_VEN.TESTE_ESQUEMA (V NUMBER(9));\nINSERT INTO KESTO_VEN.TESTE_ESQUEMA VALUES (2);\n"));
+  const QString block = QStringLiteral("BEGIN SELECT V INTO :V FROM TESTE_ESQUEMA; END;");
+  const auto read = [&] {
+    Result r = admin->Execute(block, {{QStringLiteral("V"), Variant(), true}});
+    return r.outputs.empty() ? -1 : r.outputs.at(0).value.AsInteger();
+  };
+  admin->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = KESTO"));
+  EXPECT_EQ(read(), 1);
+  admin->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = KESTO_VEN"));
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(admin->Execute(QStringLiteral("SELECT V FROM TESTE_ESQUEMA")).rows.at(0).at(0).AsInteger(), 2);
+}
