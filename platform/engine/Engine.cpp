@@ -1303,7 +1303,9 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     ora::Bind(st, i + 1, v);
   }
 
-  const int ncol = sqlite3_column_count(st);
+  // A kept statement's column count is read once (its columns are kept too).
+  if (!owned && p.columnCount < 0) p.columnCount = sqlite3_column_count(st);
+  const int ncol = owned ? sqlite3_column_count(st) : p.columnCount;
   const bool query = ncol > 0;
   if (query && (!p.columnsReady || owned)) {
     std::vector<Column> cols(static_cast<size_t>(ncol));

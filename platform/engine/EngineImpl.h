@@ -30,6 +30,7 @@ struct Prepared {
   bool inUse = false;
   int generation = 0;
   bool columnsReady = false;
+  int columnCount = -1;
   std::vector<Column> columns;
   std::vector<bool> kindKnown;
   size_t lastRowCount = 0;  // rows of the previous run: the next one reserves as many
