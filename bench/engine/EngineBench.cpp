@@ -143,6 +143,31 @@ void BM_RawSingleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSingleUpdate)->Unit(benchmark::kMillisecond);
 
+// The cursor loop written straight on SQLite: the keys read, then one prepared
+// UPDATE bound and stepped per key, in one transaction as the block is.
+void BM_RawCursorLoopPreparedUpdate(benchmark::State& state) {
+  sqlite3* db = fixture().raw;
+  sqlite3_stmt* sel = nullptr;
+  sqlite3_stmt* upd = nullptr;
+  sqlite3_prepare_v2(db, "SELECT ID FROM \"KESTO.BENCH_UPD\"", -1, &sel, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE \"KESTO.BENCH_UPD\" SET VALOR = VALOR + 1 WHERE ID = ?1", -1, &upd, nullptr);
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    std::vector<std::int64_t> ids;
+    while (sqlite3_step(sel) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(sel, 0));
+    sqlite3_reset(sel);
+    for (std::int64_t id : ids) {
+      sqlite3_bind_int64(upd, 1, id);
+      sqlite3_step(upd);
+      sqlite3_reset(upd);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(sel);
+  sqlite3_finalize(upd);
+}
+BENCHMARK(BM_RawCursorLoopPreparedUpdate)->Unit(benchmark::kMillisecond);
+
 // Connecting to a file and reading once, as the webhook's connection and the
 // login check do, with no other connection open and while another connection
 // holds an uncommitted insert. The file's engine object stays alive in both, as

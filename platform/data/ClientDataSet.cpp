@@ -2,9 +2,9 @@
 
 TClientDataSet::TClientDataSet(QObject* owner) : TDataSet(owner) {}
 
-void TClientDataSet::OpenCursor(std::vector<std::vector<Variant>>& rows) {
+void TClientDataSet::OpenCursor(FetchedRows& rows) {
   if (FieldDefs.Count() == 0) Error(QStringLiteral("Missing data provider or data packet"));
-  rows = std::move(pendingRows_);
+  rows.values = std::move(pendingRows_);
   pendingRows_.clear();
 }
 

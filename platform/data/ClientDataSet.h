@@ -20,7 +20,7 @@ class TClientDataSet : public TDataSet {
   void CopyFrom(TDataSet& source);
 
  protected:
-  void OpenCursor(std::vector<std::vector<Variant>>& rows) override;
+  void OpenCursor(FetchedRows& rows) override;
 
  private:
   std::vector<std::vector<Variant>> pendingRows_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -173,7 +174,9 @@ bool TField::IsNull() const {
 
 Variant TField::Value() const {
   if (!dataSet_) return Variant::Null();
-  return normalize(dataSet_->readSlot(slot_));
+  Variant v = dataSet_->readSlot(slot_);
+  if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;  // moved out, not copied
+  return normalize(v);
 }
 
 Variant TField::NewValue() const { return Value(); }
@@ -424,7 +427,7 @@ void TDataSet::SetActive(bool active) {
   if (active == Active()) return;
   if (active) {
     fire(BeforeOpen);
-    std::vector<std::vector<Variant>> rows;
+    FetchedRows rows;
     OpenCursor(rows);
     try {
       bindFields();
@@ -446,6 +449,7 @@ void TDataSet::SetActive(bool active) {
     fire(BeforeClose);
     CloseCursor();
     rows_.clear();
+    packed_.reset();
     deleted_.clear();
     editValues_.clear();
     blobModified_.clear();
@@ -544,32 +548,52 @@ const TDataSet::Record* TDataSet::currentRecord() const {
   return cur_ >= 0 ? &rows_[size_t(cur_)] : nullptr;
 }
 
-const Variant& TDataSet::readSlot(int slot) const {
+Variant TDataSet::valueOf(const Record& record, int slot) const {
+  if (slot < 0) return Variant::Null();
+  if (record.packedRow >= 0) {
+    if (slot < packed_->ColumnCount()) return packed_->Value(record.packedRow, slot);
+    return Variant::Null();
+  }
+  if (!record.own || size_t(slot) >= record.own->values.size()) return Variant::Null();
+  return record.own->values[size_t(slot)];
+}
+
+std::vector<Variant>& TDataSet::materialize(Record& record) {
+  if (record.packedRow >= 0) {
+    record.Mine().values = packed_->Row(record.packedRow);
+    record.packedRow = -1;
+  }
+  return record.Mine().values;
+}
+
+Variant TDataSet::readSlot(int slot) const {
   const std::vector<Variant>* values = ctxValues_;
   if (!values) {
+    if (ctxRecord_) return valueOf(*ctxRecord_, slot);
     if (state_ == TDataSetState::dsEdit)
       values = &editValues_;
     else if (cur_ >= 0)
-      values = &rows_[size_t(cur_)].values;
+      return valueOf(rows_[size_t(cur_)], slot);
     else
-      return nullVariant();
+      return Variant::Null();
   }
-  if (slot < 0 || size_t(slot) >= values->size()) return nullVariant();
+  if (slot < 0 || size_t(slot) >= values->size()) return Variant::Null();
   return (*values)[size_t(slot)];
 }
 
 Variant TDataSet::readOldSlot(int slot) const {
   const Record* rec = currentRecord();
   if (!rec || rec->status == TUpdateStatus::usInserted) return Variant::Null();
-  const std::vector<Variant>& values = rec->original ? *rec->original : rec->values;
-  if (slot < 0 || size_t(slot) >= values.size()) return Variant::Null();
-  return values[size_t(slot)];
+  const std::vector<Variant>* original = rec->Original();
+  if (!original) return valueOf(*rec, slot);
+  if (slot < 0 || size_t(slot) >= original->size()) return Variant::Null();
+  return (*original)[size_t(slot)];
 }
 
 std::vector<Variant>* TDataSet::writableValues() {
   if (ctxValues_) return ctxValues_;
   if (state_ == TDataSetState::dsEdit) return &editValues_;
-  if (cur_ >= 0) return &rows_[size_t(cur_)].values;
+  if (cur_ >= 0) return &materialize(rows_[size_t(cur_)]);
   return nullptr;
 }
 
@@ -619,28 +643,28 @@ void TDataSet::calculate(std::vector<Variant>& values, const Record* record) {
 void TDataSet::calculateCurrent() {
   if (!OnCalcFields || calcSlots_ == 0 || cur_ < 0) return;
   Record& rec = rows_[size_t(cur_)];
-  calculate(state_ == TDataSetState::dsEdit ? editValues_ : rec.values, &rec);
+  calculate(state_ == TDataSetState::dsEdit ? editValues_ : materialize(rec), &rec);
 }
 
 Variant TDataSet::ValueAt(int row, int fieldIndex) {
   TField* field = Fields(fieldIndex);
   if (row < 0 || size_t(row) >= rows_.size()) return Variant::Null();
-  if (row == cur_ && !ctxValues_) return field->Value();
+  if (row == cur_ && !ctxValues_ && !ctxRecord_) return field->Value();
   Record& rec = rows_[size_t(row)];
-  if (field->Calculated()) calculate(rec.values, &rec);
-  if (size_t(field->slot_) >= rec.values.size()) return Variant::Null();
-  return field->normalize(rec.values[size_t(field->slot_)]);
+  if (field->Calculated()) calculate(materialize(rec), &rec);
+  return field->normalize(valueOf(rec, field->slot_));
 }
 
 QString TDataSet::DisplayTextAt(int row, int fieldIndex) {
   TField* field = Fields(fieldIndex);
   if (row < 0 || size_t(row) >= rows_.size()) return {};
-  if (row == cur_ && !ctxValues_) return field->DisplayText();
+  if (row == cur_ && !ctxValues_ && !ctxRecord_) return field->DisplayText();
   Record& rec = rows_[size_t(row)];
-  if (field->Calculated()) calculate(rec.values, &rec);
+  if (field->Calculated()) calculate(materialize(rec), &rec);
   // The row stands in for the current record while the text is made, so that a
-  // text handler reading other fields reads this row.
-  RecordContext context(*this, &rec.values, &rec);
+  // text handler reading other fields reads this row (from the packed rows
+  // while it has no values of its own).
+  RecordContext context(*this, rec.packedRow >= 0 ? nullptr : &rec.Mine().values, &rec);
   return field->DisplayText();
 }
 
@@ -730,8 +754,7 @@ bool TDataSet::matches(const std::vector<TField*>& keys, const std::vector<Varia
   for (size_t k = 0; k < keys.size(); ++k) {
     const TField* f = keys[k];
     const Variant want = k < values.size() ? values[k] : Variant::Null();
-    const Variant have =
-        size_t(f->slot_) < rec.values.size() ? f->normalize(rec.values[size_t(f->slot_)]) : Variant::Null();
+    const Variant have = f->normalize(valueOf(rec, f->slot_));
     if (want.IsClear() || have.IsNull()) {
       if (want.IsClear() != have.IsNull()) return false;
       continue;
@@ -819,7 +842,13 @@ void TDataSet::Edit() {
   if (rows_.empty()) return Insert();
   checkCanModify();
   fire(BeforeEdit);
-  editValues_ = rows_[size_t(cur_)].values;
+  const Record& current = rows_[size_t(cur_)];
+  if (current.packedRow >= 0)
+    editValues_ = packed_->Row(current.packedRow);
+  else if (current.own)
+    editValues_ = current.own->values;
+  else
+    editValues_.clear();
   editValues_.resize(size_t(dataSlots_ + calcSlots_));
   blobModified_.assign(size_t(dataSlots_ + calcSlots_), false);
   modified_ = false;
@@ -839,7 +868,7 @@ void TDataSet::beginInsertAppend() {
 void TDataSet::endInsertAppend(int position) {
   const int previous = cur_;
   Record rec;
-  rec.values.assign(size_t(dataSlots_ + calcSlots_), Variant::Null());
+  rec.Mine().values.assign(size_t(dataSlots_ + calcSlots_), Variant::Null());
   rec.status = TUpdateStatus::usInserted;
   rec.id = nextId_++;
   rows_.insert(rows_.begin() + position, std::move(rec));
@@ -879,9 +908,9 @@ void TDataSet::Append() {
 }
 
 void TDataSet::markChanged(Record& record, TUpdateStatus status) {
-  if (!record.original && record.status == TUpdateStatus::usUnmodified)
-    record.original = std::make_unique<std::vector<Variant>>(record.values);
-  if (record.changeOrder == 0) record.changeOrder = ++changeCounter_;
+  if (!record.Original() && record.status == TUpdateStatus::usUnmodified)
+    record.Mine().original = std::make_unique<std::vector<Variant>>(materialize(record));
+  if (record.Mine().changeOrder == 0) record.Mine().changeOrder = ++changeCounter_;
   if (record.status != TUpdateStatus::usInserted) record.status = status;
 }
 
@@ -900,7 +929,7 @@ void TDataSet::applyOne(TUpdateKind kind, Record& /*record*/) {
 // Writes one change at once (no cached updates): fields read the new values,
 // old values come from the record as it stands.
 void TDataSet::applyDirect(TUpdateKind kind, Record& record) {
-  RecordContext context(*this, kind == TUpdateKind::ukModify ? &editValues_ : &record.values, &record);
+  RecordContext context(*this, kind == TUpdateKind::ukModify ? &editValues_ : &materialize(record), &record);
   applyOne(kind, record);
 }
 
@@ -913,10 +942,11 @@ void TDataSet::doPost() {
       else
         applyDirect(TUpdateKind::ukModify, rec);
     }
-    rec.values = std::move(editValues_);
+    rec.Mine().values = std::move(editValues_);
+    rec.packedRow = -1;
     editValues_.clear();
   } else if (CachedUpdates) {
-    rec.changeOrder = ++changeCounter_;
+    rec.Mine().changeOrder = ++changeCounter_;
   } else {
     applyDirect(TUpdateKind::ukInsert, rec);
     rec.status = TUpdateStatus::usUnmodified;
@@ -1038,17 +1068,17 @@ void TDataSet::ApplyUpdates() {
   };
   std::vector<Change> changes;
   for (Record& r : rows_) {
-    if (r.status == TUpdateStatus::usModified) changes.push_back({r.changeOrder, TUpdateKind::ukModify, &r});
-    if (r.status == TUpdateStatus::usInserted) changes.push_back({r.changeOrder, TUpdateKind::ukInsert, &r});
+    if (r.status == TUpdateStatus::usModified) changes.push_back({r.ChangeOrder(), TUpdateKind::ukModify, &r});
+    if (r.status == TUpdateStatus::usInserted) changes.push_back({r.ChangeOrder(), TUpdateKind::ukInsert, &r});
   }
-  for (DeletedRecord& d : deleted_) changes.push_back({d.record.changeOrder, TUpdateKind::ukDelete, &d.record});
+  for (DeletedRecord& d : deleted_) changes.push_back({d.record.ChangeOrder(), TUpdateKind::ukDelete, &d.record});
   if (changes.empty()) return;
   // In the order the changes were made, so that a key deleted and inserted again works.
   std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.order < b.order; });
   const bool started = StartApplyTransaction();
   try {
     for (const Change& c : changes) {
-      RecordContext context(*this, &c.record->values, c.record);
+      RecordContext context(*this, &materialize(*c.record), c.record);
       applyOne(c.kind, *c.record);
     }
   } catch (...) {
@@ -1061,9 +1091,7 @@ void TDataSet::ApplyUpdates() {
 void TDataSet::CommitUpdates() {
   for (Record& r : rows_) {
     if (state_ == TDataSetState::dsInsert && &r == &rows_[size_t(cur_)]) continue;
-    r.status = TUpdateStatus::usUnmodified;
-    r.original.reset();
-    r.changeOrder = 0;
+    r.ForgetChange(false);
   }
   deleted_.clear();
 }
@@ -1071,10 +1099,7 @@ void TDataSet::CommitUpdates() {
 void TDataSet::restoreDeleted() {
   for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
     Record rec = std::move(it->record);
-    if (rec.original) rec.values = std::move(*rec.original);
-    rec.original.reset();
-    rec.status = TUpdateStatus::usUnmodified;
-    rec.changeOrder = 0;
+    rec.ForgetChange(true);
     const int at = indexOfId(it->nextId);
     rows_.insert(at < 0 ? rows_.end() : rows_.begin() + at, std::move(rec));
   }
@@ -1089,10 +1114,7 @@ void TDataSet::CancelUpdates() {
   kept.reserve(rows_.size());
   for (Record& r : rows_) {
     if (r.status == TUpdateStatus::usInserted) continue;
-    if (r.original) r.values = std::move(*r.original);
-    r.original.reset();
-    r.status = TUpdateStatus::usUnmodified;
-    r.changeOrder = 0;
+    r.ForgetChange(true);
     kept.push_back(std::move(r));
   }
   rows_ = std::move(kept);
@@ -1115,10 +1137,7 @@ void TDataSet::RevertRecord() {
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     bof_ = eof_ = rows_.empty();
   } else if (rec.status == TUpdateStatus::usModified) {
-    rec.values = std::move(*rec.original);
-    rec.original.reset();
-    rec.status = TUpdateStatus::usUnmodified;
-    rec.changeOrder = 0;
+    rec.ForgetChange(true);
   } else {
     return;
   }
@@ -1126,19 +1145,29 @@ void TDataSet::RevertRecord() {
   notify(Notify::DataSet);
 }
 
-void TDataSet::loadRows(std::vector<std::vector<Variant>>&& rows) {
+void TDataSet::loadRows(FetchedRows&& rows) {
   rows_.clear();
-  rows_.reserve(rows.size());
-  for (auto& r : rows) {
+  deleted_.clear();
+  packed_ = std::move(rows.packed);
+  if (packed_) {
+    const int count = packed_->RowCount();
+    rows_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      rows_[size_t(i)].packedRow = i;
+      rows_[size_t(i)].id = nextId_++;
+    }
+    return;
+  }
+  rows_.reserve(rows.values.size());
+  for (auto& r : rows.values) {
     Record rec;
-    rec.values = std::move(r);
+    rec.Mine().values = std::move(r);
     rec.id = nextId_++;
     rows_.push_back(std::move(rec));
   }
-  deleted_.clear();
 }
 
-void TDataSet::ReplaceRows(std::vector<std::vector<Variant>>&& rows) {
+void TDataSet::ReplaceRows(FetchedRows&& rows) {
   const int keep = cur_;
   loadRows(std::move(rows));
   cur_ = rows_.empty() ? -1 : std::clamp(keep, 0, int(rows_.size()) - 1);

@@ -29,6 +29,9 @@
 
 class TDataSet;
 class TDataSource;
+namespace engine {
+class RowBlock;
+}
 
 // A position in a dataset that survives navigation, inserts and deletes of other
 // records; -1 is no position.
@@ -327,8 +330,14 @@ class TDataSet : public QObject {
   void updateRecord();
 
  protected:
+  // The rows a dataset receives: as Variants, or packed as a query keeps them
+  // (then `values` stays empty).
+  struct FetchedRows {
+    std::vector<std::vector<Variant>> values;
+    std::shared_ptr<const engine::RowBlock> packed;
+  };
   // Supplies the columns (into FieldDefs) and rows of a dataset being opened.
-  virtual void OpenCursor(std::vector<std::vector<Variant>>& rows) = 0;
+  virtual void OpenCursor(FetchedRows& rows) = 0;
   virtual void CloseCursor() {}
   // Applying cached changes: opens a transaction when the dataset's database
   // has none (answers whether it did) and ends it.
@@ -338,7 +347,7 @@ class TDataSet : public QObject {
   // object; the default keeps it on the client only.
   virtual void ApplyRecordDefault(TUpdateKind) {}
   // Replaces the rows of an open dataset (a refresh), keeping the position when it can.
-  void ReplaceRows(std::vector<std::vector<Variant>>&& rows);
+  void ReplaceRows(FetchedRows&& rows);
   [[noreturn]] void Error(const QString& message) const;
   void CheckActive() const;
   void CheckInactive() const;
@@ -346,12 +355,33 @@ class TDataSet : public QObject {
  private:
   friend class TField;
   friend class TDataSetUpdateObject;
+  // A fetched record stays in the packed rows (`packedRow`, no values of its
+  // own) until something writes to it; then its values are its own. What a
+  // record has of its own lives apart, so that a packed record is small.
   struct Record {
-    std::vector<Variant> values;
-    std::unique_ptr<std::vector<Variant>> original;  // values before the cached changes
-    TUpdateStatus status = TUpdateStatus::usUnmodified;
+    struct Own {
+      std::vector<Variant> values;
+      std::unique_ptr<std::vector<Variant>> original;  // values before the cached changes
+      long long changeOrder = 0;  // when it first became a pending change
+    };
     TBookmark id = -1;
-    long long changeOrder = 0;  // when it first became a pending change
+    int packedRow = -1;
+    TUpdateStatus status = TUpdateStatus::usUnmodified;
+    std::unique_ptr<Own> own;
+    Own& Mine() {
+      if (!own) own = std::make_unique<Own>();
+      return *own;
+    }
+    const std::vector<Variant>* Original() const { return own ? own->original.get() : nullptr; }
+    long long ChangeOrder() const { return own ? own->changeOrder : 0; }
+    // No pending change any more; with `restore`, the values before it come back.
+    void ForgetChange(bool restore) {
+      status = TUpdateStatus::usUnmodified;
+      if (!own) return;
+      if (restore && own->original) own->values = std::move(*own->original);
+      own->original.reset();
+      own->changeOrder = 0;
+    }
   };
   struct DeletedRecord {
     Record record;
@@ -359,13 +389,16 @@ class TDataSet : public QObject {
   };
 
   // Field storage.
-  const Variant& readSlot(int slot) const;
+  Variant readSlot(int slot) const;
+  Variant valueOf(const Record& record, int slot) const;
+  // The record's own values, taken out of the packed rows first.
+  std::vector<Variant>& materialize(Record& record);
   Variant readOldSlot(int slot) const;
   void writeField(TField& field, const Variant& value);
   std::vector<Variant>* writableValues();
   const Record* currentRecord() const;
   void bindFields();
-  void loadRows(std::vector<std::vector<Variant>>&& rows);
+  void loadRows(FetchedRows&& rows);
   void destroyDynamicFields();
   void reindexFields();
   void calculate(std::vector<Variant>& values, const Record* record);
@@ -403,6 +436,7 @@ class TDataSet : public QObject {
   int dataSlots_ = 0;
   int calcSlots_ = 0;
   std::vector<Record> rows_;
+  std::shared_ptr<const engine::RowBlock> packed_;  // the fetched rows records point into
   std::vector<DeletedRecord> deleted_;
   std::vector<Variant> editValues_;  // the record being edited
   std::vector<bool> blobModified_;   // by slot, during an edit or insert

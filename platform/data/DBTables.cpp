@@ -96,9 +96,9 @@ void noticeTransactionEnd(const engine::Session* session) {
 // Runs a statement on the session and then the notices its end of a
 // transaction is due.
 engine::Result executeNoticed(const std::shared_ptr<engine::Session>& session, const QString& sql,
-                              const engine::Binds& binds = {}) {
+                              const engine::Binds& binds = {}, bool packed = false) {
   try {
-    engine::Result r = session->Execute(sql, binds);
+    engine::Result r = packed ? session->ExecutePacked(sql, binds) : session->Execute(sql, binds);
     noticeTransactionEnd(session.get());
     return r;
   } catch (...) {
@@ -750,12 +750,12 @@ void TQuery::sqlChanged() {
   prepared_ = false;
 }
 
-engine::Result TQuery::run() {
+engine::Result TQuery::run(bool packed) {
   TDatabaseRef db = CheckDatabase();
   const QString text = SQL.Text();
   if (IsEmptyStatement(text)) Error(QStringLiteral("No SQL statement available"));
   engine::Binds binds = bindsOf(Params);
-  engine::Result result = executeNoticed(db->Session(), text, binds);
+  engine::Result result = executeNoticed(db->Session(), text, binds, packed);
   for (const engine::Bind& out : result.outputs)
     if (TParam* p = Params.FindParam(out.name)) p->SetValue(out.value);
   return result;
@@ -766,13 +766,14 @@ void TQuery::Prepare() {
   prepared_ = true;
 }
 
-void TQuery::OpenCursor(std::vector<std::vector<Variant>>& rows) {
+void TQuery::OpenCursor(FetchedRows& rows) {
   TDatabaseRef db = CheckDatabase();
-  engine::Result result = run();
+  engine::Result result = run(true);
   if (result.columns.empty()) Error(QStringLiteral("Error creating cursor handle"));
   FieldDefs.Clear();
   for (const engine::Column& c : result.columns) FieldDefs.Add(fieldDefOf(c));
-  rows = std::move(result.rows);
+  rows.values = std::move(result.rows);
+  rows.packed = std::move(result.packed);
   attachTo(*db);
 }
 
@@ -785,9 +786,9 @@ void TQuery::Refresh() {
   CheckActive();
   CheckBrowseMode();
   if (UpdatesPending()) Error(QStringLiteral("Cannot refresh a dataset with pending updates"));
-  engine::Result result = run();
+  engine::Result result = run(true);
   if (int(result.columns.size()) != FieldDefs.Count()) Error(QStringLiteral("The columns of the query changed"));
-  ReplaceRows(std::move(result.rows));
+  ReplaceRows({std::move(result.rows), std::move(result.packed)});
 }
 
 void TQuery::ApplyRecordDefault(TUpdateKind) {

@@ -231,12 +231,12 @@ class TQuery : public TDBDataSet {
   void Refresh();
 
  protected:
-  void OpenCursor(std::vector<std::vector<Variant>>& rows) override;
+  void OpenCursor(FetchedRows& rows) override;
   void ApplyRecordDefault(TUpdateKind kind) override;
 
  private:
   void sqlChanged();
-  engine::Result run();
+  engine::Result run(bool packed = false);
   bool prepared_ = false;
   long long rowsAffected_ = -1;
 };

@@ -418,7 +418,10 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
         if (!Catalog::IsSchema(schemaName) && schemaName != user_)
           throw OracleError(1435, QStringLiteral("user does not exist"));
         schema_ = schemaName;
+        // Unqualified names read differently now: kept statements and the
+        // statements kept by blocks are translated again.
         cache_.clear();
+        blockCache_.clear();
       } else if (s.param == u"NLS_TERRITORY" || s.param == u"NLS_SORT" || s.param == u"NLS_COMP" ||
                  s.param == u"TIME_ZONE" || s.param == u"NLS_TIMESTAMP_FORMAT" || s.param == u"OPTIMIZER_MODE") {
         // Accepted; nothing here depends on them.

@@ -1004,11 +1004,284 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
   return p;
 }
 
-void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result) {
+namespace {
+// Where a query's rows go: Variants, a vector per row.
+struct VariantRows {
+  std::vector<std::vector<Variant>>& rows;
+  std::vector<Variant> row;
+  void begin(int columns) { row.reserve(size_t(columns)); }
+  void end() { rows.push_back(std::move(row)); row = {}; }
+  void null() { row.push_back(Variant::Null()); }
+  void integer(std::int64_t v) { row.push_back(Variant(v)); }
+  void real(double v) { row.push_back(Variant(v)); }
+  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
+  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
+  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
+};
+
+// Or packed in a block, the texts as SQLite gives them.
+struct PackedRows {
+  RowBlock& block;
+  void begin(int) {}
+  void end() {}
+  void null() { block.AddNull(); }
+  void integer(std::int64_t v) { block.AddInteger(v); }
+  void real(double v) { block.AddDouble(v); }
+  void date(TDateTime v) { block.AddDate(v); }
+  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
+  void bytes(const void* data, int n) { block.AddBytes(data, n); }
+};
+
+// The day of the last date read in a column, as its text and its number.
+struct DayMemo {
+  unsigned char text[10];
+  TDateTime day = 0;
+  bool known = false;
+};
+
+// The form the engine writes dates in, "YYYY-MM-DD HH:MM:SS", read without the
+// general parser, the day's number kept from the row before when it is the
+// same day (rows of one day tend to follow each other); the value is the one
+// ora::ParseIso gives. False for any other form, which goes to ParseIso.
+bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt) {
+  if (n != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
+  for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (unsigned(t[i] - '0') > 9) return false;
+  const auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
+  if (!memo.known || std::memcmp(memo.text, t, sizeof memo.text) != 0) {
+    TDateTime day;
+    if (!TryEncodeDate(two(0) * 100 + two(2), two(5), two(8), day)) return false;
+    std::memcpy(memo.text, t, sizeof memo.text);
+    memo.day = day;
+    memo.known = true;
+  }
+  const int hour = two(11), minute = two(14), second = two(17);
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  // As TryEncodeTime and ComposeDateTime make it.
+  const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
+  dt = memo.day < 0 ? memo.day - time : memo.day + time;
+  return true;
+}
+
+// Steps a query to its end, handing every value to `out` in the kind its
+// column has (deciding the kind of a column the declaration leaves open from
+// its first value); the rows read, and SQLite's last answer in `rc`.
+template <typename Out>
+size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool>& decided, Out& out, int& rc) {
+  const int ncol = int(columns.size());
+  size_t count = 0;
+  std::vector<DayMemo> days(static_cast<size_t>(ncol));
+  auto decide = [&](int i, ColumnKind kind) {
+    if (!decided[size_t(i)]) {
+      columns[size_t(i)].kind = kind;
+      decided[size_t(i)] = true;
+    }
+  };
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    out.begin(ncol);
+    for (int i = 0; i < ncol; ++i) {
+      Column& c = columns[size_t(i)];
+      // The cell read through its value: one call to the connection (and its
+      // mutex) per cell. The session's lock keeps every other thread off the
+      // connection meanwhile.
+      sqlite3_value* cell = sqlite3_column_value(st, i);
+      switch (sqlite3_value_type(cell)) {
+        case SQLITE_NULL:
+          out.null();
+          break;
+        case SQLITE_INTEGER: {
+          std::int64_t v = sqlite3_value_int64(cell);
+          decide(i, ColumnKind::Float);
+          // Numbers come as doubles, as the dataset layer's float fields
+          // hold them, unless a double would not hold the integer exactly.
+          if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
+            out.real(double(v));
+          else
+            out.integer(v);
+          break;
+        }
+        case SQLITE_FLOAT:
+          decide(i, ColumnKind::Float);
+          out.real(sqlite3_value_double(cell));
+          break;
+        case SQLITE_TEXT: {
+          const unsigned char* t = sqlite3_value_text(cell);
+          const int n = sqlite3_value_bytes(cell);
+          if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
+            TDateTime dt;
+            if (readEngineDate(t, n, days[size_t(i)], dt) || ora::ParseIso(t, n, dt)) {
+              decide(i, ColumnKind::DateTime);
+              out.date(dt);
+              break;
+            }
+          }
+          decide(i, ColumnKind::Text);
+          // Never cut what was read: a longer text widens its column (its
+          // length in characters is never more than its length in bytes).
+          if (c.kind == ColumnKind::Text && n > c.size)
+            c.size = std::max(c.size, int(QString::fromUtf8(reinterpret_cast<const char*>(t), n).size()));
+          if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer)
+            out.text(t, n);  // a text in a numeric column (written by another program)
+          else if (n == 0)
+            out.null();
+          else
+            out.text(t, n);
+          break;
+        }
+        case SQLITE_BLOB:
+          decide(i, ColumnKind::Blob);
+          out.bytes(sqlite3_value_blob(cell), sqlite3_value_bytes(cell));
+          break;
+      }
+    }
+    out.end();
+    ++count;
+  }
+  return count;
+}
+}  // namespace
+
+namespace {
+// Chunks of packed rows freed by results that closed, kept for the next ones
+// of the process: a large query opened again writes into memory that is
+// already mapped instead of faulting in fresh pages. At most kKeep chunks of
+// each of the two sizes (about 17 MB in all); others go back to the heap.
+class ChunkPool {
+ public:
+  static ChunkPool& Instance() {
+    // Never destroyed: a result may be freed by a static's destructor.
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
+  }
+  // `kind` 0: chunks of cells, 1: chunks of text, each of one fixed size.
+  void* Take(int kind, size_t size) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      std::vector<void*>& spare = spare_[kind];
+      if (!spare.empty()) {
+        void* p = spare.back();
+        spare.pop_back();
+        return p;
+      }
+    }
+    return ::operator new(size);
+  }
+  void Give(int kind, void* p) {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      std::vector<void*>& spare = spare_[kind];
+      if (spare.size() < kKeep) {
+        spare.push_back(p);
+        return;
+      }
+    }
+    ::operator delete(p);
+  }
+
+ private:
+  static constexpr size_t kKeep = 32;
+  std::mutex mu_;
+  std::vector<void*> spare_[2];
+};
+
+constexpr int kCellPool = 0, kTextPool = 1;
+}  // namespace
+
+RowBlock::~RowBlock() {
+  ChunkPool& pool = ChunkPool::Instance();
+  for (const Cells& c : chunks_) pool.Give(kCellPool, c.bits);
+  for (const Text& t : texts_) {
+    if (t.size == kTextChunkBytes) pool.Give(kTextPool, t.data);
+    else ::operator delete(t.data);
+  }
+}
+
+void RowBlock::newCells() {
+  void* p = ChunkPool::Instance().Take(kCellPool, kCellsPerChunk * (sizeof(std::uint64_t) + sizeof(Kind)));
+  auto* bits = static_cast<std::uint64_t*>(p);
+  chunks_.push_back({bits, reinterpret_cast<Kind*>(bits + kCellsPerChunk)});
+}
+
+bool RowBlock::IsNull(int row, int column) const {
+  const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+  return chunks_[i >> kCellShift].kinds[i & (kCellsPerChunk - 1)] == Kind::Null;
+}
+
+Variant RowBlock::Value(int row, int column) const {
+  const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+  const Cells& c = chunks_[i >> kCellShift];
+  const size_t at = i & (kCellsPerChunk - 1);
+  const std::uint64_t bits = c.bits[at];
+  switch (c.kinds[at]) {
+    case Kind::Null: return Variant::Null();
+    case Kind::Integer: return Variant(std::int64_t(bits));
+    case Kind::Double:
+    case Kind::Date: {
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      return c.kinds[at] == Kind::Date ? Variant::FromDate(v) : Variant(v);
+    }
+    case Kind::Text:
+    case Kind::Bytes: {
+      const char* p = texts_[size_t(bits >> 32)].data + (bits & 0xFFFFFFFFu);
+      std::uint32_t n;
+      std::memcpy(&n, p, sizeof n);
+      if (c.kinds[at] == Kind::Text) return Variant(QString::fromUtf8(p + sizeof n, qsizetype(n)));
+      return Variant::FromBytes(QByteArray(p + sizeof n, qsizetype(n)));
+    }
+  }
+  return Variant::Null();
+}
+
+std::vector<Variant> RowBlock::Row(int row) const {
+  std::vector<Variant> values;
+  values.reserve(size_t(columns_));
+  for (int i = 0; i < columns_; ++i) values.push_back(Value(row, i));
+  return values;
+}
+
+void RowBlock::AddDouble(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  add(Kind::Double, bits);
+}
+
+void RowBlock::AddDate(TDateTime v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  add(Kind::Date, bits);
+}
+
+void RowBlock::addBytes(Kind kind, const void* data, int bytes) {
+  const std::uint32_t n = std::uint32_t(bytes);
+  const size_t need = sizeof n + n;
+  if (texts_.empty() || texts_.back().size - textUsed_ < need) {
+    // A value too large for a chunk gets one of its own size.
+    if (need > kTextChunkBytes) texts_.push_back({static_cast<char*>(::operator new(need)), need});
+    else texts_.push_back({static_cast<char*>(ChunkPool::Instance().Take(kTextPool, kTextChunkBytes)), kTextChunkBytes});
+    textUsed_ = 0;
+  }
+  char* p = texts_.back().data + textUsed_;
+  add(kind, (std::uint64_t(texts_.size() - 1) << 32) | textUsed_);
+  std::memcpy(p, &n, sizeof n);
+  if (n > 0) std::memcpy(p + sizeof n, data, n);
+  textUsed_ += need;
+}
+
+void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8, bytes); }
+void RowBlock::AddBytes(const void* data, int bytes) { addBytes(Kind::Bytes, data, bytes); }
+
+void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                              bool packed) {
   ensureTempTables();
   // DML on a table with row hooks: its row triggers are in place, and the
   // statement is atomic with what the hooks write.
-  const bool hooked = p.tr.dml && RoutineRegistry::Instance().HasRowHooks(p.tr.target);
+  const RoutineRegistry& registry = RoutineRegistry::Instance();
+  if (const int g = registry.RowHookGeneration(); p.hookGeneration != g) {
+    p.hooked = p.tr.dml && registry.HasRowHooks(p.tr.target);
+    p.hookGeneration = g;
+  }
+  const bool hooked = p.hooked;
   if (hooked) ensureRowHooks(p.tr.target);
   ensureTableFunctions(p.tr.tableFunctions);
   sqlite3_stmt* st = nullptr;
@@ -1032,20 +1305,27 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     sqlite3_stmt* st;
     bool owned;
     bool prev;
+    bool large = false;
     ~Use() {
+      // Every parameter is bound again on the next run, so the bindings are
+      // cleared only to free the copy of a large text or blob.
       if (owned) sqlite3_finalize(st);
-      else {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-      }
+      else sqlite3_reset(st);
+      if (!owned && large) sqlite3_clear_bindings(st);
       p.inUse = prev;
     }
   } use{p, st, owned, p.inUse};
   p.inUse = true;
 
-  for (int i = 0; i < p.tr.params.size(); ++i) ora::Bind(st, i + 1, bindValue(p.tr.params[i]));
+  for (int i = 0; i < p.tr.params.size(); ++i) {
+    const Variant v = bindValue(p.tr.params[i]);
+    use.large = use.large || v.IsBytes() || (v.IsString() && v.AsString().size() > 4096);
+    ora::Bind(st, i + 1, v);
+  }
 
-  const int ncol = sqlite3_column_count(st);
+  // A kept statement's column count is read once (its columns are kept too).
+  if (!owned && p.columnCount < 0) p.columnCount = sqlite3_column_count(st);
+  const int ncol = owned ? sqlite3_column_count(st) : p.columnCount;
   const bool query = ncol > 0;
   if (query && (!p.columnsReady || owned)) {
     std::vector<Column> cols(static_cast<size_t>(ncol));
@@ -1088,78 +1368,18 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
-    if (!owned) result.rows.reserve(p.lastRowCount);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      std::vector<Variant> row;
-      row.reserve(size_t(ncol));
-      for (int i = 0; i < ncol; ++i) {
-        Column& c = result.columns[size_t(i)];
-        switch (sqlite3_column_type(st, i)) {
-          case SQLITE_NULL:
-            row.push_back(Variant::Null());
-            break;
-          case SQLITE_INTEGER: {
-            std::int64_t v = sqlite3_column_int64(st, i);
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Float;
-              decided[size_t(i)] = true;
-            }
-            // Numbers come as doubles, as the dataset layer's float fields
-            // hold them, unless a double would not hold the integer exactly.
-            if ((c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble)
-              row.push_back(Variant(double(v)));
-            else row.push_back(Variant(v));
-            break;
-          }
-          case SQLITE_FLOAT:
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Float;
-              decided[size_t(i)] = true;
-            }
-            row.push_back(Variant(sqlite3_column_double(st, i)));
-            break;
-          case SQLITE_TEXT: {
-            const unsigned char* t = sqlite3_column_text(st, i);
-            int n = sqlite3_column_bytes(st, i);
-            if (c.kind == ColumnKind::DateTime || !decided[size_t(i)]) {
-              TDateTime dt;
-              if (ora::ParseIso(t, n, dt)) {
-                if (!decided[size_t(i)]) {
-                  c.kind = ColumnKind::DateTime;
-                  decided[size_t(i)] = true;
-                }
-                row.push_back(Variant::FromDate(dt));
-                break;
-              }
-            }
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Text;
-              decided[size_t(i)] = true;
-            }
-            QString s = QString::fromUtf8(reinterpret_cast<const char*>(t), n);
-            if (c.kind == ColumnKind::Text && s.size() > c.size) c.size = int(s.size());  // never cut what was read
-            if (c.kind == ColumnKind::Float || c.kind == ColumnKind::BCD || c.kind == ColumnKind::Integer) {
-              // A text in a numeric column (written by another program).
-              row.push_back(Variant(s));
-            } else {
-              row.push_back(s.isEmpty() ? Variant::Null() : Variant(s));
-            }
-            break;
-          }
-          case SQLITE_BLOB:
-            if (!decided[size_t(i)]) {
-              c.kind = ColumnKind::Blob;
-              decided[size_t(i)] = true;
-            }
-            row.push_back(Variant::FromBytes(
-                QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i))));
-            break;
-        }
-      }
-      result.rows.push_back(std::move(row));
+    size_t count = 0;
+    int rc = SQLITE_DONE;
+    if (packed && !p.tr.dml) {
+      result.packed = std::make_shared<RowBlock>(ncol);
+      PackedRows rows{*result.packed};
+      count = readRows(st, result.columns, decided, rows, rc);
+    } else {
+      if (!owned) result.rows.reserve(p.lastRowCount);
+      VariantRows rows{result.rows, {}};
+      count = readRows(st, result.columns, decided, rows, rc);
     }
-    if (!owned) p.lastRowCount = result.rows.size();
+    if (!owned) p.lastRowCount = count;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));
@@ -1190,7 +1410,10 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
   if (atomic) EndAtomic(atomic, true);
 }
 
-Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
+Result SessionImpl::Execute(const QString& sql, const Binds& binds) { return execute(sql, binds, false); }
+Result SessionImpl::ExecutePacked(const QString& sql, const Binds& binds) { return execute(sql, binds, true); }
+
+Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   if (depth_ == 0) {
@@ -1200,7 +1423,7 @@ Result SessionImpl::Execute(const QString& sql, const Binds& binds) {
     workSpent_ = 0;
   }
   Nested nested(*this);
-  return executeStatement(sql, binds);
+  return executeStatement(sql, binds, packed);
 }
 
 namespace {
@@ -1214,7 +1437,7 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
 }
 }  // namespace
 
-Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds) {
+Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds, bool packed) {
   Result result;
   auto it = cache_.find(sqlText);
   std::shared_ptr<Prepared> p;
@@ -1260,7 +1483,7 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds)
     }
   }
   int position = 0;
-  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result);
+  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
   if (p->tr.dml) {
     // DML ... RETURNING INTO hands its values back as output binds only.
     result.columns.clear();

@@ -65,10 +65,72 @@ struct Bind {
 };
 using Binds = std::vector<Bind>;
 
+// A query's rows kept packed, as the dataset layer holds them: the cells of
+// every row (a kind byte and eight bytes of value each, row after row) and the
+// texts and blobs as SQLite gave them (UTF-8, after their length), both in
+// chunks of fixed size, so that keeping a row costs no allocation of its own
+// and a growing result is never copied. Freed chunks are kept for the next
+// results of the process, up to a bound. A value becomes a Variant only when
+// it is read; each read makes its own, so a value read stays valid whatever
+// happens to the block after.
+class RowBlock {
+ public:
+  explicit RowBlock(int columns = 0) : columns_(columns) {}
+  ~RowBlock();
+  RowBlock(const RowBlock&) = delete;
+  RowBlock& operator=(const RowBlock&) = delete;
+  int ColumnCount() const { return columns_; }
+  int RowCount() const { return columns_ > 0 ? int(cells_ / size_t(columns_)) : 0; }
+  // The value as a query's row gives it (Null, Int64, Double, Date, text, bytes).
+  Variant Value(int row, int column) const;
+  bool IsNull(int row, int column) const;
+  std::vector<Variant> Row(int row) const;
+
+  // Filling, a row's cells in column order.
+  void AddNull() { add(Kind::Null, 0); }
+  void AddInteger(std::int64_t v) { add(Kind::Integer, std::uint64_t(v)); }
+  void AddDouble(double v);
+  void AddDate(TDateTime v);
+  void AddText(const char* utf8, int bytes);
+  void AddBytes(const void* data, int bytes);
+
+ private:
+  enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes };
+  // A chunk of cells: the values' bits (the integer, the double, or for text
+  // and bytes the chunk and offset of their length and bytes), then the kinds.
+  static constexpr int kCellShift = 15;
+  static constexpr size_t kCellsPerChunk = size_t(1) << kCellShift;
+  static constexpr size_t kTextChunkBytes = 256 * 1024;
+  struct Cells {
+    std::uint64_t* bits;
+    Kind* kinds;
+  };
+  void add(Kind kind, std::uint64_t bits) {
+    const size_t at = cells_ & (kCellsPerChunk - 1);
+    if (at == 0) newCells();
+    chunks_.back().bits[at] = bits;
+    chunks_.back().kinds[at] = kind;
+    ++cells_;
+  }
+  void newCells();
+  void addBytes(Kind kind, const void* data, int bytes);
+  int columns_ = 0;
+  size_t cells_ = 0;
+  std::vector<Cells> chunks_;
+  struct Text {
+    char* data;
+    size_t size;  // kTextChunkBytes, or more for a value that fills a chunk of its own
+  };
+  std::vector<Text> texts_;
+  size_t textUsed_ = 0;  // bytes used in the last text chunk
+};
+
 // The outcome of one statement or block.
 struct Result {
   std::vector<Column> columns;              // empty unless a query
   std::vector<std::vector<Variant>> rows;   // a query's rows
+  // A query run with ExecutePacked: its rows, in place of `rows`.
+  std::shared_ptr<RowBlock> packed;
   long long rowsAffected = 0;               // DML
   Binds outputs;                            // output binds of a block, by name
 };
@@ -93,6 +155,10 @@ class Session : public std::enable_shared_from_this<Session> {
   // the statement commits when it succeeds; a failed statement leaves nothing
   // half-written.
   virtual Result Execute(const QString& sql, const Binds& binds = {}) = 0;
+  // The same, but a query's rows come packed in Result::packed (rows stays
+  // empty), as datasets keep them. A session that cannot pack gives them in
+  // rows as Execute does; readers take whichever is filled.
+  virtual Result ExecutePacked(const QString& sql, const Binds& binds = {}) { return Execute(sql, binds); }
 
   virtual void StartTransaction() = 0;
   virtual void Commit() = 0;

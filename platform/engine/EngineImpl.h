@@ -30,9 +30,13 @@ struct Prepared {
   bool inUse = false;
   int generation = 0;
   bool columnsReady = false;
+  int columnCount = -1;
   std::vector<Column> columns;
   std::vector<bool> kindKnown;
   size_t lastRowCount = 0;  // rows of the previous run: the next one reserves as many
+  // Whether it writes a table with row hooks, as of a registry's generation.
+  int hookGeneration = -1;
+  bool hooked = false;
   ~Prepared();
 };
 
@@ -44,6 +48,7 @@ class SessionImpl final : public Session, public FunctionHost {
   ~SessionImpl() override;
 
   Result Execute(const QString& sql, const Binds& binds) override;
+  Result ExecutePacked(const QString& sql, const Binds& binds) override;
   void StartTransaction() override;
   void Commit() override;
   void Rollback() override;
@@ -80,8 +85,10 @@ class SessionImpl final : public Session, public FunctionHost {
   DatabaseImpl& Db() const { return *db_; }
   bool Internal() const { return internal_; }
   std::recursive_mutex& Mutex() { return mu_; }
-  // Runs translated SQL with bind values given by name; fills `result`.
-  void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result);
+  // Runs translated SQL with bind values given by name; fills `result` (a
+  // query's rows packed when `packed`).
+  void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                   bool packed = false);
   // Runs a statement of SQLite's own (transaction control, DDL) and raises on failure.
   void Exec(const QString& sqliteSql);
   // The engine's own fixed statements that run once or more per statement
@@ -133,7 +140,8 @@ class SessionImpl final : public Session, public FunctionHost {
 
  private:
   friend class DatabaseImpl;
-  Result executeStatement(const QString& sql, const Binds& binds);
+  Result execute(const QString& sql, const Binds& binds, bool packed);
+  Result executeStatement(const QString& sql, const Binds& binds, bool packed);
   void runDdl(const sql::Stmt& s, Result& r);
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();

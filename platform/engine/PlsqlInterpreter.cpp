@@ -77,7 +77,7 @@ class Interpreter {
   Variant evalSql(const Expr& e);
   Variant callRoutine(const Expr& e, bool asProcedure);
   std::shared_ptr<Prepared> prepare(const void* key, const Stmt& stmt);
-  void runQuery(const void* key, const Stmt& stmt, Result& r);
+  void runQuery(const void* key, const Stmt& stmt, Result& r, bool packed = false);
 
   // statements
   void block(const PBlock& b);
@@ -282,9 +282,9 @@ std::shared_ptr<Prepared> Interpreter::prepare(const void* key, const Stmt& stmt
   return slot;
 }
 
-void Interpreter::runQuery(const void* key, const Stmt& stmt, Result& r) {
+void Interpreter::runQuery(const void* key, const Stmt& stmt, Result& r, bool packed) {
   auto p = prepare(key, stmt);
-  s_.RunPrepared(*p, [this](const QString& n) { return bindValue(n); }, r);
+  s_.RunPrepared(*p, [this](const QString& n) { return bindValue(n); }, r, packed);
 }
 
 Variant Interpreter::evalSql(const Expr& e) {
@@ -803,14 +803,18 @@ void Interpreter::run(const PStmt& s) {
       } else {
         Cursor local;
         Cursor* c = &local;
+        // A loop over its own query reads the rows packed and copies each into
+        // the loop's record in place, with no allocation per row.
+        std::shared_ptr<RowBlock> packed;
         if (!s.cursorName.isEmpty()) {
           c = &cursor(s.cursorName);
           openCursor(*c, *c->decl, s.args);
         } else {
           Result r;
-          runQuery(&s, *s.sql, r);
+          runQuery(&s, *s.sql, r, true);
           local.columns = r.columns;
           local.rows = std::move(r.rows);
+          packed = std::move(r.packed);
           local.open = true;
         }
         Frame f;
@@ -823,8 +827,15 @@ void Interpreter::run(const PStmt& s) {
         rec.fields.clear();
         for (const auto& col : c->columns) rec.fields << col.name;
         try {
-          for (size_t i = 0; i < c->rows.size(); ++i) {
-            vars_[s.loopVar->id].values = c->rows[i];
+          const size_t count = packed ? size_t(packed->RowCount()) : c->rows.size();
+          for (size_t i = 0; i < count; ++i) {
+            std::vector<Variant>& values = vars_[s.loopVar->id].values;
+            if (packed) {
+              values.resize(size_t(packed->ColumnCount()));
+              for (int k = 0; k < packed->ColumnCount(); ++k) values[size_t(k)] = packed->Value(int(i), k);
+            } else {
+              values = std::move(c->rows[i]);  // handed over once: moved, not copied
+            }
             c->count = static_cast<long long>(i + 1);
             if (!runBody()) break;
           }

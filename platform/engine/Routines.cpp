@@ -106,6 +106,7 @@ void RoutineRegistry::RegisterRowHook(RowHookDef hook) {
   std::lock_guard<std::mutex> lock(mu_);
   hook.name = hook.name.toUpper();
   hook.table = hook.table.toUpper();
+  ++hookGeneration_;
   for (auto& h : hooks_)
     if (h.name == hook.name) {
       h = std::move(hook);

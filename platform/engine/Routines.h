@@ -10,6 +10,7 @@
 // server's row triggers do.
 
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -98,6 +99,9 @@ class RoutineRegistry {
   // The hooks of a table ("SCHEMA.NAME"), by id.
   std::vector<int> RowHooksOf(const QString& table) const;
   bool HasRowHooks(const QString& table) const;
+  // Changes whenever a row hook is registered: an answer of HasRowHooks may be
+  // kept while it stays the same.
+  int RowHookGeneration() const { return hookGeneration_.load(); }
   const RowHookDef& RowHook(int id) const;
 
   // Resolves a name as written in SQL (1 to 3 parts) against the given schema
@@ -115,6 +119,7 @@ class RoutineRegistry {
   std::map<QString, int> byName_;
   std::map<QString, Variant> variables_;
   std::deque<RowHookDef> hooks_;
+  std::atomic<int> hookGeneration_{0};
 };
 
 // Registers routines from a static initializer: static RoutineRegistrar r([] { ... });

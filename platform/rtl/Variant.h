@@ -46,6 +46,7 @@ class Variant {
   Variant(double v) : type_(VarType::Double), value_(v) {}
   Variant(bool v) : type_(VarType::Boolean), value_(v) {}
   Variant(const QString& v) : type_(VarType::UString), value_(v) {}
+  Variant(QString&& v) : type_(VarType::UString), value_(std::move(v)) {}
   Variant(const char* v) : type_(VarType::UString), value_(QString::fromUtf8(v)) {}
 
   static Variant Null();

@@ -208,3 +208,81 @@ TEST(EngineDataSets, LabelJobThreadsShareDataBaseWithTheMainThread) {
   all.Open();
   EXPECT_EQ(all.Fields(0)->AsInteger(), kThreads * kEach);
 }
+
+// A query's rows stay packed as the engine read them until a record is
+// written: values read earlier outlive the moves and edits after them, an
+// edited row keeps its edit while others are read, and searching, reading
+// other rows, cached updates and their undoing read the packed rows alike.
+TEST(EngineDataSets, PackedRowsReadEditAndUndoLikeTheirOwnValues) {
+  Erp e;
+  e.erp.RunScript(QStringLiteral(
+      "UPDATE KESTO_VEN.TESTE_CAIXA SET NUMERO_CAIXA = 'Ação 😀 ñ' WHERE ID_CAIXA = 2;\n"
+      "UPDATE KESTO_VEN.TESTE_CAIXA SET OBS = 'linha longa' WHERE ID_CAIXA = 3;\n"));
+  e.erp.session->Execute(QStringLiteral("UPDATE KESTO_VEN.TESTE_CAIXA SET FOTO = :F WHERE ID_CAIXA = 3"),
+                         {{QStringLiteral("F"), Variant::FromBytes(QByteArray::fromHex("00FF10"))}});
+  Boxes b;
+  TQuery& q = b.q;
+  ASSERT_EQ(q.RecordCount(), 3);
+  const Variant first = q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->Value();
+  q.Next();
+  const QString accented = q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+  EXPECT_EQ(accented, QStringLiteral("Ação 😀 ñ"));
+  q.Next();
+  EXPECT_EQ(first.AsString(), QStringLiteral("00000001")) << "a value read stays what it was";
+  EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("PESO"))->AsFloat(), 9.0);
+
+  // The second row edited after the third was read, then the third.
+  q.Prior();
+  q.Edit();
+  q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->SetAsString(QStringLiteral("EDITADA"));
+  q.Post();
+  q.Last();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString(), QStringLiteral("00000003"));
+  q.Prior();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString(), QStringLiteral("EDITADA"));
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->OldValue().AsString(), accented);
+  EXPECT_EQ(q.ValueAt(0, q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->Index()).AsString(), QStringLiteral("00000001"));
+  EXPECT_EQ(q.DisplayTextAt(2, q.FieldByName(QStringLiteral("PESO"))->Index()), QStringLiteral("9"));
+
+  EXPECT_TRUE(q.Locate(QStringLiteral("NUMERO_CAIXA"), Variant(QStringLiteral("00000003"))));
+  EXPECT_EQ(q.RecNo(), 3);
+  EXPECT_TRUE(q.Locate(QStringLiteral("NUMERO_CAIXA"), Variant(QStringLiteral("editada")), true));
+  EXPECT_EQ(q.RecNo(), 2);
+  q.First();
+  q.Delete();
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.CancelUpdates();
+  ASSERT_EQ(q.RecordCount(), 3);
+  q.First();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString(), QStringLiteral("00000001"));
+  q.Next();
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString(), accented);
+
+  // Applied: the edit reaches the table, and a refresh reads it back packed.
+  q.Edit();
+  q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->SetAsString(QStringLiteral("APLICADA"));
+  q.Post();
+  q.ApplyUpdates();
+  q.CommitUpdates();
+  EXPECT_EQ(e.count(QStringLiteral("NUMERO_CAIXA = 'APLICADA'")), 1);
+  q.Refresh();
+  EXPECT_EQ(q.RecNo(), 2);
+  EXPECT_EQ(q.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString(), QStringLiteral("APLICADA"));
+
+  // Texts longer than any other in a computed column, memos, blobs and nulls.
+  TQuery all;
+  all.SQL.Add(QStringLiteral(
+      "SELECT NUMERO_CAIXA || '😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀' LONGA, OBS, FOTO, DATA_PRODUCAO, FATOR "
+      "FROM KESTO_VEN.TESTE_CAIXA ORDER BY ID_CAIXA"));
+  all.Open();
+  all.Last();
+  EXPECT_EQ(all.FieldByName(QStringLiteral("OBS"))->AsString(), QStringLiteral("linha longa"));
+  EXPECT_EQ(all.FieldByName(QStringLiteral("FOTO"))->AsBytes(), QByteArray::fromHex("00FF10"));
+  EXPECT_TRUE(all.FieldByName(QStringLiteral("DATA_PRODUCAO"))->IsNull());
+  EXPECT_TRUE(all.FieldByName(QStringLiteral("FATOR"))->IsNull());
+  const QString longa = all.FieldByName(QStringLiteral("LONGA"))->AsString();
+  EXPECT_TRUE(longa.startsWith(QStringLiteral("00000003😀")));
+  EXPECT_GE(all.FieldByName(QStringLiteral("LONGA"))->Size(), int(longa.size()));
+  all.First();
+  EXPECT_EQ(all.FieldByName(QStringLiteral("DATA_PRODUCAO"))->AsDateTime(), EncodeDate(2024, 5, 6));
+}

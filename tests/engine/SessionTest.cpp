@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <thread>
 
 #include "support/ErpTestDatabase.h"
 
@@ -427,4 +428,132 @@ TEST(Session, KeyListsBelongToTheirConnectionAndOutliveCommits) {
   }
   a.Execute(QStringLiteral("DROP TABLE KESTO.T_LISTA"));
   EXPECT_THROW(b->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_LISTA")), engine::OracleError);
+}
+
+// A block's statements are translated and prepared once per session and kept
+// with its text: a table made again with other columns, another session and
+// other threads on the same session each get statements of their own state.
+TEST(Session, KeptBlockStatementsFollowDdlSessionsAndThreads) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  const auto makeTable = [&](const QString& columns, const QString& rows) {
+    admin->ExecuteScript(QStringLiteral("CREATE TABLE KESTO_VEN.TESTE_LOOP (%1);\n"
+                                        "GRANT SELECT, UPDATE ON KESTO_VEN.TESTE_LOOP TO KESTO_USER;\n%2")
+                             .arg(columns, rows));
+  };
+  makeTable(QStringLiteral("ID NUMBER(9), V NUMBER(9)"),
+            QStringLiteral("INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (1, 0);\nINSERT INTO KESTO_VEN.TESTE_LOOP VALUES (2, 0);\n"));
+  const QString block = QStringLiteral(
+      "BEGIN\n  FOR R IN (SELECT ID FROM KESTO_VEN.TESTE_LOOP ORDER BY ID) LOOP\n"
+      "    UPDATE KESTO_VEN.TESTE_LOOP SET V = V + R.ID WHERE ID = R.ID;\n  END LOOP;\nEND;");
+  const auto sum = [&] {
+    return erp.session->Execute(QStringLiteral("SELECT SUM(V) FROM KESTO_VEN.TESTE_LOOP")).rows[0][0].AsInteger();
+  };
+  erp.session->Execute(block);
+  erp.session->Execute(block);
+  EXPECT_EQ(sum(), 6);
+
+  // The same name, the columns in another order and one more between them.
+  admin->Execute(QStringLiteral("DROP TABLE KESTO_VEN.TESTE_LOOP"));
+  makeTable(QStringLiteral("V NUMBER(9), NOTA VARCHAR2(10), ID NUMBER(9)"),
+            QStringLiteral("INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'a', 1);\n"
+                           "INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'b', 2);\n"
+                           "INSERT INTO KESTO_VEN.TESTE_LOOP VALUES (0, 'c', 3);\n"));
+  erp.session->Execute(block);
+  EXPECT_EQ(sum(), 6);
+  Result notes = erp.session->Execute(QStringLiteral("SELECT NOTA, V FROM KESTO_VEN.TESTE_LOOP ORDER BY ID"));
+  ASSERT_EQ(notes.rows.size(), 3u);
+  EXPECT_EQ(notes.rows[2][0].AsString(), QStringLiteral("c"));
+  EXPECT_EQ(notes.rows[2][1].AsInteger(), 3);
+
+  erp.Connect()->Execute(block);
+  EXPECT_EQ(sum(), 12);
+
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) erp.session->Execute(block);
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(sum(), 12 + 20 * 6);
+}
+
+// Packed rows give every value as the rows of Execute do, across chunks of
+// cells and of text, with a value larger than a text chunk, and again when a
+// result reuses the chunks an earlier one freed.
+TEST(Session, PackedRowsGiveWhatExecuteGives) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  admin->ExecuteScript(QStringLiteral(
+      "CREATE TABLE KESTO_VEN.TESTE_PACOTE (ID NUMBER(9), TXT VARCHAR2(40), D DATE, X NUMBER, P NUMBER(12,3), C CLOB);\n"
+      "BEGIN\n  FOR I IN 1..12000 LOOP\n"
+      "    INSERT INTO KESTO_VEN.TESTE_PACOTE (ID, TXT, D, X, P) VALUES (I, 'linha ' || I || ' ção',\n"
+      "      CASE WHEN MOD(I, 3) = 0 THEN NULL ELSE TO_DATE('01/01/2024', 'DD/MM/YYYY') + I END,\n"
+      "      CASE WHEN MOD(I, 2) = 0 THEN NULL ELSE I * 1.5 END, I / 8);\n"
+      "  END LOOP;\nEND;\n/\n"));
+  const QString big(300000, u'x');
+  admin->Execute(QStringLiteral("UPDATE KESTO_VEN.TESTE_PACOTE SET C = :C, TXT = NULL WHERE ID = 7000"),
+                 {{QStringLiteral("C"), big}});
+  const QString sql = QStringLiteral("SELECT ID, TXT, D, X, P, C, '' E FROM KESTO_VEN.TESTE_PACOTE ORDER BY ID");
+  const Result plain = admin->Execute(sql);
+  ASSERT_EQ(plain.rows.size(), 12000u);
+  for (int round = 0; round < 2; ++round) {
+    const Result packed = admin->ExecutePacked(sql);
+    ASSERT_TRUE(packed.packed);
+    EXPECT_TRUE(packed.rows.empty());
+    const engine::RowBlock& b = *packed.packed;
+    ASSERT_EQ(b.RowCount(), 12000);
+    ASSERT_EQ(b.ColumnCount(), 7);
+    ASSERT_EQ(packed.columns.size(), plain.columns.size());
+    for (size_t c = 0; c < plain.columns.size(); ++c) {
+      EXPECT_EQ(packed.columns[c].kind, plain.columns[c].kind) << c;
+      EXPECT_EQ(packed.columns[c].size, plain.columns[c].size) << c;
+    }
+    int differing = 0;
+    for (int r = 0; r < 12000; ++r)
+      for (int c = 0; c < 7; ++c) {
+        const Variant& want = plain.rows[size_t(r)][size_t(c)];
+        const Variant got = b.Value(r, c);
+        if (got.Type() != want.Type() || got != want || b.IsNull(r, c) != want.IsNull()) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "round " << round;
+    EXPECT_EQ(b.Value(6999, 5).AsString(), big);
+    EXPECT_TRUE(b.IsNull(6999, 1));
+    EXPECT_EQ(b.Value(11999, 1).AsString(), QStringLiteral("linha 12000 ção"));
+    int wrongDates = 0;
+    for (int r = 0; r < 12000; ++r)
+      if ((r + 1) % 3 != 0 && b.Value(r, 2).AsDateTime() != EncodeDate(2024, 1, 1) + (r + 1)) ++wrongDates;
+    EXPECT_EQ(wrongDates, 0);
+  }
+  // Dates with their time, before 1899 (negative day numbers) and at the ends
+  // of the calendar.
+  const Result dates = admin->ExecutePacked(QStringLiteral(
+      "SELECT TO_DATE('1850-06-01 18:30:15', 'YYYY-MM-DD HH24:MI:SS') A, "
+      "TO_DATE('2024-02-29 23:59:59', 'YYYY-MM-DD HH24:MI:SS') B, "
+      "TO_DATE('0001-01-01 00:00:01', 'YYYY-MM-DD HH24:MI:SS') C, "
+      "TO_DATE('9999-12-31 12:00:00', 'YYYY-MM-DD HH24:MI:SS') D FROM DUAL"));
+  ASSERT_TRUE(dates.packed);
+  EXPECT_EQ(dates.packed->Value(0, 0).AsDateTime(), EncodeDateTime(1850, 6, 1, 18, 30, 15, 0));
+  EXPECT_EQ(dates.packed->Value(0, 1).AsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 59, 0));
+  EXPECT_EQ(dates.packed->Value(0, 2).AsDateTime(), EncodeDateTime(1, 1, 1, 0, 0, 1, 0));
+  EXPECT_EQ(dates.packed->Value(0, 3).AsDateTime(), EncodeDateTime(9999, 12, 31, 12, 0, 0, 0));
+}
+
+// A kept block reads unqualified names in the schema current when it runs.
+TEST(Session, KeptBlockStatementsFollowTheCurrentSchema) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  admin->ExecuteScript(QStringLiteral(
+      "CREATE TABLE KESTO.TESTE_ESQUEMA (V NUMBER(9));\nINSERT INTO KESTO.TESTE_ESQUEMA VALUES (1);\n"
+      "CREATE TABLE KESTO_VEN.TESTE_ESQUEMA (V NUMBER(9));\nINSERT INTO KESTO_VEN.TESTE_ESQUEMA VALUES (2);\n"));
+  const QString block = QStringLiteral("BEGIN SELECT V INTO :V FROM TESTE_ESQUEMA; END;");
+  const auto read = [&] {
+    Result r = admin->Execute(block, {{QStringLiteral("V"), Variant(), true}});
+    return r.outputs.empty() ? -1 : r.outputs.at(0).value.AsInteger();
+  };
+  admin->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = KESTO"));
+  EXPECT_EQ(read(), 1);
+  admin->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = KESTO_VEN"));
+  EXPECT_EQ(read(), 2);
+  EXPECT_EQ(admin->Execute(QStringLiteral("SELECT V FROM TESTE_ESQUEMA")).rows.at(0).at(0).AsInteger(), 2);
 }
