@@ -183,12 +183,31 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
   }
 }
 
-bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
+void RecusaGravacao() { throw ERecusaGravacao(); }
+
+bool TravaRecepcaoAberta(double idRecepcao) {
+  const Variant encerrada =
+      ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                     QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO FOR UPDATE")},
+                    {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}});
+  return encerrada.IsNull();
+}
+
+bool CaixaJaGravada(const QString& falha) {
+  return falha.contains(QLatin1String("ORA-00001")) &&
+         (falha.contains(QLatin1String("UK_ITEM_RECEPCAO_CAIXA")) ||
+          falha.contains(QLatin1String("UK_LOTE_ENTRADA_ITEM_RECEPCAO")));
+}
+
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada) {
   QString falha;
+  bool recusada = false;
   try {
     gravar();
     if (db.InTransaction()) db.Commit();
     return true;
+  } catch (const ERecusaGravacao&) {
+    recusada = true;
   } catch (const Exception& e) {
     falha = e.Message();
   } catch (const std::exception& e) {
@@ -198,6 +217,11 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
     if (db.InTransaction()) db.Rollback();
   } catch (...) {
     // The failure of the recording is the one to report.
+  }
+  if (recusada) return false;
+  if (duplicada && CaixaJaGravada(falha)) {
+    duplicada();
+    return false;
   }
   MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + falha, TMsgDlgType::mtError);
   return false;

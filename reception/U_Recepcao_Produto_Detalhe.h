@@ -106,6 +106,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
 
   // Box path (reading and recording).
   bool retornoFuncaoLDE = false;
+  // The box number whose expected box the box check found untaken last.
+  QString caixaDocumentoConferida;
   bool informouCaixa = false;
   int vProdutoTerceiro = 0;
   TDateTime data_abate = 0;
@@ -492,6 +494,12 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool LeituraEtiquetaInterna();
   bool ProcessaCaixaInterna();
   bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa);
+  // Opens `q` on the header document's expected box of the number (columns
+  // NUMERO_CAIXA, CODIGO_PRODUTO, PESO, QUANTIDADE, RECEBIDA): false when the
+  // document has no lookup or no such box.
+  bool AbreCaixaDocumento(TQuery& q, const QString& NumeroCaixa);
+  // Whether the document's expected box of the number is taken by a row now.
+  bool CaixaDocumentoRecebida(const QString& NumeroCaixa);
   double NumeroDocumentoNota(const QString& Texto);
   void ValidaProdutoRastreado(const QString& NumeroCaixa);
   void AbreLinhaProduto(double SequencialProduto);

@@ -9,6 +9,7 @@
 // commit: the frame checks the pallet layout with a message and an abort of
 // its own, which must neither wait inside the transaction nor undo the boxes.
 
+#include <utility>
 #include <vector>
 
 #include "devices/U_RFID.h"
@@ -103,11 +104,24 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   double idGancheira = 0;
   double idItem = 0;
   std::vector<double> palletsEncerrados;
+  const QString conferida = std::exchange(caixaDocumentoConferida, QString());
+  const QString jaRecepcionada = TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
   const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
     PreparaAddItemRecepcao();
 
     const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+    // What the box path checked before the lock, checked again now that no
+    // other station can record into this header: the closing stamp and the
+    // expected box of the document (the row's own guard follows below).
+    if (!TravaRecepcaoAberta(idRecepcao)) {
+      MostrarMensagemPadraoAdiada(TextoGravacao("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      RecusaGravacao();
+    }
+    if (!conferida.isEmpty() && conferida == NumeroCaixa && CaixaDocumentoRecebida(NumeroCaixa)) {
+      MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28);
+      RecusaGravacao();
+    }
     const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();
     const QString forma = rgFormaEntrada->Value();
     // Further boxes are as long as the first one, whatever the layout gave the
@@ -133,8 +147,8 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
            {QStringLiteral("SEQUENCIAL_PRODUTO"), SequencialProduto},
            {QStringLiteral("NUMERO_CAIXA"), numero}});
       if (!repetida.IsClear() && repetida.AsDouble() > 0) {
-        MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
-        Abort();
+        MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
+        RecusaGravacao();
       }
 
       double peso = Peso;
@@ -204,7 +218,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     }
     // Inside the transaction: the job is held until the commit.
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
-  });
+  }, [&] { MostrarMensagemPadraoAdiada(jaRecepcionada, 28); });
   if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
 

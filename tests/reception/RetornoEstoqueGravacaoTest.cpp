@@ -83,6 +83,8 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
   // came from reception 112, moved to company 2).
   void DeOutraEmpresa(const QString& caixa) const {
     Expedida(caixa, 700731);
+    // The shipped lot is the row's one lot, in place of the one its trigger made.
+    Exec(QStringLiteral("DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = 1121"));
     Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_RECEPCAO_PRODUTO = 1121 WHERE NUMERO_CAIXA = '%1'").arg(caixa));
     Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET CODIGO_EMPRESA = 2 WHERE ID_RECEPCAO_PRODUTO = 112"));
   }
