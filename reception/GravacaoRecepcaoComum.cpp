@@ -185,13 +185,24 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
 
 void RecusaGravacao() { throw ERecusaGravacao(); }
 
-bool TravaRecepcaoAberta(double idRecepcao) {
-  const Variant encerrada =
-      ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                     QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO FOR UPDATE")},
-                    {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}});
-  return encerrada.IsNull();
+TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
+  TQuery q;
+  AbreConsulta(q,
+               {QStringLiteral("SELECT R.DATA_ENCERRAMENTO,"),
+                QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+                QStringLiteral("         WHERE C.ID_CONSISTENCIA_ITEM_RECEPCAO = :ID_ESPERADA"),
+                QStringLiteral("           AND C.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) TOMADA"),
+                QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R"),
+                QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO FOR UPDATE")},
+               {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}, {QStringLiteral("ID_ESPERADA"), Variant(idEsperada)}});
+  TTravaRecepcao t;
+  if (q.IsEmpty()) return t;
+  t.aberta = q.Fields(0)->IsNull();
+  t.esperadaTomada = q.Fields(1)->AsInteger() > 0;
+  return t;
 }
+
+bool TravaRecepcaoAberta(double idRecepcao) { return TravaRecepcao(idRecepcao, 0).aberta; }
 
 bool CaixaJaGravada(const QString& falha) {
   return falha.contains(QLatin1String("ORA-00001")) &&

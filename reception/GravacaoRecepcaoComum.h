@@ -103,6 +103,13 @@ class ERecusaGravacao : public EAbort {
 // way, what is read from here on can no longer change under the recording
 // (the stamp, the boxes of the reception, the expected boxes taken).
 bool TravaRecepcaoAberta(double idRecepcao);
+// The same, reading in the same statement whether the expected box with the
+// identifier (when not 0) is taken by a box row by now.
+struct TTravaRecepcao {
+  bool aberta = false;
+  bool esperadaTomada = false;
+};
+TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada);
 
 // Whether a failure is the database refusing a box a second time: a second
 // row of the same header, product and box number, or a second inbound lot of

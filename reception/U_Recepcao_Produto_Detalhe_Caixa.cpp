@@ -688,6 +688,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
     resultado = true;
   // The recording looks at the expected box again once it holds the lock.
   caixaDocumentoConferida = resultado ? NumeroCaixa : QString();
+  caixaDocumentoEsperada = resultado ? q.FieldByName(QStringLiteral("ID_CONSISTENCIA_ITEM_RECEPCAO"))->AsFloat() : 0;
   // 5
   if (FormaEntrada == 2) {
     if (resultado) {
@@ -724,6 +725,7 @@ bool TF_Recepcao_Produto_Detalhe::AbreCaixaDocumento(TQuery& q, const QString& N
   if (!filtro.isEmpty() && numero)
     AbreConsulta(q,
                  {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
+                  QStringLiteral("       C.ID_CONSISTENCIA_ITEM_RECEPCAO,"),
                   QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
                   QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
                   QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
@@ -731,11 +733,6 @@ bool TF_Recepcao_Produto_Detalhe::AbreCaixaDocumento(TQuery& q, const QString& N
                   QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
                  {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
   return q.Active() && !q.IsEmpty();
-}
-
-bool TF_Recepcao_Produto_Detalhe::CaixaDocumentoRecebida(const QString& NumeroCaixa) {
-  TQuery q;
-  return MainTable && AbreCaixaDocumento(q, NumeroCaixa) && q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1;
 }
 
 double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString& Texto) {

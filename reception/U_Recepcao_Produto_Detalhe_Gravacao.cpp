@@ -9,7 +9,6 @@
 // commit: the frame checks the pallet layout with a message and an abort of
 // its own, which must neither wait inside the transaction nor undo the boxes.
 
-#include <utility>
 #include <vector>
 
 #include "devices/U_RFID.h"
@@ -104,7 +103,11 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   double idGancheira = 0;
   double idItem = 0;
   std::vector<double> palletsEncerrados;
-  const QString conferida = std::exchange(caixaDocumentoConferida, QString());
+  // The expected box the box check found untaken for this number, if any.
+  const double esperada =
+      !NumeroCaixa.isEmpty() && caixaDocumentoConferida == NumeroCaixa ? caixaDocumentoEsperada : 0;
+  caixaDocumentoConferida.clear();
+  caixaDocumentoEsperada = 0;
   const QString jaRecepcionada = TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
   const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
@@ -114,11 +117,12 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     // What the box path checked before the lock, checked again now that no
     // other station can record into this header: the closing stamp and the
     // expected box of the document (the row's own guard follows below).
-    if (!TravaRecepcaoAberta(idRecepcao)) {
+    const TTravaRecepcao trava = TravaRecepcao(idRecepcao, esperada);
+    if (!trava.aberta) {
       MostrarMensagemPadraoAdiada(TextoGravacao("Recepção encerrada!\rImpossível adicionar algum item."), 20);
       RecusaGravacao();
     }
-    if (!conferida.isEmpty() && conferida == NumeroCaixa && CaixaDocumentoRecebida(NumeroCaixa)) {
+    if (trava.esperadaTomada) {
       MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28);
       RecusaGravacao();
     }

@@ -55,14 +55,7 @@ void Conecta(engine::Database& db, std::shared_ptr<engine::Session>& session, co
   session = db.Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
   session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
   session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
-  const std::pair<const char*, QString> parametros[] = {
-      {"SERVER NAME", file}, {"USER NAME", QStringLiteral("BENCH")}, {"PASSWORD", QStringLiteral("bench-pass")}};
-  int ordem = 0;
-  for (const auto& [nome, valor] : parametros)
-    session->Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)"),
-                     {{QStringLiteral("NAME"), QStringLiteral("*BDE*") + QLatin1String(nome)},
-                      {QStringLiteral("VALOR"), valor},
-                      {QStringLiteral("ORDEM"), ++ordem}});
+  GravaParametrosConexao(*session, file);
 }
 
 // The plant, a user, and one open transfer by order (no document check).
