@@ -115,11 +115,13 @@ int Estacao(const QStringList& a) {
                          destino, idioma, false, false);
     gravadas += d->retornoFuncaoLDE;
   }
-  QFile f(pasta + QStringLiteral("/feito.") + nome);
+  // Written whole under another name first: the other side waits for the name.
+  QFile f(pasta + QStringLiteral("/escrevendo.") + nome);
   f.open(QIODevice::WriteOnly);
   f.write(QByteArray::number(gravadas) + ' ' + QByteArray::number(script.Messages().size()));
   for (const QString& m : script.Messages()) f.write('\n' + m.toUtf8());
   f.close();
+  f.rename(pasta + QStringLiteral("/feito.") + nome);
   d->Hide();
   lista->Free();
   library::LibExit();
