@@ -183,12 +183,42 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
   }
 }
 
-bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
+void RecusaGravacao() { throw ERecusaGravacao(); }
+
+TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
+  TQuery q;
+  AbreConsulta(q,
+               {QStringLiteral("SELECT R.DATA_ENCERRAMENTO,"),
+                QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+                QStringLiteral("         WHERE C.ID_CONSISTENCIA_ITEM_RECEPCAO = :ID_ESPERADA"),
+                QStringLiteral("           AND C.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) TOMADA"),
+                QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R"),
+                QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO FOR UPDATE")},
+               {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}, {QStringLiteral("ID_ESPERADA"), Variant(idEsperada)}});
+  TTravaRecepcao t;
+  if (q.IsEmpty()) return t;
+  t.aberta = q.Fields(0)->IsNull();
+  t.esperadaTomada = q.Fields(1)->AsInteger() > 0;
+  return t;
+}
+
+bool TravaRecepcaoAberta(double idRecepcao) { return TravaRecepcao(idRecepcao, 0).aberta; }
+
+bool CaixaJaGravada(const QString& falha) {
+  return falha.contains(QLatin1String("ORA-00001")) &&
+         (falha.contains(QLatin1String("UK_ITEM_RECEPCAO_CAIXA")) ||
+          falha.contains(QLatin1String("UK_LOTE_ENTRADA_ITEM_RECEPCAO")));
+}
+
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada) {
   QString falha;
+  bool recusada = false;
   try {
     gravar();
     if (db.InTransaction()) db.Commit();
     return true;
+  } catch (const ERecusaGravacao&) {
+    recusada = true;
   } catch (const Exception& e) {
     falha = e.Message();
   } catch (const std::exception& e) {
@@ -198,6 +228,11 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar) {
     if (db.InTransaction()) db.Rollback();
   } catch (...) {
     // The failure of the recording is the one to report.
+  }
+  if (recusada) return false;
+  if (duplicada && CaixaJaGravada(falha)) {
+    duplicada();
+    return false;
   }
   MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
                    TMsgDlgType::mtError);

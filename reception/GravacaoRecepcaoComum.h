@@ -14,6 +14,7 @@
 
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/CodigoBarrasCaixa.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "reception/RecepcaoConsultas.h"
 
@@ -85,10 +86,44 @@ bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double rece
 void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
                              const QString& porta);
 
+// A refusal raised inside a recording's transaction once its own message has
+// been kept (MensagensAdiadas.h): the recording is rolled back and the
+// operator reads that message alone.
+class ERecusaGravacao : public EAbort {
+ public:
+  ERecusaGravacao() : EAbort(QStringLiteral("Gravação recusada")) {}
+  const char* ClassName() const noexcept override { return "ERecusaGravacao"; }
+};
+[[noreturn]] void RecusaGravacao();
+
+// Takes the recording's write lock on the header's row and reads its closing
+// stamp as it stands once the lock is held: true while the header is open.
+// On this engine the row lock is the file's one writer lock, on a server the
+// row lock that the closing's update of the header waits for as well; either
+// way, what is read from here on can no longer change under the recording
+// (the stamp, the boxes of the reception, the expected boxes taken).
+bool TravaRecepcaoAberta(double idRecepcao);
+// The same, reading in the same statement whether the expected box with the
+// identifier (when not 0) is taken by a box row by now.
+struct TTravaRecepcao {
+  bool aberta = false;
+  bool esperadaTomada = false;
+};
+TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada);
+
+// Whether a failure is the database refusing a box a second time: a second
+// row of the same header, product and box number, or a second inbound lot of
+// one box row (the keys of the received boxes and of their lots).
+bool CaixaJaGravada(const QString& falha);
+
 // Runs a recording in the database's open transaction and ends it: commits
 // when `gravar` ran through; otherwise rolls back and says "Problemas ao Gravar
 // o Item da Recepção!" with the reason, kept like the recording's other
-// messages until the caller shows them. True when committed.
-bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar);
+// messages until the caller shows them. A refusal (RecusaGravacao) says
+// nothing more than its own message; a box the database refuses as recorded
+// already runs `duplicada` (when given) in place of the failure's message.
+// True when committed.
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar,
+                      const std::function<void()>& duplicada = {});
 
 }  // namespace recepcao_produto

@@ -460,8 +460,25 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   std::vector<double> palletsEncerrados;
   QString falha;
   bool falhou = false;
+  // Refused with its own message: nothing more is said, nothing is kept.
+  bool recusada = false;
+  const QString jaRecepcionada = QStringLiteral("Atenção!\rEsta Caixa ja foi recepcionada!");
   try {
     if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlRetornoAddItem));
+    // The closing stamp and the box checked again once no other station can
+    // record into this header.
+    if (!TravaRecepcaoAberta(idRecepcao)) {
+      MostrarMensagemExpedicaoAdiada(RetornoGrav("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      RecusaGravacao();
+    }
+    const Variant recebida = ValorConsulta(
+        {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND NUMERO_CAIXA = :NUMERO_CAIXA")},
+        {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}, {QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)}});
+    if (!recebida.IsClear() && recebida.AsDouble() > 0) {
+      MostrarMensagemExpedicaoAdiada(jaRecepcionada, 28);
+      RecusaGravacao();
+    }
     // 17
     for (int i = 1; i <= pecas; ++i) {
       QString numero = numeroCaixa;
@@ -526,19 +543,35 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
         palletsEncerrados.push_back(idPallet);
       TocaSomOk();
     }
+  } catch (const ERecusaGravacao&) {
+    falhou = recusada = true;
   } catch (const EAbort&) {
     falhou = true;
   } catch (const Exception& e) {
     falhou = true;
     falha = e.Message();
+    // The database refused the first box as recorded already: the station's
+    // own refusal, and nothing of the attempt (its hook rack) is kept.
+    if (gravadas == 0 && CaixaJaGravada(falha)) {
+      MostrarMensagemExpedicaoAdiada(jaRecepcionada, 28);
+      recusada = true;
+    }
   } catch (const std::exception& e) {
     falhou = true;
     falha = QString::fromLocal8Bit(e.what());
   }
   // 19: what was recorded before the error stays.
-  if (falhou)
+  if (falhou && !recusada)
     MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
                      TMsgDlgType::mtError);
+  if (recusada) {
+    try {
+      if (db->InTransaction()) db->Rollback();
+    } catch (...) {
+    }
+    idGancheira = 0;
+    palletsEncerrados.clear();
+  }
   try {
     if (db->InTransaction()) db->Commit();
   } catch (const Exception& e) {

@@ -158,8 +158,10 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   // declines (the closing ends).
   bool EncerraPalletsAbertos(double idRecepcao);
   // Stamps the header (closing or undoing) through its cached update, tells
-  // the outside ERP and the webhook API, and applies the update.
-  void GravaEncerramento(bool encerrar);
+  // the outside ERP and the webhook API, and applies the update. A closing
+  // applies it only while the reception still holds `caixas` (as
+  // CaixasDaRecepcao gave them when its history was built).
+  void GravaEncerramento(bool encerrar, const QString& caixas = QString());
 
   QImage logotipo_;
   bool logotipoCarregado_ = false;

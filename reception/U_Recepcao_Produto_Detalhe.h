@@ -106,6 +106,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
 
   // Box path (reading and recording).
   bool retornoFuncaoLDE = false;
+  // The box number whose expected box the box check found untaken last, and
+  // that expected box: the recording looks at it again under its lock.
+  QString caixaDocumentoConferida;
+  double caixaDocumentoEsperada = 0;
   bool informouCaixa = false;
   int vProdutoTerceiro = 0;
   TDateTime data_abate = 0;
@@ -493,6 +497,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool LeituraEtiquetaInterna();
   bool ProcessaCaixaInterna();
   bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa);
+  // Opens `q` on the header document's expected box of the number (columns
+  // NUMERO_CAIXA, CODIGO_PRODUTO, PESO, QUANTIDADE, ID_CONSISTENCIA_ITEM_RECEPCAO,
+  // RECEBIDA): false when the document has no lookup or no such box.
+  bool AbreCaixaDocumento(TQuery& q, const QString& NumeroCaixa);
   double NumeroDocumentoNota(const QString& Texto);
   void ValidaProdutoRastreado(const QString& NumeroCaixa);
   void AbreLinhaProduto(double SequencialProduto);

@@ -676,30 +676,8 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   if (lista && lista->rgTipoRecepcao->ItemIndex() == 5)
     GerarConsistenciaArmazenagem(NumeroCaixa, campo("ID_RECEPCAO_PRODUTO")->AsFloat());
   // 3
-  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
-  QString filtro;
-  double valor = 0;
-  bool numero = true;
-  if (documento == QLatin1String("R")) {
-    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
-    numero = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), valor);
-  } else if (documento == QLatin1String("P")) {
-    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
-    numero = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), valor);
-  } else if (documento == QLatin1String("N")) {
-    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
-    valor = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
-  }
   TQuery q;
-  if (!filtro.isEmpty() && numero)
-    AbreConsulta(q,
-                 {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
-                  QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
-                  QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-                  QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
-                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
-                  QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
-                 {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
+  AbreCaixaDocumento(q, NumeroCaixa);
   // 4: a document kind without a lookup finds nothing.
   bool resultado = false;
   if (!q.Active() || q.IsEmpty())
@@ -708,6 +686,9 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
     MostrarMensagemPadrao(CaixaTexto("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28, false);
   else
     resultado = true;
+  // The recording looks at the expected box again once it holds the lock.
+  caixaDocumentoConferida = resultado ? NumeroCaixa : QString();
+  caixaDocumentoEsperada = resultado ? q.FieldByName(QStringLiteral("ID_CONSISTENCIA_ITEM_RECEPCAO"))->AsFloat() : 0;
   // 5
   if (FormaEntrada == 2) {
     if (resultado) {
@@ -723,6 +704,35 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
     }
   }
   return resultado;
+}
+
+bool TF_Recepcao_Produto_Detalhe::AbreCaixaDocumento(TQuery& q, const QString& NumeroCaixa) {
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
+  QString filtro;
+  double valor = 0;
+  bool numero = true;
+  if (documento == QLatin1String("R")) {
+    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
+    numero = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), valor);
+  } else if (documento == QLatin1String("P")) {
+    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
+    numero = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), valor);
+  } else if (documento == QLatin1String("N")) {
+    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+    valor = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
+  }
+  if (!filtro.isEmpty() && numero)
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
+                  QStringLiteral("       C.ID_CONSISTENCIA_ITEM_RECEPCAO,"),
+                  QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
+                  QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+                  QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
+                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
+                  QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
+                 {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
+  return q.Active() && !q.IsEmpty();
 }
 
 double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString& Texto) {

@@ -146,16 +146,21 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   TQuery& layoutRows = *qryParametrosCodigoBarraFornecedor;
   const bool permiteRepetida =
       !layoutRows.IsEmpty() && layoutRows.FieldByName(QStringLiteral("PERMITE_LEITURA_ETQ_REPETIDA"))->AsInteger() == 1;
-  if (!permiteRepetida) {
+  // The reception that read the label already, as "Etiqueta informada já
+  // foi lida na Recepção: <id>!"; empty when none did.
+  const auto lidaEm = [&]() -> QString {
     TQuery& lida = *qryValidaEtqFornecedor;
     if (lida.SQL.Count() == 0) lida.SQL.SetText(QString::fromLatin1(kSqlValidaEtqFornecedor));
     lida.Close();
     lida.ParamByName(QStringLiteral("ETIQUETA_FORNECEDOR")).SetValue(B);
     lida.Open();
-    if (!lida.IsEmpty())
-      return recusa(TextoFornecedor("Etiqueta informada já foi lida na Recepção: ") +
-                        lida.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() + QStringLiteral("!"),
-                    28);
+    if (lida.IsEmpty()) return QString();
+    return TextoFornecedor("Etiqueta informada já foi lida na Recepção: ") +
+           lida.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() + QStringLiteral("!");
+  };
+  if (!permiteRepetida) {
+    const QString lida = lidaEm();
+    if (!lida.isEmpty()) return recusa(lida, 28);
   }
 
   // 5: the fields by the layout.
@@ -268,6 +273,19 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   const double idRecepcao = campo("ID_RECEPCAO_PRODUTO")->AsFloat();
   std::vector<double> palletsEncerrados;
   const bool gravou = GravaNaTransacao(*db, [&] {
+    // The closing stamp and the label checked again once no other station
+    // can record into this header.
+    if (!TravaRecepcaoAberta(idRecepcao)) {
+      MostrarMensagemPadraoAdiada(TextoFornecedor("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      RecusaGravacao();
+    }
+    if (!permiteRepetida) {
+      const QString lida = lidaEm();
+      if (!lida.isEmpty()) {
+        MostrarMensagemPadraoAdiada(lida, 28);
+        RecusaGravacao();
+      }
+    }
     // 12.1
     const double sequencia = BuscaProximaSequenceCaixa();
     if (!(sequencia > 0)) throw Exception(TextoFornecedor("Problemas ao gerar um numero de caixa novo."));

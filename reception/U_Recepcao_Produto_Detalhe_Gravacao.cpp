@@ -103,11 +103,29 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   double idGancheira = 0;
   double idItem = 0;
   std::vector<double> palletsEncerrados;
+  // The expected box the box check found untaken for this number, if any.
+  const double esperada =
+      !NumeroCaixa.isEmpty() && caixaDocumentoConferida == NumeroCaixa ? caixaDocumentoEsperada : 0;
+  caixaDocumentoConferida.clear();
+  caixaDocumentoEsperada = 0;
+  const QString jaRecepcionada = TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
   const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
     PreparaAddItemRecepcao();
 
     const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+    // What the box path checked before the lock, checked again now that no
+    // other station can record into this header: the closing stamp and the
+    // expected box of the document (the row's own guard follows below).
+    const TTravaRecepcao trava = TravaRecepcao(idRecepcao, esperada);
+    if (!trava.aberta) {
+      MostrarMensagemPadraoAdiada(TextoGravacao("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      RecusaGravacao();
+    }
+    if (trava.esperadaTomada) {
+      MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28);
+      RecusaGravacao();
+    }
     const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();
     const QString forma = rgFormaEntrada->Value();
     // Further boxes are as long as the first one, whatever the layout gave the
@@ -133,8 +151,8 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
            {QStringLiteral("SEQUENCIAL_PRODUTO"), SequencialProduto},
            {QStringLiteral("NUMERO_CAIXA"), numero}});
       if (!repetida.IsClear() && repetida.AsDouble() > 0) {
-        MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
-        Abort();
+        MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
+        RecusaGravacao();
       }
 
       double peso = Peso;
@@ -204,7 +222,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     }
     // Inside the transaction: the job is held until the commit.
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
-  });
+  }, [&] { MostrarMensagemPadraoAdiada(jaRecepcionada, 28); });
   if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
 

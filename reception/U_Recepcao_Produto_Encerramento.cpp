@@ -8,6 +8,17 @@
 // own connection writes its log. Any failure after the post takes the
 // pending change back, so no later save can write the stamp without the
 // notifications that belong to it.
+//
+// Other stations may close the same header or record boxes into it
+// meanwhile. Right before the outside ERP is told, the stored stamp is read
+// again: a header closed elsewhere ends the closing with one message and no
+// notice. The update is then applied under the write lock (the header's row
+// taken FOR UPDATE, as a recording takes it) and only while the stamp is
+// still empty and the reception holds the boxes its history was built from;
+// otherwise nothing is written and the person is told why. The notices sent
+// before such a late refusal are not taken back: a header closed elsewhere
+// was announced by that station as well, and a reception that took boxes
+// meanwhile is closed again, which announces it with all its boxes.
 
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
@@ -16,6 +27,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
+#include "reception/GravacaoRecepcaoComum.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
@@ -30,6 +42,27 @@ const QString kOperacaoDesfaz = QStringLiteral("DESFAZ");
 bool DocumentoComHistorico(const QString& tipoDocumento) {
   const QString d = tipoDocumento.left(1);
   return d == QLatin1String("N") || d == QLatin1String("R");
+}
+
+const char* const kEncerradaOutraEstacao = "Recepção já encerrada por outra estação!";
+
+// The reception's boxes as they stand: how many, and the sum and the highest
+// of their identifiers, so a box recorded or taken out since shows.
+QString CaixasDaRecepcao(const Variant& idRecepcao) {
+  return ValorConsulta({QStringLiteral("SELECT COUNT(*) || ':' || NVL(SUM(ID_ITEM_RECEPCAO_PRODUTO), 0) || ':' ||"),
+                        QStringLiteral("       NVL(MAX(ID_ITEM_RECEPCAO_PRODUTO), 0)"),
+                        QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}})
+      .AsString();
+}
+
+// Whether the header's closing stamp is stored (another station closed it).
+bool EncerradaNoBanco(const Variant& idRecepcao) {
+  return !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                        {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}})
+              .IsNull();
 }
 
 }  // namespace recepcao_encerramento
@@ -50,13 +83,16 @@ void TF_Recepcao_Produto::Encerra() {
   if (!Confirma(QStringLiteral("Confirma encerramento ?"))) return;
   if (FSequencialNotaEntrada != 0) VerificaDivergenciaNotaEntrada(FSequencialNotaEntrada);
   if (!EncerraPalletsAbertos(id)) return;
+  // The boxes the history is built from; the stamp is applied only while the
+  // reception still holds these.
+  const QString caixas = CaixasDaRecepcao(Variant(id));
   if (!VerificaSeExisteJustificativa(id)) {
     FormularioTemporario<TF_Recepcao_Produto_Inconsistencias> f(TForm::Create<TF_Recepcao_Produto_Inconsistencias>(this));
     f->ShowModal();
   }
   if (!PermiteEncerrar(id, kOperacaoEncerrar)) return;
   VerificaEtiquetasIncompletas(id);
-  GravaEncerramento(true);
+  GravaEncerramento(true, caixas);
 }
 
 void TF_Recepcao_Produto::DesfazEncerramento() {
@@ -90,7 +126,7 @@ void TF_Recepcao_Produto::DesfazEncerramento() {
   GravaEncerramento(false);
 }
 
-void TF_Recepcao_Produto::GravaEncerramento(bool encerrar) {
+void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas) {
   auto campo = [this](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   const Variant id = campo("ID_RECEPCAO_PRODUTO")->Value();
   const QString chave = campo("ID_RECEPCAO_PRODUTO")->AsString();
@@ -118,6 +154,18 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar) {
     throw;
   }
 
+  // A header closed meanwhile at another station: nobody is told again.
+  const auto recusa = [&](const QString& texto) {
+    MainTable->CancelUpdates();
+    MensagemAviso(texto);
+    try {
+      ReabreLista(id);
+    } catch (...) {
+    }
+    Abort();
+  };
+  if (encerrar && EncerradaNoBanco(id)) recusa(QString::fromUtf8(kEncerradaOutraEstacao));
+
   // The outside ERP and the webhook API; the hook has told the person why it
   // refused.
   try {
@@ -135,13 +183,29 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar) {
     throw;
   }
 
+  // A closing applies its stamp under the write lock, and only while the
+  // header is still open and holds the boxes its history and its notices were
+  // made from; otherwise nothing is written and the person is told why.
+  TDatabaseRef db = MainTable->Database();
+  QString recusada;
   try {
-    MainTable->Database()->ApplyUpdates({MainTable});
+    if (encerrar && !db->InTransaction()) db->StartTransaction();
+    if (encerrar && !TravaRecepcaoAberta(id.AsDouble()))
+      recusada = QString::fromUtf8(kEncerradaOutraEstacao);
+    else if (encerrar && CaixasDaRecepcao(id) != caixas)
+      recusada = QStringLiteral("Caixas foram recebidas durante o encerramento.\rEncerre a recepção novamente.");
+    if (recusada.isEmpty()) db->ApplyUpdates({MainTable});
+    if (encerrar && db->InTransaction()) recusada.isEmpty() ? db->Commit() : db->Rollback();
   } catch (const Exception& e) {
+    try {
+      if (encerrar && db->InTransaction()) db->Rollback();
+    } catch (...) {
+    }
     MainTable->CancelUpdates();
     if (encerrar) MensagemErro(e.Message());
     throw;
   }
+  if (!recusada.isEmpty()) recusa(recusada);
   MainTableAfterScroll(*MainTable);
 
   // The list as the database now holds it, on the same header; a failure

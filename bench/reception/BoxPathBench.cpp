@@ -158,14 +158,7 @@ struct CaixaPlanta {
   // shows the detail form on it, as the walkthrough leaves it: label printing
   // ticked on LPT1 in Portuguese, the header in edit.
   void Assume(int t) {
-    const std::pair<const char*, QString> parametros[] = {
-        {"SERVER NAME", file}, {"USER NAME", QStringLiteral("BENCH")}, {"PASSWORD", QStringLiteral("bench-pass")}};
-    int ordem = 0;
-    for (const auto& [nome, valor] : parametros)
-      session->Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)"),
-                       {{QStringLiteral("NAME"), QStringLiteral("*BDE*") + QLatin1String(nome)},
-                        {QStringLiteral("VALOR"), valor},
-                        {QStringLiteral("ORDEM"), ++ordem}});
+    GravaParametrosConexao(*session, file);
     library::DBSync(session.get());
     lista = AbreListaNoCabecalho(recepcoes[t]);
     TQuery& q = *lista->MainTable;

@@ -5,8 +5,11 @@
 
 #include <QStringList>
 
+#include <utility>
+
 #include "framework/ClausulasSQL.h"
 #include "host/Library.h"
+#include "platform/engine/Engine.h"
 #include "platform/data/DBTables.h"
 #include "reception/U_Recepcao_Produto.h"
 
@@ -22,4 +25,17 @@ inline TF_Recepcao_Produto* AbreListaNoCabecalho(int recepcao, int tipo = 0) {
   q.SQL.Assign(sql);
   q.Open();
   return lista;
+}
+
+// The connection parameters the host writes for the benchmark user BENCH
+// ("bench-pass") on `file`, so the login check can open a second connection.
+inline void GravaParametrosConexao(engine::Session& session, const QString& file) {
+  const std::pair<const char*, QString> parametros[] = {
+      {"SERVER NAME", file}, {"USER NAME", QStringLiteral("BENCH")}, {"PASSWORD", QStringLiteral("bench-pass")}};
+  int ordem = 0;
+  for (const auto& [nome, valor] : parametros)
+    session.Execute(QStringLiteral("INSERT INTO KESTO.KESTO_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:NAME, :VALOR, :ORDEM)"),
+                    {{QStringLiteral("NAME"), QStringLiteral("*BDE*") + QLatin1String(nome)},
+                     {QStringLiteral("VALOR"), valor},
+                     {QStringLiteral("ORDEM"), ++ordem}});
 }

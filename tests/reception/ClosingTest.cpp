@@ -236,9 +236,8 @@ TEST_F(ClosingTest, AWebhookOrApplyFailureTakesThePendingStampBack) {
   EXPECT_EQ(ChamadasErpExterno(), (QStringList{QStringLiteral("132|I"), QStringLiteral("132|I"), QStringLiteral("132|I")}))
       << "the outside ERP, told before the webhook, stays told";
 
-  // The update cannot be applied: another station closed the header since
-  // the list was read. The error is shown, and the exception dialog shows it
-  // again.
+  // Another station closed the header since the list was read: one warning
+  // that says so, nobody told, and the list read again as stored.
   Exec(QStringLiteral("DELETE FROM KESTO_MAT.INTEGRACAO_RECURSO"));
   Exec(QStringLiteral("DELETE FROM KESTO_MAT.INTEGRACAO_API"));
   VaiPara(130);
@@ -246,12 +245,11 @@ TEST_F(ClosingTest, AWebhookOrApplyFailureTakesThePendingStampBack) {
                       "USUARIO_ENCERRAMENTO = 'OUTRA' WHERE ID_RECEPCAO_PRODUTO = 130"));
   script->ExpectMessage(mrYes).Text(kConfirmaEncerramento);
   script->ExpectMessage(mrYes).Text(kPallets130);
-  script->ExpectMessage(mrOk).Containing(QStringLiteral("Update failed")).Icon(ui::MsgIcon::Error);
-  script->ExpectForm(QStringLiteral("TF_Erro"), mrOk);
+  script->ExpectMessage(mrOk).Text(QStringLiteral("Recepção já encerrada por outra estação!")).Icon(ui::MsgIcon::Warning);
   ASSERT_TRUE(ui::UserClick(lista->B_Encerra));
   EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_FALSE(lista->MainTable->UpdatesPending());
-  EXPECT_TRUE(Campo("Data Encerramento")->IsNull()) << "the row as it was read";
+  EXPECT_FALSE(lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 130)) << "read again: no longer open";
   EXPECT_EQ(Carimbos(130), QStringLiteral("15/03/2024 09:55|OUTRA|<null>|<null>|0"));
 }
 

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_MensagemPadrao.h"
@@ -525,3 +527,52 @@ TEST_F(EtiquetaFornecedorTest, TheSerialReaderHandsPacketsToTheSupplierPath) {
 }
 
 }  // namespace
+
+// Another station holds the write lock with the same label read (or the
+// reception closed) when this one reads it; this one passes its first check,
+// waits for the lock and, once it holds it, finds the other's commit: it is
+// told so and keeps nothing (no row, lot or label).
+TEST_F(EtiquetaFornecedorTest, AnotherStationsCommitMadeWhileWaitingForTheLockRefusesTheLabel) {
+  TF_Recepcao_Produto_Detalhe& d = Compra();
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    const char* mensagem;
+    int tamanho;
+  };
+  const Caso casos[] = {
+      {"the same label",
+       "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+       " NUMERO_CAIXA, QUANTIDADE, PESO, ETIQUETA_FORNECEDOR) VALUES (99001, 160, 101, '99001007', 2, 10.5, '%1')",
+       "Etiqueta informada já foi lida na Recepção: 160!", 28},
+      {"the reception closed",
+       "UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = SYSDATE, USUARIO_ENCERRAMENTO = 'OUTRA'"
+       " WHERE ID_RECEPCAO_PRODUTO = 160 AND '%1' IS NOT NULL",
+       "Recepção encerrada!\rImpossível adicionar algum item.", 20},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const int antes = Caixas();
+    const int lotes = Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA")).AsInteger();
+    std::shared_ptr<engine::Session> outra = erp.Connect();
+    outra->StartTransaction();
+    outra->Execute(QString::fromUtf8(c.sql).arg(QLatin1String(kEtiqueta)));
+    std::thread estacao([outra] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      outra->Commit();
+    });
+    EsperaMensagem(U(c.mensagem), c.tamanho);
+    EXPECT_FALSE(d.ProcessaCodigoBarras(QLatin1String(kEtiqueta)));
+    estacao.join();
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 160"
+                                   " AND ID_ITEM_RECEPCAO_PRODUTO <> 99001")).AsInteger(),
+              antes);
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA")).AsInteger(),
+              lotes + (Caixas() - antes));
+    outra->Close();
+    Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = 99001"));
+  }
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  EXPECT_TRUE(lpt->All().isEmpty()) << "no label for a refused label";
+}

@@ -183,12 +183,12 @@ TEST_F(GravacaoCaixaTest, TheRowTakesTheHeaderFormAndBoxValues) {
             "101|101|00000042|1|4|12.5|L|1|.5|.2|.3|-|-|-|1234|-|4321|RECEPCAO01|09/03/2024");
 }
 
+// The guard's message is the whole answer: no failure box after it.
 TEST_F(GravacaoCaixaTest, TheSameBoxTwiceIsRefusedAfterTheRollback) {
   Detalhe([&](D& d) {
     Grava(d, QStringLiteral("00000042"), 12.5, 1, false);
     ASSERT_TRUE(d.retornoFuncaoLDE);
     EsperaPadraoForaDaTransacao(U("Atenção!\rEsta etiqueta já foi recepcionada!"));
-    script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
     Grava(d, QStringLiteral("00000042"), 12.5, 1, false);
     EXPECT_FALSE(d.retornoFuncaoLDE);
     EXPECT_EQ(script->PendingExpectations(), 0);

@@ -474,7 +474,6 @@ TEST_F(QuantidadeEtiquetaTest, TheFirstFailureStopsAndZeroDoesNothing) {
     detalhe->edtNumeroCaixa->SetText(QStringLiteral("4321"));
     q.nedQtdEtq->SetValue(5);
     EsperaMensagem(U("Atenção!\rEsta etiqueta já foi recepcionada!"), 28);
-    script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!")).Icon(ui::MsgIcon::Error);
     q.Imprimir1->Click();
     EXPECT_EQ(Caixas(), QStringLiteral("00004321=20.000"));
     EXPECT_EQ(q.Gauge1->Progress(), 2);

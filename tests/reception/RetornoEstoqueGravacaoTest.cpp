@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "pallets/U_FramePaletizar.h"
 #include "support/CupsTestServer.h"
@@ -83,6 +85,8 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
   // came from reception 112, moved to company 2).
   void DeOutraEmpresa(const QString& caixa) const {
     Expedida(caixa, 700731);
+    // The shipped lot is the row's one lot, in place of the one its trigger made.
+    Exec(QStringLiteral("DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = 1121"));
     Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_RECEPCAO_PRODUTO = 1121 WHERE NUMERO_CAIXA = '%1'").arg(caixa));
     Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET CODIGO_EMPRESA = 2 WHERE ID_RECEPCAO_PRODUTO = 112"));
   }
@@ -423,3 +427,52 @@ TEST_F(RetornoEstoqueGravacaoTest, SpoolerFlagSendsTheLabelToTheDefaultPrinter) 
 }
 
 }  // namespace
+
+// Another station holds the write lock with the same box recorded (or the
+// reception closed) when this one reads it; this one passes its first
+// checks, waits for the lock and, once it holds it, finds the other's
+// commit: it is told so and keeps nothing (no row, lot or label).
+TEST_F(RetornoEstoqueGravacaoTest, AnotherStationsCommitMadeWhileWaitingForTheLockRefusesTheBox) {
+  R& r = Retorno();
+  PRECISA_DO_DOCUMENTO(r);
+  struct Caso {
+    const char* nome;
+    const char* sql;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"the same box",
+       "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+       " NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (99001, 107, 101, '00001002', 2, 18.75)",
+       "Atenção!\rEsta Caixa ja foi recepcionada!"},
+      {"the reception closed",
+       "UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = SYSDATE, USUARIO_ENCERRAMENTO = 'OUTRA'"
+       " WHERE ID_RECEPCAO_PRODUTO = 107",
+       "Recepção encerrada!\rImpossível adicionar algum item."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const int lotes = Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA"));
+    const QString deste = QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 107"
+                                         " AND ID_ITEM_RECEPCAO_PRODUTO <> 99001");
+    const int antes = Linhas(deste);
+    std::shared_ptr<engine::Session> outra = erp.Connect();
+    outra->StartTransaction();
+    outra->Execute(QString::fromUtf8(c.sql));
+    std::thread estacao([outra] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      outra->Commit();
+    });
+    EsperaBarra(U(c.mensagem));
+    EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001002")));
+    estacao.join();
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(Linhas(deste), antes);
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA")),
+              lotes + (c.nome == std::string("the same box") ? 1 : 0));
+    outra->Close();
+    Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = 99001"));
+  }
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  EXPECT_TRUE(lpt->Lines().isEmpty()) << "no label for a refused box";
+}

@@ -31,10 +31,13 @@ QString templateFile(const QString& user, const QString& password, const QString
 }  // namespace
 
 ErpTestDatabase::ErpTestDatabase(const QString& u, const QString& p, const QString& r)
-    : user(u.toUpper()), password(p), rolePassword(r) {
-  QString file = FileName();
-  QFile::copy(templateFile(user, password, rolePassword), file);
-  db = engine::Database::Open(file, false);
+    : user(u.toUpper()), password(p), rolePassword(r), file_(qEnvironmentVariable(kErpTestFileVariable)) {
+  // A station process of another test works on that test's file as it stands.
+  if (file_.isEmpty()) {
+    file_ = dir_.filePath(QStringLiteral("erp.db"));
+    QFile::copy(templateFile(user, password, rolePassword), file_);
+  }
+  db = engine::Database::Open(file_, false);
   session = db->Connect(user, password);
 }
 
@@ -55,6 +58,6 @@ void ErpTestDatabase::RunFixture(const QString& relativePath) const {
 
 std::shared_ptr<engine::Session> ErpTestDatabase::Connect() const { return db->Connect(user, password); }
 std::shared_ptr<engine::Session> ErpTestDatabase::Admin() const { return db->ConnectInternal(); }
-QString ErpTestDatabase::FileName() const { return dir_.filePath(QStringLiteral("erp.db")); }
+QString ErpTestDatabase::FileName() const { return file_; }
 
 }  // namespace testsupport

@@ -17,6 +17,11 @@
 
 namespace testsupport {
 
+// Set in a process's environment, the file every ErpTestDatabase of that
+// process opens (as it stands, nothing copied or built): a second process
+// working as another station on a test's database.
+inline constexpr const char* kErpTestFileVariable = "QV_ERP_TEST_FILE";
+
 class ErpTestDatabase {
  public:
   explicit ErpTestDatabase(const QString& user = QStringLiteral("QUORVANE"),
@@ -45,6 +50,7 @@ class ErpTestDatabase {
 
  private:
   QTemporaryDir dir_;
+  QString file_;
 };
 
 }  // namespace testsupport

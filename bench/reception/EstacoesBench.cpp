@@ -1,0 +1,190 @@
+// Stations recording distinct boxes into one reception at once, on one copy
+// of the full plant (tests/support/PlantGenerator): boxes per second of one
+// station alone against four at once. Each station is this program run again
+// as a process of its own (its connection, library and detail form), the box
+// recorded as the box path hands it over (GravaItemRecepcao: the header's row
+// taken FOR UPDATE, the checks made again, the row with its lot, no label).
+// The clock runs from the moment every station has its form open and is let
+// go until the last has recorded its boxes; starting and ending the processes
+// is not timed. The file has one writer at a time, so four stations share
+// one lock: the ratio says what the lock leaves of four stations' speed.
+//
+//   reception_estacoes_bench --benchmark_repetitions=3
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+#include "bench/reception/ListaNoCabecalho.h"
+#include "host/Library.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Paths.h"
+#include "platform/ui/DialogService.h"
+#include "reception/U_Recepcao_Produto.h"
+#include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "support/PlantGenerator.h"
+
+namespace {
+
+constexpr int kCaixasPorEstacao = 150;
+
+bool Espera(const QString& arquivo) {
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(arquivo)) {
+    if (t.elapsed() > 120000) return false;
+    QThread::usleep(200);
+  }
+  return true;
+}
+
+void Toca(const QString& arquivo) {
+  QFile f(arquivo);
+  f.open(QIODevice::WriteOnly);
+}
+
+void Conecta(engine::Database& db, std::shared_ptr<engine::Session>& session, const QString& file) {
+  session = db.Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
+  session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+  session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
+  GravaParametrosConexao(*session, file);
+}
+
+// The plant, a user, and one open transfer by order (no document check).
+struct Planta {
+  QTemporaryDir dir;
+  QString file;
+  int recepcao = 0;
+  double produto = 0;
+  Planta() {
+    file = dir.filePath(QStringLiteral("plant.db"));
+    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+    auto db = engine::Database::Open(file, false);
+    db->CreateRole(QStringLiteral("KESTO_USER"), QStringLiteral("bench-role"));
+    db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {QStringLiteral("KESTO_USER")});
+    auto s = db->Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
+    s->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
+    recepcao = s->Execute(QStringLiteral("SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger();
+    s->Execute(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, "
+                              "DATA_RECEPCAO, TIPO_RECEPCAO, FORMA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, "
+                              "ID_DESTINO_RECEPCAO_PRODUTO, IMPRESSO, ORIGEM) VALUES (%1, 1, 2, '1', TRUNC(SYSDATE), 'E', 'L', "
+                              "'P', 1, 1, 0, 'M')")
+                   .arg(recepcao));
+    produto = s->Execute(QStringLiteral("SELECT MIN(SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO")).rows[0][0].AsDouble();
+    s->Close();
+  }
+};
+
+std::unique_ptr<Planta> g_planta;
+
+// The other side: one station process. Arguments after "--estacao": file,
+// header, product, box prefix, folder, name.
+int Estacao(const QStringList& a) {
+  const QString file = a.value(0), prefixo = a.value(3), pasta = a.value(4), nome = a.value(5);
+  const int recepcao = a.value(1).toInt();
+  const double produto = a.value(2).toDouble();
+  LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("bench-role"));
+  auto db = engine::Database::Open(file, false);
+  std::shared_ptr<engine::Session> session;
+  Conecta(*db, session, file);
+  library::Load();
+  library::DBSync(session.get());
+  ui::UiScript script;
+  script.SetDefaultAnswer(mrOk);
+  TF_Recepcao_Produto* lista = AbreListaNoCabecalho(recepcao);
+  lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), recepcao);
+  TF_Recepcao_Produto_Detalhe* d = lista->F_Recepcao_Produto_Detalhe;
+  d->MainTable = lista->MainTable;
+  d->Show();
+  Toca(pasta + QStringLiteral("/pronto.") + nome);
+  if (!Espera(pasta + QStringLiteral("/go"))) return 2;
+  int gravadas = 0;
+  for (int i = 0; i < kCaixasPorEstacao; ++i) {
+    const QString numero = prefixo + QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')) + QStringLiteral("001");
+    Variant destino(1), idioma(0);
+    d->retornoFuncaoLDE = false;
+    d->GravaItemRecepcao(1, int(numero.size()), numero, 20, produto, 1, 0.5, 0.2, 0.3, QDate::currentDate().toJulianDay() - 2415019,
+                         destino, idioma, false, false);
+    gravadas += d->retornoFuncaoLDE;
+  }
+  // Written whole under another name first: the other side waits for the name.
+  QFile f(pasta + QStringLiteral("/escrevendo.") + nome);
+  f.open(QIODevice::WriteOnly);
+  f.write(QByteArray::number(gravadas) + ' ' + QByteArray::number(script.Messages().size()));
+  for (const QString& m : script.Messages()) f.write('\n' + m.toUtf8());
+  f.close();
+  f.rename(pasta + QStringLiteral("/feito.") + nome);
+  d->Hide();
+  lista->Free();
+  library::LibExit();
+  return 0;
+}
+
+void BM_Estacoes(benchmark::State& state) {
+  if (!g_planta) g_planta = std::make_unique<Planta>();
+  const int estacoes = int(state.range(0));
+  static int rodada = 0;
+  for (auto _ : state) {
+    QTemporaryDir pasta;
+    std::vector<std::unique_ptr<QProcess>> ps;
+    ++rodada;
+    for (int e = 0; e < estacoes; ++e) {
+      auto p = std::make_unique<QProcess>();
+      p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      p->start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--estacao"), g_planta->file, QString::number(g_planta->recepcao),
+                QString::number(g_planta->produto), QStringLiteral("8%1%2").arg(rodada % 100, 2, 10, QLatin1Char('0')).arg(e),
+                pasta.path(), QStringLiteral("E%1").arg(e)});
+      ps.push_back(std::move(p));
+    }
+    for (int e = 0; e < estacoes; ++e)
+      if (!Espera(pasta.filePath(QStringLiteral("pronto.E%1").arg(e)))) state.SkipWithError("a station did not start");
+    QElapsedTimer t;
+    t.start();
+    Toca(pasta.filePath(QStringLiteral("go")));
+    for (int e = 0; e < estacoes; ++e)
+      if (!Espera(pasta.filePath(QStringLiteral("feito.E%1").arg(e)))) state.SkipWithError("a station did not end");
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    for (int e = 0; e < estacoes; ++e) {
+      QFile f(pasta.filePath(QStringLiteral("feito.E%1").arg(e)));
+      f.open(QIODevice::ReadOnly);
+      const QByteArray feito = f.readAll();
+      if (feito != QByteArray::number(kCaixasPorEstacao) + " 0") {
+        fprintf(stderr, "%s\n", feito.left(600).constData());
+        state.SkipWithError("a box was not recorded");
+      }
+    }
+    for (auto& p : ps) p->waitForFinished(60000);
+  }
+  state.SetItemsProcessed(state.iterations() * estacoes * kCaixasPorEstacao);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("ClientName", "RECEPCAO01");
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() > 1 && args[1] == QLatin1String("--estacao")) return Estacao(args.mid(2));
+  benchmark::RegisterBenchmark("BM_Estacoes", &BM_Estacoes)
+      ->ArgName("estacoes")
+      ->Arg(1)
+      ->Arg(4)
+      ->UseManualTime()
+      ->Iterations(2)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_planta.reset();
+  return 0;
+}

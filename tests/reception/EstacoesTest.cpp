@@ -1,0 +1,431 @@
+// Stations meeting on one database file, as a plant's reception doors do:
+// every other station is a process of its own (this test program run again
+// on the test's file, see EstacaoFilha below), with its own connection, its
+// own library and forms, recording boxes or closing through the same code a
+// clerk drives. Rounds start together at a barrier of files in a folder.
+//
+// - the same box at two stations at once: one row, one lot, one taken mark;
+//   the other station reads its path's message and keeps nothing;
+// - a closing while a station records: the box is in before the closing and
+//   not listed as missing, or refused as recorded into a closed reception, or
+//   the closing refuses to stamp a reception that took a box meanwhile;
+// - two lists closing one header: one stamp, one webhook notice, one call of
+//   the outside ERP;
+// - four stations recording distinct boxes of one reception at once.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <map>
+
+#include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "tests/reception/ClosingFixture.h"
+
+namespace {
+
+using receptiontest::ClosingTest;
+using D = TF_Recepcao_Produto_Detalhe;
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kPasta = "QV_ESTACAO_PASTA";
+const char* const kNome = "QV_ESTACAO_NOME";
+const char* const kModo = "QV_ESTACAO_MODO";
+
+// A station's outcome line: what it was told, messages joined by " | ", with
+// line breaks as "\r"; "OK" for a box recorded without a word.
+QString Linha(const QStringList& mensagens) {
+  if (mensagens.isEmpty()) return QStringLiteral("OK");
+  QString t = mensagens.join(QStringLiteral(" | "));
+  return t.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+}
+
+// Waits (bounded) until the file exists.
+bool Espera(const QString& arquivo, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(arquivo)) {
+    if (t.elapsed() > ms) return false;
+    QThread::usleep(200);
+  }
+  return true;
+}
+
+void Toca(const QString& arquivo) {
+  QFile f(arquivo);
+  f.open(QIODevice::WriteOnly);
+}
+
+// An 11-digit box number: the prefix, the number with zeros, "001".
+QString Caixa(const QString& prefixo, int n, int largura = 4) {
+  return prefixo + QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0')) + QStringLiteral("001");
+}
+
+QString Literal(QString t) { return t.replace(QStringLiteral("\\r"), QStringLiteral("\r")); }
+
+// ---------------------------------------------------------------- the other station
+
+// A station process: this program run again with the test's file (see
+// ErpTestDatabase) and a folder holding its script and the barrier.
+//
+//   caixas:  each line of <folder>/<name>.in is "round header number form
+//            [delay ms]"; touches pronto.<name> once its forms are open;
+//            waits for <folder>/go.<round> (and the delay), records the box through the box
+//            check and the recording (form 1: the scale, without the
+//            document check), writes "round<TAB>outcome" to <name>.out and
+//            touches <folder>/feito.<round>.<name>.
+//   encerra: the list on the header of <name>.in, touches pronto.<name>,
+//            waits for go.0 and clicks the close button, writing what it
+//            was told to <name>.out.
+class EstacaoFilha : public ClosingTest {
+ protected:
+  // The file is the other test's, filled already.
+  void CarregaDados() override {}
+};
+
+TEST_F(EstacaoFilha, DISABLED_Roda) {
+  const QString pasta = qEnvironmentVariable(kPasta);
+  const QString nome = qEnvironmentVariable(kNome);
+  ASSERT_FALSE(pasta.isEmpty());
+  QFile entrada(pasta + u'/' + nome + QStringLiteral(".in"));
+  ASSERT_TRUE(entrada.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(entrada.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  QFile saida(pasta + u'/' + nome + QStringLiteral(".out"));
+  ASSERT_TRUE(saida.open(QIODevice::WriteOnly));
+
+  QStringList ditas;
+  script->OnMessage([&](const ui::ShownItem& m) {
+    ditas << m.text;
+    return m.text.startsWith(QLatin1String("Confirma")) ? mrYes : mrOk;
+  });
+  script->OnForm(QStringLiteral("TF_MensagemPadrao"), [&](TForm& f) {
+    ditas << f.ScriptText();
+    f.SetModalResult(mrOk);
+  });
+
+  if (qEnvironmentVariable(kModo) == QLatin1String("encerra")) {
+    TF_Recepcao_Produto* l = AbreLista();
+    VaiPara(linhas.value(0).toInt());
+    Toca(pasta + QStringLiteral("/pronto.") + nome);
+    ASSERT_TRUE(Espera(pasta + QStringLiteral("/go.0")));
+    ui::UserClick(l->B_Encerra);
+    saida.write((Linha(ditas) + u'\n').toUtf8());
+    return;
+  }
+
+  D& d = Detalhe(linhas.value(0).split(u' ').value(1).toInt());
+  Toca(pasta + QStringLiteral("/pronto.") + nome);
+  for (const QString& l : linhas) {
+    const QStringList c = l.split(u' ');
+    const QString rodada = c.value(0), numero = c.value(2);
+    const int forma = c.value(3).toInt();
+    ASSERT_TRUE(lista->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), c.value(1).toInt())) << l.toStdString();
+    ASSERT_TRUE(Espera(pasta + QStringLiteral("/go.") + rodada));
+    // A round may start its box a little after the others.
+    QThread::msleep(c.value(4).toULong());
+    ditas.clear();
+    d.retornoFuncaoLDE = false;
+    // The box path: the box check, then the recording.
+    if (d.ValidaCaixaDocumento(std::int16_t(forma), numero)) {
+      Variant destino(1), idioma(0);
+      d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, false, false);
+    }
+    const QString resultado = d.retornoFuncaoLDE && ditas.isEmpty() ? QStringLiteral("OK") : Linha(ditas);
+    saida.write((rodada + u'\t' + resultado + u'\n').toUtf8());
+    saida.flush();
+    Toca(pasta + QStringLiteral("/feito.") + rodada + u'.' + nome);
+  }
+}
+
+// ---------------------------------------------------------------- the tests
+
+class EstacoesTest : public ClosingTest {
+ protected:
+  void SetUp() override {
+    ClosingTest::SetUp();
+    // The boxes and lots of the stations numbered past the fixtures' own.
+    erp.Admin()->Execute(QStringLiteral("UPDATE SYS.SEQUENCES SET LAST_VALUE = 100000 WHERE NAME IN "
+                                        "('KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO', 'KESTO_PCP.SQ_LOTE_ENTRADA')"));
+  }
+  void TearDown() override {
+    for (auto& p : estacoes) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+    ClosingTest::TearDown();
+  }
+
+  // Starts a station process named `nome` with the lines of its script.
+  void Inicia(const QString& nome, const QString& modo, const QStringList& roteiro) {
+    QFile f(pasta.filePath(nome + QStringLiteral(".in")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((roteiro.join(u'\n') + u'\n').toUtf8());
+    f.close();
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(testsupport::kErpTestFileVariable), erp.FileName());
+    env.insert(QString::fromLatin1(kPasta), pasta.path());
+    env.insert(QString::fromLatin1(kNome), nome);
+    env.insert(QString::fromLatin1(kModo), modo);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=EstacaoFilha.DISABLED_Roda"), QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(p->waitForStarted());
+    estacoes.push_back(std::move(p));
+  }
+  // Waits for every station to end well.
+  void Termina() {
+    for (auto& p : estacoes) {
+      if (p->state() != QProcess::NotRunning) EXPECT_TRUE(p->waitForFinished(120000));
+      EXPECT_EQ(p->exitCode(), 0) << p->readAll().right(3000).toStdString();
+    }
+  }
+  // What the stations printed (their test output), for a failure's message.
+  std::string Saidas() const {
+    std::string t;
+    for (const auto& p : estacoes) t += p->readAll().right(3000).toStdString();
+    return t;
+  }
+  // Waits until every station has its forms open.
+  void Prontas() const {
+    for (const auto& p : estacoes) {
+      const QString nome = p->processEnvironment().value(QString::fromLatin1(kNome));
+      ASSERT_TRUE(Espera(pasta.filePath(QStringLiteral("pronto.") + nome))) << Saidas();
+    }
+  }
+  void Go(int rodada) const { Toca(pasta.filePath(QStringLiteral("go.%1").arg(rodada))); }
+  bool Feito(int rodada, const QString& nome) const {
+    return Espera(pasta.filePath(QStringLiteral("feito.%1.").arg(rodada) + nome));
+  }
+  // A station's outcomes by round.
+  std::map<int, QString> Resultados(const QString& nome) const {
+    QFile f(pasta.filePath(nome + QStringLiteral(".out")));
+    std::map<int, QString> r;
+    if (!f.open(QIODevice::ReadOnly)) return r;
+    for (const QString& l : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts))
+      r[l.section(u'\t', 0, 0).toInt()] = Literal(l.section(u'\t', 1));
+    return r;
+  }
+  // Read on the test's own session, once the stations are done.
+  int Conta(const QString& sql) const { return Valor(sql).AsInteger(); }
+  // An open transfer header like 101, its own shipping list with one expected
+  // box (the number given).
+  void Cabecalho(int id, int romaneio, const QString& caixa) const {
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, "
+                        "DATA_RECEPCAO, TIPO_RECEPCAO, FORMA_ENTRADA, NUMERO_ROMANEIO, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, "
+                        "IMPRESSO, ORIGEM) VALUES (%1, 1, 1005, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'E', 'L', '%2', "
+                        "'R', 1, 0, 'M')")
+             .arg(id)
+             .arg(romaneio));
+    Esperada(romaneio, caixa);
+  }
+  // An expected box of the shipping list, for company 1.
+  void Esperada(int romaneio, const QString& caixa) const {
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, "
+                        "CODIGO_EMPRESA_DESTINO, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, SEQUENCIAL_ROMANEIO) "
+                        "VALUES ((SELECT NVL(MAX(ID_CONSISTENCIA_ITEM_RECEPCAO), 0) + 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO), "
+                        "2, 1, '%1', 101, 20, 1, %2)")
+             .arg(caixa)
+             .arg(romaneio));
+  }
+
+  QTemporaryDir pasta;
+  std::vector<std::unique_ptr<QProcess>> estacoes;
+};
+
+// Two stations read the same box at the same moment, a hundred times: even
+// rounds a box of the header's shipping list read at the door (the box check
+// finds its expected box), odd rounds a box off the scale (no document
+// check, the recording's own guard). Exactly one row and one lot per box and
+// the expected box taken by that row; the other station is told its path's
+// message and keeps nothing.
+TEST_F(EstacoesTest, TheSameBoxAtTwoStationsIsRecordedOnce) {
+  constexpr int kRodadas = 100;
+  QStringList roteiro;
+  for (int r = 0; r < kRodadas; ++r) {
+    const QString caixa = Caixa(QStringLiteral("0900"), r);
+    if (r % 2 == 0) Esperada(5002, caixa);
+    roteiro << QStringLiteral("%1 101 %2 %3").arg(r).arg(caixa).arg(r % 2 == 0 ? 0 : 1);
+  }
+  Inicia(QStringLiteral("A"), QStringLiteral("caixas"), roteiro);
+  Inicia(QStringLiteral("B"), QStringLiteral("caixas"), roteiro);
+  Prontas();
+  for (int r = 0; r < kRodadas; ++r) {
+    Go(r);
+    ASSERT_TRUE(Feito(r, QStringLiteral("A")) && Feito(r, QStringLiteral("B"))) << "round " << r << Saidas();
+  }
+  Termina();
+
+  const auto a = Resultados(QStringLiteral("A")), b = Resultados(QStringLiteral("B"));
+  ASSERT_EQ(a.size(), size_t(kRodadas));
+  ASSERT_EQ(b.size(), size_t(kRodadas));
+  int ganhasA = 0;
+  for (int r = 0; r < kRodadas; ++r) {
+    SCOPED_TRACE(r);
+    const QString caixa = Caixa(QStringLiteral("0900"), r);
+    const QString mensagem = r % 2 == 0 ? U("Atenção!\rEsta etiqueta ja foi recepcionada!")
+                                        : U("Atenção!\rEsta etiqueta já foi recepcionada!");
+    const QString ok = QStringLiteral("OK");
+    EXPECT_TRUE((a.at(r) == ok && b.at(r) == mensagem) || (a.at(r) == mensagem && b.at(r) == ok))
+        << a.at(r).toStdString() << " / " << b.at(r).toStdString();
+    ganhasA += a.at(r) == ok;
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE NUMERO_CAIXA = '%1'").arg(caixa)), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I "
+                                   "WHERE I.NUMERO_CAIXA = '%1' AND L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO")
+                      .arg(caixa)),
+              1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '%1'").arg(caixa)), 1);
+    if (r % 2 == 0)
+      EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I "
+                                     "WHERE C.NUMERO_CAIXA = '%1' AND I.ID_ITEM_RECEPCAO_PRODUTO = C.ID_ITEM_RECEPCAO_PRODUTO")
+                        .arg(caixa)),
+                1);
+  }
+  // Both stations won rounds: the rounds did meet.
+  RecordProperty("rounds_won_by_A", ganhasA);
+}
+
+// A hundred headers, each closed at the list while a station records its one
+// expected box. Whatever the order, the closing's history and its stamp agree
+// with the boxes: a closed reception holds its box and lists nothing missing,
+// or was closed without it and the station was refused; a reception that took
+// its box during the closing is left open, and the closing says why.
+TEST_F(EstacoesTest, AClosingWhileAStationRecordsSeesTheBoxOrRefusesIt) {
+  constexpr int kRodadas = 100;
+  QStringList roteiro;
+  for (int r = 0; r < kRodadas; ++r) {
+    const QString caixa = Caixa(QStringLiteral("0800"), r);
+    Cabecalho(3000 + r, 80000 + r, caixa);
+    // The box read at once, or up to some 70 ms into the closing.
+    roteiro << QStringLiteral("%1 %2 %3 0 %4").arg(r).arg(3000 + r).arg(caixa).arg((r % 10) * 8);
+  }
+  Inicia(QStringLiteral("A"), QStringLiteral("caixas"), roteiro);
+  TF_Recepcao_Produto* l = AbreLista();
+  const QString caixasRecebidas = U("Caixas foram recebidas durante o encerramento.\rEncerre a recepção novamente.");
+  QStringList ditas;
+  script->OnMessage([&](const ui::ShownItem& m) {
+    ditas << m.text;
+    return m.text.startsWith(QLatin1String("Confirma")) ? mrYes : mrOk;
+  });
+  // The history, when it lists the box as missing, is justified at the form
+  // as a clerk does it, and the closing goes on.
+  script->OnForm(QStringLiteral("TF_Recepcao_Produto_Inconsistencias"), [&](TForm& f) {
+    receptiontest::JustificaTudoEFecha(dynamic_cast<TF_Recepcao_Produto_Inconsistencias&>(f), *script,
+                                       QStringLiteral("em transito"));
+  });
+  std::map<int, QStringList> encerramento;
+  Prontas();
+  for (int r = 0; r < kRodadas; ++r) {
+    VaiPara(3000 + r);
+    ditas.clear();
+    Go(r);
+    // Every other ten rounds the clerk closes some 60 ms late.
+    if ((r / 10) % 2 == 1) QThread::msleep(60);
+    ui::UserClick(l->B_Encerra);
+    encerramento[r] = ditas;
+    ASSERT_TRUE(Feito(r, QStringLiteral("A"))) << "round " << r << Saidas();
+  }
+  Termina();
+
+  const auto a = Resultados(QStringLiteral("A"));
+  ASSERT_EQ(a.size(), size_t(kRodadas));
+  const QString recusada = U("Recepção encerrada!\rImpossível adicionar algum item.");
+  std::map<QString, int> casos;
+  for (int r = 0; r < kRodadas; ++r) {
+    SCOPED_TRACE(r);
+    const int id = 3000 + r;
+    const bool encerrada = Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1 "
+                                                "AND DATA_ENCERRAMENTO IS NOT NULL").arg(id)) == 1;
+    const int caixas = Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(id));
+    const int lotes = Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I "
+                                           "WHERE I.ID_RECEPCAO_PRODUTO = %1 AND L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO").arg(id));
+    const int faltou = Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1 "
+                                            "AND ID_ITEM_RECEPCAO_PRODUTO IS NULL").arg(id));
+    EXPECT_EQ(lotes, caixas);
+    if (encerrada && caixas == 1) {
+      // In before the closing: nothing missing, the station told nothing.
+      EXPECT_EQ(faltou, 0);
+      EXPECT_EQ(a.at(r), QStringLiteral("OK"));
+      ++casos["in before the closing"];
+    } else if (encerrada) {
+      // Closed without it: the station was refused and kept nothing.
+      EXPECT_EQ(caixas, 0);
+      EXPECT_EQ(a.at(r), recusada);
+      ++casos["refused by the closed reception"];
+    } else {
+      // Recorded during the closing: the closing stamped nothing and said so.
+      EXPECT_EQ(caixas, 1);
+      EXPECT_EQ(a.at(r), QStringLiteral("OK"));
+      EXPECT_TRUE(encerramento[r].contains(caixasRecebidas)) << encerramento[r].join(QStringLiteral(" | ")).toStdString();
+      ++casos["recorded during the closing"];
+    }
+  }
+  for (const auto& [caso, n] : casos) RecordProperty(caso.toStdString(), n);
+}
+
+// One list closes the header while another, in its own process, holds it as
+// open; then the other closes it too: it is told once that another station
+// closed it, and neither the outside ERP nor the webhook hears of it again.
+TEST_F(EstacoesTest, TwoListsCloseOneHeaderOnce) {
+  RegistraErpExterno();
+  RegistraWebhook();
+  peer.Script({testsupport::ScriptedReply(200, R"({"status":"OK","message":"Recebido"})")});
+  Inicia(QStringLiteral("B"), QStringLiteral("encerra"), {QStringLiteral("132")});
+  Prontas();
+
+  TF_Recepcao_Produto* l = AbreLista();
+  VaiPara(132);
+  script->ExpectMessage(mrYes).Text(QStringLiteral("Confirma encerramento ?"));
+  ASSERT_TRUE(ui::UserClick(l->B_Encerra));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Go(0);
+  Termina();
+
+  QFile f(pasta.filePath(QStringLiteral("B.out")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed(),
+            U("Confirma encerramento ? | Recepção já encerrada por outra estação!"));
+  EXPECT_EQ(Carimbos(132), QStringLiteral("15/03/2024 10:00|QUORVANE|<null>|<null>|0"));
+  EXPECT_EQ(peer.RequestCount(), 1);
+  EXPECT_EQ(ChamadasErpExterno(), QStringList{QStringLiteral("132|I")});
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT CHAVE FROM KESTO_MAT.INTEGRACAO_LOG")), QStringList{QStringLiteral("132")});
+}
+
+// Four stations record 250 distinct boxes each into one reception at once:
+// every box is in once with its lot, and every station was told nothing.
+TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
+  constexpr int kEstacoes = 4, kCaixas = 250;
+  for (int e = 0; e < kEstacoes; ++e) {
+    QStringList roteiro;
+    for (int c = 0; c < kCaixas; ++c)
+      roteiro << QStringLiteral("0 101 ") + Caixa(QStringLiteral("07%1").arg(e), c, 5) + QStringLiteral(" 1");
+    Inicia(QStringLiteral("E%1").arg(e), QStringLiteral("caixas"), roteiro);
+  }
+  Prontas();
+  Go(0);
+  Termina();
+
+  for (int e = 0; e < kEstacoes; ++e) {
+    QFile f(pasta.filePath(QStringLiteral("E%1.out").arg(e)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas.size(), kCaixas);
+    EXPECT_EQ(linhas.filter(QStringLiteral("\tOK")).size(), kCaixas) << linhas.join(u'\n').left(2000).toStdString();
+  }
+  const QString deles = QStringLiteral(" FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = 101 AND I.NUMERO_CAIXA LIKE '07%'");
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*)") + deles), kEstacoes * kCaixas);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(DISTINCT I.NUMERO_CAIXA)") + deles), kEstacoes * kCaixas);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"
+                                 " WHERE I.ID_RECEPCAO_PRODUTO = 101 AND I.NUMERO_CAIXA LIKE '07%'"
+                                 " AND L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO")),
+            kEstacoes * kCaixas);
+}
+
+}  // namespace
