@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <iterator>
 #include <vector>
@@ -227,6 +228,23 @@ bool EsperaEtiquetasCaixa() {
   return WaitWhileProcessing([] { return EtiquetasPendentes() == 0 && TThread::RunningCount() == 0; }, 30000);
 }
 
+// Each box's own time, so the spread shows beside the mean: mean_ms and
+// p99_ms over the iterations of one repetition.
+struct TemposCaixa {
+  std::vector<double> ms;
+  std::chrono::steady_clock::time_point inicio;
+  void Comeca() { inicio = std::chrono::steady_clock::now(); }
+  void Termina() { ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count()); }
+  void Conta(benchmark::State& state) {
+    if (ms.empty()) return;
+    double soma = 0;
+    for (double x : ms) soma += x;
+    std::sort(ms.begin(), ms.end());
+    state.counters["mean_ms"] = soma / double(ms.size());
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  }
+};
+
 // The transfer holding the benchmark's argument of boxes already in.
 int TransferenciaCaixa(const benchmark::State& state) {
   return int(std::find(std::begin(kRecebidasCaixa), std::end(kRecebidasCaixa), state.range(0)) - std::begin(kRecebidasCaixa));
@@ -247,9 +265,12 @@ void BM_CaixaLeituraEngine(benchmark::State& state) {
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t etiquetas = 0;
+  TemposCaixa tempos;
   for (auto _ : state) {
     const QString codigo = CaixaPlanta::Codigo(t, n);
+    tempos.Comeca();
     const bool gravada = p.detalhe->ProcessaCodigoBarras(codigo);
+    tempos.Termina();
     state.PauseTiming();
     if (!gravada && SemMensagensCaixa(state, script)) state.SkipWithError("the box was not recorded");
     if (gravada && !EsperaEtiquetasCaixa()) state.SkipWithError("the label job did not end");
@@ -265,6 +286,7 @@ void BM_CaixaLeituraEngine(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["etiquetas"] = double(etiquetas);
+  tempos.Conta(state);
   p.Solta();
   LibrarySettings::Unset(QStringLiteral("ports/LPT1"));
   QDir::setCurrent(anterior);
@@ -305,8 +327,10 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t id = 2000000000;
+  TemposCaixa tempos;
   for (auto _ : state) {
     const QByteArray numero = CaixaPlanta::Numero(t, n).toLatin1();
+    tempos.Comeca();
     sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     std::int64_t produto = 0, esperada = 0;
     ++id;
@@ -327,11 +351,13 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
       sqlite3_reset(st);
     }
     sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    tempos.Termina();
     state.PauseTiming();
     p.Desfaz(QString::fromLatin1(numero));
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
+  tempos.Conta(state);
 }
 
 }  // namespace
