@@ -209,6 +209,37 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   Fecha();
 }
 
+// A typed tare does not make a loaded scale look empty: with a minimum of
+// 3 kg and a tare of 1.5, a 21.5 kg box is recorded once; lifted to 3.5 kg
+// (a hand still on it, 2.0 net) and set back, it is the same box; only the
+// empty scale arms the next weighing.
+TEST_F(PesagemTest, ATypedTareReArmsOnlyOnAnEmptyScale) {
+  testsupport::PtyDevice pty(QStringLiteral("COM6"));
+  Estacao(QStringLiteral("COMUNICACAO, PORTA"), QStringLiteral("'S', 'COM6'"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(1);
+  ASSERT_TRUE(d.ComPortBalanca->Connected());
+  d.edtTara->SetText(FloatToStr(1.5));
+  d.peso_minimo = 3;
+  d.cbPesoAutomatico->SetChecked(true);
+  const int antes = Caixas();
+  Envia(pty, Quadro("021500"), 2);
+  EXPECT_EQ(confirmacoes, 1);
+  EXPECT_EQ(Caixas(), antes + 1);
+  Envia(pty, Quadro("003500"));
+  EXPECT_EQ(d.edPeso->Text(), FloatToStr(2.0)) << "the net is below the minimum, the scale is not";
+  EXPECT_FALSE(d.NovaPesagem);
+  Envia(pty, Quadro("021500"), 3);
+  EXPECT_EQ(confirmacoes, 1) << "the same box set back is not weighed again";
+  EXPECT_EQ(Caixas(), antes + 1);
+  Envia(pty, Quadro("000000"));
+  EXPECT_TRUE(d.NovaPesagem);
+  Envia(pty, Quadro("021500"), 2);
+  EXPECT_EQ(confirmacoes, 2);
+  EXPECT_EQ(Caixas(), antes + 2);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Fecha();
+}
+
 // A material reception on the same scale: the frames go to the material's
 // weight edit, the stable reading lights its confirm, and the confirm records
 // one material line at the weight less the material tare.
