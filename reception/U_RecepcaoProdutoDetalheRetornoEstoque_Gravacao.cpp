@@ -564,6 +564,24 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   if (falhou && !recusada)
     MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
                      TMsgDlgType::mtError);
+  // A rack that stopped part way holds only the pieces recorded: its boxes
+  // carry that count, and a rack left with none is not kept (nor labelled).
+  if (falhou && !recusada && idGancheira != 0) {
+    if (gravadas == 0) {
+      recusada = true;
+    } else if (gravadas < pecas) {
+      try {
+        ExecutaComando({QStringLiteral("UPDATE KESTO_VEN.ITEM_RECEPCAO_PRODUTO SET QUANTIDADE_GANCHEIRA = :QUANTIDADE"),
+                        QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA")},
+                       {{QStringLiteral("QUANTIDADE"), Variant(gravadas)}, {QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
+      } catch (const Exception& e) {
+        MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
+                         TMsgDlgType::mtError);
+        gravadas = 0;
+        recusada = true;
+      }
+    }
+  }
   if (recusada) {
     try {
       if (db->InTransaction()) db->Rollback();

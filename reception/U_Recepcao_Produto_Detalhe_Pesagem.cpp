@@ -217,6 +217,18 @@ bool PesagemRastreioVisivel(const TF_Recepcao_Produto_Detalhe& f) {
   return f.F_Recepcao_Produto_Sequencia && f.F_Recepcao_Produto_Sequencia->Visible();
 }
 
+// The gross weight on the scale now: the generic parser's last reading, or
+// the last fixed-model frame's.
+double PesagemBrutoBalanca(const TF_Recepcao_Produto_Detalhe& f) {
+  return f.parametroPeriferico.TipoRotinaBalanca == QLatin1String("G") ? double(f.objBalanca.FPeso) : f.vUltimoPesoFixo;
+}
+
+// A new weighing is armed only by an empty scale: its gross reading down to
+// the product's minimum. The net would let a typed tare make a loaded scale
+// look empty (a 21.5 kg box lifted to 3.5 kg with a hand on it, tare 1.5,
+// reads 2.0 net) and the same box be recorded again when it settles back.
+bool PesagemBalancaVazia(double bruto, double minimo) { return bruto <= minimo; }
+
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
@@ -226,10 +238,6 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
                            PesagemRastreioVisivel(*this));
   const double tara =
       PesagemValor(CampoCabecalho(*this, "Tipo Recepção") == QLatin1String("M") ? edtTaraMaterial : edtTara);
-  if (!capturando) {
-    (pnlProduto->Visible() ? edPeso : edPesoMaterial)->SetText(FloatToStr(-tara));
-    return;
-  }
   leitura_balanca_fixa::Configuracao c;
   c.caracterInicio = parametroPeriferico.CaracterInicio;
   c.caracterFim = parametroPeriferico.CaracterFim;
@@ -239,11 +247,17 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
   c.tamanhoString = parametroPeriferico.TamanhoString;
   c.separadorDecimal = FormatSettings().DecimalSeparator;
   const leitura_balanca_fixa::Leitura l = leitura_balanca_fixa::Ler(parametroPeriferico.Balanca, vString, c);
+  // What the scale carries is kept even while nothing captures: the re-arm
+  // of the weight edit reads it.
+  if (l.valida) vUltimoPesoFixo = l.peso;
+  if (!capturando) {
+    (pnlProduto->Visible() ? edPeso : edPesoMaterial)->SetText(FloatToStr(-tara));
+    return;
+  }
   if (!(edPeso->Focused() || edPesoMaterial->Focused()) || !l.valida) return;
   const double w = l.peso;
-  vUltimoPesoFixo = w;
-  // 4: down to the minimum re-arms the weighing.
-  if (w <= peso_minimo) {
+  // 4: an empty scale re-arms the weighing.
+  if (PesagemBalancaVazia(w, peso_minimo)) {
     NovaPesagem = true;
     contadorPesagens = 0;
     nPesoAnterior = 1;
@@ -295,7 +309,7 @@ void TF_Recepcao_Produto_Detalhe::LeituraGenerica(const QString& vString) {
       (pnlProduto->Visible() ? edPeso : edPesoMaterial)->SetText(FloatToStr(n));
     } else if (objBalanca.FPesoEstavel) {
       if (n >= peso_minimo) lblPeso->Font().SetColor(clLime);
-      if (n <= peso_minimo)
+      if (PesagemBalancaVazia(g, peso_minimo))
         NovaPesagem = true;
       else
         PesagemFocaPeso(*this);
@@ -312,7 +326,7 @@ void TF_Recepcao_Produto_Detalhe::LeituraGenerica(const QString& vString) {
     } else {
       lblPeso->Font().SetColor(kCorPesoInstavel);
       edita->SetText(FloatToStr(n));
-      if (n <= peso_minimo) NovaPesagem = true;
+      if (PesagemBalancaVazia(g, peso_minimo)) NovaPesagem = true;
       LedProduto->SetActive(false);
       LedMaterial->SetActive(false);
       PesagemDesabilita(*this);
@@ -428,7 +442,10 @@ void TF_Recepcao_Produto_Detalhe::edPesoChange(TObject*) {
     lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
   else
     lblPeso->SetCaption(FormatFloat(QStringLiteral("###0.000"), peso));
-  if (peso < peso_minimo) {
+  // A weight from the scale re-arms on the scale's gross reading; a typed
+  // one (manual or standard weight) on what was typed.
+  const bool digitado = forma == QLatin1String("M") || forma == QLatin1String("P");
+  if ((digitado ? peso : PesagemBrutoBalanca(*this)) < peso_minimo) {
     pnlPesagemConfirmada->SetVisible(false);
     NovaPesagem = true;
   }

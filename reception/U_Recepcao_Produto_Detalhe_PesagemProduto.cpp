@@ -7,7 +7,9 @@
 // reader, so a weighed box passes the same checks and the same recording.
 // A composite product becomes one barcode per component, each recorded on
 // its own: a component refused after an earlier one was recorded leaves the
-// earlier one in place.
+// earlier one in place, and the weighing is then reset as after a recorded
+// one (the weight edit emptied, the panel disarmed) with a message naming
+// what was recorded and what not, so a second confirm records nothing twice.
 
 #include <QScopeGuard>
 #include <cmath>
@@ -234,194 +236,220 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
 
   const Variant empresa = lista->EmpresaSelecionada();
   const int total = linhas.RecordCount();
+  QStringList codigos;
+  for (linhas.First(); !linhas.Eof(); linhas.Next())
+    codigos << Trim(linhas.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString());
+  // The rows whose box was recorded; a weighing that stops after some of
+  // them is reset like a finished one.
+  QStringList gravados;
+  auto encerraParcial = [&] {
+    if (gravados.isEmpty() || gravados.size() == total) return;
+    if (forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
+    NovaPesagem = false;
+    LedProduto->SetActive(false);
+    B_Pesagem->SetEnabled(false);
+    QStringList faltam = codigos;
+    for (const QString& c : gravados) faltam.removeOne(c);
+    MostrarMensagemPadraoAdiada(QStringLiteral("Componentes gravados: ") + gravados.join(QStringLiteral(", ")) +
+                                    PesagemProdutoTexto(".\rNão gravados: ") + faltam.join(QStringLiteral(", ")) +
+                                    QStringLiteral("."),
+                                14);
+  };
   bool resultado = false;
   int k = 0;
-  for (linhas.First(); !linhas.Eof(); linhas.Next()) {
-    ++k;
-    const QString tipoLinha = linhas.FieldByName(QStringLiteral("TIPO"))->AsString();
-    const bool componente = linhas.FieldByName(QStringLiteral("COMPOSTO"))->AsInteger() == 1;
-    const QString codigo = linhas.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
-    const double percentual = linhas.FieldByName(QStringLiteral("PERCENTUAL_PESO"))->AsFloat();
-    const double sequencialPai = linhas.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_PAI"))->AsFloat();
+  try {
+    for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+      ++k;
+      const QString tipoLinha = linhas.FieldByName(QStringLiteral("TIPO"))->AsString();
+      const bool componente = linhas.FieldByName(QStringLiteral("COMPOSTO"))->AsInteger() == 1;
+      const QString codigo = linhas.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+      const double percentual = linhas.FieldByName(QStringLiteral("PERCENTUAL_PESO"))->AsFloat();
+      const double sequencialPai = linhas.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_PAI"))->AsFloat();
 
-    // 4.1
-    if (ProdutoInativoAlmoxarifado()) break;
-    // 4.2
-    if (forma != QLatin1String("P")) {
-      NovaPesagem = false;
-      LedProduto->SetActive(false);
-      B_Pesagem->SetEnabled(false);
-      vProdutoTerceiro = 0;
-    }
-    if (peso <= 0) break;
-
-    // 4.3: a traced piece must be on the reception's map and not yet in.
-    if (tipo == QLatin1String("R")) {
-      TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
-      if (!dialogo || dialogo->ShowModal() != mrOk) {
-        if (edProduto->CanFocus()) edProduto->SetFocus();
-        break;
+      // 4.1
+      if (ProdutoInativoAlmoxarifado()) break;
+      // 4.2
+      if (forma != QLatin1String("P")) {
+        NovaPesagem = false;
+        LedProduto->SetActive(false);
+        B_Pesagem->SetEnabled(false);
+        vProdutoTerceiro = 0;
       }
-      int sequencia = 0, banda = 0;
-      TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
-      TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
-      const TDateTime dataDialogo = DateOf(dialogo->cxDataAbate->Date());
-      const QString textoData = DateToStr(dataDialogo);
-      auto refazPesagem = [&](const QString& texto) {
-        MostrarMensagemPadrao(texto, 14, false);
-        if (edPeso->CanFocus()) edPeso->SetFocus();
-        AtivaPesagem();
-      };
-      // The piece: reception, sequence, side and the chosen product.
-      const TValoresConsulta valoresPeca = {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
-                                            {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
-                                            {QStringLiteral("BANDA"), Variant(banda)},
-                                            {QStringLiteral("CODIGO"), Variant(codigoEscolhido)}};
-      TValoresConsulta valoresMapa = valoresPeca;
-      valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(dataDialogo));
-      const Variant idMapa = ValorConsulta(
-          {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-           QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
-           QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
-           QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-           QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
-          valoresMapa);
-      if (idMapa.IsNull()) {
-        refazPesagem(QStringLiteral("Sequencia ") + QString::number(sequencia) + QStringLiteral(" - ") +
-                     QString::number(banda) + QStringLiteral(" - ") + textoData +
-                     PesagemProdutoTexto(" da peça não foi encontrada no mapa de rastreabilidade!"));
-        break;
+      if (peso <= 0) break;
+
+      // 4.3: a traced piece must be on the reception's map and not yet in.
+      if (tipo == QLatin1String("R")) {
+        TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
+        if (!dialogo || dialogo->ShowModal() != mrOk) {
+          if (edProduto->CanFocus()) edProduto->SetFocus();
+          break;
+        }
+        int sequencia = 0, banda = 0;
+        TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
+        TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
+        const TDateTime dataDialogo = DateOf(dialogo->cxDataAbate->Date());
+        const QString textoData = DateToStr(dataDialogo);
+        auto refazPesagem = [&](const QString& texto) {
+          MostrarMensagemPadrao(texto, 14, false);
+          if (edPeso->CanFocus()) edPeso->SetFocus();
+          AtivaPesagem();
+        };
+        // The piece: reception, sequence, side and the chosen product.
+        const TValoresConsulta valoresPeca = {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
+                                              {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
+                                              {QStringLiteral("BANDA"), Variant(banda)},
+                                              {QStringLiteral("CODIGO"), Variant(codigoEscolhido)}};
+        TValoresConsulta valoresMapa = valoresPeca;
+        valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(dataDialogo));
+        const Variant idMapa = ValorConsulta(
+            {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
+             QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
+             QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
+             QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+             QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
+            valoresMapa);
+        if (idMapa.IsNull()) {
+          refazPesagem(QStringLiteral("Sequencia ") + QString::number(sequencia) + QStringLiteral(" - ") +
+                       QString::number(banda) + QStringLiteral(" - ") + textoData +
+                       PesagemProdutoTexto(" da peça não foi encontrada no mapa de rastreabilidade!"));
+          break;
+        }
+        RastrSequencia = sequencia;
+        RastrBanda = banda;
+        RastrID = idMapa.AsDouble();
+        data_abate = dataDialogo;
+        TQuery recebidas;
+        AbreConsulta(recebidas,
+                     {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+                      QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+                      QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
+                      QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
+                      QStringLiteral("   AND I.BANDA = :BANDA"),
+                      QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+                      QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
+                      QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
+                     valoresPeca);
+        if (!recebidas.IsEmpty()) {
+          recebidas.First();
+          const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
+          const QString peca = QString::number(sequencia) + QStringLiteral("-") + QString::number(banda);
+          if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != dataDialogo)
+            refazPesagem(PesagemProdutoTexto("A peça com a sequencia ") + peca +
+                         PesagemProdutoTexto(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
+          else
+            refazPesagem(PesagemProdutoTexto("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
+                         PesagemProdutoTexto(" já foi recepcionada! !"));
+          break;
+        }
       }
-      RastrSequencia = sequencia;
-      RastrBanda = banda;
-      RastrID = idMapa.AsDouble();
-      data_abate = dataDialogo;
-      TQuery recebidas;
-      AbreConsulta(recebidas,
-                   {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-                    QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-                    QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
-                    QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
-                    QStringLiteral("   AND I.BANDA = :BANDA"),
-                    QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-                    QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
-                    QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
-                   valoresPeca);
-      if (!recebidas.IsEmpty()) {
-        recebidas.First();
-        const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
-        const QString peca = QString::number(sequencia) + QStringLiteral("-") + QString::number(banda);
-        if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != dataDialogo)
-          refazPesagem(PesagemProdutoTexto("A peça com a sequencia ") + peca +
-                       PesagemProdutoTexto(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
-        else
-          refazPesagem(PesagemProdutoTexto("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
-                       PesagemProdutoTexto(" já foi recepcionada! !"));
-        break;
-      }
-    }
 
-    // 4.4
-    if (cbGancheira->Checked()) peso_item = peso;
-    // 4.5 (the line's bone-in switch is read with it, for 4.9)
-    const PesagemProdutoLinha linha = LinhaDoProdutoPesado(codigo);
-    vProdutoTerceiro = linha.terceiro ? 1 : 0;
-    // 4.6: the product's EAN for the company.
-    const Variant eanLido = ValorConsulta(
-        {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
-         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-         QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO AND E.CODIGO_EMPRESA = :EMPRESA ORDER BY E.CODIGO_EAN")},
-        {{QStringLiteral("CODIGO"), Variant(codigo)}, {QStringLiteral("EMPRESA"), empresa}});
-    if (eanLido.IsClear() || Trim(eanLido.AsString()).isEmpty()) {
-      MostrarMensagemPadrao(PesagemProdutoTexto("Código EAN do produto ") + codigo +
-                                PesagemProdutoTexto(" não cadastrado para a empresa ") + empresa.AsString() +
-                                QStringLiteral("!\rAcesse o cadastro de Produtos e cadastre para continuar!"),
-                            19, false);
-      Abort();
-    }
-    const QString ean = Trim(eanLido.AsString()).rightJustified(13, u'0');
-
-    // 4.8 (ahead of the box number, whose return lot is found by it).
-    double pesoLinha = peso;
-    if (!componente && tipoLinha == QLatin1String("C")) {
-      peso_item = peso;
-      vSequencial_produto_composto = 0;
-    } else {
-      pesoLinha = peso * percentual / 100.0;
-      peso_item = pesoLinha;
-      vSequencial_produto_composto = sequencialPai;
-    }
-
-    // 4.7: the box number.
-    QString numero;
-    const QString digitado = Trim(edtNumeroCaixa->Text());
-    if (!digitado.isEmpty()) {
-      numero = digitado;
-      informouCaixa = true;
-    } else if (tipo != QLatin1String("D")) {
-      numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de caixa novo.");
-    } else {
-      TQuery& expedida = *Q_EtqExpProdutoPeso;
-      expedida.Close();
-      AbreConsulta(expedida, {QString::fromLatin1(kSqlEtqExpProdutoPeso)},
-                   {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)},
-                    {QStringLiteral("GRAMAS"), Variant(double(std::llround(pesoLinha * 1000.0)))}});
-      const bool achou = !expedida.IsEmpty();
-      const bool leitor = forma == QLatin1String("L");
-      if (vProdutoTerceiro == 1 && leitor && !achou) {
-        CaixaAdvertencia(PesagemProdutoTexto("Não foram encontradas etiquetas expedidas do produto ") + lblProduto->Caption() +
-                         QStringLiteral(". \r\nVerifique o peso ou use o tipo de recepção \"Entrada\"."));
+      // 4.4
+      if (cbGancheira->Checked()) peso_item = peso;
+      // 4.5 (the line's bone-in switch is read with it, for 4.9)
+      const PesagemProdutoLinha linha = LinhaDoProdutoPesado(codigo);
+      vProdutoTerceiro = linha.terceiro ? 1 : 0;
+      // 4.6: the product's EAN for the company.
+      const Variant eanLido = ValorConsulta(
+          {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
+           QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+           QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO AND E.CODIGO_EMPRESA = :EMPRESA ORDER BY E.CODIGO_EAN")},
+          {{QStringLiteral("CODIGO"), Variant(codigo)}, {QStringLiteral("EMPRESA"), empresa}});
+      if (eanLido.IsClear() || Trim(eanLido.AsString()).isEmpty()) {
+        MostrarMensagemPadrao(PesagemProdutoTexto("Código EAN do produto ") + codigo +
+                                  PesagemProdutoTexto(" não cadastrado para a empresa ") + empresa.AsString() +
+                                  QStringLiteral("!\rAcesse o cadastro de Produtos e cadastre para continuar!"),
+                              19, false);
         Abort();
       }
-      if (achou && leitor) {
-        expedida.First();
-        numero = expedida.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+      const QString ean = Trim(eanLido.AsString()).rightJustified(13, u'0');
+
+      // 4.8 (ahead of the box number, whose return lot is found by it).
+      double pesoLinha = peso;
+      if (!componente && tipoLinha == QLatin1String("C")) {
+        peso_item = peso;
+        vSequencial_produto_composto = 0;
       } else {
-        numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de etiqueta novo.");
+        pesoLinha = peso * percentual / 100.0;
+        peso_item = pesoLinha;
+        vSequencial_produto_composto = sequencialPai;
       }
-      expedida.Close();
-    }
 
-    // 4.9: hook racks and bone-in lines are rounded.
-    auto arredonda = [&](double v) { return vArredondaPesoGancheira == 1 ? Redonda(v) : PesagemProdutoGramasPar(v); };
-    double pesoBarra = pesoLinha;
-    if (cbGancheira->Checked()) {
-      pesoBarra = arredonda(double(peso_item) / std::max(1, SpinGancheira->Value()));
-    } else if (linha.comOsso) {
-      pesoBarra = arredonda(pesoLinha);
-    }
+      // 4.7: the box number.
+      QString numero;
+      const QString digitado = Trim(edtNumeroCaixa->Text());
+      if (!digitado.isEmpty()) {
+        numero = digitado;
+        informouCaixa = true;
+      } else if (tipo != QLatin1String("D")) {
+        numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de caixa novo.");
+      } else {
+        TQuery& expedida = *Q_EtqExpProdutoPeso;
+        expedida.Close();
+        AbreConsulta(expedida, {QString::fromLatin1(kSqlEtqExpProdutoPeso)},
+                     {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)},
+                      {QStringLiteral("GRAMAS"), Variant(double(std::llround(pesoLinha * 1000.0)))}});
+        const bool achou = !expedida.IsEmpty();
+        const bool leitor = forma == QLatin1String("L");
+        if (vProdutoTerceiro == 1 && leitor && !achou) {
+          CaixaAdvertencia(PesagemProdutoTexto("Não foram encontradas etiquetas expedidas do produto ") + lblProduto->Caption() +
+                           QStringLiteral(". \r\nVerifique o peso ou use o tipo de recepção \"Entrada\"."));
+          Abort();
+        }
+        if (achou && leitor) {
+          expedida.First();
+          numero = expedida.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+        } else {
+          numero = PesagemProdutoNovoNumero(*this, "Problemas ao gerar um número de etiqueta novo.");
+        }
+        expedida.Close();
+      }
 
-    // 4.10: the one builder refuses what another layout would misread.
-    codigo_barras_caixa::CaixaInterna caixa;
-    caixa.numeroCaixa = numero;
-    caixa.ean = ean;
-    caixa.pesoLiquido = pesoBarra;
-    caixa.dataRecepcao = DateTimeToQDateTime(campo("Data Recepção")->AsDateTime()).date();
-    const codigo_barras_caixa::Montagem barra = codigo_barras_caixa::MontaCodigoBarras(caixa, CodigoEmpresaEtiqueta());
-    if (!barra.Ok()) {
-      MensagemErro(barra.erro);
+      // 4.9: hook racks and bone-in lines are rounded.
+      auto arredonda = [&](double v) { return vArredondaPesoGancheira == 1 ? Redonda(v) : PesagemProdutoGramasPar(v); };
+      double pesoBarra = pesoLinha;
+      if (cbGancheira->Checked()) {
+        pesoBarra = arredonda(double(peso_item) / std::max(1, SpinGancheira->Value()));
+      } else if (linha.comOsso) {
+        pesoBarra = arredonda(pesoLinha);
+      }
+
+      // 4.10: the one builder refuses what another layout would misread.
+      codigo_barras_caixa::CaixaInterna caixa;
+      caixa.numeroCaixa = numero;
+      caixa.ean = ean;
+      caixa.pesoLiquido = pesoBarra;
+      caixa.dataRecepcao = DateTimeToQDateTime(campo("Data Recepção")->AsDateTime()).date();
+      const codigo_barras_caixa::Montagem barra = codigo_barras_caixa::MontaCodigoBarras(caixa, CodigoEmpresaEtiqueta());
+      if (!barra.Ok()) {
+        MensagemErro(barra.erro);
+        informouCaixa = false;
+        resultado = false;
+        if (!digitado.isEmpty()) PesagemProdutoFoca(edtNumeroCaixa);
+        break;
+      }
+
+      // 4.11
+      if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
+      // 4.12: a traced piece was asked above, once for the box.
+      {
+        vPecaRastreadaInformada = tipo == QLatin1String("R");
+        const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
+        resultado = ProcessaCodigoBarras(barra.codigo);
+      }
+      if (resultado) gravados << Trim(codigo);
       informouCaixa = false;
-      resultado = false;
-      if (!digitado.isEmpty()) PesagemProdutoFoca(edtNumeroCaixa);
-      break;
+      if (edProduto->Enabled()) {
+        AtivaPesagem();
+      } else {
+        for (TEdit* e : {edtNumeroCaixa, edProduto, edPecas}) e->SetText(QString());
+        for (TLabel* l : {lblProduto, lblFamilia, lblGrupo}) l->SetCaption(QString());
+        PesagemProdutoFoca(edtNumeroCaixa);
+      }
     }
-
-    // 4.11
-    if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
-    // 4.12: a traced piece was asked above, once for the box.
-    {
-      vPecaRastreadaInformada = tipo == QLatin1String("R");
-      const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
-      resultado = ProcessaCodigoBarras(barra.codigo);
-    }
-    informouCaixa = false;
-    if (edProduto->Enabled()) {
-      AtivaPesagem();
-    } else {
-      for (TEdit* e : {edtNumeroCaixa, edProduto, edPecas}) e->SetText(QString());
-      for (TLabel* l : {lblProduto, lblFamilia, lblGrupo}) l->SetCaption(QString());
-      PesagemProdutoFoca(edtNumeroCaixa);
-    }
+  } catch (...) {
+    encerraParcial();
+    throw;
   }
+  encerraParcial();
   return resultado;
 }

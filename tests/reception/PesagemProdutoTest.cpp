@@ -211,14 +211,26 @@ TEST_F(PesagemProdutoTest, ACompositeBecomesOneBoxPerComponentAndTheWeightStaysU
   EXPECT_EQ(d.edPeso->Text(), QStringLiteral("0"));
   EXPECT_EQ(d.vSequencial_produto_composto, 0);
 
-  // The second component without its EAN: the first is kept, the weight too.
+  // The second component without its EAN: the first is kept, and the
+  // weighing is reset as after a recorded one, saying what went in and what
+  // not; F5 once the EAN is back records nothing twice.
   Exec(QStringLiteral("DELETE FROM KESTO_VEN.PRODUTO_EAN WHERE SEQUENCIAL_PRODUTO = 105"));
   EsperaMensagem(U("Código EAN do produto 10501 não cadastrado para a empresa 1!\rAcesse o cadastro de Produtos e cadastre "
                    "para continuar!"),
                  19);
+  EsperaMensagem(U("Componentes gravados: 10401.\rNão gravados: 10501."), 14);
   EXPECT_THROW(Pesa(d, "10"), EAbort);
+  EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_EQ(Pesos(), QStringLiteral("12.000 8.000 6.000"));
-  EXPECT_EQ(d.edPeso->Text(), QStringLiteral("10"));
+  EXPECT_EQ(d.edPeso->Text(), QStringLiteral("0"));
+  EXPECT_FALSE(d.B_Pesagem->Enabled());
+  EXPECT_FALSE(d.NovaPesagem);
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) "
+                      "VALUES (105, 1, '7891234567918')"));
+  d.edPeso->SetFocus();
+  ui::PressKey(&d, Qt::Key_F5);
+  d.B_Pesagem->Click();  // even a confirm that gets through has nothing to record
+  EXPECT_EQ(Pesos(), QStringLiteral("12.000 8.000 6.000"));
   EXPECT_EQ(script->PendingExpectations(), 0);
   Cabecalho().Cancel();
 }

@@ -164,6 +164,8 @@ class PesagemTest : public ReceptionTest {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return quadros >= alvo; })) << quadros << " of " << alvo;
   }
 
+  void LevantamentoParcial(TF_Recepcao_Produto_Detalhe& d, const std::function<void(const char*, int)>& envia);
+
   int quadros = 0;
   int confirmacoes = 0;
   bool falhaConfirmacao = false;
@@ -206,6 +208,64 @@ TEST_F(PesagemTest, StableReadingsEnableTheConfirmAndReArmOnlyAtTheMinimum) {
   Envia(pty, Quadro("013000"), 4);
   EXPECT_EQ(confirmacoes, 2);
   EXPECT_EQ(script->PendingExpectations(), 0);
+  Fecha();
+}
+
+// A typed tare does not make a loaded scale look empty: with a minimum of
+// 3 kg, a 21.5 kg box is recorded once; lifted to 3.5 kg (a hand still on
+// it: 2.0 net with a tare of 1.5) and set back, it is the same box; only the
+// empty scale arms the next weighing. The same with no tare, on the fixed
+// parser (serial) and the generic one (network).
+void PesagemTest::LevantamentoParcial(TF_Recepcao_Produto_Detalhe& d, const std::function<void(const char*, int)>& envia) {
+  d.peso_minimo = 3;
+  d.cbPesoAutomatico->SetChecked(true);
+  for (const double tara : {1.5, 0.0}) {
+    SCOPED_TRACE(tara);
+    d.edtTara->SetText(FloatToStr(tara));
+    envia("000000", 1);
+    const int confirmadas = confirmacoes, antes = Caixas();
+    envia("021500", 2);
+    EXPECT_EQ(confirmacoes, confirmadas + 1);
+    EXPECT_EQ(Caixas(), antes + 1);
+    envia("003500", 1);
+    EXPECT_FALSE(d.NovaPesagem) << "the net may be below the minimum, the scale is not";
+    envia("021500", 3);
+    EXPECT_EQ(confirmacoes, confirmadas + 1) << "the same box set back is not weighed again";
+    EXPECT_EQ(Caixas(), antes + 1);
+    envia("000000", 1);
+    EXPECT_TRUE(d.NovaPesagem);
+    envia("021500", 2);
+    EXPECT_EQ(confirmacoes, confirmadas + 2);
+    EXPECT_EQ(Caixas(), antes + 2);
+  }
+  EXPECT_EQ(script->PendingExpectations(), 0);
+}
+
+TEST_F(PesagemTest, ATareReArmsOnlyOnAnEmptyScaleOnTheSerialScale) {
+  testsupport::PtyDevice pty(QStringLiteral("COM6"));
+  Estacao(QStringLiteral("COMUNICACAO, PORTA"), QStringLiteral("'S', 'COM6'"));
+  TF_Recepcao_Produto_Detalhe& d = Balanca(1);
+  ASSERT_TRUE(d.ComPortBalanca->Connected());
+  LevantamentoParcial(d, [&](const char* peso, int vezes) { Envia(pty, Quadro(peso), vezes); });
+  Fecha();
+}
+
+TEST_F(PesagemTest, ATareReArmsOnlyOnAnEmptyScaleOnTheNetworkScale) {
+  testsupport::TcpDevicePeer balanca;
+  TF_Recepcao_Produto_Detalhe& d = BalancaRede(balanca);
+  ASSERT_TRUE(balanca.ClientConnected());
+  int leituras = 0;
+  d.ssClientBalanca->OnRead = [&](TObject* s, TCustomWinSocket* socket) {
+    ++leituras;
+    d.ssClientBalancaRead(s, socket);
+  };
+  LevantamentoParcial(d, [&](const char* peso, int vezes) {
+    for (int i = 0; i < vezes; ++i) {
+      const int antes = leituras;
+      balanca.Send(QByteArray("\x02") + peso + " S\r\n");
+      EXPECT_TRUE(testsupport::WaitUntil([&] { return leituras > antes && d.objBalanca.FStringSerial.isEmpty(); }));
+    }
+  });
   Fecha();
 }
 

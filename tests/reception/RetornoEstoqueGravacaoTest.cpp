@@ -397,6 +397,38 @@ TEST_F(RetornoEstoqueGravacaoTest, ErrorAtThirdPieceKeepsTheFirstTwoWithTheirLab
   EXPECT_EQ(linhas, esperadas);
 }
 
+// A hook rack of 4 on the scale whose third piece fails: the two pieces
+// before it stay, and the rack holds 2 by its boxes' count.
+TEST_F(RetornoEstoqueGravacaoTest, ARackStoppedAtTheThirdPieceCountsTheTwoItHolds) {
+  Exec(QStringLiteral("BEGIN"
+                      "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107;"
+                      "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 4 WHERE SEQUENCIAL_PRODUTO = 101;"
+                      "END;"));
+  R& r = Retorno();
+  PRECISA_DO_DOCUMENTO(r);
+  r.cbGancheira->SetChecked(true);
+  r.SpinGancheira->SetValue(4);
+  r.vUtilizaGancheira = true;
+  r.vArredondaPesoGancheira = 0;
+  r.vPesoItem = 40.5;
+  r.edtPecas->SetText(QStringLiteral("1"));
+  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
+  ASSERT_TRUE(r.verificaGancheira());
+  // The third box's lot finds its number taken.
+  const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')").arg(lote + 3));
+  script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
+  EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  const Variant rack = Valor(QStringLiteral("SELECT MAX(ID_GANCHEIRA) FROM KESTO_PCP.GANCHEIRA"));
+  ASSERT_FALSE(rack.IsClear());
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 107"
+                                  " AND ID_GANCHEIRA = %1 AND QUANTIDADE_GANCHEIRA = 2")
+                        .arg(rack.AsString())),
+            2);
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 107")), 2);
+}
+
 // The station's spooler flag sends a field-layout label to the default
 // printer as one raw job.
 TEST_F(RetornoEstoqueGravacaoTest, SpoolerFlagSendsTheLabelToTheDefaultPrinter) {
