@@ -1,5 +1,7 @@
 #include "reception/EstornoCaixaRecepcao.h"
 
+#include <stdexcept>
+
 #include "platform/data/DBTables.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -107,7 +109,23 @@ bool VerificaPalletEstorno(const RegraPalletEstorno& regra, const std::function<
   return false;
 }
 
-QStringList SqlEstornaCaixa(bool confirma, bool gancheira) {
+void EstornaComoUnidade(const std::function<void()>& remocao) {
+  static const QStringList marca = {QStringLiteral("SAVEPOINT QV_ESTORNO_CAIXA")};
+  static const QStringList volta = {QStringLiteral("ROLLBACK TO SAVEPOINT QV_ESTORNO_CAIXA")};
+  ExecutaComando(marca, {});
+  try {
+    remocao();
+  } catch (...) {
+    try {
+      ExecutaComando(volta, {});
+    } catch (const std::exception& e) {
+      throw std::runtime_error(e.what());
+    }
+    throw;
+  }
+}
+
+QStringList SqlEstornaCaixa(bool gancheira) {
   QStringList sql = {
       QStringLiteral("DECLARE /*PRG #316*/"),
       QStringLiteral("  v_tipo_recepcao VARCHAR2(1);"),
@@ -130,10 +148,6 @@ QStringList SqlEstornaCaixa(bool confirma, bool gancheira) {
       QStringLiteral("    KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO(v_sequencial_item_pedido);"),
       QStringLiteral("  END IF;"),
   };
-  if (gancheira)
-    sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.GANCHEIRA")
-        << QStringLiteral("     SET USUARIO_DESMONTAGEM = TRIM(USER), DATA_DESMONTAGEM = TRUNC(SYSDATE)")
-        << QStringLiteral("   WHERE ID_GANCHEIRA = :ID_GANCHEIRA;");
   // The first tag (by id) bound to a lot entry of the box is freed.
   sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.TAG_RFID SET ID_LOTE_ENTRADA = NULL")
       << QStringLiteral("   WHERE ID_TAG_RFID = (SELECT MIN(T.ID_TAG_RFID) FROM KESTO_PCP.TAG_RFID T")
@@ -141,7 +155,12 @@ QStringList SqlEstornaCaixa(bool confirma, bool gancheira) {
       << QStringLiteral("                        WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO);")
       << QStringLiteral("  DELETE /*PRG #316*/ FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO")
       << QStringLiteral("   WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO;");
-  if (confirma) sql << QStringLiteral("  COMMIT;");
+  // The rack is dismantled with its last box: one that stays keeps it up.
+  if (gancheira)
+    sql << QStringLiteral("  UPDATE /*PRG #316*/ KESTO_PCP.GANCHEIRA")
+        << QStringLiteral("     SET USUARIO_DESMONTAGEM = TRIM(USER), DATA_DESMONTAGEM = TRUNC(SYSDATE)")
+        << QStringLiteral("   WHERE ID_GANCHEIRA = :ID_GANCHEIRA")
+        << QStringLiteral("     AND NOT EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA L WHERE L.ID_GANCHEIRA = :ID_GANCHEIRA);");
   sql << QStringLiteral("END;");
   return sql;
 }

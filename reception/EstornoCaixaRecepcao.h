@@ -54,14 +54,22 @@ bool VerificaPalletEstorno(double idItemRecepcaoProduto, const std::function<boo
 // The same for a rule already read.
 bool VerificaPalletEstorno(const RegraPalletEstorno& regra, const std::function<bool(const Variant&)>& reabrir = {});
 
+// Runs what takes one box out (its pallet's reopening, its block) as one unit
+// of the open transaction: a savepoint is set first, and a failure rolls back
+// to it, so the box, its pallet, rack, lot and tag stay as they were and the
+// transaction's earlier work stays too; the failure is raised again. When
+// even the rollback to the savepoint fails, a std::runtime_error (no
+// Exception) is raised, so that no caller goes on to commit half a box.
+void EstornaComoUnidade(const std::function<void()>& remocao);
+
 // The block that takes the box out, marked "/*PRG #316*/", with the
 // parameter ID_ITEM_RECEPCAO_PRODUTO: for an export reception ("X") the order
 // lot that shipped the box goes and its order item's totals are refreshed;
 // the first RFID tag bound to a lot entry of the box is freed; the box row
-// goes. With `confirma` it ends with COMMIT, so the box is gone for good at
-// once; without, it belongs to the caller's transaction. With `gancheira`
-// the block also takes ID_GANCHEIRA and stamps that hook rack as dismantled
-// by the connected user today (0 stamps nothing).
-QStringList SqlEstornaCaixa(bool confirma, bool gancheira = false);
+// goes. It belongs to the caller's transaction. With `gancheira` the block
+// also takes ID_GANCHEIRA and, once that hook rack holds no box any more,
+// stamps it as dismantled by the connected user today (0 stamps nothing): a
+// rack whose box failed to go is not dismantled.
+QStringList SqlEstornaCaixa(bool gancheira = false);
 
 }  // namespace recepcao_produto

@@ -6,6 +6,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/EstornoCaixaRecepcao.h"
+#include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item_Altera.h"
@@ -119,7 +120,7 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(QObject* owne
   });
   Q_Exclui_Item = new TQuery(this);
   Q_Exclui_Item->setObjectName(QStringLiteral("Q_Exclui_Item"));
-  Q_Exclui_Item->SQL.Assign(SqlEstornaCaixa(true));
+  Q_Exclui_Item->SQL.Assign(SqlEstornaCaixa());
 
   for (const TColunaItem& c : kColunasItens)
     DBGrid1->AddColumn(QString::fromLatin1(c.campo), QString::fromUtf8(c.titulo), c.largura);
@@ -217,15 +218,50 @@ void TF_Recepcao_Produto_Detalhe_Item::ExcluiCaixa() {
     Abort();
   }
   const double item = q.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat();
+  bool estornada = false;
   try {
-    if (!VerificaPalletEstorno(item)) Abort();
-    Q_Exclui_Item->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
-    Q_Exclui_Item->ExecSQL();
+    // The reopening question comes before the transaction: while a person
+    // thinks, no other station is kept from writing.
+    const RegraPalletEstorno antes = LeRegraPalletEstorno(item);
+    const bool reabrir = antes.caso == RegraPalletEstorno::Reabrir && PerguntaReabrirPallet(antes.idPallet);
+    // A pallet closed since the question was asked is asked for here.
+    auto resposta = [&antes, reabrir](const Variant& idPallet) {
+      return antes.caso == RegraPalletEstorno::Reabrir && idPallet.AsString() == antes.idPallet.AsString()
+                 ? reabrir
+                 : PerguntaReabrirPallet(idPallet);
+    };
+    // The box, its pallet's reopening, its lot and tag go together and are
+    // committed at once; a failure leaves all of them as they were.
+    TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+    if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+    TMensagensAdiadas mensagens;
+    const bool propria = !db->InTransaction();
+    if (propria) db->StartTransaction();
+    try {
+      EstornaComoUnidade([&] {
+        if (!VerificaPalletEstorno(LeRegraPalletEstorno(item), resposta)) return;
+        Q_Exclui_Item->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
+        Q_Exclui_Item->ExecSQL();
+        estornada = true;
+      });
+      if (propria) db->Commit();
+    } catch (...) {
+      if (propria && db->InTransaction()) {
+        try {
+          db->Rollback();
+        } catch (...) {
+          // The failure of the removal is the one to report.
+        }
+      }
+      throw;
+    }
+    mensagens.Mostrar();
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
     throw Exception(e.Message());
   }
+  if (!estornada) Abort();
 }
 
 void TF_Recepcao_Produto_Detalhe_Item::B_ExcluiClick(TObject*) {

@@ -166,7 +166,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   Q_Gancheira = ConsultaEstornar(this, "Q_Gancheira", kSqlGancheira);
   Q_EtiquetaGancheira = ConsultaEstornar(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
   Q_VerificaEtqGancheira = ConsultaEstornar(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
-  Q_ExcluiItem = ConsultaEstornar(this, "Q_ExcluiItem", SqlEstornaCaixa(false, true));
+  Q_ExcluiItem = ConsultaEstornar(this, "Q_ExcluiItem", SqlEstornaCaixa(true));
   Q_Funcionario = ConsultaEstornar(this, "Q_Funcionario",
                                    {QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO FROM KESTO_RH.FUNCIONARIO"),
                                     QStringLiteral(" WHERE USERNAME = USER")});
@@ -624,10 +624,17 @@ bool TF_Recepcao_Produto_Estornar::EstornaCaixa(TQuery& Caixa, double IdGancheir
     const RegraPalletEstorno regra = regras ? regras->Regra(item) : LeRegraPalletEstorno(item);
     // A reopened pallet may change the rule of the rack's other boxes.
     if (regras && regra.caso == RegraPalletEstorno::Reabrir) regras->Esquece();
-    if (!VerificaPalletEstorno(regra, resposta)) return false;
-    Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
-    Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
-    Q_ExcluiItem->ExecSQL();
+    // The pallet's reopening goes with the box: a box that fails to go
+    // leaves its pallet as it was.
+    bool estornada = false;
+    EstornaComoUnidade([&] {
+      if (!VerificaPalletEstorno(regra, resposta)) return;
+      Q_ExcluiItem->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetAsFloat(item);
+      Q_ExcluiItem->ParamByName(QStringLiteral("ID_GANCHEIRA")).SetAsFloat(IdGancheira);
+      Q_ExcluiItem->ExecSQL();
+      estornada = true;
+    });
+    if (!estornada) return false;
     // A box taken out on its own was counted when it was read.
     if (IdGancheira == 0)
       if (TF_Recepcao_Produto_Detalhe* d = Detalhe()) d->ContadorCaixa();

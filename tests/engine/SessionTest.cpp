@@ -48,6 +48,41 @@ TEST(Session, TransactionsCommitAndRollBack) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA")).rows[0][0].AsInteger(), 1);
 }
 
+// A savepoint inside a transaction: ROLLBACK TO SAVEPOINT (or ROLLBACK TO)
+// takes back only the work done after it, the transaction goes on, and the
+// name may be set again; the commit keeps the rest.
+TEST(Session, RollbackToSavepointUndoesOnlyTheWorkAfterIt) {
+  ErpTestDatabase erp;
+  auto& s = *erp.session;
+  auto other = erp.Connect();
+  auto ids = [](engine::Session& c) {
+    QStringList out;
+    for (const auto& r : c.Execute(QStringLiteral("SELECT ID_LOG_LEITURA_ETIQUETA FROM KESTO.LOG_LEITURA_ETIQUETA ORDER BY 1")).rows)
+      out << r[0].AsString();
+    return out.join(u' ');
+  };
+  auto insere = [&s](int id) {
+    s.Execute(QStringLiteral("INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA) VALUES (%1)").arg(id));
+  };
+  s.StartTransaction();
+  insere(1);
+  s.Execute(QStringLiteral("SAVEPOINT UM_ITEM"));
+  insere(2);
+  s.Execute(QStringLiteral("BEGIN UPDATE KESTO.LOG_LEITURA_ETIQUETA SET ID_LOG_LEITURA_ETIQUETA = 10 WHERE ID_LOG_LEITURA_ETIQUETA = 1; END;"));
+  EXPECT_EQ(ids(s), QStringLiteral("2 10"));
+  s.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT UM_ITEM"));
+  EXPECT_TRUE(s.InTransaction());
+  EXPECT_EQ(ids(s), QStringLiteral("1"));
+  s.Execute(QStringLiteral("SAVEPOINT UM_ITEM"));
+  insere(3);
+  s.Execute(QStringLiteral("SAVEPOINT UM_ITEM"));
+  insere(4);
+  s.Execute(QStringLiteral("ROLLBACK TO UM_ITEM"));
+  EXPECT_EQ(ids(*other), QString()) << "uncommitted work seen";
+  s.Commit();
+  EXPECT_EQ(ids(*other), QStringLiteral("1 3"));
+}
+
 // A COMMIT or ROLLBACK inside a block ends the work while the caller's
 // transaction flag stays set; the count of ended transactions tells.
 TEST(Session, EndedTransactionsAreCountedAlsoFromBlocks) {

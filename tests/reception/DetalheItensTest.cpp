@@ -191,12 +191,12 @@ TEST_F(DetalheItensTest, TheProductEntry) {
 
 // A purchase refuses, outside the standard-weight entry, a product set up for
 // automatic standard weight. The rule itself (ProdutoPesoPadraoAutomatico)
-// belongs to the entry modes; until it answers for this product the case
-// has nothing to check.
+// belongs to the entry modes; a rule that does not answer for this product
+// fails the test.
 TEST_F(DetalheItensTest, APurchaseRefusesAnAutomaticStandardWeightProductOutsideItsEntry) {
   TF_Recepcao_Produto_Detalhe& d = Detalhe(150, 3);
   Forma(d, "B");
-  if (!d.ProdutoPesoPadraoAutomatico(20401)) GTEST_SKIP() << "the standard-weight rule is not there yet";
+  ASSERT_TRUE(d.ProdutoPesoPadraoAutomatico(20401)) << "the standard-weight rule does not answer for 20401";
   d.edtLayoutEtiqueta->SetText(QString());
   d.edProduto->SetText(QStringLiteral("20401"));
   EsperaMensagem(QStringLiteral("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a entrada com "

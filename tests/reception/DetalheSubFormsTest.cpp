@@ -6,6 +6,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FormularioTemporario.h"
+#include "framework/U_Erro.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item_Altera.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
@@ -250,6 +251,70 @@ TEST_F(SubFormsTest, ABoxOnAClosedPalletGoesOnlyWhenThePalletMayReopen) {
     EXPECT_EQ(ficou, !c.sai);
     EXPECT_EQ(Valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 61")).AsString(),
               c.sai ? QStringLiteral("I") : QStringLiteral("C"));
+  }
+}
+
+// "&Exclui" takes a box out as one unit with its pallet's reopening: when
+// the removal fails at its last step (the box-row hook), the pallet is as it
+// was (closed again after the agreed reopening, or still open), and the box,
+// its lot and its tag stay, as another station sees them.
+TEST_F(SubFormsTest, ABoxThatFailsToGoLeavesItsPalletLotAndTagAsTheyWere) {
+  const struct {
+    const char* caso;
+    int pallet;
+    const char* situacao;
+    bool pergunta;  // the reopening question, answered Yes
+  } casos[] = {
+      {"a closed pallet, reopening agreed", 61, "C", true},
+      {"an open pallet", 62, "I", false},
+  };
+  auto outra = erp.Connect();
+  auto valor = [&](const QString& sql) { return outra->Execute(sql).rows[0][0]; };
+  QStringList mostradas;
+  script->OnMessage([&](const ui::ShownItem& item) {
+    mostradas << item.text;
+    return int(mrYes);
+  });
+  int id = 5100;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO)"
+                        " VALUES (%1, '%2', 101, 'R', 101)")
+             .arg(c.pallet)
+             .arg(QLatin1String(c.situacao)));
+    Caixa(++id, 101, 20, 1, ", ID_PALLET", qPrintable(QStringLiteral(", %1").arg(c.pallet)));
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) SELECT %1, 'E2%1', ID_LOTE_ENTRADA"
+                        " FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = %1")
+             .arg(id));
+    TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
+    ASSERT_TRUE(f->Q_Item_Recepcao->Locate(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), id));
+    mostradas.clear();
+    erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.TRG_ITEM_RECEPCAO_PRODUTO"), QStringLiteral("ORA-20011: Falha injetada"));
+    // The failure reaches the application's exception dialog with its text.
+    QString erro;
+    script->ExpectForm(QStringLiteral("TF_Erro"), [&](TForm& e) {
+      erro = dynamic_cast<TF_Erro&>(e).Memo1->Text();
+      e.SetModalResult(mrOk);
+    });
+    ui::UserClick(f->B_Exclui);
+    erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.TRG_ITEM_RECEPCAO_PRODUTO"), QString());
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_TRUE(erro.contains(QStringLiteral("Falha injetada"))) << erro.toStdString();
+    QStringList esperadas{QStringLiteral("Deseja excluir o registro?")};
+    if (c.pergunta)
+      esperadas << QStringLiteral("Atenção! Esta operação irá reabrir o Pallet (%1). Deseja reabrir ?").arg(c.pallet);
+    EXPECT_EQ(mostradas, esperadas);
+    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = %1").arg(c.pallet)).AsString(),
+              QLatin1String(c.situacao));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = %1").arg(id))
+                  .AsInteger(),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID T JOIN KESTO_PCP.LOTE_ENTRADA L"
+                                   " ON L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA WHERE L.ID_ITEM_RECEPCAO_PRODUTO = %1")
+                        .arg(id))
+                  .AsInteger(),
+              1);
   }
 }
 

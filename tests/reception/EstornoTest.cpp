@@ -387,6 +387,100 @@ TEST_F(EstornoTest, AFailingOrderItemRefreshKeepsThatBoxWhole) {
   EXPECT_TRUE(script->Problems().isEmpty()) << script->Problems().join(u'\n').toStdString();
 }
 
+// A box's removal is one unit with its pallet's reopening: a removal that
+// fails at its last step leaves the box's pallet, lot and tag as they were,
+// as another station sees them; a rack's other boxes go, and the rack, which
+// still holds the failed box, is not stamped dismantled until it holds none.
+// The box-row hook fails on every box, so the rack's third box is made to fail
+// alone through its order item's refresh (the only box in an order lot).
+TEST_F(EstornoTest, ABoxThatFailsToGoLeavesItsPalletRackLotAndTagAsTheyWere) {
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, ID_ENTIDADE, SERIE, DATA_RECEPCAO,"
+                      " TIPO_RECEPCAO, FORMA_ENTRADA, TIPO_DOCUMENTO, CODIGO_ALMOXARIFADO, IMPRESSO, ORIGEM)"
+                      " VALUES (130, 1, 1002, '1', TO_DATE('15/03/2024', 'DD/MM/YYYY'), 'X', 'L', 'R', 1, 0, 'M')"));
+  for (int pallet : {70, 71})
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SITUACAO, SEQUENCIAL_PRODUTO, ORIGEM, ID_RECEPCAO_PRODUTO) "
+                        "VALUES (%1, 'C', 101, 'R', 130)")
+             .arg(pallet));
+  Caixa(9001, 130, QStringLiteral("00090001001"), 0, "70");
+  Gancheira(54);
+  for (int i = 1; i <= 4; ++i)
+    Caixa(9010 + i, 130, QStringLiteral("0009001%1001").arg(i), 54, i == 3 ? "71" : "NULL");
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = 700611 WHERE ID_ITEM_RECEPCAO_PRODUTO = 9013"));
+  for (int item : {9001, 9013})
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID (ID_TAG_RFID, RFID, ID_LOTE_ENTRADA) SELECT %1, 'E2%1', ID_LOTE_ENTRADA "
+                        "FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = %1")
+             .arg(item));
+  AbreLista(2);
+  E& f = Forma(130);
+  QStringList mostradas;
+  script->OnMessage([&](const ui::ShownItem& item) {
+    mostradas << item.text;
+    return int(mrYes);
+  });
+  auto outra = erp.Connect();
+  auto valor = [&](const QString& sql) { return outra->Execute(sql).rows[0][0]; };
+  auto pergunta = [](int pallet) { return U("Atenção! Esta operação irá reabrir o Pallet (%1). Deseja reabrir ?").arg(pallet); };
+  const QString erro = U("Erro ao tentar estornar a caixa informada!\r\nErro: \"");
+  const struct {
+    const char* caso;
+    const char* etiqueta;
+    const char* rotina;  // the failure switch
+    int falha;           // the box that fails
+    int pallet;          // its closed pallet, reopening agreed to
+    QStringList ficam;   // the reception's boxes afterwards
+    bool gancheira;      // a rack: not dismantled
+  } casos[] = {
+      {"a box on a closed pallet, its row hook failing", "00090001001", "KESTO_VEN.TRG_ITEM_RECEPCAO_PRODUTO", 9001, 70,
+       {"9001", "9011", "9012", "9013", "9014"}, false},
+      {"a rack of 4 whose third box fails", "G54", "KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.ATUALIZA_ITEM_PEDIDO", 9013, 71,
+       {"9001", "9013"}, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    mostradas.clear();
+    erp.db->SetRoutineFailure(QLatin1String(c.rotina), QStringLiteral("ORA-20011: Falha injetada"));
+    Consulta(f, QLatin1String(c.etiqueta));
+    ASSERT_TRUE(f.btnOk->Enabled());
+    Confirma(f);
+    erp.db->SetRoutineFailure(QLatin1String(c.rotina), QString());
+    ASSERT_EQ(mostradas.size(), 2) << mostradas.join(u'\n').toStdString();
+    EXPECT_EQ(mostradas[0], pergunta(c.pallet));
+    EXPECT_TRUE(mostradas[1].startsWith(erro + QStringLiteral("ORA-20011: Falha injetada"))) << mostradas[1].toStdString();
+    QStringList ficam;
+    for (const auto& r : outra->Execute(QStringLiteral("SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO "
+                                                              "WHERE ID_RECEPCAO_PRODUTO = 130 ORDER BY 1"))
+                                    .rows)
+      ficam << r[0].AsString();
+    EXPECT_EQ(ficam, c.ficam);
+    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = %1").arg(c.pallet)).AsString(),
+              QStringLiteral("C"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = %1").arg(c.falha))
+                  .AsInteger(),
+              1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.TAG_RFID T JOIN KESTO_PCP.LOTE_ENTRADA L "
+                                   "ON L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA WHERE L.ID_ITEM_RECEPCAO_PRODUTO = %1")
+                        .arg(c.falha))
+                  .AsInteger(),
+              1);
+    EXPECT_TRUE(valor(QStringLiteral("SELECT DATA_DESMONTAGEM FROM KESTO_PCP.GANCHEIRA WHERE ID_GANCHEIRA = 54")).IsNull());
+  }
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE WHERE ID_ITEM_PEDIDO_LOTE = 700611")).AsInteger(), 1);
+
+  // Without the failure (and out of its order lot) the rack's last box goes
+  // with its pallet reopened, and the rack, empty now, is dismantled.
+  Exec(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_ITEM_PEDIDO_LOTE = NULL WHERE ID_ITEM_RECEPCAO_PRODUTO = 9013"));
+  mostradas.clear();
+  Consulta(f, QStringLiteral("G54"));
+  ASSERT_TRUE(f.btnOk->Enabled());
+  Confirma(f);
+  EXPECT_EQ(mostradas, QStringList{pergunta(71)});
+  EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_GANCHEIRA = 54")).AsInteger(), 0);
+  EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 71")).AsString(), QStringLiteral("I"));
+  EXPECT_EQ(valor(QStringLiteral("SELECT USUARIO_DESMONTAGEM FROM KESTO_PCP.GANCHEIRA WHERE ID_GANCHEIRA = 54")).AsString(),
+            QStringLiteral("QUORVANE"));
+  EXPECT_TRUE(script->Problems().isEmpty()) << script->Problems().join(u'\n').toStdString();
+}
+
 // In an export reception the box's order lot goes too and its order item is
 // summed again.
 TEST_F(EstornoTest, AnExportReceptionAlsoDeletesTheOrderLot) {

@@ -119,8 +119,8 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
     r->edtIdioma->SetText(QStringLiteral("1"));
     return *r;
   }
-  // The routines of the form's other half this recording calls, when they
-  // are still to come, skip the test.
+  // What every recording here stands on: the box check accepts 00001001,
+  // which went out on the document's invoice.
   static bool DocumentoPronto(R& r) { return r.validaCaixa(0, QStringLiteral("00001001")); }
   void EsperaBarra(const QString& texto) {
     script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), [](TForm& f) {
@@ -156,8 +156,20 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
 };
 
 
-#define PRECISA_DO_DOCUMENTO(r) \
-  if (!DocumentoPronto(r)) GTEST_SKIP() << "the box-on-document check of the stock-return form is still to come"
+// A box check that refuses the document's box fails the test: nothing below
+// could be recorded.
+#define PRECISA_DO_DOCUMENTO(r) ASSERT_TRUE(DocumentoPronto(r)) << "the box check refuses a box on the document"
+
+// The box check itself: a box that went out on the document's invoice is
+// accepted, one the system does not know is refused with its message.
+TEST_F(RetornoEstoqueGravacaoTest, TheBoxCheckAcceptsTheDocumentsBoxAndRefusesAnUnknownOne) {
+  R& r = Retorno();
+  EXPECT_TRUE(DocumentoPronto(r));
+  script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), mrOk)
+      .Text(U("Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!"));
+  EXPECT_FALSE(r.validaCaixa(0, QStringLiteral("99999999")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+}
 
 // Each refused barcode shows its message and writes nothing: no row, no lot,
 // no label.
@@ -301,7 +313,8 @@ TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLab
   r.vArredondaPesoGancheira = 0;
   r.vPesoItem = 40.5;
   r.edtPecas->SetText(QStringLiteral("1"));
-  if (r.IndiceFormaEntrada() != 1 || !r.verificaGancheira()) GTEST_SKIP() << "the scale entry is still to come";
+  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
+  ASSERT_TRUE(r.verificaGancheira());
   const qint64 proxima = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
   EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125")));
   auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
@@ -326,7 +339,7 @@ TEST_F(RetornoEstoqueGravacaoTest, ScaleBoxOutsideTheLimitsIsRefused) {
   Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107"));
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
-  if (r.IndiceFormaEntrada() != 1) GTEST_SKIP() << "the scale entry is still to come";
+  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
   r.edtPecas->SetText(QStringLiteral("1"));
   r.vPesoForaLimites = true;
   r.vLiquidoForaLimites = 300;
