@@ -1,6 +1,8 @@
 #include "reception/GravacaoRecepcaoComum.h"
 
+#include <QHash>
 #include <algorithm>
+#include <mutex>
 
 #include "framework/U_KESTO.h"
 #include "framework/U_Mensagem_Expedicao.h"
@@ -203,6 +205,27 @@ TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
 }
 
 bool TravaRecepcaoAberta(double idRecepcao) { return TravaRecepcao(idRecepcao, 0).aberta; }
+
+int TamanhoColunaTexto(const QString& tabela, const QString& coluna) {
+  static std::mutex mu;
+  static QHash<QString, int> lidos;
+  const QString chave = tabela + u'.' + coluna;
+  {
+    const std::lock_guard<std::mutex> trava(mu);
+    const auto it = lidos.constFind(chave);
+    if (it != lidos.constEnd()) return it.value();
+  }
+  // Names of this code's own tables only: never outside input.
+  TQuery q;
+  AbreConsulta(q, {QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE 1 = 0")}, {});
+  const TField* f = q.FieldCount() > 0 ? q.Fields(0) : nullptr;
+  const int tamanho = f && f->DataType() == TFieldType::ftString ? f->Size() : 0;
+  if (tamanho > 0) {
+    const std::lock_guard<std::mutex> trava(mu);
+    lidos.insert(chave, tamanho);
+  }
+  return tamanho;
+}
 
 bool CaixaJaGravada(const QString& falha) {
   return falha.contains(QLatin1String("ORA-00001")) &&

@@ -111,6 +111,11 @@ struct TTravaRecepcao {
 };
 TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada);
 
+// The length of a text column as the database's catalog declares it (the
+// characters a value may hold), read once per column from the description of
+// an empty result; 0 when the column is not text or cannot be read.
+int TamanhoColunaTexto(const QString& tabela, const QString& coluna);
+
 // Whether a failure is the database refusing a box a second time: a second
 // row of the same header, product and box number, or a second inbound lot of
 // one box row (the keys of the received boxes and of their lots).

@@ -138,6 +138,15 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
 
   const QString B = Trim(DadosEntrada);
   const int L = int(DadosEntrada.size());
+  // A read the box row cannot keep is refused here, before any layout, dialog
+  // or question: no layout or operator can make it fit later.
+  {
+    const int coluna = TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"), QStringLiteral("ETIQUETA_FORNECEDOR"));
+    if (coluna > 0 && B.size() > coluna)
+      return recusa(TextoFornecedor("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
+                        TextoFornecedor(" caracteres."),
+                    19);
+  }
   const double E = campo("Código Entidade")->AsFloat();
   const Variant empresa = lista->EmpresaSelecionada();
 
