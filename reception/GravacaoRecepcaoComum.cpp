@@ -1,6 +1,8 @@
 #include "reception/GravacaoRecepcaoComum.h"
 
+#include <QHash>
 #include <algorithm>
+#include <mutex>
 
 #include "framework/U_KESTO.h"
 #include "framework/U_Mensagem_Expedicao.h"
@@ -203,6 +205,89 @@ TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
 }
 
 bool TravaRecepcaoAberta(double idRecepcao) { return TravaRecepcao(idRecepcao, 0).aberta; }
+
+namespace {
+
+const char* const kSqlLinhaCaixa =
+    "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,\n"
+    "  NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,\n"
+    "  ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, SEQUENCIA_RASTREABILIDADE, BANDA,\n"
+    "  ID_RECEPCAO_ITEM_RASTREADO, SEQUENCIAL_PRODUTO_ORIGEM, DATA_ABATE, DATA_VALIDADE, NUMERO_LOTE, ID_GANCHEIRA,\n"
+    "  QUANTIDADE_GANCHEIRA, SIF, ETIQUETA_FORNECEDOR, ID_PALLET, NUMERO_NOTA_ENTRADA, NOME_TERMINAL)\n"
+    "VALUES (:ID_ITEM_RECEPCAO_PRODUTO, :ID_RECEPCAO_PRODUTO, :SEQUENCIAL_PRODUTO, :NUMERO_CAIXA, :CODIGO_ALMOXARIFADO,\n"
+    "  :QUANTIDADE, :PESO, :FORMA_ENTRADA, :USUARIO, :DATA_PRODUCAO, :ID_DESTINO_RECEPCAO_PRODUTO, :TARA_EMBALAGEM,\n"
+    "  :TARA_CAIXA, :TARA_TOTAL, :ID_IDIOMA, :SEQUENCIA_RASTREABILIDADE, :BANDA, :ID_RECEPCAO_ITEM_RASTREADO,\n"
+    "  :SEQUENCIAL_PRODUTO_ORIGEM, :DATA_ABATE, :DATA_VALIDADE, :NUMERO_LOTE, :ID_GANCHEIRA, :QUANTIDADE_GANCHEIRA, :SIF,\n"
+    "  :ETIQUETA_FORNECEDOR, :ID_PALLET, :NUMERO_NOTA_ENTRADA, :NOME_TERMINAL)";
+
+Variant NuloSeZeroLinha(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
+Variant NuloSeVazioLinha(const QString& v) { return v.trimmed().isEmpty() ? Variant::Null() : Variant(v); }
+
+}  // namespace
+
+void PreparaLinhaCaixa(TQuery& q) {
+  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlLinhaCaixa));
+  if (!q.Prepared()) q.Prepare();
+}
+
+void GravaLinhaCaixa(TQuery& q, const TLinhaCaixa& c) {
+  PreparaLinhaCaixa(q);
+  auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
+  p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(c.idItem);
+  p("ID_RECEPCAO_PRODUTO").SetValue(c.idRecepcao);
+  p("SEQUENCIAL_PRODUTO").SetValue(c.produto);
+  p("NUMERO_CAIXA").SetValue(c.numeroCaixa);
+  p("CODIGO_ALMOXARIFADO").SetValue(c.almoxarifado);
+  p("QUANTIDADE").SetValue(c.quantidade);
+  p("PESO").SetValue(c.peso);
+  p("FORMA_ENTRADA").SetValue(c.formaEntrada);
+  p("USUARIO").SetValue(RetornaUsuarioBanco());
+  p("DATA_PRODUCAO").SetValue(c.dataProducao);
+  p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(c.destino);
+  p("TARA_EMBALAGEM").SetValue(c.taraEmbalagem);
+  p("TARA_CAIXA").SetValue(c.taraCaixa);
+  p("TARA_TOTAL").SetValue(c.taraTotal);
+  const Variant& idioma = c.idioma;
+  const bool semIdioma = idioma.IsClear() || idioma.AsString().trimmed().isEmpty() ||
+                         (idioma.IsNumeric() && idioma.AsDouble() == 0) || idioma.AsString().trimmed() == QLatin1String("0");
+  p("ID_IDIOMA").SetValue(semIdioma ? Variant::Null() : idioma);
+  p("SEQUENCIA_RASTREABILIDADE").SetValue(c.rastreado ? Variant(c.sequenciaRastreabilidade) : Variant::Null());
+  p("BANDA").SetValue(c.rastreado ? Variant(c.banda) : Variant::Null());
+  p("ID_RECEPCAO_ITEM_RASTREADO").SetValue(c.rastreado ? NuloSeZeroLinha(c.idRecepcaoItemRastreado) : Variant::Null());
+  p("SEQUENCIAL_PRODUTO_ORIGEM").SetValue(NuloSeZeroLinha(c.produtoOrigem));
+  p("DATA_ABATE").SetValue(c.dataAbate > 0 ? Variant::FromDate(c.dataAbate) : Variant::Null());
+  p("DATA_VALIDADE").SetValue(c.dataValidade > 0 ? Variant::FromDate(c.dataValidade) : Variant::Null());
+  p("NUMERO_LOTE").SetValue(NuloSeVazioLinha(c.numeroLote));
+  p("ID_GANCHEIRA").SetValue(NuloSeZeroLinha(c.idGancheira));
+  p("QUANTIDADE_GANCHEIRA").SetValue(c.idGancheira != 0 ? Variant(c.quantidadeGancheira) : Variant::Null());
+  p("SIF").SetValue(NuloSeZeroLinha(c.sif));
+  p("ETIQUETA_FORNECEDOR").SetValue(c.etiquetaFornecedor.isEmpty() ? Variant::Null() : Variant(c.etiquetaFornecedor));
+  p("ID_PALLET").SetValue(NuloSeZeroLinha(c.idPallet));
+  p("NUMERO_NOTA_ENTRADA").SetValue(c.formaEntrada == QLatin1String("L") ? c.notaEntrada : Variant::Null());
+  p("NOME_TERMINAL").SetValue(c.nomeTerminal.isEmpty() ? Variant::Null() : Variant(c.nomeTerminal));
+  q.ExecSQL();
+}
+
+int TamanhoColunaTexto(const QString& tabela, const QString& coluna) {
+  static std::mutex mu;
+  static QHash<QString, int> lidos;
+  const QString chave = tabela + u'.' + coluna;
+  {
+    const std::lock_guard<std::mutex> trava(mu);
+    const auto it = lidos.constFind(chave);
+    if (it != lidos.constEnd()) return it.value();
+  }
+  // Names of this code's own tables only: never outside input.
+  TQuery q;
+  AbreConsulta(q, {QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE 1 = 0")}, {});
+  const TField* f = q.FieldCount() > 0 ? q.Fields(0) : nullptr;
+  const int tamanho = f && f->DataType() == TFieldType::ftString ? f->Size() : 0;
+  if (tamanho > 0) {
+    const std::lock_guard<std::mutex> trava(mu);
+    lidos.insert(chave, tamanho);
+  }
+  return tamanho;
+}
 
 bool CaixaJaGravada(const QString& falha) {
   return falha.contains(QLatin1String("ORA-00001")) &&

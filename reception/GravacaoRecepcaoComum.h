@@ -111,6 +111,55 @@ struct TTravaRecepcao {
 };
 TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada);
 
+// One box row (KESTO_VEN.ITEM_RECEPCAO_PRODUTO) as a recording gives it: the
+// detail form's box path, its supplier labels and the stock-return form all
+// write their rows through GravaLinhaCaixa, so a column or a rule reaches
+// every path. The rules of the nulls are the writer's: an id, weight-free
+// date or count of 0 and an empty text are written as null.
+struct TLinhaCaixa {
+  double idItem = 0;
+  double idRecepcao = 0;
+  double produto = 0;
+  QString numeroCaixa;
+  Variant almoxarifado;
+  double quantidade = 0;
+  double peso = 0;
+  QString formaEntrada;  // "L", "B", "M", "P", "A"
+  Variant dataProducao;  // as the path dates the box (a date, or null)
+  Variant destino;
+  double taraEmbalagem = 0;
+  double taraCaixa = 0;
+  double taraTotal = 0;
+  Variant idioma;  // null, blank or 0: no label language
+  // A traced reception's box: its trace sequence, band and traced item.
+  bool rastreado = false;
+  int sequenciaRastreabilidade = 0;
+  int banda = 0;
+  double idRecepcaoItemRastreado = 0;
+  double produtoOrigem = 0;  // the composite product the box was weighed as
+  double dataAbate = 0;      // 0: none
+  double dataValidade = 0;   // 0 or less: none
+  QString numeroLote;        // blank: none
+  double idGancheira = 0;    // the hook rack; its count is written with it only
+  int quantidadeGancheira = 0;
+  double sif = 0;
+  QString etiquetaFornecedor;  // the supplier's barcode, as read
+  double idPallet = 0;
+  Variant notaEntrada;  // the header's entry invoice: written for entry form "L" only
+  QString nomeTerminal;
+};
+
+// Sets `q` up as the box-row insert (once) and prepares it.
+void PreparaLinhaCaixa(TQuery& q);
+// Inserts the box row on `q` (set up when it is not yet), the database user
+// as its USUARIO.
+void GravaLinhaCaixa(TQuery& q, const TLinhaCaixa& linha);
+
+// The length of a text column as the database's catalog declares it (the
+// characters a value may hold), read once per column from the description of
+// an empty result; 0 when the column is not text or cannot be read.
+int TamanhoColunaTexto(const QString& tabela, const QString& coluna);
+
 // Whether a failure is the database refusing a box a second time: a second
 // row of the same header, product and box number, or a second inbound lot of
 // one box row (the keys of the received boxes and of their lots).

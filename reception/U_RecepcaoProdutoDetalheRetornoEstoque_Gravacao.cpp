@@ -78,17 +78,6 @@ QStringList RetornoGravSqlLocalizaCaixa() {
   };
 }
 
-const char* const kSqlRetornoAddItem =
-    "INSERT /*PRG #000*/ INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,\n"
-    "  SEQUENCIAL_PRODUTO, NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,\n"
-    "  ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, SEQUENCIA_RASTREABILIDADE, BANDA,\n"
-    "  ID_RECEPCAO_ITEM_RASTREADO, SEQUENCIAL_PRODUTO_ORIGEM, ETIQUETA_FORNECEDOR, DATA_ABATE, DATA_VALIDADE, NUMERO_LOTE,\n"
-    "  ID_GANCHEIRA, QUANTIDADE_GANCHEIRA, SIF, ID_PALLET)\n"
-    "VALUES (:ID_ITEM_RECEPCAO_PRODUTO, :ID_RECEPCAO_PRODUTO, :SEQUENCIAL_PRODUTO, :NUMERO_CAIXA, :CODIGO_ALMOXARIFADO,\n"
-    "  :QUANTIDADE, :PESO, :FORMA_ENTRADA, :USUARIO, :DATA_PRODUCAO, :ID_DESTINO_RECEPCAO_PRODUTO, :TARA_EMBALAGEM,\n"
-    "  :TARA_CAIXA, :TARA_TOTAL, :ID_IDIOMA, NULL, NULL, NULL, NULL, NULL, :DATA_ABATE, :DATA_VALIDADE, :NUMERO_LOTE,\n"
-    "  :ID_GANCHEIRA, :QUANTIDADE_GANCHEIRA, :SIF, :ID_PALLET)";
-
 // The line of a product: its origin ("T" hanging) and whether it palletizes.
 struct LinhaRetorno {
   QString origem;
@@ -129,8 +118,6 @@ int RetornoGravParteData(const QString& texto, int inicio) {
   int v = 0;
   return TryStrToInt(texto.mid(inicio, 2), v) ? v : 1;
 }
-
-Variant RetornoGravNulo(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
 
 // The entries' first check: a barcode with control characters, or of a
 // length without layout rows, is refused with the barcode message.
@@ -464,7 +451,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   bool recusada = false;
   const QString jaRecepcionada = QStringLiteral("Atenção!\rEsta Caixa ja foi recepcionada!");
   try {
-    if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlRetornoAddItem));
+    PreparaLinhaCaixa(*Q_AddItemRecepcao);
     // The closing stamp and the box checked again once no other station can
     // record into this header.
     if (!TravaRecepcaoAberta(idRecepcao)) {
@@ -505,31 +492,30 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
         idPallet = F_FramePaletizar1->RetornaPallet(produto, almoxarifado.IsNull() ? 0 : almoxarifado.AsDouble(), idRecepcao, 0);
 
       const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
-      TQuery& q = *Q_AddItemRecepcao;
-      auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
-      p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(idItem);
-      p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
-      p("SEQUENCIAL_PRODUTO").SetValue(produto);
-      p("NUMERO_CAIXA").SetValue(numero);
-      p("CODIGO_ALMOXARIFADO").SetValue(almoxarifado);
-      p("QUANTIDADE").SetValue(quantidade);
-      p("PESO").SetValue(pesoPeca);
-      p("FORMA_ENTRADA").SetValue(forma);
-      p("USUARIO").SetValue(RetornaUsuarioBanco());
-      p("DATA_PRODUCAO").SetValue(Variant::FromDate(dataProducao));
-      p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(destino);
-      p("TARA_EMBALAGEM").SetValue(taraEmbalagem);
-      p("TARA_CAIXA").SetValue(taraCaixa);
-      p("TARA_TOTAL").SetValue(taraTotal);
-      p("ID_IDIOMA").SetValue(imprimir ? idioma : Variant::Null());
-      p("DATA_ABATE").SetValue(dataAbate > 0 ? Variant::FromDate(dataAbate) : Variant::Null());
-      p("DATA_VALIDADE").SetValue(edtDataValidade->IsEmpty() ? Variant::Null() : Variant::FromDate(edtDataValidade->Date()));
-      p("NUMERO_LOTE").SetValue(Trim(edtNumeroLote->Text()).isEmpty() ? Variant::Null() : Variant(edtNumeroLote->Text()));
-      p("ID_GANCHEIRA").SetValue(RetornoGravNulo(idGancheira));
-      p("QUANTIDADE_GANCHEIRA").SetValue(idGancheira != 0 ? Variant(SpinGancheira->Value()) : Variant::Null());
-      p("SIF").SetValue(RetornoGravNulo(sif));
-      p("ID_PALLET").SetValue(RetornoGravNulo(idPallet));
-      q.ExecSQL();
+      TLinhaCaixa linha;
+      linha.idItem = idItem;
+      linha.idRecepcao = idRecepcao;
+      linha.produto = produto;
+      linha.numeroCaixa = numero;
+      linha.almoxarifado = almoxarifado;
+      linha.quantidade = quantidade;
+      linha.peso = pesoPeca;
+      linha.formaEntrada = forma;
+      linha.dataProducao = Variant::FromDate(dataProducao);
+      linha.destino = destino;
+      linha.taraEmbalagem = taraEmbalagem;
+      linha.taraCaixa = taraCaixa;
+      linha.taraTotal = taraTotal;
+      if (imprimir) linha.idioma = idioma;
+      linha.dataAbate = dataAbate;
+      if (!edtDataValidade->IsEmpty()) linha.dataValidade = edtDataValidade->Date();
+      linha.numeroLote = edtNumeroLote->Text();
+      linha.idGancheira = idGancheira;
+      linha.quantidadeGancheira = SpinGancheira->Value();
+      linha.sif = sif;
+      linha.idPallet = idPallet;
+      // A stock return names no entry invoice nor station on its rows.
+      GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
       ++gravadas;
       pesoGancheiraLancado += pesoPeca;
 

@@ -67,8 +67,6 @@ bool EditandoFornecedor(const TDataSet* d) {
   return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
 }
 
-Variant NuloSeNaoPositivoFornecedor(double v) { return v > 0 ? Variant(v) : Variant::Null(); }
-
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho, const QString& campo) {
@@ -138,6 +136,15 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
 
   const QString B = Trim(DadosEntrada);
   const int L = int(DadosEntrada.size());
+  // A read the box row cannot keep is refused here, before any layout, dialog
+  // or question: no layout or operator can make it fit later.
+  {
+    const int coluna = TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"), QStringLiteral("ETIQUETA_FORNECEDOR"));
+    if (coluna > 0 && B.size() > coluna)
+      return recusa(TextoFornecedor("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
+                        TextoFornecedor(" caracteres."),
+                    19);
+  }
   const double E = campo("Código Entidade")->AsFloat();
   const Variant empresa = lista->EmpresaSelecionada();
 
@@ -302,35 +309,28 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     double sif = 0;
     TryStrToFloat(Trim(edtSif->Text()), sif);
     // 12.3: every column this path does not name is null.
-    PreparaAddItemRecepcao();
-    TQuery& q = *Q_AddItemRecepcao;
-    for (int i = 0; i < q.Params.Count(); ++i) q.Params[i].SetValue(Variant::Null());
-    auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
-    p("NOME_TERMINAL").SetValue(nomeTerminal);
-    p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(idItem);
-    p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
-    p("SEQUENCIAL_PRODUTO").SetValue(produto);
-    p("NUMERO_CAIXA").SetValue(numeroCaixa);
-    p("CODIGO_ALMOXARIFADO").SetValue(campo("Código Almoxarifado")->Value());
-    p("PESO").SetValue(v.pesoLiquido);
-    p("QUANTIDADE").SetValue(v.quantidade);
-    if (forma == QLatin1String("L")) p("NUMERO_NOTA_ENTRADA").SetValue(campo("Número Nota Entrada")->Value());
-    if (idPallet != 0) p("ID_PALLET").SetValue(idPallet);
-    if (v.dataValidade > 0) p("DATA_VALIDADE").SetValue(Variant::FromDate(v.dataValidade));
-    if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !Trim(EdtNumeroLote->Text()).isEmpty())
-      p("NUMERO_LOTE").SetValue(Trim(EdtNumeroLote->Text()));
-    p("FORMA_ENTRADA").SetValue(forma);
-    p("USUARIO").SetValue(RetornaUsuarioBanco());
-    p("DATA_PRODUCAO").SetValue(v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null());
-    p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(destino);
-    p("TARA_EMBALAGEM").SetValue(0);
-    p("TARA_CAIXA").SetValue(0);
-    p("TARA_TOTAL").SetValue(v.taraTotal);
-    if (imprimir) p("ID_IDIOMA").SetValue(idioma);
-    p("SIF").SetValue(NuloSeNaoPositivoFornecedor(sif));
-    p("ETIQUETA_FORNECEDOR").SetValue(B);
+    TLinhaCaixa linha;
+    linha.nomeTerminal = nomeTerminal;
+    linha.idItem = idItem;
+    linha.idRecepcao = idRecepcao;
+    linha.produto = produto;
+    linha.numeroCaixa = numeroCaixa;
+    linha.almoxarifado = campo("Código Almoxarifado")->Value();
+    linha.peso = v.pesoLiquido;
+    linha.quantidade = v.quantidade;
+    linha.notaEntrada = campo("Número Nota Entrada")->Value();
+    linha.idPallet = idPallet;
+    linha.dataValidade = v.dataValidade;
+    if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = Trim(EdtNumeroLote->Text());
+    linha.formaEntrada = forma;
+    linha.dataProducao = v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null();
+    linha.destino = destino;
+    linha.taraTotal = v.taraTotal;
+    if (imprimir) linha.idioma = idioma;
+    linha.sif = sif;
+    linha.etiquetaFornecedor = B;
     // 12.4
-    q.ExecSQL();
+    GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
     exibirMensagemPesagemRealizada();
     // 12.5: a tag that cannot be bound rolls the box back.
     if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);

@@ -29,18 +29,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-const char* const kSqlAddItemRecepcao =
-    "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,\n"
-    "  NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,\n"
-    "  ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, SEQUENCIA_RASTREABILIDADE, BANDA,\n"
-    "  ID_RECEPCAO_ITEM_RASTREADO, SEQUENCIAL_PRODUTO_ORIGEM, DATA_ABATE, DATA_VALIDADE, NUMERO_LOTE, ID_GANCHEIRA,\n"
-    "  QUANTIDADE_GANCHEIRA, SIF, ETIQUETA_FORNECEDOR, ID_PALLET, NUMERO_NOTA_ENTRADA, NOME_TERMINAL)\n"
-    "VALUES (:ID_ITEM_RECEPCAO_PRODUTO, :ID_RECEPCAO_PRODUTO, :SEQUENCIAL_PRODUTO, :NUMERO_CAIXA, :CODIGO_ALMOXARIFADO,\n"
-    "  :QUANTIDADE, :PESO, :FORMA_ENTRADA, :USUARIO, :DATA_PRODUCAO, :ID_DESTINO_RECEPCAO_PRODUTO, :TARA_EMBALAGEM,\n"
-    "  :TARA_CAIXA, :TARA_TOTAL, :ID_IDIOMA, :SEQUENCIA_RASTREABILIDADE, :BANDA, :ID_RECEPCAO_ITEM_RASTREADO,\n"
-    "  :SEQUENCIAL_PRODUTO_ORIGEM, :DATA_ABATE, :DATA_VALIDADE, :NUMERO_LOTE, :ID_GANCHEIRA, :QUANTIDADE_GANCHEIRA, :SIF,\n"
-    "  :ETIQUETA_FORNECEDOR, :ID_PALLET, :NUMERO_NOTA_ENTRADA, :NOME_TERMINAL)";
-
 const char* const kSqlCaixaRecepcionada =
     "SELECT --PRG #315\n"
     "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.PESO, LE.QUANTIDADE, LE.DATA_PRODUCAO, LE.SEQUENCIAL_PRODUTO,\n"
@@ -68,8 +56,6 @@ const char* const kSqlSimilar =
     " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
 QString TextoGravacao(const char* s) { return QString::fromUtf8(s); }
-
-Variant nuloSeZeroGravacao(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
 
 // A numeric edit's text as a number; 0 when it is none.
 double numeroDoTextoGravacao(const QString& texto) {
@@ -165,47 +151,38 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
                                                     idRecepcao, 0);
 
       idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
-      TQuery& q = *Q_AddItemRecepcao;
-      auto p = [&](const char* nome) -> TParam& { return q.ParamByName(QLatin1String(nome)); };
-      p("ID_ITEM_RECEPCAO_PRODUTO").SetValue(idItem);
-      p("ID_RECEPCAO_PRODUTO").SetValue(idRecepcao);
-      p("SEQUENCIAL_PRODUTO").SetValue(SequencialProduto);
-      p("NUMERO_CAIXA").SetValue(numero);
-      p("CODIGO_ALMOXARIFADO").SetValue(MainTable->FieldByName(TextoGravacao("Código Almoxarifado"))->Value());
-      p("QUANTIDADE").SetValue(Quantidade);
-      p("PESO").SetValue(peso);
-      p("FORMA_ENTRADA").SetValue(forma);
-      p("USUARIO").SetValue(RetornaUsuarioBanco());
-      p("DATA_PRODUCAO").SetValue(Variant::FromDate(DataProducao));
-      p("ID_DESTINO_RECEPCAO_PRODUTO").SetValue(Destino);
-      p("TARA_EMBALAGEM").SetValue(TaraEmbalagem);
-      p("TARA_CAIXA").SetValue(TaraCaixa);
-      p("TARA_TOTAL").SetValue(TaraTotal);
-      const bool semIdioma = Idioma.IsClear() || Idioma.AsString().trimmed().isEmpty() ||
-                             (Idioma.IsNumeric() && Idioma.AsDouble() == 0) || Idioma.AsString().trimmed() == QLatin1String("0");
-      p("ID_IDIOMA").SetValue(semIdioma ? Variant::Null() : Idioma);
-      const bool rastreado = tipo == QLatin1String("R");
-      p("SEQUENCIA_RASTREABILIDADE").SetValue(rastreado ? Variant(RastrSequencia) : Variant::Null());
-      p("BANDA").SetValue(rastreado ? Variant(RastrBanda) : Variant::Null());
-      p("ID_RECEPCAO_ITEM_RASTREADO").SetValue(rastreado ? nuloSeZeroGravacao(RastrID) : Variant::Null());
-      p("SEQUENCIAL_PRODUTO_ORIGEM").SetValue(nuloSeZeroGravacao(vSequencial_produto_composto));
-      const bool comAbate = (parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || rastreado) && tipo != QLatin1String("M") &&
-                            data_abate > 0;
-      p("DATA_ABATE").SetValue(comAbate ? Variant::FromDate(data_abate) : Variant::Null());
-      const bool comValidade = parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty();
-      p("DATA_VALIDADE").SetValue(comValidade ? Variant::FromDate(cxDataValidade->Date()) : Variant::Null());
-      const bool comLote = parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1 && !EdtNumeroLote->Text().trimmed().isEmpty();
-      p("NUMERO_LOTE").SetValue(comLote ? Variant(EdtNumeroLote->Text()) : Variant::Null());
-      p("ID_GANCHEIRA").SetValue(nuloSeZeroGravacao(idGancheira));
-      p("QUANTIDADE_GANCHEIRA").SetValue(idGancheira != 0 ? Variant(SpinGancheira->Value()) : Variant::Null());
-      p("SIF").SetValue(nuloSeZeroGravacao(numeroDoTextoGravacao(edtSif->Text())));
-      p("ETIQUETA_FORNECEDOR").SetValue(Variant::Null());
-      p("ID_PALLET").SetValue(nuloSeZeroGravacao(idPallet));
-      p("NUMERO_NOTA_ENTRADA")
-          .SetValue(forma == QLatin1String("L") ? MainTable->FieldByName(TextoGravacao("Número Nota Entrada"))->Value()
-                                                : Variant::Null());
-      p("NOME_TERMINAL").SetValue(nomeTerminal);
-      q.ExecSQL();
+      TLinhaCaixa linha;
+      linha.idItem = idItem;
+      linha.idRecepcao = idRecepcao;
+      linha.produto = SequencialProduto;
+      linha.numeroCaixa = numero;
+      linha.almoxarifado = MainTable->FieldByName(TextoGravacao("Código Almoxarifado"))->Value();
+      linha.quantidade = Quantidade;
+      linha.peso = peso;
+      linha.formaEntrada = forma;
+      linha.dataProducao = Variant::FromDate(DataProducao);
+      linha.destino = Destino;
+      linha.taraEmbalagem = TaraEmbalagem;
+      linha.taraCaixa = TaraCaixa;
+      linha.taraTotal = TaraTotal;
+      linha.idioma = Idioma;
+      linha.rastreado = tipo == QLatin1String("R");
+      linha.sequenciaRastreabilidade = RastrSequencia;
+      linha.banda = RastrBanda;
+      linha.idRecepcaoItemRastreado = RastrID;
+      linha.produtoOrigem = vSequencial_produto_composto;
+      if ((parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || linha.rastreado) && tipo != QLatin1String("M"))
+        linha.dataAbate = data_abate;
+      if (parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty())
+        linha.dataValidade = cxDataValidade->Date();
+      if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = EdtNumeroLote->Text();
+      linha.idGancheira = idGancheira;
+      linha.quantidadeGancheira = SpinGancheira->Value();
+      linha.sif = numeroDoTextoGravacao(edtSif->Text());
+      linha.idPallet = idPallet;
+      linha.notaEntrada = MainTable->FieldByName(TextoGravacao("Número Nota Entrada"))->Value();
+      linha.nomeTerminal = nomeTerminal;
+      GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
 
       exibirMensagemPesagemRealizada();
       // A tag that cannot be bound rolls the whole recording back.
@@ -236,10 +213,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   if (gravou) retornoFuncaoLDE = true;
 }
 
-void TF_Recepcao_Produto_Detalhe::PreparaAddItemRecepcao() {
-  if (Q_AddItemRecepcao->SQL.Count() == 0) Q_AddItemRecepcao->SQL.SetText(QString::fromLatin1(kSqlAddItemRecepcao));
-  if (!Q_AddItemRecepcao->Prepared()) Q_AddItemRecepcao->Prepare();
-}
+void TF_Recepcao_Produto_Detalhe::PreparaAddItemRecepcao() { PreparaLinhaCaixa(*Q_AddItemRecepcao); }
 
 double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
   const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});

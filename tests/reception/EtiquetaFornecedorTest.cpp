@@ -470,6 +470,33 @@ TEST_F(EtiquetaFornecedorTest, RefusalsWriteNothing) {
   EXPECT_EQ(Coluna("CODIGO_ALMOXARIFADO"), QStringLiteral("1"));
 }
 
+// A read longer than the box row's supplier-label column is refused as it is
+// read: no completion dialog, nothing kept, no box number drawn, even when a
+// layout of that length exists (no layout can make it fit the column).
+TEST_F(EtiquetaFornecedorTest, AReadLongerThanTheColumnIsRefusedBeforeAnyDialog) {
+  Layout(5, 300, 0, CamposEtiqueta());
+  TF_Recepcao_Produto_Detalhe& d = Compra();
+  const qint64 sequencia = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64();
+  const QString mensagem = U("Código de Barras inválido!\rO código lido tem mais de 200 caracteres.");
+  for (const int tamanho : {300, 100000}) {
+    SCOPED_TRACE(tamanho);
+    script->Clear();
+    EsperaMensagem(mensagem, 19);
+    EXPECT_FALSE(d.ProcessaCodigoBarras(QLatin1String(kEtiqueta) + QString(tamanho - 27, u'7')));
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_TRUE(script->Problems().isEmpty()) << script->Problems().join(u'\n').toStdString();
+    for (const ui::ShownItem& item : script->Shown(ui::ShownKind::Form))
+      EXPECT_NE(item.formClass, QStringLiteral("TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor"));
+    EXPECT_EQ(script->Shown(ui::ShownKind::Form).size(), 1) << "the refusal alone";
+    EXPECT_TRUE(d.DadosEntrada.isEmpty());
+    EXPECT_EQ(Caixas(), 0);
+  }
+  EXPECT_EQ(Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64(), sequencia + 1);
+  // A read the column holds goes on as before.
+  EXPECT_TRUE(d.ProcessaCodigoBarras(QLatin1String(kEtiqueta)));
+  EXPECT_EQ(Caixas(), 1);
+}
+
 // On the palletizing panel a pallet of one box: the label closes it and its
 // label follows the commit. A failure of the row's hook then leaves no row,
 // lot, pallet or label, and says so after the rollback.

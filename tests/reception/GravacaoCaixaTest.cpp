@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include "pallets/U_FramePaletizar.h"
+#include "framework/U_KESTO.h"
+#include "platform/rtl/DateUtils.h"
+#include "reception/GravacaoRecepcaoComum.h"
 #include "reception/MensagensAdiadas.h"
 #include "support/LabelJobs.h"
 #include "support/PortCapture.h"
@@ -514,6 +517,106 @@ TEST_F(GravacaoCaixaTest, TheProductsTareTakesItsPackagingTrolleyAndHookRack) {
       EXPECT_NEAR(double(d.p_pesoGancheira), c.gancho, 1e-9);
     }
   });
+}
+
+// The one box-row writer, as each recording path fills it: every column read
+// back from the database. The rules of the nulls are the writer's, whichever
+// path writes (an id, date or count of 0, an empty text, a language 0, the
+// entry invoice outside entry form "L", the hook rack's count without a rack).
+TEST_F(GravacaoCaixaTest, EachPathsBoxRowIsWrittenColumnByColumn) {
+  using recepcao_produto::TLinhaCaixa;
+  const double producao = EncodeDate(2024, 3, 9), abate = EncodeDate(2024, 3, 8), validade = EncodeDate(2024, 4, 9);
+  TLinhaCaixa comum;
+  comum.idRecepcao = 101;
+  comum.produto = 101;
+  comum.almoxarifado = Variant(1);
+  comum.quantidade = 4;
+  comum.peso = 12.5;
+  comum.formaEntrada = QStringLiteral("L");
+  comum.dataProducao = Variant::FromDate(producao);
+  comum.destino = Variant(1);
+  comum.taraTotal = 0.5;
+  comum.notaEntrada = Variant(4321);
+  comum.nomeTerminal = QStringLiteral("RECEPCAO01");
+  comum.quantidadeGancheira = 3;
+
+  // The detail form's box of a traced reception: composite origin, hook rack,
+  // dates, lot, SIF and pallet.
+  TLinhaCaixa detalhe = comum;
+  detalhe.taraEmbalagem = 0.2;
+  detalhe.taraCaixa = 0.3;
+  detalhe.idioma = Variant(1);
+  detalhe.rastreado = true;
+  detalhe.sequenciaRastreabilidade = 7;
+  detalhe.banda = 2;
+  detalhe.idRecepcaoItemRastreado = 55;
+  detalhe.produtoOrigem = 102;
+  detalhe.dataAbate = abate;
+  detalhe.dataValidade = validade;
+  detalhe.numeroLote = QStringLiteral("L-9");
+  detalhe.idGancheira = 77;
+  detalhe.sif = 1234;
+  detalhe.idPallet = 61;
+  // A supplier label: the supplier's barcode, no packaging tares, a blank lot,
+  // and a trace sequence that an untraced box does not write.
+  TLinhaCaixa fornecedor = comum;
+  fornecedor.etiquetaFornecedor = QStringLiteral("004321'%_");
+  fornecedor.numeroLote = QStringLiteral("  ");
+  fornecedor.sequenciaRastreabilidade = 7;
+  fornecedor.idioma = Variant(1);
+  // A stock return on the scale: entry form "B" keeps no invoice, no station,
+  // language 0 is none.
+  TLinhaCaixa retorno = comum;
+  retorno.formaEntrada = QStringLiteral("B");
+  retorno.nomeTerminal.clear();
+  retorno.idioma = Variant(0);
+  retorno.dataAbate = abate;
+
+  const char* const colunas[] = {"ID_RECEPCAO_PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_ALMOXARIFADO", "QUANTIDADE", "PESO",
+                                 "FORMA_ENTRADA", "USUARIO", "TO_CHAR(DATA_PRODUCAO, 'DD/MM/YYYY')",
+                                 "ID_DESTINO_RECEPCAO_PRODUTO", "TARA_EMBALAGEM", "TARA_CAIXA", "TARA_TOTAL", "ID_IDIOMA",
+                                 "SEQUENCIA_RASTREABILIDADE", "BANDA", "ID_RECEPCAO_ITEM_RASTREADO",
+                                 "SEQUENCIAL_PRODUTO_ORIGEM", "TO_CHAR(DATA_ABATE, 'DD/MM/YYYY')",
+                                 "TO_CHAR(DATA_VALIDADE, 'DD/MM/YYYY')", "NUMERO_LOTE", "ID_GANCHEIRA",
+                                 "QUANTIDADE_GANCHEIRA", "SIF", "ETIQUETA_FORNECEDOR", "ID_PALLET", "NUMERO_NOTA_ENTRADA",
+                                 "NOME_TERMINAL"};
+  const QString usuario = RetornaUsuarioBanco();
+  struct Caso {
+    const char* caminho;
+    TLinhaCaixa linha;
+    std::vector<QString> esperado;  // in the order of the columns; "-" null
+  };
+  const auto e = [&](std::initializer_list<const char*> v) {
+    std::vector<QString> r;
+    for (const char* c : v) r.push_back(QString::fromUtf8(c) == QLatin1String("$U") ? usuario : QString::fromUtf8(c));
+    return r;
+  };
+  const Caso casos[] = {
+      {"detail form", detalhe,
+       e({"101", "101", "1", "4", "12.5", "L", "$U", "09/03/2024", "1", ".2", ".3", ".5", "1", "7", "2", "55", "102",
+          "08/03/2024", "09/04/2024", "L-9", "77", "3", "1234", "-", "61", "4321", "RECEPCAO01"})},
+      {"supplier label", fornecedor,
+       e({"101", "101", "1", "4", "12.5", "L", "$U", "09/03/2024", "1", "0", "0", ".5", "1", "-", "-", "-", "-", "-", "-",
+          "-", "-", "-", "-", "004321'%_", "-", "4321", "RECEPCAO01"})},
+      {"stock return", retorno,
+       e({"101", "101", "1", "4", "12.5", "B", "$U", "09/03/2024", "1", "0", "0", ".5", "-", "-", "-", "-", "-",
+          "08/03/2024", "-", "-", "-", "-", "-", "-", "-", "-", "-"})},
+  };
+  TQuery insercao;
+  int caixa = 900;
+  for (Caso c : casos) {
+    SCOPED_TRACE(c.caminho);
+    c.linha.idItem = 9000 + caixa;
+    c.linha.numeroCaixa = QString::number(++caixa);
+    recepcao_produto::GravaLinhaCaixa(insercao, c.linha);
+    ASSERT_EQ(std::size(colunas), c.esperado.size());
+    for (size_t i = 0; i < std::size(colunas); ++i)
+      EXPECT_EQ(Valor(QStringLiteral("SELECT NVL(TO_CHAR(%1), '-') FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE NUMERO_CAIXA = '%2'")
+                          .arg(QLatin1String(colunas[i]), c.linha.numeroCaixa))
+                    .AsString(),
+                c.esperado[i])
+          << colunas[i];
+  }
 }
 
 // A purchase weighed on the scale (header 151) whose product hangs on hook
