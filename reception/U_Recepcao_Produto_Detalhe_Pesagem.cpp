@@ -508,8 +508,12 @@ void TF_Recepcao_Produto_Detalhe::exibirMensagemPesagemRealizada() {
     if (w != busca && w->isVisibleTo(painel) && !qobject_cast<QLabel*>(w) && w->x() > busca->x() &&
         w->geometry().top() <= busca->geometry().bottom())
       direita = std::min(direita, w->x() - 4);
+  // Its bottom just under the first row's edits, so the second row's
+  // captions stay in sight.
   const int largura = std::min(pnlPesagemConfirmada->Width(), direita - esquerda);
-  pnlPesagemConfirmada->SetBounds(painel->x() + esquerda + (direita - esquerda - largura) / 2, painel->y(), largura,
+  const int fundo = painel->y() + busca->geometry().bottom() + 4;
+  pnlPesagemConfirmada->SetBounds(painel->x() + esquerda + (direita - esquerda - largura) / 2,
+                                  std::max(0, fundo - pnlPesagemConfirmada->Height()), largura,
                                   pnlPesagemConfirmada->Height());
   if (CampoCabecalho(*this, "Forma Entrada") == QLatin1String("B")) pnlPesagemConfirmada->SetVisible(true);
 }
