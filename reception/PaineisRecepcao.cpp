@@ -1,5 +1,7 @@
 #include "reception/PaineisRecepcao.h"
 
+#include <algorithm>
+
 #include "framework/C_EntryGrid5.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Forms.h"
@@ -7,6 +9,17 @@
 TDataSource* CabecalhoDaLista(QObject* owner) {
   auto* lista = dynamic_cast<TF_EntryGrid5*>(owner);
   return lista ? lista->DS_MainTable : nullptr;
+}
+
+void DescricaoEmLinhas(TLabel* descricao, int left, int top, int width, int height) {
+  descricao->SetAutoSize(false);
+  descricao->SetWordWrap(true);
+  descricao->SetLayout(TTextLayout::tlCenter);
+  descricao->SetBounds(left, top, width, height);
+}
+
+void MarcaNaLarguraDoTexto(TCheckBox* marca, int left, int top, int width, int height) {
+  marca->SetBounds(left, top, std::max(width, marca->sizeHint().width()), height);
 }
 
 TPaineisRecepcao MontaPaineisRecepcao(TForm* form, TDataSource* cabecalho) {

@@ -24,6 +24,14 @@ struct TPaineisRecepcao {
 // the weighing group filling the rest and the button strip at the bottom.
 TPaineisRecepcao MontaPaineisRecepcao(TForm* form, TDataSource* cabecalho);
 
+// A looked-up code's description that can run longer than a line (a
+// warehouse name): it wraps inside the box given, centred on its edit's row,
+// instead of running off the form.
+void DescricaoEmLinhas(TLabel* descricao, int left, int top, int width, int height);
+
+// A check box at the place given, at least as wide as its caption needs.
+void MarcaNaLarguraDoTexto(TCheckBox* marca, int left, int top, int width, int height);
+
 // The reception list's header data source when the owner is a list form (the
 // detail forms are created by it); null otherwise.
 TDataSource* CabecalhoDaLista(QObject* owner);

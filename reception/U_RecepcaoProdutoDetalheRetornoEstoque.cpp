@@ -166,6 +166,8 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaCabecalho(TDataSource* cabeca
   edtAlmoxarifado = edita(c, "edtAlmoxarifado", "Código Almoxarifado", 560, 70, 60);
   btnAlmoxarifado = botao(c, "btnAlmoxarifado", 622, 70);
   txtAlmoxarifado = texto(c, "txtAlmoxarifado", "Descrição Almoxarifado", 650, 72, 200);
+  // To the form's edge, above the observations row.
+  DescricaoEmLinhas(txtAlmoxarifado, 650, 52, 344, 44);
   rotulo(c, "lblDestino", "Destino", 12, 96);
   edtDestino = edita(c, "edtDestino", "CODIGO_DESTINO", 12, 114, 60);
   btnDestino = botao(c, "btnDestino", 74, 114);
@@ -268,17 +270,17 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaPesagem() {
   pnlOpcoes->SetAlign(TAlign::alTop);
   g = pnlOpcoes;
   cbPesoAutomatico = new TCheckBox(g, QStringLiteral("cbPesoAutomatico"), QStringLiteral("Pesagem Automática"));
-  cbPesoAutomatico->SetBounds(8, 8, 140, 18);
+  MarcaNaLarguraDoTexto(cbPesoAutomatico, 8, 8, 140, 18);
   cbGancheira = new TCheckBox(g, QStringLiteral("cbGancheira"), QStringLiteral("Gancheira"));
-  cbGancheira->SetBounds(152, 8, 90, 18);
+  MarcaNaLarguraDoTexto(cbGancheira, 152, 8, 90, 18);
   SpinGancheira = new TSpinEdit(g, QStringLiteral("SpinGancheira"));
   SpinGancheira->SetBounds(244, 6, 60, 21);
   SpinGancheira->setRange(1, 9999);
   SpinGancheira->setValue(1);
   ckbImprimeEtiqueta = new TCheckBox(g, QStringLiteral("ckbImprimeEtiqueta"), QStringLiteral("Imprimir Etiqueta"));
-  ckbImprimeEtiqueta->SetBounds(312, 8, 120, 18);
+  MarcaNaLarguraDoTexto(ckbImprimeEtiqueta, 312, 8, 120, 18);
   cbPaletizar = new TCheckBox(g, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
-  cbPaletizar->SetBounds(436, 8, 80, 18);
+  MarcaNaLarguraDoTexto(cbPaletizar, 436, 8, 80, 18);
   rotulo(g, "lblSif", "S.I.F", 520, 9, 30);
   edtSif = edita(g, "edtSif", 552, 6, 60);
   rotulo(g, "lblBalanca", "Modelo Balança", 620, 9, 100);

@@ -184,7 +184,10 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   lblAlmoxarifado = rotulo(c, "lblAlmoxarifado", "Almoxarifado", 700, 52);
   dbAlmoxarifado = edita(c, "dbAlmoxarifado", "Código Almoxarifado", 700, 70, 60);
   B_Almoxarifado = botao(c, "B_Almoxarifado", 762, 70);
+  // Right of its edit down to the next row's edits (the column's captions
+  // stay left of it).
   txtAlmoxarifado = texto(c, "txtAlmoxarifado", "Descrição Almoxarifado", 790, 72, 200);
+  DescricaoEmLinhas(txtAlmoxarifado, 790, 52, 204, 60);
 
   lblTransportadora = rotulo(c, "lblTransportadora", "Transportadora", 12, 96);
   DBEdit5 = edita(c, "DBEdit5", "SEQUENCIAL_TRANSPORTADORA", 12, 114, 80);
@@ -418,8 +421,10 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   lblFamilia = rotulo(pnlProduto, "lblFamilia", "", 410, 46, 150);
   rotulo(pnlProduto, "lblTara", "Tara", 566, 2);
   edtTara = edita(pnlProduto, "edtTara", 566, 20, 70);
-  lblPeso = rotulo(pnlProduto, "lblPeso", "Líquido", 640, 2);
-  rotulo(pnlProduto, "lblPesoF6", "Peso <F6>", 640, 44);
+  // The caption above its edit as everywhere on the panel; the net weight
+  // the scale reads shows under it.
+  rotulo(pnlProduto, "lblPesoF6", "Peso <F6>", 640, 2);
+  lblPeso = rotulo(pnlProduto, "lblPeso", "Líquido", 640, 44);
   edPeso = edita(pnlProduto, "edPeso", 640, 20, 80);
   rotulo(pnlProduto, "lblPecas", "Peças", 724, 2);
   edPecas = edita(pnlProduto, "edPecas", 724, 20, 50);
@@ -456,16 +461,16 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   pnlMaterial->SetVisible(false);
 
   cbPesoAutomatico = new TCheckBox(g, QStringLiteral("cbPesoAutomatico"), QStringLiteral("Pesagem Automática"));
-  cbPesoAutomatico->SetBounds(8, 118, 140, 18);
+  MarcaNaLarguraDoTexto(cbPesoAutomatico, 8, 118, 140, 18);
   cbGancheira = new TCheckBox(g, QStringLiteral("cbGancheira"), QStringLiteral("Gancheira"));
-  cbGancheira->SetBounds(152, 118, 90, 18);
+  MarcaNaLarguraDoTexto(cbGancheira, 152, 118, 90, 18);
   SpinGancheira = new TSpinEdit(g, QStringLiteral("SpinGancheira"));
   SpinGancheira->SetBounds(244, 116, 50, 21);
   SpinGancheira->setValue(1);
   cbImprimeEtq = new TCheckBox(g, QStringLiteral("cbImprimeEtq"), QStringLiteral("Imprimir Etiqueta"));
-  cbImprimeEtq->SetBounds(304, 118, 120, 18);
+  MarcaNaLarguraDoTexto(cbImprimeEtq, 304, 118, 120, 18);
   cbPaletizar = new TCheckBox(g, QStringLiteral("cbPaletizar"), QStringLiteral("Paletizar"));
-  cbPaletizar->SetBounds(428, 118, 80, 18);
+  MarcaNaLarguraDoTexto(cbPaletizar, 428, 118, 80, 18);
   btnCarregarGRF = new TButton(g, QStringLiteral("btnCarregarGRF"), QStringLiteral("&Carregar GRF"));
   btnCarregarGRF->SetBounds(880, 114, 100, 24);
 
@@ -501,9 +506,14 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
 
   pnlPesagemConfirmada = new TPanel(g, QStringLiteral("pnlPesagemConfirmada"));
   pnlPesagemConfirmada->SetCaption(QStringLiteral("Pesagem Realizada!"));
-  pnlPesagemConfirmada->SetBounds(300, 30, 360, 80);
+  // Shown over the first row's free part (exibirMensagemPesagemRealizada):
+  // the caption in the middle, the reminder under it.
+  pnlPesagemConfirmada->SetBounds(300, 18, 300, 52);
   auto* retire = new TLabel(pnlPesagemConfirmada, QStringLiteral("lblRetirePeca"), QStringLiteral("Retire a peça da Balança"));
-  retire->SetBounds(100, 56, 200, 16);
+  retire->SetAutoSize(false);
+  retire->SetAlignment(TAlignment::taCenter);
+  retire->SetHeight(18);
+  retire->SetAlign(TAlign::alBottom);
   pnlPesagemConfirmada->SetVisible(false);
 
   pnlPaletizar = new TPanel(g, QStringLiteral("pnlPaletizar"));

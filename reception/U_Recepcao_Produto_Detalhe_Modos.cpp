@@ -220,8 +220,15 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   auto usa = [&](const char* parametro) { return lista && lista->Parametro(QString::fromUtf8(parametro)) == 1; };
 
   // 1: the full panel, but for what the reception parameters leave out.
-  for (const auto& [w, r] : vLugaresPainelPesagem)
-    if (w) w->setGeometry(r);
+  // An aligned control (the weighing group) is placed by the form: only its
+  // height is restored, or it would keep where it stood when first laid out.
+  for (const auto& [w, r] : vLugaresPainelPesagem) {
+    if (!w) continue;
+    if (TControl::Of(w)->Align() != TAlign::alNone)
+      TControl::Of(w)->SetHeight(r.height());
+    else
+      w->setGeometry(r);
+  }
   mostra({tara.rotulo, tara.edita, edPeso, pecas.rotulo, pecas.edita, lblGrupo, lblFamilia, caixa.rotulo, caixa.edita,
           btnNumeroCaixa, produto.rotulo, produto.edita, B_Produto, lblProduto},
          true);
@@ -326,7 +333,12 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   for (QWidget* w : {abate.edita, validade.edita, lote.edita, static_cast<QWidget*>(lblGrupo), static_cast<QWidget*>(lblFamilia)})
     if (w->isVisibleTo(pnlProduto) && w->geometry().top() >= linhaDatas) linhaVazia = false;
   if (linhaVazia) {
-    const int altura = lugar(pnlProduto).height() - (linhaDatas - 2);
+    // Down to the lowest control left on the panel (the net weight under its edit).
+    int fundo = linhaDatas - 2;
+    for (QWidget* w : pnlProduto->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (w->isVisibleTo(pnlProduto) && w->geometry().top() < linhaDatas)
+        fundo = std::max(fundo, w->geometry().bottom() + 2);
+    const int altura = lugar(pnlProduto).height() - fundo;
     pnlProduto->resize(pnlProduto->width(), lugar(pnlProduto).height() - altura);
     for (QWidget* w : {static_cast<QWidget*>(cbPesoAutomatico), static_cast<QWidget*>(cbGancheira),
                        static_cast<QWidget*>(SpinGancheira)})

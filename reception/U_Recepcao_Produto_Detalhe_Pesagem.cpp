@@ -514,8 +514,23 @@ void TF_Recepcao_Produto_Detalhe::SpinGancheiraExit(TObject*) {
   if (UsaQuantidadeGancheira()) vQuantidadePecaGancheira = SpinGancheira->Value();
 }
 void TF_Recepcao_Produto_Detalhe::exibirMensagemPesagemRealizada() {
-  pnlPesagemConfirmada->SetBounds((GroupBoxPesagem->Width() - pnlPesagemConfirmada->Width()) / 2,
-                                  (GroupBoxPesagem->Height() - pnlPesagemConfirmada->Height()) / 2,
-                                  pnlPesagemConfirmada->Width(), pnlPesagemConfirmada->Height());
+  // Over the free part of the weighing panel's first row, from the search
+  // button to the next control that is not a caption (the tare or weight
+  // columns), so the clerk still reads every edit.
+  TPanel* painel = pnlMaterial->Visible() ? pnlMaterial : pnlProduto;
+  const QWidget* busca = painel == pnlMaterial ? static_cast<QWidget*>(btnMaterial) : B_Produto;
+  const int esquerda = busca->geometry().right() + 4;
+  int direita = painel->width();
+  for (QWidget* w : painel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != busca && w->isVisibleTo(painel) && !qobject_cast<QLabel*>(w) && w->x() > busca->x() &&
+        w->geometry().top() <= busca->geometry().bottom())
+      direita = std::min(direita, w->x() - 4);
+  // Its bottom just under the first row's edits, so the second row's
+  // captions stay in sight.
+  const int largura = std::min(pnlPesagemConfirmada->Width(), direita - esquerda);
+  const int fundo = painel->y() + busca->geometry().bottom() + 4;
+  pnlPesagemConfirmada->SetBounds(painel->x() + esquerda + (direita - esquerda - largura) / 2,
+                                  std::max(0, fundo - pnlPesagemConfirmada->Height()), largura,
+                                  pnlPesagemConfirmada->Height());
   if (CampoCabecalho(*this, "Forma Entrada") == QLatin1String("B")) pnlPesagemConfirmada->SetVisible(true);
 }

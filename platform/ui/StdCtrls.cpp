@@ -27,7 +27,9 @@ TLabel::TLabel(QWidget* parent, const QString& name, const QString& caption) : T
   setObjectName(name);
   setFocusPolicy(Qt::NoFocus);
   setTextFormat(Qt::PlainText);
-  SetCaption(caption.isEmpty() ? name : caption);
+  // A label built in code shows what the form gives it or nothing: its name
+  // is the designer's placeholder, never text for a clerk.
+  SetCaption(caption);
 }
 
 void TLabel::Refresh() {
@@ -658,13 +660,28 @@ void TRadioGroup::ArrangeButtons() {
   const QRect r = contentsRect();
   const int cols = std::max(1, columns_);
   const int rows = int(std::ceil(double(buttons_.size()) / cols));
-  const int w = r.width() / cols;
   const int h = std::max(1, r.height() / std::max(1, rows));
+  // Each column as wide as its widest item needs, the room left over shared
+  // out evenly; equal columns only when the items cannot all fit whole.
+  std::vector<int> largura(size_t(cols), 0);
+  for (size_t i = 0; i < buttons_.size(); ++i)
+    largura[size_t(int(i) / rows)] = std::max(largura[size_t(int(i) / rows)], buttons_[i]->sizeHint().width() + 10);
+  int total = 0;
+  for (int l : largura) total += l;
+  const int livre = r.width() - 8 - total;
+  if (livre >= 0) {
+    for (int& l : largura) l += livre / cols;
+  } else {
+    std::fill(largura.begin(), largura.end(), r.width() / cols);
+  }
+  std::vector<int> esquerda(size_t(cols), r.left() + 8);
+  for (size_t c = 1; c < largura.size(); ++c) esquerda[c] = esquerda[c - 1] + largura[c - 1];
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const int col = int(i) / rows;
     const int row = int(i) % rows;
     const int bh = std::min(h, buttons_[i]->sizeHint().height() + 2);
-    buttons_[i]->setGeometry(r.left() + 8 + col * w, r.top() + row * h + (h - bh) / 2, std::max(10, w - 10), bh);
+    buttons_[i]->setGeometry(esquerda[size_t(col)], r.top() + row * h + (h - bh) / 2,
+                             std::max(10, largura[size_t(col)] - 10), bh);
   }
 }
 

@@ -95,6 +95,7 @@ TEST_F(DetalheConfiguracaoTest, TheScreenFollowsTypeVersionAndCountry) {
       EXPECT_EQ(d.pnlPedLocalExportacao->Visible(), QByteArray(c.tipo) == "X");
       EXPECT_EQ(d.pnlPedidoLocalVenda->Visible(), QByteArray(c.tipo) == "A");
       if (c.versao == 1 && c.pais == 1058) SalvaFigura(&d, QStringLiteral("detalhe_tipo_%1").arg(QLatin1String(c.tipo)));
+      EsperaLegendasLegiveis(&d);
     }
   });
 }

@@ -128,6 +128,7 @@ TEST_F(DetalheModosTest, EachModeLaysTheWeighingPanelOutForTypeDocumentRuleAndRe
     EXPECT_TRUE(d.cbPaletizar->Visible());
     EXPECT_TRUE(d.gbProdutos->isVisibleTo(&d) || d.gbMateriais->isVisibleTo(&d)) << "the grids stay on screen";
     SalvaFigura(&d, nome);
+    EsperaLegendasLegiveis(&d);
     if (!c.produto) continue;
     EXPECT_EQ(d.edtNumeroCaixa->Visible(), c.caixa);
     EXPECT_EQ(d.edtTara->Visible(), c.tara);

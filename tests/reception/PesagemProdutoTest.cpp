@@ -119,6 +119,10 @@ TEST_F(PesagemProdutoTest, TheBoxNumberComesFromTheSequenceWithTheCompanyCodeOrA
                 .AsString(),
             QStringLiteral("15/03/2024"));
   EXPECT_EQ(d.edPeso->Text(), QStringLiteral("0"));
+  // The confirmation shows clear of every edit the clerk reads.
+  EXPECT_TRUE(d.pnlPesagemConfirmada->isVisibleTo(&d));
+  EsperaLegendasLegiveis(&d);
+  SalvaFigura(&d, QStringLiteral("pesagem_realizada"));
 
   DefineCodigoEmpresaEtiqueta(QString());
   EXPECT_TRUE(Pesa(d, "12,3456"));

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
 #include "reception/U_Recepcao_Produto_Justificar.h"
+#include "support/GeometriaLegendas.h"
 
 namespace receptiontest {
 
@@ -153,6 +154,11 @@ std::shared_ptr<const TReportDocument> ReceptionTest::Previa(QWidget* botao) {
 void ReceptionTest::SalvaFigura(QWidget* widget, const QString& name) {
   const QString path = testsupport::ArtifactDir() + QStringLiteral("/reception/") + name + QStringLiteral(".png");
   EXPECT_TRUE(SavePicture(widget, path)) << path.toStdString();
+}
+
+void ReceptionTest::EsperaLegendasLegiveis(const QWidget* form) {
+  const QStringList problemas = testsupport::ProblemasDeLegenda(form);
+  EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace receptiontest

@@ -89,6 +89,9 @@ class ReceptionTest : public ::testing::Test {
   static std::shared_ptr<const TReportDocument> Previa(QWidget* botao);
   // Leaves a picture of the widget in <artefacts>/reception/<name>.png.
   static void SalvaFigura(QWidget* widget, const QString& name);
+  // Every visible caption on the form whole, off the edits and never a
+  // control's object name (one failure listing what is not).
+  static void EsperaLegendasLegiveis(const QWidget* form);
 
   // First, so that the working folder is given back after everything else,
   // the forms the library frees at its exit included.

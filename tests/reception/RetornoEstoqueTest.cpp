@@ -199,6 +199,7 @@ TEST_F(RetornoEstoqueTest, ScaleItemsPrinterPortAndThePortFile) {
   EXPECT_EQ(r.cmbPortaImpressora->ItemIndex(), -1);
   EXPECT_EQ(r.F_FramePaletizar1->porta_impressora, QString());
   SalvaFigura(&r, QStringLiteral("retorno_estoque_paletizar"));
+  EsperaLegendasLegiveis(&r);
   r.cbPaletizar->SetChecked(false);
 
   r.cmbPortaImpressora->SetItemIndex(r.cmbPortaImpressora->Items().indexOf(QStringLiteral("COM3")));
@@ -298,6 +299,7 @@ TEST_F(RetornoEstoqueTest, TheWeighingRuleAndTheSingleBoxLimits) {
   EXPECT_EQ(r.edtPesoBruto->Text(), QStringLiteral("7,000"));
   r.vErroPesagemAberto = false;
   SalvaFigura(&r, QStringLiteral("retorno_estoque_balanca"));
+  EsperaLegendasLegiveis(&r);
   Cabecalho().Cancel();
 }
 
@@ -339,6 +341,7 @@ TEST_F(RetornoEstoqueTest, HiddenWeighingFieldsCloseUp) {
     EXPECT_LE(r.lblFamilia->x() + r.lblFamilia->width(), c.xPeso) << "clear of the net weight";
     EXPECT_LT(r.edtPecas->x() + r.edtPecas->width(), r.btnPesagem->x());
     if (c.abate == 0 && c.validade == 1) SalvaFigura(&r, QStringLiteral("retorno_estoque_campos_fechados"));
+    EsperaLegendasLegiveis(&r);
   }
   Cabecalho().Cancel();
 }
