@@ -660,6 +660,7 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
       {"sub-select returns", 913, "too many values"},
       {"row value misused", 920, "invalid relational operator"},
       {"too many columns", 1792, "maximum number of columns in a table or view is 1000"},
+      {"duplicate column name", 957, "duplicate column name"},
       {"Expression tree is too large", 3001, "unimplemented feature: expressions this deep"},
       {"parser stack overflow", 3001, "unimplemented feature: expressions this deep"},
       {"too many terms in compound SELECT", 3001, "unimplemented feature: this many set operators"},
