@@ -468,8 +468,9 @@ const Case kDateRules[] = {
     {"rpad to a huge negative length", "", "SELECT RPAD('x', -3100000000) A FROM DUAL", "", "A\n"},
     {"lpad to a huge length", "", "SELECT LENGTH(LPAD('x', 3100000000)) A FROM DUAL", "", "A\n32767"},
     // DDL that SQLite refuses, with Oracle's code
+    // (its primary key, written to the dictionary first, does not stay)
     {"duplicate column", "", "CREATE TABLE KESTO.T_DUP (A NUMBER PRIMARY KEY, A NUMBER)", "", "ERROR: ORA-00957",
-     "SELECT COUNT(*) N FROM KESTO.T_DUP", "ERROR: ORA-00942"},
+     "SELECT COUNT(*) N FROM SYS.CONSTRAINTS WHERE TABLE_NAME = 'KESTO.T_DUP'", "N\n0"},
 };
 
 TEST_F(Conformance, DateRules) {
