@@ -16,10 +16,21 @@ namespace {
 constexpr int kIterations = 10000;
 
 
+// One statement of the dictionary's, checked: a step that fails raises its
+// Oracle error, so that a DDL statement never reports success for work it did
+// not do (the transaction around it is then rolled back whole).
 struct Step {
-  sqlite3* db;
+  SessionImpl& s;
+  const char* sql;
   sqlite3_stmt* st = nullptr;
-  Step(sqlite3* d, const char* sql) : db(d) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+  Step(SessionImpl& session, const char* text) : s(session), sql(text) {
+    if (sqlite3_prepare_v2(s.Conn(), sql, -1, &st, nullptr) != SQLITE_OK) {
+      const int rc = sqlite3_extended_errcode(s.Conn());
+      sqlite3_finalize(st);
+      st = nullptr;
+      s.RaiseSqlite(rc, QString::fromUtf8(sql));
+    }
+  }
   ~Step() { sqlite3_finalize(st); }
   Step& text(int i, const QString& v) {
     QByteArray b = v.toUtf8();
@@ -34,41 +45,118 @@ struct Step {
     sqlite3_bind_double(st, i, v);
     return *this;
   }
-  bool row() { return st && sqlite3_step(st) == SQLITE_ROW; }
-  int run() { return st ? sqlite3_step(st) : SQLITE_ERROR; }
+  // The next row; false at the end.
+  bool row() {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) fail();
+    return false;
+  }
+  void run() {
+    while (row()) {
+    }
+  }
   QString col(int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))); }
+  [[noreturn]] void fail() { s.RaiseSqlite(sqlite3_extended_errcode(s.Conn()), QString::fromUtf8(sql)); }
 };
 
+// A name some object, user or role of the database already has.
+bool nameTaken(SessionImpl& s, const QString& name) {
+  return Step(s, "SELECT 1 FROM sqlite_master WHERE name = ?1 UNION ALL SELECT 1 FROM \"SYS.SEQUENCES\" WHERE NAME = ?1 "
+                 "UNION ALL SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1 UNION ALL SELECT 1 FROM \"SYS.USERS\" "
+                 "WHERE USERNAME = ?1 UNION ALL SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1")
+      .text(1, name)
+      .row();
+}
+
+// The object a DDL statement is about, as its ORA-00054 names it.
+QString ddlObject(const Stmt& s) {
+  if (s.kind == SK::CreateIndex && !s.name2.isEmpty()) return s.name2.join(u'.');
+  if (!s.table.isEmpty()) return s.table.join(u'.');
+  if (s.kind == SK::CreateRole) return s.role;
+  return s.user;
+}
+
 }  // namespace
+
+void SessionImpl::addUser(const QString& user, const QString& password) {
+  if (nameTaken(*this, user))
+    throw OracleError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
+  QString salt = DatabaseImpl::NewSalt();
+  Step(*this, "INSERT INTO \"SYS.USERS\" VALUES (?1, (SELECT ifnull(max(USER_ID), 100) + 1 FROM \"SYS.USERS\"), ?2, ?3, ?4, ?5)")
+      .text(1, user)
+      .text(2, DatabaseImpl::HashPassword(password, salt, kIterations))
+      .text(3, salt)
+      .num(4, kIterations)
+      .text(5, ora::Iso(db_->Now()))
+      .run();
+}
+
+void SessionImpl::administer(const QString& object, const std::function<void()>& work) {
+  if (!sqlite3_get_autocommit(conn_)) {
+    // The commit DDL makes cannot end the work of a statement or block that is
+    // still running.
+    if (savepoints_ > 0)
+      throw OracleError(3001, QStringLiteral("unimplemented feature: DDL after a write in the same block or statement"));
+    Exec(QStringLiteral("COMMIT"));
+  }
+  explicit_ = false;
+  // DDL in a block: the block's work after it is again one transaction.
+  pendingBegin_ = implicitBlock_;
+  materialized_ = 0;
+  // The write lock first, as a statement takes it: beside another writer this
+  // waits the busy timeout, then fails naming the object, and what follows
+  // reads the dictionary as it is while nothing else can change it.
+  if (sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("BEGIN IMMEDIATE"), QString(), object);
+  try {
+    work();
+    Exec(QStringLiteral("COMMIT"));
+  } catch (...) {
+    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  db_->Cat().Invalidate();
+  cache_.clear();
+  blockCache_.clear();
+  ensureTempTables();
+}
+
+// The administrator's calls run as DDL, on a connection of their own.
+void DatabaseImpl::administer(const QString& object, const std::function<void(SessionImpl&)>& work) {
+  auto session = std::static_pointer_cast<SessionImpl>(makeSession(QStringLiteral("SYS"), true));
+  struct Close {
+    Session& s;
+    ~Close() { s.Close(); }
+  } closer{*session};
+  std::lock_guard<std::recursive_mutex> lock(session->Mutex());
+  session->administer(object, [&] { work(*session); });
+}
 
 void DatabaseImpl::CreateUser(const QString& userIn, const QString& password, const QStringList& roles) {
   QString user = userIn.toUpper();
   if (user.isEmpty() || password.isEmpty()) throw OracleError(988, QStringLiteral("missing or invalid password(s)"));
-  sqlite3* conn = OpenConnection();
-  struct Close {
-    sqlite3* c;
-    ~Close() { sqlite3_close_v2(c); }
-  } closer{conn};
-  QString salt = NewSalt();
-  Step ins(conn, "INSERT INTO \"SYS.USERS\" VALUES (?1, (SELECT ifnull(max(USER_ID), 100) + 1 FROM \"SYS.USERS\"), ?2, ?3, ?4, ?5)");
-  ins.text(1, user).text(2, HashPassword(password, salt, kIterations)).text(3, salt).num(4, kIterations).text(5, ora::Iso(Now()));
-  if (ins.run() != SQLITE_DONE)
-    throw OracleError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
-  for (const auto& role : roles)
-    Step(conn, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, user).text(2, role.toUpper()).run();
+  administer(user, [&](SessionImpl& s) {
+    s.addUser(user, password);
+    for (const auto& role : roles)
+      Step(s, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, user).text(2, role.toUpper()).run();
+  });
 }
 
 void DatabaseImpl::CreateRole(const QString& roleIn, const QString& password) {
   QString role = roleIn.toUpper();
-  sqlite3* conn = OpenConnection();
-  struct Close {
-    sqlite3* c;
-    ~Close() { sqlite3_close_v2(c); }
-  } closer{conn};
-  QString salt = password.isEmpty() ? QString() : NewSalt();
-  Step ins(conn, "INSERT OR REPLACE INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)");
-  ins.text(1, role).text(2, password.isEmpty() ? QString() : HashPassword(password, salt, kIterations)).text(3, salt).num(4, kIterations);
-  if (ins.run() != SQLITE_DONE) throw OracleError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(role));
+  administer(role, [&](SessionImpl& s) {
+    if (Step(s, "SELECT 1 FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, role).row())
+      throw OracleError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(role));
+    // Made again with the password given (the library's setup sets it so).
+    QString salt = password.isEmpty() ? QString() : NewSalt();
+    Step(s, "INSERT OR REPLACE INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)")
+        .text(1, role)
+        .text(2, password.isEmpty() ? QString() : HashPassword(password, salt, kIterations))
+        .text(3, salt)
+        .num(4, kIterations)
+        .run();
+  });
 }
 
 QString SessionImpl::qualify(const QStringList& name) const {
@@ -87,24 +175,12 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
     if (!internal_) throw OracleError(1031, QStringLiteral("insufficient privileges"));
   };
   auto objectExists = [&](const QString& key) {
-    Step q(conn_, "SELECT 1 FROM sqlite_master WHERE name = ?1 UNION ALL SELECT 1 FROM \"SYS.SEQUENCES\" WHERE NAME = ?1 "
-                  "UNION ALL SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");
-    q.text(1, key);
-    return q.row();
+    return Step(*this, "SELECT 1 FROM sqlite_master WHERE name = ?1 UNION ALL SELECT 1 FROM \"SYS.SEQUENCES\" WHERE NAME = ?1 "
+                       "UNION ALL SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1")
+        .text(1, key)
+        .row();
   };
-  if (!sqlite3_get_autocommit(conn_)) {
-    // The commit DDL makes cannot end the work of a statement or block that is
-    // still running.
-    if (savepoints_ > 0)
-      throw OracleError(3001, QStringLiteral("unimplemented feature: DDL after a write in the same block or statement"));
-    Exec(QStringLiteral("COMMIT"));
-  }
-  explicit_ = false;
-  // DDL in a block: the block's work after it is again one transaction.
-  pendingBegin_ = implicitBlock_;
-  materialized_ = 0;
-  Exec(QStringLiteral("BEGIN"));
-  try {
+  administer(ddlObject(s), [&] {
     switch (s.kind) {
       case SK::CreateTable: {
         QString key = qualify(s.table);
@@ -142,19 +218,19 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           for (const auto& c : pk) q << Quote(c);
           defs << QStringLiteral("PRIMARY KEY (") + q.join(QStringLiteral(", ")) + u')';
           if (pkName.isEmpty()) pkName = QStringLiteral("PK_") + key.section(u'.', 1);
-          Step(conn_, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'P', ?3)").text(1, key).text(2, pkName).text(3, pk.join(u',')).run();
+          Step(*this, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'P', ?3)").text(1, key).text(2, pkName).text(3, pk.join(u',')).run();
         }
         for (const auto& u : s.uniques) {
           QStringList q;
           for (const auto& c : u.mid(1)) q << Quote(c);
           defs << QStringLiteral("UNIQUE (") + q.join(QStringLiteral(", ")) + u')';
           if (!u.value(0).isEmpty())
-            Step(conn_, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'U', ?3)").text(1, key).text(2, u.value(0)).text(3, u.mid(1).join(u',')).run();
+            Step(*this, "INSERT INTO \"SYS.CONSTRAINTS\" VALUES (?1, ?2, 'U', ?3)").text(1, key).text(2, u.value(0)).text(3, u.mid(1).join(u',')).run();
         }
         QString ddl = QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(key), defs.join(QStringLiteral(", ")));
         if (s.objectType == u"TEMPORARY") {
           QString tempDdl = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(Quote(key), defs.join(QStringLiteral(", ")));
-          Step(conn_, "INSERT INTO \"SYS.TEMP_TABLES\" VALUES (?1, ?2)").text(1, key).text(2, tempDdl).run();
+          Step(*this, "INSERT INTO \"SYS.TEMP_TABLES\" VALUES (?1, ?2)").text(1, key).text(2, tempDdl).run();
           Exec(tempDdl);
         } else {
           Exec(ddl);
@@ -172,15 +248,15 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           QString name = c.section(u' ', 0, 0);
           cols << Quote(name) + (c.endsWith(QLatin1String(" DESC")) ? QStringLiteral(" DESC") : QString());
         }
-        if (Step(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, tableKey).row()) {
+        if (Step(*this, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, tableKey).row()) {
           // An index of a connection-private table is made with the table on
           // every connection: its definition goes with the table's.
           const QString name = QStringLiteral("INDEX IF NOT EXISTS temp.") + Quote(key) + u' ';
-          if (Step(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE instr(DDL, ?1) > 0").text(1, name).row())
+          if (Step(*this, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE instr(DDL, ?1) > 0").text(1, name).row())
             throw OracleError(955, QStringLiteral("name is already used by an existing object"));
           QString ddl = QStringLiteral("CREATE %1INDEX IF NOT EXISTS temp.%2 ON %3 (%4)")
                             .arg(s.unique ? QStringLiteral("UNIQUE ") : QString(), Quote(key), Quote(tableKey), cols.join(QStringLiteral(", ")));
-          Step(conn_, "UPDATE \"SYS.TEMP_TABLES\" SET DDL = DDL || '; ' || ?2 WHERE NAME = ?1").text(1, tableKey).text(2, ddl).run();
+          Step(*this, "UPDATE \"SYS.TEMP_TABLES\" SET DDL = DDL || '; ' || ?2 WHERE NAME = ?1").text(1, tableKey).text(2, ddl).run();
           Exec(ddl);
           break;
         }
@@ -197,7 +273,7 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           if (s.seqIncrement > 0) throw OracleError(4006, QStringLiteral("START WITH cannot be less than MINVALUE"));
           throw OracleError(4008, QStringLiteral("START WITH cannot be more than MAXVALUE"));
         }
-        Step(conn_, "INSERT INTO \"SYS.SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        Step(*this, "INSERT INTO \"SYS.SEQUENCES\" VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
             .text(1, key)
             .integer(2, before)
             .integer(3, s.seqIncrement)
@@ -234,7 +310,7 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
         break;
       case SK::Comment: {
         QString target = s.table.join(u'.');
-        Step(conn_, "INSERT OR REPLACE INTO \"SYS.COMMENTS\" VALUES (?1, ?2, ?3)").text(1, target).text(2, s.objectType).text(3, s.text).run();
+        Step(*this, "INSERT OR REPLACE INTO \"SYS.COMMENTS\" VALUES (?1, ?2, ?3)").text(1, target).text(2, s.objectType).text(3, s.text).run();
         break;
       }
       case SK::Drop: {
@@ -242,32 +318,32 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           requireDba();
           QString name = s.table.join(u'.');
           if (s.objectType == u"USER") {
-            Step(conn_, "DELETE FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, name).run();
+            Step(*this, "DELETE FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, name).run();
             if (!sqlite3_changes(conn_)) throw OracleError(1918, QStringLiteral("user '%1' does not exist").arg(name));
           } else {
-            Step(conn_, "DELETE FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, name).run();
+            Step(*this, "DELETE FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, name).run();
             if (!sqlite3_changes(conn_)) throw OracleError(1919, QStringLiteral("role '%1' does not exist").arg(name));
           }
-          Step(conn_, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 OR GRANTED_ROLE = ?1").text(1, name).run();
+          Step(*this, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 OR GRANTED_ROLE = ?1").text(1, name).run();
           break;
         }
         if (s.objectType == u"SYNONYM") break;
         QString key = qualify(s.table);
         if (s.objectType == u"SEQUENCE") {
-          Step(conn_, "DELETE FROM \"SYS.SEQUENCES\" WHERE NAME = ?1").text(1, key).run();
+          Step(*this, "DELETE FROM \"SYS.SEQUENCES\" WHERE NAME = ?1").text(1, key).run();
           if (!sqlite3_changes(conn_)) throw OracleError(2289, QStringLiteral("sequence does not exist"));
           break;
         }
         QString type;
         {
           // Finished before the DROP: a statement still reading the schema locks it.
-          Step q(conn_, "SELECT type FROM sqlite_master WHERE name = ?1");
+          Step q(*this, "SELECT type FROM sqlite_master WHERE name = ?1");
           q.text(1, key);
           if (q.row()) type = q.col(0);
         }
         bool temp = false;
         if (type.isEmpty()) {
-          Step tq(conn_, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");
+          Step tq(*this, "SELECT 1 FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1");
           tq.text(1, key);
           temp = tq.row();
           if (temp) type = QStringLiteral("table");
@@ -277,12 +353,12 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
           throw OracleError(942, QStringLiteral("table or view does not exist"));
         }
         if (temp) {
-          Step(conn_, "DELETE FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, key).run();
+          Step(*this, "DELETE FROM \"SYS.TEMP_TABLES\" WHERE NAME = ?1").text(1, key).run();
           Exec(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(Quote(key)));
         } else {
           Exec(QStringLiteral("DROP %1 %2").arg(s.objectType, Quote(key)));
         }
-        if (s.objectType == u"TABLE") Step(conn_, "DELETE FROM \"SYS.CONSTRAINTS\" WHERE TABLE_NAME = ?1").text(1, key).run();
+        if (s.objectType == u"TABLE") Step(*this, "DELETE FROM \"SYS.CONSTRAINTS\" WHERE TABLE_NAME = ?1").text(1, key).run();
         break;
       }
       case SK::Truncate: {
@@ -307,23 +383,13 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
       }
       case SK::CreateUser: {
         requireDba();
-        QString user = s.user;
-        if (objectExists(user) || Step(conn_, "SELECT 1 FROM \"SYS.USERS\" WHERE USERNAME = ?1").text(1, user).row())
-          throw OracleError(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
-        QString salt = DatabaseImpl::NewSalt();
-        Step(conn_, "INSERT INTO \"SYS.USERS\" VALUES (?1, (SELECT ifnull(max(USER_ID), 100) + 1 FROM \"SYS.USERS\"), ?2, ?3, ?4, ?5)")
-            .text(1, user)
-            .text(2, DatabaseImpl::HashPassword(s.password, salt, kIterations))
-            .text(3, salt)
-            .num(4, kIterations)
-            .text(5, ora::Iso(db_->Now()))
-            .run();
+        addUser(s.user, s.password);
         break;
       }
       case SK::AlterUser: {
         if (!internal_ && s.user != user_) throw OracleError(1031, QStringLiteral("insufficient privileges"));
         QString salt = DatabaseImpl::NewSalt();
-        Step(conn_, "UPDATE \"SYS.USERS\" SET PASSWORD_HASH = ?2, SALT = ?3, ITERATIONS = ?4 WHERE USERNAME = ?1")
+        Step(*this, "UPDATE \"SYS.USERS\" SET PASSWORD_HASH = ?2, SALT = ?3, ITERATIONS = ?4 WHERE USERNAME = ?1")
             .text(1, s.user)
             .text(2, DatabaseImpl::HashPassword(s.password, salt, kIterations))
             .text(3, salt)
@@ -334,10 +400,10 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
       }
       case SK::CreateRole: {
         requireDba();
-        if (Step(conn_, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, s.role).row())
+        if (Step(*this, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, s.role).row())
           throw OracleError(1921, QStringLiteral("role name '%1' conflicts with another user or role name").arg(s.role));
         QString salt = s.password.isEmpty() ? QString() : DatabaseImpl::NewSalt();
-        Step(conn_, "INSERT INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)")
+        Step(*this, "INSERT INTO \"SYS.ROLES\" VALUES (?1, ?2, ?3, ?4)")
             .text(1, s.role)
             .text(2, s.password.isEmpty() ? QString() : DatabaseImpl::HashPassword(s.password, salt, kIterations))
             .text(3, salt)
@@ -350,26 +416,18 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
         if (s.objectType == u"OBJECT") break;  // object privileges are not enforced here
         requireDba();
         for (const auto& g : s.grants) {
-          if (!Step(conn_, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, g).row()) continue;  // system privileges
+          if (!Step(*this, "SELECT 1 FROM \"SYS.ROLES\" WHERE ROLE = ?1").text(1, g).row()) continue;  // system privileges
           if (s.kind == SK::Grant)
-            Step(conn_, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, s.user).text(2, g).run();
+            Step(*this, "INSERT OR IGNORE INTO \"SYS.ROLE_GRANTS\" VALUES (?1, ?2)").text(1, s.user).text(2, g).run();
           else
-            Step(conn_, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2").text(1, s.user).text(2, g).run();
+            Step(*this, "DELETE FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2").text(1, s.user).text(2, g).run();
         }
         break;
       }
       default:
         throw OracleError(900, QStringLiteral("invalid SQL statement"));
     }
-    Exec(QStringLiteral("COMMIT"));
-  } catch (...) {
-    sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-  db_->Cat().Invalidate();
-  cache_.clear();
-  blockCache_.clear();
-  ensureTempTables();
+  });
 }
 
 void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
@@ -436,7 +494,7 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
         return;
       }
       if (s.role == u"ALL") {
-        Step q(conn_, "SELECT G.GRANTED_ROLE FROM \"SYS.ROLE_GRANTS\" G JOIN \"SYS.ROLES\" R ON R.ROLE = G.GRANTED_ROLE "
+        Step q(*this, "SELECT G.GRANTED_ROLE FROM \"SYS.ROLE_GRANTS\" G JOIN \"SYS.ROLES\" R ON R.ROLE = G.GRANTED_ROLE "
                       "WHERE G.GRANTEE = ?1 AND R.PASSWORD_HASH IS NULL");
         q.text(1, user_);
         QStringList roles;
@@ -444,12 +502,12 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
         roles_ = roles;
         return;
       }
-      Step q(conn_, "SELECT PASSWORD_HASH, SALT, ITERATIONS FROM \"SYS.ROLES\" WHERE ROLE = ?1");
+      Step q(*this, "SELECT PASSWORD_HASH, SALT, ITERATIONS FROM \"SYS.ROLES\" WHERE ROLE = ?1");
       q.text(1, s.role);
       if (!q.row()) throw OracleError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(s.role));
       QString hash = q.col(0), salt = q.col(1);
       int iterations = sqlite3_column_int(q.st, 2);
-      if (!internal_ && !Step(conn_, "SELECT 1 FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2")
+      if (!internal_ && !Step(*this, "SELECT 1 FROM \"SYS.ROLE_GRANTS\" WHERE GRANTEE = ?1 AND GRANTED_ROLE = ?2")
                              .text(1, user_)
                              .text(2, s.role)
                              .row())

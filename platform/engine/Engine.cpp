@@ -48,69 +48,112 @@ void ScriptSplitter::flush(bool stripSemicolon, std::vector<ScriptStatement>& ou
   if (!text.isEmpty()) out.push_back({text, startLine_});
   buffer_.clear();
   block_ = false;
+  started_ = false;
+  state_ = State::Code;
 }
+
+namespace {
+bool identifierPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+// The closing delimiter of q'<open> ... <close>'.
+QChar qQuoteClose(QChar open) {
+  switch (open.unicode()) {
+    case u'[': return u']';
+    case u'{': return u'}';
+    case u'<': return u'>';
+    case u'(': return u')';
+    default: return open;
+  }
+}
+}  // namespace
 
 std::vector<ScriptStatement> ScriptSplitter::AddLine(const QString& lineIn) {
   std::vector<ScriptStatement> out;
   const int lineNo = ++lines_;
   QString line = lineIn;
   if (line.endsWith(u'\r')) line.chop(1);
-  QString trimmed = line.trimmed();
-  if (trimmed == u"/" && !inQuote_ && !inComment_) {
+  const QString trimmed = line.trimmed();
+  if (trimmed == u"/" && state_ == State::Code) {
     flush(!block_, out);
     return out;
   }
-  if (buffer_.trimmed().isEmpty()) {
-    if (trimmed.isEmpty() || (trimmed.startsWith(QLatin1String("--")) && !inComment_)) return out;
-    buffer_.clear();
+  if (!started_) {
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--"))) return out;
+    started_ = true;
     startLine_ = lineNo;
     static const QRegularExpression blockStart(
         QStringLiteral("^(BEGIN|DECLARE|<<|CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     block_ = blockStart.match(trimmed).hasMatch();
   }
-  buffer_ += line + u'\n';
-  // Track quotes and comments so that a ";" inside them ends nothing.
-  for (int k = 0; k < line.size(); ++k) {
-    QChar c = line[k];
-    if (inComment_) {
-      if (c == u'*' && k + 1 < line.size() && line[k + 1] == u'/') {
-        inComment_ = false;
-        ++k;
-      }
-    } else if (inQuote_) {
-      if (c == u'\'') inQuote_ = false;
-    } else if (c == u'\'') {
-      inQuote_ = true;
-    } else if (c == u'-' && k + 1 < line.size() && line[k + 1] == u'-') {
-      break;
-    } else if (c == u'/' && k + 1 < line.size() && line[k + 1] == u'*') {
-      inComment_ = true;
-      ++k;
-    }
-  }
-  if (!block_ && !inQuote_ && !inComment_) {
-    QString code = line;
-    int dash = -1;
-    bool q = false;
-    for (int k = 0; k < code.size(); ++k) {
-      if (code[k] == u'\'') q = !q;
-      if (!q && code[k] == u'-' && k + 1 < code.size() && code[k + 1] == u'-') {
-        dash = k;
+  // One pass over the line, going on from where the last one left off (inside
+  // a literal, a quoted name or a comment), so that a ";" or "--" inside them
+  // ends nothing. `last` is the line's last character of code, `semicolon`
+  // where its last ";" of code is.
+  const int n = int(line.size());
+  int last = -1, semicolon = -1;
+  for (int k = 0; k < n; ++k) {
+    const QChar c = line[k];
+    switch (state_) {
+      case State::Comment:
+        if (c == u'*' && k + 1 < n && line[k + 1] == u'/') {
+          state_ = State::Code;
+          ++k;
+        }
+        continue;
+      case State::Quote:
+        if (c == u'\'') {
+          state_ = State::Code;  // a doubled quote opens again at once
+          last = k;
+        }
+        continue;
+      case State::QQuote:
+        if (c == qClose_ && k + 1 < n && line[k + 1] == u'\'') {
+          state_ = State::Code;
+          last = ++k;
+        }
+        continue;
+      case State::Name:
+        if (c == u'"') {
+          state_ = State::Code;
+          last = k;
+        }
+        continue;
+      case State::Code:
         break;
-      }
     }
-    if (dash >= 0) code = code.left(dash);
-    if (code.trimmed().endsWith(u';')) {
-      buffer_ = buffer_.trimmed();
-      if (dash >= 0) {
-        // drop the trailing comment so the ";" is last
-        int lastNl = int(buffer_.lastIndexOf(u'\n'));
-        buffer_ = buffer_.left(lastNl + 1) + code;
+    if (c == u'-' && k + 1 < n && line[k + 1] == u'-') break;  // the rest of the line is a comment
+    if (c == u'/' && k + 1 < n && line[k + 1] == u'*') {
+      state_ = State::Comment;
+      ++k;
+      continue;
+    }
+    if (c.isSpace()) continue;
+    last = k;
+    if (c == u';') {
+      semicolon = k;
+    } else if (c == u'"') {
+      state_ = State::Name;
+    } else if (c == u'\'') {
+      // q'[...]', q'{...}', q'<...>', q'(...)' and q'!...!' (any delimiter)
+      // when the q starts a word.
+      const bool q = k > 0 && (line[k - 1] == u'q' || line[k - 1] == u'Q') && (k < 2 || !identifierPart(line[k - 2]));
+      if (q && k + 1 < n) {
+        qClose_ = qQuoteClose(line[k + 1]);
+        state_ = State::QQuote;
+        ++k;
+      } else {
+        state_ = State::Quote;
       }
-      flush(true, out);
     }
   }
+  if (!block_ && state_ == State::Code && semicolon >= 0 && semicolon == last) {
+    // The ";" ends the statement; what follows it on the line is comment.
+    buffer_ += QStringView(line).left(semicolon + 1);
+    flush(true, out);
+    return out;
+  }
+  buffer_ += line;
+  buffer_ += u'\n';
   return out;
 }
 
@@ -680,6 +723,7 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
       {"sub-select returns", 913, "too many values"},
       {"row value misused", 920, "invalid relational operator"},
       {"too many columns", 1792, "maximum number of columns in a table or view is 1000"},
+      {"duplicate column name", 957, "duplicate column name"},
       {"Expression tree is too large", 3001, "unimplemented feature: expressions this deep"},
       {"parser stack overflow", 3001, "unimplemented feature: expressions this deep"},
       {"too many terms in compound SELECT", 3001, "unimplemented feature: this many set operators"},

@@ -209,9 +209,11 @@ struct ScriptStatement {
   QString text;
   int line = 0;
 };
-// Splits a script as Oracle's client tools do: a statement ends with ";" at the
-// end of a line (outside quotes and comments); a PL/SQL block ends with a line
-// holding only "/". The ";" of a statement is dropped, a block keeps its own.
+// Splits a script as Oracle's client tools do: a statement ends with ";" last
+// on a line (but for comments), outside literals ('...', q'[...]' with any
+// delimiter), "quoted names" and comments, each of which may run over many
+// lines; a PL/SQL block ends with a line holding only "/". The ";" of a
+// statement is dropped, a block keeps its own. Linear in the script's size.
 std::vector<ScriptStatement> SplitScript(const QString& script);
 
 // The same split as lines come in: each statement is handed out as soon as
@@ -225,12 +227,16 @@ class ScriptSplitter {
 
  private:
   void flush(bool stripSemicolon, std::vector<ScriptStatement>& out);
+  // Where the text read so far ends: in code, a '...' literal, a q'[...]'
+  // literal, a "quoted name" or a /* comment */.
+  enum class State { Code, Quote, QQuote, Name, Comment };
   QString buffer_;
   int lines_ = 0;
   int startLine_ = 0;
+  bool started_ = false;  // the statement has its first line
   bool block_ = false;
-  bool inQuote_ = false;
-  bool inComment_ = false;
+  State state_ = State::Code;
+  QChar qClose_;
 };
 
 // The live session behind a raw handle the host passed through the C ABI, or

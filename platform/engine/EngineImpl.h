@@ -143,6 +143,12 @@ class SessionImpl final : public Session, public FunctionHost {
   Result execute(const QString& sql, const Binds& binds, bool packed);
   Result executeStatement(const QString& sql, const Binds& binds, bool packed);
   void runDdl(const sql::Stmt& s, Result& r);
+  // DDL and administration: commits the open transaction (as Oracle does),
+  // takes the write lock (waiting the busy timeout, then ORA-00054 naming
+  // `object`), runs `work` and commits it, or rolls all of it back.
+  void administer(const QString& object, const std::function<void()>& work);
+  // A new user's row (ORA-01920 when the name is taken), inside administer().
+  void addUser(const QString& user, const QString& password);
   void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
   // The row triggers that run a table's row hooks on this connection, made
@@ -230,6 +236,8 @@ class DatabaseImpl final : public Database {
   static QString NewSalt();
 
  private:
+  // Runs `work` as DDL about `object` on an administrator's connection of its own.
+  void administer(const QString& object, const std::function<void(SessionImpl&)>& work);
   // A session on `conn` (a new connection when null).
   std::shared_ptr<Session> makeSession(const QString& user, bool internal, sqlite3* conn = nullptr);
   QString file_;

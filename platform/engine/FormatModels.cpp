@@ -316,6 +316,7 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
   DecodeDate(now, cy, cm, cd);
   int y = cy, m = cm, d = 1, h = 0, n = 0, s = 0;
   bool pm = false, hasAmPm = false;
+  int dayOfYear = 0;
   int i = 0;
   const QString t = text;
   auto skipSpaces = [&] {
@@ -401,9 +402,9 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
       m = k;
     } else if (u == u"DD") d = readNum(2);
     else if (u == u"DDD") {
-      int doy = readNum(3);
-      m = 1;
-      d = doy;
+      dayOfYear = readNum(3);
+      if (dayOfYear < 1 || dayOfYear > 366)
+        throw OracleError(1848, QStringLiteral("day of year must be between 1 and 365 (366 for leap year)"));
     } else if (u == u"DY" || u == u"DAY") {
       if (!readWord([&](int x) { return dayName(x, nls); }, 7, u == u"DY"))
         throw OracleError(1846, QStringLiteral("not a valid day of the week"));
@@ -445,11 +446,15 @@ TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings&
   if (y < 1 || y > 9999) throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
   if (m < 1 || m > 12) throw OracleError(1843, QStringLiteral("not a valid month"));
   TDateTime date;
-  if (d > 31 && m == 1) {  // DDD
-    if (!TryEncodeDate(y, 1, 1, date)) throw OracleError(1848, QStringLiteral("day of year must be between 1 and 365 (366 for leap year)"));
-    date += d - 1;
-  } else if (!TryEncodeDate(y, m, d, date)) {
+  if (dayOfYear > 0) {
+    if (dayOfYear > (IsLeapYear(y) ? 366 : 365))
+      throw OracleError(1848, QStringLiteral("day of year must be between 1 and 365 (366 for leap year)"));
+    date = EncodeDate(y, 1, 1) + (dayOfYear - 1);
+  } else if (d < 1 || d > 31) {
     throw OracleError(1847, QStringLiteral("day of month must be between 1 and last day of month"));
+  } else if (!TryEncodeDate(y, m, d, date)) {
+    // A day some month has, not this one (31 April, 29 February of 2023).
+    throw OracleError(1839, QStringLiteral("date not valid for month specified"));
   }
   if (h < 0 || h > 23) throw OracleError(1850, QStringLiteral("hour must be between 0 and 23"));
   if (n < 0 || n > 59) throw OracleError(1851, QStringLiteral("minutes must be between 0 and 59"));

@@ -132,7 +132,10 @@ std::vector<Token> Tokenize(const QString& s) {
       int k = i + 1;
       while (k < n && IdentPart(s[k])) ++k;
       if (k - i > 128) throw OracleError(972, QStringLiteral("identifier is too long"));
-      push(Tok::Ident, s.mid(i, k - i).toUpper(), start);
+      QString word = s.mid(i, k - i);
+      QString upper = word.toUpper();
+      push(Tok::Ident, upper, start);
+      if (upper != word) out.back().written = std::move(word);
       i = k;
       continue;
     }

@@ -22,6 +22,7 @@ enum class Tok {
 struct Token {
   Tok type = Tok::End;
   QString text;
+  QString written;  // an Ident as written, when that is not all upper case (a password keeps its case)
   int pos = 0;   // offset in the source
   int line = 1;  // 1-based line of the token
   int col = 1;   // 1-based column

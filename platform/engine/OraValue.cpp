@@ -440,7 +440,9 @@ void Bind(sqlite3_stmt* st, int i, const Variant& v) {
       sqlite3_bind_null(st, i);
       return;
     case VarType::Date: {
-      QByteArray b = Iso(v.AsDateTime()).toLatin1();
+      // A date past Oracle's years is refused as Oracle refuses it, not
+      // written as a text no date reads back from.
+      QByteArray b = Iso(CheckedDate(v.AsDateTime())).toLatin1();
       sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
       return;
     }

@@ -72,8 +72,12 @@ struct Expr {
   int depth = 1;  // of the tree below (bounded, so that walking it cannot overflow the stack)
 };
 
-// The deepest expression or statement nesting accepted.
-inline constexpr int kMaxNesting = 200;
+// The deepest nesting accepted, in levels: a parenthesis, a function's
+// arguments, a subquery, a NOT or a sign, a block or statement inside another.
+// Oracle accepts 255 levels; a little more here, well inside the stack.
+inline constexpr int kMaxNesting = 300;
+// The deepest tree of operators (a chain such as 1 + 1 + ... + 1).
+inline constexpr int kMaxOperatorDepth = 800;
 
 struct SelectItem {
   ExprP expr;

@@ -457,10 +457,13 @@ Variant fMonthsBetween(FunctionHost& h, Args& a) {
   int y1, m1, d1, y2, m2, d2;
   DecodeDate(x, y1, m1, d1);
   DecodeDate(y, y2, m2, d2);
+  // Oracle's rule: whole months when the days are the same or both the last
+  // of their months; else the difference of days and times over a 31-day
+  // month, unrounded (one division, so that only it rounds).
   bool bothLast = d1 == DaysInAMonth(y1, m1) && d2 == DaysInAMonth(y2, m2);
-  double months = (y1 - y2) * 12 + (m1 - m2);
-  if (d1 != d2 && !bothLast) months += ((d1 - d2) + (TimeOf(x) - TimeOf(y))) / 31.0;
-  return Number(RoundDecimal(months, 10));
+  const double months = (y1 - y2) * 12 + (m1 - m2);
+  if (d1 == d2 || bothLast) return Number(months);
+  return Number((months * 31 + (d1 - d2) + (TimeOf(x) - TimeOf(y))) / 31.0);
 }
 Variant fNextDay(FunctionHost& h, Args& a) {
   TDateTime d = date(h, a[0]);

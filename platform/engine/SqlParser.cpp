@@ -9,6 +9,9 @@
 namespace engine::sql {
 
 namespace {
+// Oracle's passwords are case-sensitive: an unquoted one is taken as written.
+QString PasswordText(const Token& t) { return t.type == Tok::Ident && !t.written.isEmpty() ? t.written : t.text; }
+
 ExprP make(EK k, const Token& at) {
   auto e = std::make_shared<Expr>();
   e->kind = k;
@@ -23,8 +26,8 @@ ExprP binary(const QString& op, ExprP a, ExprP b) {
   e->line = a->line;
   e->col = a->col;
   e->depth = std::max(a->depth, b->depth) + 1;
-  if (e->depth > kMaxNesting * 4)
-    throw OracleError(3001, QStringLiteral("unimplemented feature: expressions nested deeper than %1 levels").arg(kMaxNesting * 4));
+  if (e->depth > kMaxOperatorDepth)
+    throw OracleError(3001, QStringLiteral("unimplemented feature: expressions nested deeper than %1 levels").arg(kMaxOperatorDepth));
   e->args = {std::move(a), std::move(b)};
   return e;
 }
@@ -152,8 +155,8 @@ ExprP Parser::parseAnd() {
   return e;
 }
 ExprP Parser::parseNot() {
-  Nest nest(*this);
   if (Peek().Is("NOT")) {
+    Nest nest(*this);
     const Token& t = Next();
     ExprP e = make(EK::Unary, t);
     e->text = QStringLiteral("NOT");
@@ -257,9 +260,9 @@ ExprP Parser::parseMultiplicative() {
   }
 }
 ExprP Parser::parseUnary() {
-  Nest nest(*this);
   const Token& t = Peek();
   if (t.type == Tok::Op && (t.text == u"-" || t.text == u"+")) {
+    Nest nest(*this);
     Next();
     ExprP inner = parseUnary();
     if (t.text == u"+") return inner;
@@ -935,7 +938,7 @@ void Parser::parseUserPassword(Stmt& s) {
   Expect("BY");
   const Token& p = Next();
   if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
-  s.password = p.text;
+  s.password = PasswordText(p);
   while (!AtEnd() && !Peek().IsOp(";")) Next();  // DEFAULT TABLESPACE, QUOTA ...
 }
 
@@ -1171,7 +1174,7 @@ StmtP Parser::parseCreate() {
     s->role = ExpectName();
     if (Accept("IDENTIFIED")) {
       Expect("BY");
-      s->password = Next().text;
+      s->password = PasswordText(Next());
       AcceptOp(";");
       if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));
     } else {
@@ -1318,7 +1321,7 @@ StmtP Parser::ParseStatement() {
         Expect("BY");
         const Token& p = Next();
         if (p.type == Tok::End) Fail(988, QStringLiteral("missing or invalid password(s)"));
-        s->password = p.text;
+        s->password = PasswordText(p);
         // Never echo what follows a password: it may be part of it.
         AcceptOp(";");
         if (!AtEnd()) Fail(922, QStringLiteral("missing or invalid option"));

@@ -1,6 +1,7 @@
 #include "platform/engine/Translator.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "platform/engine/OraValue.h"
 #include "platform/engine/Routines.h"
@@ -370,7 +371,11 @@ int Translator::textSize(const Expr& e, Scope& scope) {
     return k == ColumnKind::Integer || k == ColumnKind::Float || k == ColumnKind::BCD ? 40 : -1;
   };
   // A constant argument (a length or position) as a whole number, else -1.
-  auto constant = [](const ExprP& a) { return a && a->kind == EK::Number ? int(std::min(a->text.toDouble(), 1e6)) : -1; };
+  // A literal length; -1 for any other argument and for a negative one (which
+  // tells no size), so that a literal outside int's range converts safely.
+  auto constant = [](const ExprP& a) {
+    return a && a->kind == EK::Number ? int(std::clamp(a->text.toDouble(), -1.0, 1e6)) : -1;
+  };
   // The most of the sizes of the arguments from, from + step, ... before to;
   // -1 when one cannot be told.
   auto most = [&](size_t from, size_t to, size_t step) {

@@ -17,7 +17,9 @@ TApplication& TApplication::Instance() {
 }
 
 TApplication::TApplication() {
-  if (qApp) moveToThread(qApp->thread());
+  // QCoreApplication::instance(), not qApp: a program without widgets (a
+  // console, a fuzz target) has no QApplication to cast it to.
+  if (QCoreApplication* core = QCoreApplication::instance()) moveToThread(core->thread());
 }
 
 bool TApplication::IsMainThread() const { return ::IsMainThread(); }
@@ -72,7 +74,7 @@ void TApplication::ShowException(const Exception& e) {
 }
 
 void TApplication::ProcessMessages() {
-  if (!qApp || !IsMainThread()) return;
+  if (!QCoreApplication::instance() || !IsMainThread()) return;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -135,7 +137,7 @@ TScreen& TScreen::Instance() {
 
 void TScreen::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (!qApp) return;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // no screen to show a cursor on
   if (cursor == TCursor::crDefault) {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     return;

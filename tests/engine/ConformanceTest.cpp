@@ -24,7 +24,7 @@ struct Case {
   const char* name;
   const char* setup;     // statements run first (";"-separated script), or ""
   const char* sql;       // the statement or block under test ("{NUL}" stands for a NUL character)
-  const char* binds;     // "name=value;..." with 'text', d:YYYY-MM-DD HH:MM:SS, null, numbers
+  const char* binds;     // "name=value;..." with 'text', d:YYYY-MM-DD HH:MM:SS, t:day number, null, numbers
   const char* expected;
   const char* check = "";     // a query run afterwards
   const char* checked = "";   // its expected result
@@ -42,6 +42,8 @@ Binds parseBinds(const QString& text) {
       TDateTime dt;
       engine::ora::ParseIso(v.mid(2), dt);
       value = Variant::FromDate(dt);
+    } else if (v.startsWith(QLatin1String("t:"))) {
+      value = Variant::FromDate(v.mid(2).toDouble());  // a date by its day number, past what text can write
     } else if (v.contains(u'.')) value = Variant(v.toDouble());
     else value = Variant(std::int64_t(v.toLongLong()));
     out.push_back({name, value});
@@ -318,8 +320,9 @@ const Case kSql[] = {
     {"set role wrong password", "", "SET ROLE KESTO_USER IDENTIFIED BY errada", "", "ERROR: ORA-01979"},
     {"set role not granted", "", "SET ROLE DBA", "", "ERROR: ORA-01924"},
     {"password never echoed", "", "SET ROLE KESTO_USER IDENTIFIED BY abc def", "", "ERROR: ORA-00922: missing or invalid option"},
-    {"too deep", "", "SELECT ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) FROM DUAL",
-     "", "ERROR: ORA-03001"},
+    // 72 levels are well within Oracle's depth; the four closing parentheses too many are not
+    {"deep and unbalanced", "", "SELECT ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1)))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))) FROM DUAL",
+     "", "ERROR: ORA-00923"},
     {"create user needs dba", "", "CREATE USER X IDENTIFIED BY y", "", "ERROR: ORA-01031"},
     // comments and literals: nothing in them reaches SQLite as its own text
     {"unterminated comment", "", "DELETE FROM KESTO.T_A /* WHERE ID = 1;\nSELECT 1 FROM DUAL", "", "ERROR: ORA-01742",
@@ -422,6 +425,87 @@ const Case kSql[] = {
 
 TEST_F(Conformance, Sql) {
   for (const Case& c : kSql) run(c);
+}
+
+// Oracle's rules for dates, format models and the codes of their errors.
+const Case kDateRules[] = {
+    // a day no month has, and one this month lacks
+    {"day 32", "", "SELECT TO_DATE('32/01/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01847: day of month must be between 1 and last day of month"},
+    {"day 99", "", "SELECT TO_DATE('99/01/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01847"},
+    {"day 0", "", "SELECT TO_DATE('00/03/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01847"},
+    {"day 32 stored by an insert", "", "INSERT INTO KESTO.T_A (ID, DATA) VALUES (9, TO_DATE('32/01/2024', 'DD/MM/YYYY'))", "",
+     "ERROR: ORA-01847", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ID = 9", "N\n0"},
+    {"31 April", "", "SELECT TO_DATE('31/04/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01839: date not valid for month specified"},
+    {"29 February of a common year", "", "SELECT TO_DATE('29/02/2023', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01839"},
+    {"29 February of a leap year", "", "SELECT TO_DATE('29/02/2024', 'DD/MM/YYYY') D FROM DUAL", "", "D\n2024-02-29 00:00:00"},
+    {"31 January", "", "SELECT TO_DATE('31/01/2024', 'DD/MM/YYYY') D FROM DUAL", "", "D\n2024-01-31 00:00:00"},
+    {"month 13", "", "SELECT TO_DATE('15/13/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01843"},
+    {"year 0", "", "SELECT TO_DATE('15/03/0000', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01841"},
+    // the day of the year
+    {"day of year 60 of a leap year", "", "SELECT TO_DATE('060/2024', 'DDD/YYYY') D FROM DUAL", "", "D\n2024-02-29 00:00:00"},
+    {"day of year 366", "", "SELECT TO_DATE('366/2024', 'DDD/YYYY') D FROM DUAL", "", "D\n2024-12-31 00:00:00"},
+    {"day of year 366 of a common year", "", "SELECT TO_DATE('366/2023', 'DDD/YYYY') D FROM DUAL", "", "ERROR: ORA-01848"},
+    {"day of year 0", "", "SELECT TO_DATE('000/2023', 'DDD/YYYY') D FROM DUAL", "", "ERROR: ORA-01848"},
+    // a date bind outside Oracle's years
+    {"bind of year 10000", "", "SELECT :d + 1 D FROM DUAL", "d=t:2958466", "ERROR: ORA-01841"},
+    {"bind of year 0 stored", "", "INSERT INTO KESTO.T_A (ID, DATA) VALUES (9, :d)", "d=t:-693600", "ERROR: ORA-01841",
+     "SELECT COUNT(*) N FROM KESTO.T_A WHERE ID = 9", "N\n0"},
+    {"bind of year 9999", "", "SELECT :d D FROM DUAL", "d=d:9999-12-31 23:59:59", "D\n9999-12-31 23:59:59"},
+    // MONTHS_BETWEEN: whole months on the same day or both last days, else
+    // the days over 31, unrounded
+    {"months between, same day", "", "SELECT MONTHS_BETWEEN(DATE '2024-03-15', DATE '2023-12-15') M FROM DUAL", "", "M\n3"},
+    {"months between, both last days", "", "SELECT MONTHS_BETWEEN(DATE '2024-02-29', DATE '2024-01-31') M FROM DUAL", "", "M\n1"},
+    {"months between, same day other times", "",
+     "SELECT MONTHS_BETWEEN(TO_DATE('2024-02-10 18:00', 'YYYY-MM-DD HH24:MI'), DATE '2024-01-10') M FROM DUAL", "", "M\n1"},
+    {"months between, days over 31", "",
+     "SELECT TRUNC(MONTHS_BETWEEN(DATE '2024-03-15', DATE '2024-01-01'), 12) M FROM DUAL", "", "M\n2.451612903225"},
+    {"months between, backwards", "",
+     "SELECT TRUNC(MONTHS_BETWEEN(DATE '2024-01-01', DATE '2024-03-15'), 12) M FROM DUAL", "", "M\n-2.451612903225"},
+    {"months between, with the time", "",
+     "SELECT TRUNC(MONTHS_BETWEEN(TO_DATE('2024-01-02 12:00', 'YYYY-MM-DD HH24:MI'), DATE '2024-01-01'), 12) M FROM DUAL", "",
+     "M\n.048387096774"},
+    // a length far outside int's range
+    {"rpad to a huge negative length", "", "SELECT RPAD('x', -3100000000) A FROM DUAL", "", "A\n"},
+    {"lpad to a huge length", "", "SELECT LENGTH(LPAD('x', 3100000000)) A FROM DUAL", "", "A\n32767"},
+    // DDL that SQLite refuses, with Oracle's code
+    // (its primary key, written to the dictionary first, does not stay)
+    {"duplicate column", "", "CREATE TABLE KESTO.T_DUP (A NUMBER PRIMARY KEY, A NUMBER)", "", "ERROR: ORA-00957",
+     "SELECT COUNT(*) N FROM SYS.CONSTRAINTS WHERE TABLE_NAME = 'KESTO.T_DUP'", "N\n0"},
+};
+
+TEST_F(Conformance, DateRules) {
+  for (const Case& c : kDateRules) run(c);
+}
+
+// Nesting to Oracle's depth (255 levels) is parsed and run without running out
+// of stack; deeper fails with an error. SQLite's own parser takes far fewer
+// levels of operators and calls in one statement: past them a SQL statement
+// fails with ORA-03001 too, while PL/SQL evaluates them itself.
+TEST_F(Conformance, NestingToOraclesDepth) {
+  auto nested = [](const char* open, const char* inner, const char* close, int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < levels; ++i) s += close;
+    return s;
+  };
+  const std::string parens = "SELECT " + nested("(", "1", ")", 255) + " A FROM DUAL";
+  const std::string tooDeep = "SELECT " + nested("(", "1", ")", 301) + " A FROM DUAL";
+  const std::string calls = "DECLARE x NUMBER; BEGIN x := " + nested("NVL(", "1", ", 2)", 255) + "; IF x <> 1 THEN RAISE NO_DATA_FOUND; END IF; END;";
+  const std::string sums = "DECLARE x NUMBER; BEGIN x := " + nested("(1 + ", "1", ")", 255) + "; IF x <> 256 THEN RAISE NO_DATA_FOUND; END IF; END;";
+  const std::string signs = "DECLARE x NUMBER; BEGIN x := " + nested("- ", "1", "", 255) + "; IF x <> -1 THEN RAISE NO_DATA_FOUND; END IF; END;";
+  const std::string ifs = "BEGIN " + nested("IF 1 = 1 THEN ", "NULL;", " END IF;", 255) + " END;";
+  const std::string sqlCalls = "SELECT " + nested("NVL(", "1", ", 2)", 255) + " A FROM DUAL";
+  const Case cases[] = {
+      {"255 parentheses", "", parens.c_str(), "", "A\n1"},
+      {"301 parentheses", "", tooDeep.c_str(), "", "ERROR: ORA-03001"},
+      {"255 calls in PL/SQL", "", calls.c_str(), "", "rows=0"},
+      {"255 sums in PL/SQL", "", sums.c_str(), "", "rows=0"},
+      {"255 signs in PL/SQL", "", signs.c_str(), "", "rows=0"},
+      {"255 nested IFs", "", ifs.c_str(), "", "rows=0"},
+      {"255 calls in SQL", "", sqlCalls.c_str(), "", "ERROR: ORA-03001"},
+  };
+  for (const Case& c : cases) run(c);
 }
 
 const Case kBlocks[] = {

@@ -181,3 +181,53 @@ TEST(Console, NewDatabaseFilesAreTheOwnersAlone) {
   }
   s->Close();
 }
+
+// The split of a script: a ";" or "--" inside a literal, a q-quoted literal
+// (every delimiter pair), a quoted name or a comment, over one line or many,
+// ends nothing; each statement keeps the line it starts on.
+TEST(ScriptSplit, LiteralsNamesAndCommentsOverOneLineOrMany) {
+  const struct {
+    const char* script;
+    std::vector<std::pair<const char*, int>> statements;
+  } cases[] = {
+      {"SELECT 1 \"a--b\" FROM DUAL;\nSELECT 2 FROM DUAL;\n", {{"SELECT 1 \"a--b\" FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 2}}},
+      {"SELECT \"x;\ny\" FROM DUAL;\nSELECT 2 FROM DUAL;", {{"SELECT \"x;\ny\" FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 3}}},
+      {"SELECT q'[it's;]' A FROM DUAL;\nSELECT 2 FROM DUAL;", {{"SELECT q'[it's;]' A FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 2}}},
+      {"SELECT q'{a';}' A, Q'<b';>' B, q'(c';)' C, q'!d';!' D FROM DUAL;\nSELECT 2 FROM DUAL;",
+       {{"SELECT q'{a';}' A, Q'<b';>' B, q'(c';)' C, q'!d';!' D FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 2}}},
+      {"SELECT q'[one;\nit's -- two;\n]' A FROM DUAL;\nSELECT 2 FROM DUAL;",
+       {{"SELECT q'[one;\nit's -- two;\n]' A FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 4}}},
+      // a literal over many lines, with "--" and ";" on its last line
+      {"INSERT INTO T VALUES ('first;\nlast -- not a comment;');\nSELECT 2 FROM DUAL;",
+       {{"INSERT INTO T VALUES ('first;\nlast -- not a comment;')", 1}, {"SELECT 2 FROM DUAL", 3}}},
+      {"SELECT 'it''s;' A FROM DUAL;\nSELECT 2 FROM DUAL;", {{"SELECT 'it''s;' A FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 2}}},
+      // comments, with quotes and ";" inside them, and after the ";"
+      {"-- it's a comment;\nSELECT 1 /* it's; */ FROM DUAL; -- done; it's\nSELECT 2 FROM DUAL; /* also */",
+       {{"SELECT 1 /* it's; */ FROM DUAL", 2}, {"SELECT 2 FROM DUAL", 3}}},
+      {"SELECT 1 /* one;\n it's; */ FROM DUAL;\nSELECT 2 FROM DUAL;", {{"SELECT 1 /* one;\n it's; */ FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 3}}},
+      // an identifier ending in q is no q-quote
+      {"SELECT seq'x;' FROM DUAL;\nSELECT 2 FROM DUAL;", {{"SELECT seq'x;' FROM DUAL", 1}, {"SELECT 2 FROM DUAL", 2}}},
+      // a block ends only at "/", outside its literals
+      {"BEGIN\n  x := q'[\n/\n]';\nEND;\n/\nSELECT 2 FROM DUAL;", {{"BEGIN\n  x := q'[\n/\n]';\nEND;", 1}, {"SELECT 2 FROM DUAL", 7}}},
+  };
+  for (const auto& c : cases) {
+    auto got = engine::SplitScript(QString::fromUtf8(c.script));
+    ASSERT_EQ(got.size(), c.statements.size()) << c.script;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text.toStdString(), c.statements[i].first) << c.script;
+      EXPECT_EQ(got[i].line, c.statements[i].second) << c.script;
+    }
+  }
+}
+
+// The console runs such a script statement by statement, each as Oracle
+// would, and exits 0.
+TEST(Console, RunsQuotedNamesAndQQuotesAsWritten) {
+  QTemporaryDir dir;
+  const QString db = dir.filePath(QStringLiteral("erp.db"));
+  ConsoleRun r = console({QStringLiteral("--init"), db},
+                         "SELECT 1 \"a--b\" FROM DUAL;\nSELECT q'[it's;]' A FROM DUAL;\n"
+                         "SELECT 'x\n-- y' B FROM DUAL;\n");
+  EXPECT_EQ(r.status, 0) << r.out.toStdString();
+  EXPECT_EQ(r.out.toStdString(), "a--b\n1\nA\nit's;\nB\nx -- y\n");
+}
