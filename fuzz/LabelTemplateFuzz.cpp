@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "labels/U_EtiquetaZPL.h"
+#include "platform/rtl/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -20,8 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     colunas << parts[i].section(QChar(2), 0, 0);
     valores << parts[i].section(QChar(2), 1);
   }
-  const QString texto = PreencherModeloZPL(modelo, colunas, valores);
-  if (texto != PreencherModeloZPLTexto(modelo, colunas, valores)) std::abort();
+  // A fill that grows past the label limit is refused with an error, by both ways alike.
+  QString texto, porTexto;
+  bool recusou = false, recusouTexto = false;
+  try {
+    texto = PreencherModeloZPL(modelo, colunas, valores);
+  } catch (const Exception&) {
+    recusou = true;
+  }
+  try {
+    porTexto = PreencherModeloZPLTexto(modelo, colunas, valores);
+  } catch (const Exception&) {
+    recusouTexto = true;
+  }
+  if (recusou != recusouTexto || texto != porTexto) std::abort();
+  if (recusou) return 0;
 
   bool any = false;
   for (const QString& c : colunas)

@@ -68,14 +68,28 @@ namespace {
 
 bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
 
+// A value that holds its own placeholder is put in again by every later column
+// of that name, so the text can double with each column: past this size (far
+// above any label) the fill stops with an error instead of taking the job's
+// memory and time.
+constexpr qsizetype kMaxTextoEtiqueta = 8 * 1024 * 1024;
+
+void zplConfereTamanho(const QString& texto) {
+  if (texto.size() > kMaxTextoEtiqueta)
+    throw Exception(QStringLiteral("Modelo de etiqueta inválido!\rO texto preenchido passa de %1 caracteres.")
+                        .arg(kMaxTextoEtiqueta));
+}
+
 void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from) {
   for (qsizetype i = from; i < Colunas.size(); ++i) {
     const QString& valor = i < Valores.size() ? Valores[i] : QString();
     const QString simples = QStringLiteral("<<") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(simples)) texto.replace(simples, valor, Qt::CaseInsensitive);
+    zplConfereTamanho(texto);
     const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(unicode))
       texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+    zplConfereTamanho(texto);
   }
 }
 
@@ -168,10 +182,12 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
       const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[resto] + QStringLiteral(">>");
       if (texto.contains(unicode))
         texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
+      zplConfereTamanho(texto);
       ++resto;
     }
     zplFillText(texto, Colunas, Valores, resto);
   }
+  zplConfereTamanho(texto);
   return texto;
 }
 

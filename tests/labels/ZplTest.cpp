@@ -78,6 +78,22 @@ TEST(ZplEngine, TheFillFollowsTheRuleColumnByColumn) {
             QStringLiteral("1|1|<<b>>"));
 }
 
+// A value holding its own placeholder is put in again by each later column of
+// that name: 31 such columns would double the text 31 times. The fill stops
+// with an error past the label limit, and a label that stays small still fills.
+TEST(ZplEngine, AFillThatDoublesWithEachColumnIsRefused) {
+  QStringList colunas, valores;
+  for (int i = 0; i < 31; ++i) {
+    colunas << QString();
+    valores << QStringLiteral("<<>><<>>");
+  }
+  EXPECT_THROW(PreencherModeloZPL(QStringLiteral("^XA<<>>^XZ"), colunas, valores), Exception);
+  EXPECT_THROW(PreencherModeloZPLTexto(QStringLiteral("^XA<<>>^XZ"), colunas, valores), Exception);
+  colunas.resize(3);
+  valores.resize(3);
+  EXPECT_EQ(PreencherModeloZPL(QStringLiteral("^XA<<>>^XZ"), colunas, valores).count(QStringLiteral("<<>>")), 8);
+}
+
 TEST(ZplEngine, UnicodePlaceholderArrivesAsUtf8AndBlankLabelsSendNothing) {
   LabelsDatabase base;
   base.ZplLayout(6, QStringLiteral("SELECT '4F006C00E100' NOME FROM DUAL"), QStringLiteral("^FD<<UNICODE NOME>>^FS"));
