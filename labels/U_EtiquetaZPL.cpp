@@ -69,27 +69,31 @@ namespace {
 bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
 
 // A value that holds its own placeholder is put in again by every later column
-// of that name, so the text can double with each column: past this size (far
-// above any label) the fill stops with an error instead of taking the job's
-// memory and time.
-constexpr qsizetype kMaxTextoEtiqueta = 8 * 1024 * 1024;
+// of that name, so the text can double with each column. Values are a label's
+// few fields: a fill that grows the template by more than this (or past twice
+// its size, for templates that carry their graphics) stops with an error
+// instead of taking the job's memory and time.
+constexpr qsizetype kCrescimentoMaxEtiqueta = 8 * 1024 * 1024;
 
-void zplConfereTamanho(const QString& texto) {
-  if (texto.size() > kMaxTextoEtiqueta)
+qsizetype zplLimite(const QString& modelo) { return kCrescimentoMaxEtiqueta + 2 * modelo.size(); }
+
+void zplConfereTamanho(const QString& texto, qsizetype limite) {
+  if (texto.size() > limite)
     throw Exception(QStringLiteral("Modelo de etiqueta inválido!\rO texto preenchido passa de %1 caracteres.")
-                        .arg(kMaxTextoEtiqueta));
+                        .arg(limite));
 }
 
-void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from) {
+void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from,
+                 qsizetype limite) {
   for (qsizetype i = from; i < Colunas.size(); ++i) {
     const QString& valor = i < Valores.size() ? Valores[i] : QString();
     const QString simples = QStringLiteral("<<") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(simples)) texto.replace(simples, valor, Qt::CaseInsensitive);
-    zplConfereTamanho(texto);
+    zplConfereTamanho(texto, limite);
     const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(unicode))
       texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
-    zplConfereTamanho(texto);
+    zplConfereTamanho(texto, limite);
   }
 }
 
@@ -105,7 +109,7 @@ struct ZplPiece {
 
 QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
   QString texto = Modelo;
-  zplFillText(texto, Colunas, Valores, 0);
+  zplFillText(texto, Colunas, Valores, 0, zplLimite(Modelo));
   return texto;
 }
 
@@ -182,12 +186,12 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
       const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[resto] + QStringLiteral(">>");
       if (texto.contains(unicode))
         texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
-      zplConfereTamanho(texto);
+      zplConfereTamanho(texto, zplLimite(Modelo));
       ++resto;
     }
-    zplFillText(texto, Colunas, Valores, resto);
+    zplFillText(texto, Colunas, Valores, resto, zplLimite(Modelo));
   }
-  zplConfereTamanho(texto);
+  zplConfereTamanho(texto, zplLimite(Modelo));
   return texto;
 }
 
