@@ -151,6 +151,26 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
                      .arg(QLatin1String(coluna)));
   }
 
+  // The header on the scale and the product hanging four pieces to a rack
+  // (before the form is shown, which reads them).
+  void ProdutoDeQuatroPorGancheiraNaBalanca() {
+    Exec(QStringLiteral("BEGIN"
+                        "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107;"
+                        "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 4 WHERE SEQUENCIAL_PRODUTO = 101;"
+                        "END;"));
+  }
+  // The rack ticked at 4 on the shown form, on the scale.
+  void GancheiraDeQuatroNaBalanca(R& r) {
+    r.cbGancheira->SetChecked(true);
+    r.SpinGancheira->SetValue(4);
+    r.vUtilizaGancheira = true;
+    r.vArredondaPesoGancheira = 0;
+    r.vPesoItem = 40.5;
+    r.edtPecas->SetText(QStringLiteral("1"));
+    ASSERT_EQ(r.IndiceFormaEntrada(), 1);
+    ASSERT_TRUE(r.verificaGancheira());
+  }
+
   std::unique_ptr<testsupport::PortCapture> lpt;
   QPointer<R> formulario;
 };
@@ -300,21 +320,10 @@ TEST_F(RetornoEstoqueGravacaoTest, BoxWithoutHistoryTakesTheProductOfItsEan) {
 // number and three drawn ones, padded to the box field), the per-piece
 // weight and the rest of the weighing on the last, and one rack label.
 TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLabel) {
-  // The product hangs four pieces to a rack.
-  Exec(QStringLiteral("BEGIN"
-                      "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107;"
-                      "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 4 WHERE SEQUENCIAL_PRODUTO = 101;"
-                      "END;"));
+  ProdutoDeQuatroPorGancheiraNaBalanca();
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
-  r.cbGancheira->SetChecked(true);
-  r.SpinGancheira->SetValue(4);
-  r.vUtilizaGancheira = true;
-  r.vArredondaPesoGancheira = 0;
-  r.vPesoItem = 40.5;
-  r.edtPecas->SetText(QStringLiteral("1"));
-  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
-  ASSERT_TRUE(r.verificaGancheira());
+  ASSERT_NO_FATAL_FAILURE(GancheiraDeQuatroNaBalanca(r));
   const qint64 proxima = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
   EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125")));
   auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
@@ -413,20 +422,10 @@ TEST_F(RetornoEstoqueGravacaoTest, ErrorAtThirdPieceKeepsTheFirstTwoWithTheirLab
 // A hook rack of 4 on the scale whose third piece fails: the two pieces
 // before it stay, and the rack holds 2 by its boxes' count.
 TEST_F(RetornoEstoqueGravacaoTest, ARackStoppedAtTheThirdPieceCountsTheTwoItHolds) {
-  Exec(QStringLiteral("BEGIN"
-                      "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET FORMA_ENTRADA = 'B' WHERE ID_RECEPCAO_PRODUTO = 107;"
-                      "  UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 4 WHERE SEQUENCIAL_PRODUTO = 101;"
-                      "END;"));
+  ProdutoDeQuatroPorGancheiraNaBalanca();
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
-  r.cbGancheira->SetChecked(true);
-  r.SpinGancheira->SetValue(4);
-  r.vUtilizaGancheira = true;
-  r.vArredondaPesoGancheira = 0;
-  r.vPesoItem = 40.5;
-  r.edtPecas->SetText(QStringLiteral("1"));
-  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
-  ASSERT_TRUE(r.verificaGancheira());
+  ASSERT_NO_FATAL_FAILURE(GancheiraDeQuatroNaBalanca(r));
   // The third box's lot finds its number taken.
   const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')").arg(lote + 3));
