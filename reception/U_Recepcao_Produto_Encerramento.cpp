@@ -49,7 +49,7 @@ const char* const kEncerradaOutraEstacao = "Recepção já encerrada por outra e
 // The reception's boxes as they stand: how many, and the sum and the highest
 // of their identifiers, so a box recorded or taken out since shows.
 QString CaixasDaRecepcao(const Variant& idRecepcao) {
-  return ValorConsulta({QStringLiteral("SELECT COUNT(*) || ':' || NVL(SUM(ID_ITEM_RECEPCAO_PRODUTO), 0) || ':' ||"),
+  return recepcao_produto::ValorConsulta({QStringLiteral("SELECT COUNT(*) || ':' || NVL(SUM(ID_ITEM_RECEPCAO_PRODUTO), 0) || ':' ||"),
                         QStringLiteral("       NVL(MAX(ID_ITEM_RECEPCAO_PRODUTO), 0)"),
                         QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
                         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
@@ -59,7 +59,7 @@ QString CaixasDaRecepcao(const Variant& idRecepcao) {
 
 // Whether the header's closing stamp is stored (another station closed it).
 bool EncerradaNoBanco(const Variant& idRecepcao) {
-  return !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+  return !recepcao_produto::ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
                          QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
                         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}})
               .IsNull();
