@@ -256,7 +256,7 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
   }
   if (!(edPeso->Focused() || edPesoMaterial->Focused()) || !l.valida) return;
   const double w = l.peso;
-  // 4: an empty scale re-arms the weighing.
+  // An empty scale re-arms the weighing.
   if (PesagemBalancaVazia(w, peso_minimo)) {
     NovaPesagem = true;
     contadorPesagens = 0;
@@ -399,7 +399,8 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
       fim();
       return;
     }
-    // 4
+    // The weighing's checks and recording; the count of equal readings starts
+    // again after it, failed or not.
     try {
       ValidaNumeroNotaTransferencia();
       if (forma == QLatin1String("P") && cbImprimeEtq->Checked()) {

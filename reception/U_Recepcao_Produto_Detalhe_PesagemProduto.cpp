@@ -266,9 +266,9 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       const double percentual = linhas.FieldByName(QStringLiteral("PERCENTUAL_PESO"))->AsFloat();
       const double sequencialPai = linhas.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO_PAI"))->AsFloat();
 
-      // 4.1
+      // A product inactive in the warehouse is not weighed.
       if (ProdutoInativoAlmoxarifado()) break;
-      // 4.2
+      // Outside the standard weight, the weighing is spent: the next needs a new reading.
       if (forma != QLatin1String("P")) {
         NovaPesagem = false;
         LedProduto->SetActive(false);
@@ -277,7 +277,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       }
       if (peso <= 0) break;
 
-      // 4.3: a traced piece must be on the reception's map and not yet in.
+      // A traced piece must be on the reception's map and not yet in.
       if (tipo == QLatin1String("R")) {
         TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
         if (!dialogo || dialogo->ShowModal() != mrOk) {
@@ -343,12 +343,12 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         }
       }
 
-      // 4.4
+      // On a hook rack the weighing is the rack's, shared by its pieces.
       if (cbGancheira->Checked()) peso_item = peso;
-      // 4.5 (the line's bone-in switch is read with it, for 4.9)
+      // The product's line: bought-in, and bone-in for the rounding below.
       const PesagemProdutoLinha linha = LinhaDoProdutoPesado(codigo);
       vProdutoTerceiro = linha.terceiro ? 1 : 0;
-      // 4.6: the product's EAN for the company.
+      // The product's EAN for the company.
       const Variant eanLido = ValorConsulta(
           {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
            QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
@@ -363,7 +363,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       }
       const QString ean = Trim(eanLido.AsString()).rightJustified(13, u'0');
 
-      // 4.8 (ahead of the box number, whose return lot is found by it).
+      // A composite line weighs its share of the whole; worked out ahead of the
+      // box number, whose return lot is found by it.
       double pesoLinha = peso;
       if (!componente && tipoLinha == QLatin1String("C")) {
         peso_item = peso;
@@ -374,7 +375,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         vSequencial_produto_composto = sequencialPai;
       }
 
-      // 4.7: the box number.
+      // The box number.
       QString numero;
       const QString digitado = Trim(edtNumeroCaixa->Text());
       if (!digitado.isEmpty()) {
@@ -404,7 +405,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         expedida.Close();
       }
 
-      // 4.9: hook racks and bone-in lines are rounded.
+      // Hook racks and bone-in lines are rounded.
       auto arredonda = [&](double v) { return vArredondaPesoGancheira == 1 ? Redonda(v) : PesagemProdutoGramasPar(v); };
       double pesoBarra = pesoLinha;
       if (cbGancheira->Checked()) {
@@ -413,7 +414,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         pesoBarra = arredonda(pesoLinha);
       }
 
-      // 4.10: the one builder refuses what another layout would misread.
+      // The one builder refuses what another layout would misread.
       codigo_barras_caixa::CaixaInterna caixa;
       caixa.numeroCaixa = numero;
       caixa.ean = ean;
@@ -428,9 +429,9 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         break;
       }
 
-      // 4.11
+      // The last box of the weighing clears the weight, so it is not recorded again.
       if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
-      // 4.12: a traced piece was asked above, once for the box.
+      // A traced piece was asked above, once for the box.
       {
         vPecaRastreadaInformada = tipo == QLatin1String("R");
         const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
