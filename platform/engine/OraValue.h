@@ -26,6 +26,12 @@ bool ParseIso(const QString& text, TDateTime& dt);
 bool LooksIso(const unsigned char* text, int len);
 bool ParseIso(const unsigned char* text, int len, TDateTime& dt);
 QString Iso(TDateTime dt);
+// The text of a DATE '...' or TIMESTAMP '...' literal: YYYY-MM-DD, with an
+// optional time HH24:MI:SS[.FF]. A part out of range raises Oracle's error for
+// that part (ORA-01843 month, ORA-01847 day, ORA-01839 day past the month's
+// end, ORA-01850 hour, ORA-01851 minute, ORA-01852 second, ORA-01841 year 0);
+// any other text ORA-01861.
+TDateTime ParseDateLiteral(const QString& text);
 
 QString NumberText(double v, const NlsSettings& nls);
 // Oracle's NUMBER holds magnitudes below 1E126; the engine takes those that

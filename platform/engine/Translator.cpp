@@ -704,13 +704,8 @@ QString Translator::expr(const Expr& e, Scope& scope) {
       return literal(e.text);
     case EK::Bind:
       return bind(e.text);
-    case EK::DateLit: {
-      TDateTime dt;
-      QString t = e.text.trimmed();
-      if (t.size() == 10) t += QStringLiteral(" 00:00:00");
-      if (!ora::ParseIso(t.left(19), dt)) throw OracleError(1861, QStringLiteral("literal does not match format string"));
-      return literal(ora::Iso(dt));
-    }
+    case EK::DateLit:
+      return literal(ora::Iso(ora::ParseDateLiteral(e.text)));
     case EK::Name:
       return name(e, scope);
     case EK::Star:
