@@ -718,6 +718,7 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
       {"ORDER BY term out of range", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
       {"ORDER BY term does not match any column", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
       {"wrong number of arguments to function", 909, "invalid number of arguments"},
+      {"too many arguments on function", 939, "too many arguments for function"},
       {"DISTINCT aggregates must have exactly one argument", 909, "invalid number of arguments"},
       {"no such function", 904, "invalid identifier"},
       {"sub-select returns", 913, "too many values"},

@@ -79,6 +79,11 @@ class Translator {
   // source's columns from the function's.
   QString tableFunction(const sql::Expr& f, Scope& scope, Source& src);
   QString expr(const sql::Expr& e, Scope& scope);
+  // e in parentheses unless SQLite binds it tighter than tighterThan (see
+  // sqlitePrecedence).
+  QString operand(const sql::Expr& e, Scope& scope, int tighterThan);
+  QString arithmetic(const sql::Expr& e, Scope& scope);
+  void appendArithmetic(const sql::Expr& e, Scope& scope, QString& program, QStringList& operands, int& room, int reserve);
   QString name(const sql::Expr& e, Scope& scope);
   QString func(const sql::Expr& e, Scope& scope);
   QString call(int id, const sql::Expr& e, Scope& scope);

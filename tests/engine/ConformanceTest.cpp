@@ -514,7 +514,29 @@ TEST_F(Conformance, NestingToOraclesDepth) {
   const std::string signs = "DECLARE x NUMBER; BEGIN x := " + nested("- ", "1", "", 255) + "; IF x <> -1 THEN RAISE NO_DATA_FOUND; END IF; END;";
   const std::string ifs = "BEGIN " + nested("IF 1 = 1 THEN ", "NULL;", " END IF;", 255) + " END;";
   const std::string sqlCalls = "SELECT " + nested("NVL(", "1", ", 2)", 255) + " A FROM DUAL";
+  // Arithmetic, conditions and NVL chains in SQL to Oracle's depth: SQLite's
+  // parser stack would take some 18 levels of each as the translator once wrote them.
+  const std::string sqlSums = "SELECT " + nested("(1 + ", "1", ")", 255) + " A FROM DUAL";
+  const std::string sqlMixed = "SELECT " + nested("(2 * ", "1", " - 1)", 255) + " A, " + nested("-(", "1", ")", 141) + " B FROM DUAL";
+  std::string chain = "SELECT 0", conjuncts = "SELECT 1 A FROM DUAL WHERE 1 = 1", concat = "SELECT 'a'";
+  for (int i = 0; i < 700; ++i) chain += " + 1";
+  chain += " - 0.5 A FROM DUAL";
+  for (int i = 0; i < 300; ++i) conjuncts += " AND " + std::to_string(i) + " < 300";
+  for (int i = 0; i < 130; ++i) concat += " || 'a'";
+  concat += " A FROM DUAL";
+  const std::string conditions = "SELECT 1 A FROM DUAL WHERE " + nested("(", "1 = 2", " OR 2 = 2) AND 3 = 3", 80) + " AND " +
+                                 nested("2 = 2 AND (", "3 = 3", ")", 120);
+  const std::string nvls = "SELECT " + nested("NVL(NULL, ", "7", ")", 99) + " A, " + nested("NVL(", "NULL", ", NULL)", 60) + " B FROM DUAL";
+  const std::string subqueries = "SELECT " + nested("(SELECT ", "1", " FROM DUAL)", 40) + " A FROM DUAL";
   const Case cases[] = {
+      {"255 sums in SQL", "", sqlSums.c_str(), "", "A\n256"},
+      {"255 mixed operators and 255 signs in SQL", "", sqlMixed.c_str(), "", "A|B\n1|-1"},
+      {"a chain of 700 sums", "", chain.c_str(), "", "A\n699.5"},
+      {"300 conditions", "", conjuncts.c_str(), "", "A\n1"},
+      {"nested conditions", "", conditions.c_str(), "", "A\n1"},
+      {"nested NVL in SQL", "", nvls.c_str(), "", "A|B\n7|"},
+      {"131 texts joined", "", concat.c_str(), "", "ERROR: ORA-00939"},
+      {"40 nested subqueries", "", subqueries.c_str(), "", "ERROR: ORA-03001"},
       {"255 parentheses", "", parens.c_str(), "", "A\n1"},
       {"301 parentheses", "", tooDeep.c_str(), "", "ERROR: ORA-03001"},
       {"255 calls in PL/SQL", "", calls.c_str(), "", "rows=0"},
