@@ -1018,18 +1018,21 @@ Variant SessionImpl::ContextValue(const QString& ns, const QString& name) {
 
 // ---------------------------------------------------------------- statements
 
-Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables) {
+Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                                   const std::function<QString(const QStringList&)>& types) {
   Translator::Context c;
   c.catalog = &db_->Cat();
   c.db = conn_;
   c.schema = schema_;
   c.internal = internal_;
   c.variable = variables;
+  c.variableType = types;
   return c;
 }
 
 std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                                  const std::function<QString(const QStringList&)>& variables) {
+                                                  const std::function<QString(const QStringList&)>& variables,
+                                                  const std::function<QString(const QStringList&)>& types) {
   int gen = db_->Cat().Generation();
   if (!key.isEmpty()) {
     auto it = cache_.find(key);
@@ -1039,7 +1042,7 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
   // statement is read against it.
   ensureTempTables();
   auto p = std::make_shared<Prepared>();
-  Translator t(TranslatorContext(variables));
+  Translator t(TranslatorContext(variables, types));
   p->tr = t.Statement(stmt);
   p->generation = gen;
   if (!key.isEmpty()) {

@@ -384,6 +384,18 @@ Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
   return (Decimal::From(x) / Decimal::From(d)).ToNumber();
 }
 
+double ToBinary(double v, int kind) { return kind == 1 ? double(float(v)) : v; }
+
+Variant BinaryArithmetic(char op, const Variant& x, const Variant& y, int kind, const NlsSettings& nls) {
+  if (x.IsClear() || y.IsClear()) return Variant::Null();
+  const double a = ToBinary(ToNumber(x, nls).AsDouble(), kind), b = ToBinary(ToNumber(y, nls).AsDouble(), kind);
+  if (kind == 1) {
+    const float p = float(a), q = float(b);
+    return Variant(double(op == '+' ? p + q : op == '-' ? p - q : op == '*' ? p * q : p / q));
+  }
+  return Variant(op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : a / b);
+}
+
 Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls) {
   if (a.IsClear() || b.IsClear()) return Variant::Null();
   double x = asNum(a, nls), y = asNum(b, nls);

@@ -73,6 +73,11 @@ Variant Add(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Sub(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls);
+// BINARY_DOUBLE (kind 2) and BINARY_FLOAT (kind 1) arithmetic, op one of
+// + - * /: IEEE operations on the operands converted to the type (a float is
+// held as the double of the same value).
+double ToBinary(double v, int kind);
+Variant BinaryArithmetic(char op, const Variant& a, const Variant& b, int kind, const NlsSettings& nls);
 // POWER and "**": a negative base takes whole exponents only (ORA-01428).
 Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls);
 // Oracle comparison: <0, 0, >0; NULL handling is the caller's.

@@ -504,9 +504,15 @@ Variant asStored(const Variant& v) {
     return Variant(Number(v.AsDouble()).AsDouble());
   return v;
 }
+// ora_binary(value, kind): TO_BINARY_DOUBLE and TO_BINARY_FLOAT.
+Variant fBinary(FunctionHost& h, Args& a) {
+  if (a[0].IsClear()) return Variant::Null();
+  return Variant(ToBinary(ToNumber(a[0], h.NlsRef()).AsDouble(), int(a[1].AsInt64())));
+}
 // ora_arith(program, operands...): a tree of arithmetic in postfix order ('v'
-// the next operand; + - * / their operators; 'n' a negation), each step what
-// the call of its operator would give.
+// the next operand; + - * / their operators, a s m d those of BINARY_DOUBLE,
+// A S M D those of BINARY_FLOAT; 'n' a negation), each step what the call of
+// its operator would give.
 Variant fArith(FunctionHost& h, Args& a) {
   const QString program = a[0].AsString();
   const NlsSettings& nls = h.NlsRef();
@@ -514,7 +520,7 @@ Variant fArith(FunctionHost& h, Args& a) {
   stack.reserve(a.size());
   size_t next = 1;
   auto malformed = [] { return OracleError(600, QStringLiteral("internal error code, arguments: [ora_arith]")); };
-  for (QChar c : program) {
+  for (QChar c : program) {  // a copy: a BINARY_* operator on a date turns into its NUMBER one
     if (c == u'v') {
       if (next >= a.size()) throw malformed();
       stack.push_back(a[next++]);
@@ -532,6 +538,15 @@ Variant fArith(FunctionHost& h, Args& a) {
     if (x.IsClear() || y.IsClear()) {
       x = Variant::Null();
       continue;
+    }
+    const int binary = QStringLiteral("asmd").indexOf(c), single = QStringLiteral("ASMD").indexOf(c);
+    if (binary >= 0 || single >= 0) {
+      // Dates keep their own arithmetic.
+      if (x.Type() != VarType::Date && y.Type() != VarType::Date) {
+        x = asStored(BinaryArithmetic("+-*/"[binary >= 0 ? binary : single], x, y, binary >= 0 ? 2 : 1, nls));
+        continue;
+      }
+      c = QLatin1Char("+-*/"[binary >= 0 ? binary : single]);
     }
     x = asStored(c == u'+' ? Add(x, y, nls) : c == u'-' ? Sub(x, y, nls) : c == u'*' ? Mul(x, y, nls) : Div(x, y, nls));
   }
@@ -701,7 +716,7 @@ const Def kFunctions[] = {
     {"ora_user", 0, fUser, false, false},      {"ora_nextval", 1, fNextval, false, false},
     {"ora_currval", 1, fCurrval, false, false}, {"ora_call", -1, fCall, false, false},
     {"ora_row_hook", -1, fRowHook, false, false},
-    {"ora_arith", -1, fArith, false, true},    {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
+    {"ora_arith", -1, fArith, false, true},    {"ora_binary", 2, fBinary, false, true},    {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
     {"ora_div", 2, fDiv, true, true},          {"ora_mul", 2, fMul, true, true},          {"ora_extract", 2, fExtract, true, true},
     {"ora_cast", 2, fCast, false, true},       {"ora_date_in", 1, fDateIn, false, false},
     {"ora_num_in", 3, fNumIn, false, true},    {"ora_char_in", 2, fCharIn, false, true},

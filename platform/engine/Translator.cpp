@@ -75,6 +75,7 @@ const QSet<QString>& numberFunctions() {
       QStringLiteral("TO_NUMBER"), QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("COUNT"), QStringLiteral("SUM"),
       QStringLiteral("AVG"),   QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
       QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
+      QStringLiteral("TO_BINARY_DOUBLE"), QStringLiteral("TO_BINARY_FLOAT"),
   };
   return names;
 }
@@ -738,6 +739,12 @@ QString Translator::func(const Expr& e, Scope& scope) {
       need(2, 2);
       return QStringLiteral("ora_concat(%1)").arg(args().join(QStringLiteral(", ")));
     }
+    if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
+      need(1, 3);
+      QString value = e.args.size() == 1 ? expr(*e.args[0], scope)
+                                         : QStringLiteral("to_number(%1)").arg(args().join(QStringLiteral(", ")));
+      return QStringLiteral("ora_binary(%1, %2)").arg(value).arg(n == u"TO_BINARY_DOUBLE" ? kBinaryDouble : kBinaryFloat);
+    }
     if (n == u"LNNVL") {
       need(1, 1);
       return QStringLiteral("(NOT coalesce(%1, 0))").arg(expr(*e.args[0], scope));
@@ -777,14 +784,15 @@ QString Translator::operand(const Expr& e, Scope& scope, int tighterThan) {
 // into an inexact real and let infinities through. One operator goes as its
 // call (ora_add, ...); a tree of them as one ora_arith call, which takes the
 // operators in postfix order ('v' the next operand, 'n' a negation) and the
-// operands, so that nesting the arithmetic nests no calls.
+// operands, so that nesting the arithmetic nests no calls. An operation with
+// a BINARY_DOUBLE or BINARY_FLOAT operand computes in binary floating point.
 QString Translator::arithmetic(const Expr& e, Scope& scope) {
   QString program;
   QStringList operands;
   int room = kArithmeticOperands;
   appendArithmetic(e, scope, program, operands, room, 0);
   if (program.size() == 2) return QStringLiteral("ora_sub(0, %1)").arg(operands[0]);
-  if (program.size() == 3 && program.startsWith(QLatin1String("vv"))) {
+  if (program.size() == 3 && program.startsWith(QLatin1String("vv")) && QStringLiteral("+-*/").contains(program[2])) {
     const QChar op = program[2];
     const char* fn = op == u'+' ? "ora_add" : op == u'-' ? "ora_sub" : op == u'*' ? "ora_mul" : "ora_div";
     return QStringLiteral("%1(%2, %3)").arg(QLatin1String(fn), operands[0], operands[1]);
@@ -794,6 +802,28 @@ QString Translator::arithmetic(const Expr& e, Scope& scope) {
 
 // Appends e to the program, keeping `reserve` of the room for the operands
 // still to come; a subtree that no longer fits goes as a call of its own.
+int Translator::binaryOf(const Expr& e, Scope& scope) {
+  switch (e.kind) {
+    case EK::Number:
+      return e.binary;
+    case EK::Name:
+      if (const ColumnInfo* c = columnOf(e, scope)) return BinaryOfType(c->type);
+      if (ctx_.variableType && e.parts.size() == 1 && !columnInScope(e.parts[0], scope))
+        return BinaryOfType(ctx_.variableType(e.parts));
+      return 0;
+    case EK::Func:
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_DOUBLE") return kBinaryDouble;
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_FLOAT") return kBinaryFloat;
+      return 0;
+    case EK::Binary:
+    case EK::Unary:
+      if (!isArithmetic(e)) return 0;
+      return e.args.size() > 1 ? std::max(binaryOf(*e.args[0], scope), binaryOf(*e.args[1], scope)) : binaryOf(*e.args[0], scope);
+    default:
+      return 0;
+  }
+}
+
 void Translator::appendArithmetic(const Expr& e, Scope& scope, QString& program, QStringList& operands, int& room,
                                   int reserve) {
   if (!isArithmetic(e) || (room - reserve == 1 && arithmeticOperands(e, 1) > 1)) {
@@ -802,10 +832,17 @@ void Translator::appendArithmetic(const Expr& e, Scope& scope, QString& program,
     --room;
     return;
   }
-  const bool binary = e.args.size() > 1;
-  appendArithmetic(*e.args[0], scope, program, operands, room, reserve + (binary ? 1 : 0));
-  if (binary) appendArithmetic(*e.args[1], scope, program, operands, room, reserve);
-  program += e.kind == EK::Unary ? QChar(u'n') : e.text[0];
+  const bool twoOperands = e.args.size() > 1;
+  appendArithmetic(*e.args[0], scope, program, operands, room, reserve + (twoOperands ? 1 : 0));
+  if (twoOperands) appendArithmetic(*e.args[1], scope, program, operands, room, reserve);
+  if (e.kind == EK::Unary) {
+    program += u'n';  // a change of sign, exact in every type
+    return;
+  }
+  // BINARY_DOUBLE's operators are a s m d, BINARY_FLOAT's A S M D.
+  const int binary = binaryOf(e, scope);
+  const int at = int(QStringLiteral("+-*/").indexOf(e.text[0]));
+  program += binary == kBinaryDouble ? QLatin1Char("asmd"[at]) : binary == kBinaryFloat ? QLatin1Char("ASMD"[at]) : e.text[0];
 }
 
 QString Translator::expr(const Expr& e, Scope& scope) {
@@ -813,6 +850,8 @@ QString Translator::expr(const Expr& e, Scope& scope) {
     case EK::Null:
       return QStringLiteral("NULL");
     case EK::Number:
+      // 2f is the float nearest to 2, held as a double.
+      if (e.binary == kBinaryFloat) return QString::number(double(float(e.text.toDouble())), 'g', 17);
       return e.text;
     case EK::String:
       return literal(e.text);
@@ -1279,6 +1318,7 @@ QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Sc
     case ColumnKind::Integer:
     case ColumnKind::BCD:
     case ColumnKind::Float:
+      if (int binary = BinaryOfType(col->type)) return QStringLiteral("ora_binary(%1, %2)").arg(v).arg(binary);
       if (value.kind == EK::Number && col->precision == 0) return v;
       return QStringLiteral("ora_num_in(%1, %2, %3)").arg(v).arg(col->precision).arg(col->scale);
     case ColumnKind::Text:

@@ -759,6 +759,29 @@ const Case kDecimal[] = {
      "DECLARE x PLS_INTEGER; y BINARY_INTEGER := -2147483648; BEGIN x := 2.5; :x := x; :y := y; x := -2147483649; END;", "",
      "ERROR: ORA-01426"},
     {"pls_integer rounds", "", "DECLARE x PLS_INTEGER; y x%TYPE; BEGIN x := 2.5; y := -3.5; :x := x; :y := y; END;", "", ":X=3\n:Y=-4"},
+    // BINARY_DOUBLE and BINARY_FLOAT compute in binary floating point: an
+    // operation with one of them as an operand takes the highest of its
+    // operands' types (BINARY_DOUBLE over BINARY_FLOAT over NUMBER)
+    {"binary double literals", "",
+     "SELECT CASE WHEN 0.1d + 0.2d = 0.3d THEN 'igual' ELSE 'difere' END A, CASE WHEN 0.1 + 0.2 = 0.3 THEN 'igual' END B, "
+     "CASE WHEN 0.1d + 0.2 = 0.3d THEN 'igual' ELSE 'difere' END C, 0.1d * 3 - 0.3 D, 1.5D * 2 E, 2 d FROM DUAL", "",
+     "A|B|C|D|E|D\ndifere|igual|difere|5.55111512312578E-17|3|2"},
+    {"binary float literals", "",
+     "SELECT 0.1f F, CASE WHEN 0.1f + 0.2f = 0.3f THEN 'igual' END A, CASE WHEN 0.1f + 0.2d = 0.3d THEN 'igual' ELSE 'difere' END B FROM DUAL",
+     "", "F|A|B\n.100000001490116|igual|difere"},
+    {"to_binary_double and to_binary_float", "",
+     "SELECT CASE WHEN TO_BINARY_DOUBLE(0.1) + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END A, TO_BINARY_FLOAT(0.1) B, "
+     "TO_BINARY_FLOAT(0.1) - 0.1 C, TO_BINARY_DOUBLE('1,5', '9D9', 'NLS_NUMERIC_CHARACTERS = '',.''') D, TO_BINARY_DOUBLE(NULL) + 1 E FROM DUAL",
+     "", "A|B|C|D|E\ndifere|.100000001490116|0|1.5|"},
+    {"binary columns", "CREATE TABLE KESTO.T_BIN (D BINARY_DOUBLE, F BINARY_FLOAT, N NUMBER);\nINSERT INTO KESTO.T_BIN VALUES (0.1, 0.1, 0.1)",
+     "SELECT CASE WHEN D + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END A, CASE WHEN N + 0.2 = 0.3 THEN 'igual' END B, F, F + D G, "
+     "CASE WHEN (D + N + N) * 10 - 3 = 0 THEN 'igual' ELSE 'difere' END C FROM KESTO.T_BIN", "",
+     "A|B|F|G|C\ndifere|igual|.100000001490116|.200000001490116|difere"},
+    {"binary variables", "",
+     "DECLARE x BINARY_DOUBLE := 0.1; y NUMBER := 0.1; f BINARY_FLOAT := 0.1; z NUMBER; BEGIN "
+     "IF x + 0.2 = 0.3 THEN :a := 'igual'; ELSE :a := 'difere'; END IF; IF y + 0.2 = 0.3 THEN :b := 'igual'; END IF; "
+     ":c := CASE WHEN x + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END; SELECT x + 0.2 - 0.3 INTO z FROM DUAL; :z := z; :f := f; END;",
+     "", ":A=difere\n:B=igual\n:C=difere\n:F=.100000001490116\n:Z=5.55111512312578E-17"},
 };
 
 TEST_F(Conformance, Decimal) {
