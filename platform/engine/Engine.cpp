@@ -718,6 +718,7 @@ void SessionImpl::RaiseSqlite(int rc, const QString& context, const QString& mes
       {"ORDER BY term out of range", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
       {"ORDER BY term does not match any column", 1785, "ORDER BY item must be the number of a SELECT-list expression"},
       {"wrong number of arguments to function", 909, "invalid number of arguments"},
+      {"too many arguments on function", 939, "too many arguments for function"},
       {"DISTINCT aggregates must have exactly one argument", 909, "invalid number of arguments"},
       {"no such function", 904, "invalid identifier"},
       {"sub-select returns", 913, "too many values"},
@@ -1017,18 +1018,21 @@ Variant SessionImpl::ContextValue(const QString& ns, const QString& name) {
 
 // ---------------------------------------------------------------- statements
 
-Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables) {
+Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                                   const std::function<QString(const QStringList&)>& types) {
   Translator::Context c;
   c.catalog = &db_->Cat();
   c.db = conn_;
   c.schema = schema_;
   c.internal = internal_;
   c.variable = variables;
+  c.variableType = types;
   return c;
 }
 
 std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                                  const std::function<QString(const QStringList&)>& variables) {
+                                                  const std::function<QString(const QStringList&)>& variables,
+                                                  const std::function<QString(const QStringList&)>& types) {
   int gen = db_->Cat().Generation();
   if (!key.isEmpty()) {
     auto it = cache_.find(key);
@@ -1038,7 +1042,7 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
   // statement is read against it.
   ensureTempTables();
   auto p = std::make_shared<Prepared>();
-  Translator t(TranslatorContext(variables));
+  Translator t(TranslatorContext(variables, types));
   p->tr = t.Statement(stmt);
   p->generation = gen;
   if (!key.isEmpty()) {

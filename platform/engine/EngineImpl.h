@@ -96,9 +96,12 @@ class SessionImpl final : public Session, public FunctionHost {
   sqlite3_stmt* OwnStatement(const QString& sqliteSql);
   void ExecOwn(const QString& sqliteSql);
   // A statement translated for this session (cached by its text).
+  // PL/SQL passes the bind names of its variables and their declared types.
   std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                       const std::function<QString(const QStringList&)>& variables);
-  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables);
+                                       const std::function<QString(const QStringList&)>& variables,
+                                       const std::function<QString(const QStringList&)>& types = {});
+  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                        const std::function<QString(const QStringList&)>& types = {});
   // Implicit savepoints around one statement or block.
   int BeginAtomic();
   void EndAtomic(int id, bool ok);

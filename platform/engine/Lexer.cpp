@@ -124,6 +124,8 @@ std::vector<Token> Tokenize(const QString& s) {
           while (k < n && Digit(s[k])) ++k;
         }
       }
+      // 1.5d and 2f: BINARY_DOUBLE and BINARY_FLOAT literals, the suffix kept in the text.
+      if (k < n && (s[k] == u'd' || s[k] == u'D' || s[k] == u'f' || s[k] == u'F') && !(k + 1 < n && IdentPart(s[k + 1]))) ++k;
       push(Tok::Number, s.mid(i, k - i), start);
       i = k;
       continue;

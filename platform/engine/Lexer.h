@@ -12,7 +12,7 @@ enum class Tok {
   Ident,    // unquoted word; text upper case
   QIdent,   // "quoted" identifier; text as written
   String,   // '...' literal; text without quotes, '' undone
-  Number,   // numeric literal as written
+  Number,   // numeric literal as written (a final d or f: BINARY_DOUBLE or BINARY_FLOAT)
   Bind,     // :name or :1; text is the name (upper case unless a number)
   Op,       // punctuation and operators: ( ) , . ; + - * / || = <> < > <= >= := => .. % @
   OuterJoin,  // (+)

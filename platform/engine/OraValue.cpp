@@ -50,6 +50,42 @@ bool ParseIso(const unsigned char* b, int len, TDateTime& dt) {
   return true;
 }
 
+TDateTime ParseDateLiteral(const QString& text) {
+  const QString t = text.trimmed();
+  auto malformed = [] { return OracleError(1861, QStringLiteral("literal does not match format string")); };
+  // Fields of digits between the separators the literal allows, in order.
+  static const char separators[] = "-- ::.";
+  int fields[7] = {0, 0, 0, 0, 0, 0, 0};  // year, month, day, hour, minute, second, fraction
+  int count = 0, i = 0;
+  const int n = int(t.size());
+  for (;;) {
+    const int start = i;
+    long long v = 0;
+    const int most = count == 0 ? 4 : count == 6 ? 9 : 2;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9' && i - start <= most) v = v * 10 + (t[i++].unicode() - '0');
+    const int digits = i - start;
+    if (digits == 0 || digits > most) throw malformed();
+    fields[count++] = int(v);
+    if (i == n) break;
+    if (count == 7 || t[i] != QLatin1Char(separators[count - 1])) throw malformed();
+    // Several spaces may stand between the date and the time.
+    if (count == 3)
+      while (i + 1 < n && t[i + 1] == u' ') ++i;
+    ++i;
+  }
+  if (count != 3 && count < 6) throw malformed();
+  const int year = fields[0], month = fields[1], day = fields[2], hour = fields[3], minute = fields[4], second = fields[5];
+  if (year == 0) throw OracleError(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+  if (month < 1 || month > 12) throw OracleError(1843, QStringLiteral("not a valid month"));
+  if (day < 1 || day > 31) throw OracleError(1847, QStringLiteral("day of month must be between 1 and last day of month"));
+  if (day > DaysInAMonth(year, month)) throw OracleError(1839, QStringLiteral("date not valid for month specified"));
+  if (hour > 23) throw OracleError(1850, QStringLiteral("hour must be between 0 and 23"));
+  if (minute > 59) throw OracleError(1851, QStringLiteral("minutes must be between 0 and 59"));
+  if (second > 59) throw OracleError(1852, QStringLiteral("seconds must be between 0 and 59"));
+  // Dates keep whole seconds: a fraction of a TIMESTAMP literal is dropped.
+  return ComposeDateTime(EncodeDate(year, month, day), EncodeTime(hour, minute, second, 0));
+}
+
 bool ParseIso(const QString& s, TDateTime& dt) {
   QByteArray b = s.toLatin1();
   return ParseIso(reinterpret_cast<const unsigned char*>(b.constData()), int(b.size()), dt);
@@ -346,6 +382,18 @@ Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
     if (n % m == 0) return Variant(std::int64_t(n / m));
   }
   return (Decimal::From(x) / Decimal::From(d)).ToNumber();
+}
+
+double ToBinary(double v, int kind) { return kind == 1 ? double(float(v)) : v; }
+
+Variant BinaryArithmetic(char op, const Variant& x, const Variant& y, int kind, const NlsSettings& nls) {
+  if (x.IsClear() || y.IsClear()) return Variant::Null();
+  const double a = ToBinary(ToNumber(x, nls).AsDouble(), kind), b = ToBinary(ToNumber(y, nls).AsDouble(), kind);
+  if (kind == 1) {
+    const float p = float(a), q = float(b);
+    return Variant(double(op == '+' ? p + q : op == '-' ? p - q : op == '*' ? p * q : p / q));
+  }
+  return Variant(op == '+' ? a + b : op == '-' ? a - b : op == '*' ? a * b : a / b);
 }
 
 Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls) {

@@ -26,6 +26,12 @@ bool ParseIso(const QString& text, TDateTime& dt);
 bool LooksIso(const unsigned char* text, int len);
 bool ParseIso(const unsigned char* text, int len, TDateTime& dt);
 QString Iso(TDateTime dt);
+// The text of a DATE '...' or TIMESTAMP '...' literal: YYYY-MM-DD, with an
+// optional time HH24:MI:SS[.FF]. A part out of range raises Oracle's error for
+// that part (ORA-01843 month, ORA-01847 day, ORA-01839 day past the month's
+// end, ORA-01850 hour, ORA-01851 minute, ORA-01852 second, ORA-01841 year 0);
+// any other text ORA-01861.
+TDateTime ParseDateLiteral(const QString& text);
 
 QString NumberText(double v, const NlsSettings& nls);
 // Oracle's NUMBER holds magnitudes below 1E126; the engine takes those that
@@ -67,6 +73,11 @@ Variant Add(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Sub(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Mul(const Variant& a, const Variant& b, const NlsSettings& nls);
 Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls);
+// BINARY_DOUBLE (kind 2) and BINARY_FLOAT (kind 1) arithmetic, op one of
+// + - * /: IEEE operations on the operands converted to the type (a float is
+// held as the double of the same value).
+double ToBinary(double v, int kind);
+Variant BinaryArithmetic(char op, const Variant& a, const Variant& b, int kind, const NlsSettings& nls);
 // POWER and "**": a negative base takes whole exponents only (ORA-01428).
 Variant Power(const Variant& a, const Variant& b, const NlsSettings& nls);
 // Oracle comparison: <0, 0, >0; NULL handling is the caller's.

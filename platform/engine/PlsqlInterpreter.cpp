@@ -69,6 +69,9 @@ class Interpreter {
   void declare(const PBlock& b, Frame& f);
   void assign(const Expr& target, const Variant& value);
   Variant convert(const Decl* d, const Variant& v);
+  // kBinaryDouble, kBinaryFloat or 0 (NUMBER) of what an expression computes in.
+  int binaryOf(const Expr& e);
+  QString variableType(const QStringList& parts);
   void setRecord(Var& v, const std::vector<Column>& cols, const std::vector<Variant>& row);
 
   // evaluation
@@ -182,6 +185,31 @@ Variant Interpreter::bindValue(const QString& name) {
   throw OracleError(1008, QStringLiteral("not all variables bound"));
 }
 
+int Interpreter::binaryOf(const Expr& e) {
+  switch (e.kind) {
+    case EK::Number:
+      return e.binary;
+    case EK::Name:
+      return BinaryOfType(variableType(e.parts));
+    case EK::Func:
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_DOUBLE") return kBinaryDouble;
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_FLOAT") return kBinaryFloat;
+      return 0;
+    case EK::Unary:
+      return e.text == u"-" ? binaryOf(*e.args[0]) : 0;
+    case EK::Binary:
+      if (e.text != u"+" && e.text != u"-" && e.text != u"*" && e.text != u"/") return 0;
+      return std::max(binaryOf(*e.args[0]), binaryOf(*e.args[1]));
+    default:
+      return 0;
+  }
+}
+
+QString Interpreter::variableType(const QStringList& parts) {
+  const Decl* d = parts.size() == 1 ? lookup(parts[0]) : nullptr;
+  return d && !d->exception && !d->cursor && !d->record ? d->type : QString();
+}
+
 Variant Interpreter::convert(const Decl* d, const Variant& v) {
   if (!d || v.IsClear()) {
     if (d && d->notNull) throw OracleError(6502, QStringLiteral("PL/SQL: numeric or value error"));
@@ -200,6 +228,7 @@ Variant Interpreter::convert(const Decl* d, const Variant& v) {
       case ColumnKind::BCD: {
         if (v.Type() == VarType::Boolean) throw OracleError(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
         Variant n = ora::ToNumber(v, nls);
+        if (BinaryOfType(d->type) == kBinaryFloat && !n.IsClear()) return Variant(ora::ToBinary(n.AsDouble(), kBinaryFloat));
         const bool pls = d->type == u"PLS_INTEGER";
         if ((pls || d->type == u"INTEGER") && !n.IsOrdinal() && !n.IsClear()) n = ora::Decimal::From(n).Rounded(0).ToNumber();
         if (pls && !n.IsClear() && !(n.IsOrdinal() && n.AsInt64() >= INT32_MIN && n.AsInt64() <= INT32_MAX)) ora::Overflow();
@@ -278,7 +307,8 @@ void Interpreter::assign(const Expr& target, const Variant& value) {
 std::shared_ptr<Prepared> Interpreter::prepare(const void* key, const Stmt& stmt) {
   auto& slot = prog_.prepared[key];
   if (!slot || slot->generation != s_.Db().Cat().Generation())
-    slot = s_.PrepareSql(QString(), stmt, [this](const QStringList& parts) { return variableBind(parts); });
+    slot = s_.PrepareSql(QString(), stmt, [this](const QStringList& parts) { return variableBind(parts); },
+                         [this](const QStringList& parts) { return variableType(parts); });
   return slot;
 }
 
@@ -290,7 +320,8 @@ void Interpreter::runQuery(const void* key, const Stmt& stmt, Result& r, bool pa
 Variant Interpreter::evalSql(const Expr& e) {
   auto& slot = prog_.prepared[&e];
   if (!slot || slot->generation != s_.Db().Cat().Generation()) {
-    Translator t(s_.TranslatorContext([this](const QStringList& parts) { return variableBind(parts); }));
+    Translator t(s_.TranslatorContext([this](const QStringList& parts) { return variableBind(parts); },
+                                      [this](const QStringList& parts) { return variableType(parts); }));
     auto p = std::make_shared<Prepared>();
     p->tr = t.Expression(e);
     p->generation = s_.Db().Cat().Generation();
@@ -358,6 +389,7 @@ Variant Interpreter::eval(const Expr& e) {
     case EK::Null:
       return Variant::Null();
     case EK::Number: {
+      if (e.binary) return Variant(ora::ToBinary(e.text.toDouble(), e.binary));
       bool ok;
       qlonglong i = e.text.toLongLong(&ok);
       if (ok) return Variant(std::int64_t(i));
@@ -452,6 +484,8 @@ Variant Interpreter::eval(const Expr& e) {
         QString t = ora::ToText(a, nls) + ora::ToText(b, nls);
         return t.isEmpty() ? Variant::Null() : Variant(t);
       }
+      if ((op == u"+" || op == u"-" || op == u"*" || op == u"/") && a.Type() != VarType::Date && b.Type() != VarType::Date)
+        if (int binary = binaryOf(e)) return ora::BinaryArithmetic(char(op[0].unicode()), a, b, binary, nls);
       if (op == u"+" || op == u"-" || op == u"*") {
         Variant r = op == u"+" ? ora::Add(a, b, nls) : op == u"-" ? ora::Sub(a, b, nls) : ora::Mul(a, b, nls);
         // Two PLS_INTEGERs compute in 32 bits: past them is an overflow, also

@@ -41,6 +41,18 @@ enum class EK {
   DateLit,   // DATE 'yyyy-mm-dd' / TIMESTAMP '...'; text is the literal
 };
 
+// Oracle's floating-point types, by their precedence over NUMBER (0) in
+// arithmetic: an operation with one of them computes in the highest of its
+// operands' types, in binary floating point.
+inline constexpr int kBinaryFloat = 1;
+inline constexpr int kBinaryDouble = 2;
+// kBinaryFloat, kBinaryDouble or 0 of a declared type (BINARY_DOUBLE, ...).
+inline int BinaryOfType(const QString& type) {
+  if (type.startsWith(QLatin1String("BINARY_DOUBLE"))) return kBinaryDouble;
+  if (type.startsWith(QLatin1String("BINARY_FLOAT"))) return kBinaryFloat;
+  return 0;
+}
+
 struct OrderItem {
   ExprP expr;
   bool desc = false;
@@ -69,6 +81,7 @@ struct Expr {
   SelectP query;
   std::shared_ptr<Over> over;
   int line = 1, col = 1;
+  int binary = 0;  // a Number written 2f (kBinaryFloat) or 1.5d (kBinaryDouble)
   int depth = 1;  // of the tree below (bounded, so that walking it cannot overflow the stack)
 };
 

@@ -493,6 +493,66 @@ Variant fAdd(FunctionHost& h, Args& a) { return Add(a[0], a[1], h.NlsRef()); }
 Variant fSub(FunctionHost& h, Args& a) { return Sub(a[0], a[1], h.NlsRef()); }
 Variant fDiv(FunctionHost& h, Args& a) { return Div(a[0], a[1], h.NlsRef()); }
 Variant fMul(FunctionHost& h, Args& a) { return Mul(a[0], a[1], h.NlsRef()); }
+// A value as SQLite would hand it to the next call: what a nested ora_add
+// gives its caller, ora_arith gives its next operator.
+Variant asStored(const Variant& v) {
+  if (v.Type() == VarType::Date) {
+    TDateTime dt;
+    return ParseIso(Iso(v.AsDateTime()), dt) ? Variant::FromDate(dt) : v;
+  }
+  if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency)
+    return Variant(Number(v.AsDouble()).AsDouble());
+  return v;
+}
+// ora_binary(value, kind): TO_BINARY_DOUBLE and TO_BINARY_FLOAT.
+Variant fBinary(FunctionHost& h, Args& a) {
+  if (a[0].IsClear()) return Variant::Null();
+  return Variant(ToBinary(ToNumber(a[0], h.NlsRef()).AsDouble(), int(a[1].AsInt64())));
+}
+// ora_arith(program, operands...): a tree of arithmetic in postfix order ('v'
+// the next operand; + - * / their operators, a s m d those of BINARY_DOUBLE,
+// A S M D those of BINARY_FLOAT; 'n' a negation), each step what the call of
+// its operator would give.
+Variant fArith(FunctionHost& h, Args& a) {
+  const QString program = a[0].AsString();
+  const NlsSettings& nls = h.NlsRef();
+  std::vector<Variant> stack;
+  stack.reserve(a.size());
+  size_t next = 1;
+  auto malformed = [] { return OracleError(600, QStringLiteral("internal error code, arguments: [ora_arith]")); };
+  for (QChar c : program) {  // a copy: a BINARY_* operator on a date turns into its NUMBER one
+    if (c == u'v') {
+      if (next >= a.size()) throw malformed();
+      stack.push_back(a[next++]);
+      continue;
+    }
+    if (c == u'n') {
+      if (stack.empty()) throw malformed();
+      if (!stack.back().IsClear()) stack.back() = asStored(Sub(Variant(std::int64_t(0)), stack.back(), nls));
+      continue;
+    }
+    if (stack.size() < 2) throw malformed();
+    Variant y = std::move(stack.back());
+    stack.pop_back();
+    Variant& x = stack.back();
+    if (x.IsClear() || y.IsClear()) {
+      x = Variant::Null();
+      continue;
+    }
+    const int binary = QStringLiteral("asmd").indexOf(c), single = QStringLiteral("ASMD").indexOf(c);
+    if (binary >= 0 || single >= 0) {
+      // Dates keep their own arithmetic.
+      if (x.Type() != VarType::Date && y.Type() != VarType::Date) {
+        x = asStored(BinaryArithmetic("+-*/"[binary >= 0 ? binary : single], x, y, binary >= 0 ? 2 : 1, nls));
+        continue;
+      }
+      c = QLatin1Char("+-*/"[binary >= 0 ? binary : single]);
+    }
+    x = asStored(c == u'+' ? Add(x, y, nls) : c == u'-' ? Sub(x, y, nls) : c == u'*' ? Mul(x, y, nls) : Div(x, y, nls));
+  }
+  if (stack.size() != 1 || next != a.size()) throw malformed();
+  return stack.back();
+}
 Variant fExtract(FunctionHost& h, Args& a) {
   QString f = text(h, a[0]).toUpper();
   TDateTime d = date(h, a[1]);
@@ -656,7 +716,7 @@ const Def kFunctions[] = {
     {"ora_user", 0, fUser, false, false},      {"ora_nextval", 1, fNextval, false, false},
     {"ora_currval", 1, fCurrval, false, false}, {"ora_call", -1, fCall, false, false},
     {"ora_row_hook", -1, fRowHook, false, false},
-    {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
+    {"ora_arith", -1, fArith, false, true},    {"ora_binary", 2, fBinary, false, true},    {"ora_add", 2, fAdd, true, true},          {"ora_sub", 2, fSub, true, true},
     {"ora_div", 2, fDiv, true, true},          {"ora_mul", 2, fMul, true, true},          {"ora_extract", 2, fExtract, true, true},
     {"ora_cast", 2, fCast, false, true},       {"ora_date_in", 1, fDateIn, false, false},
     {"ora_num_in", 3, fNumIn, false, true},    {"ora_char_in", 2, fCharIn, false, true},

@@ -302,9 +302,14 @@ ExprP Parser::parsePrimary() {
   switch (t.type) {
     case Tok::Number: {
       Next();
-      CheckNumberLiteral(t.text);
       ExprP e = make(EK::Number, t);
       e->text = t.text;
+      const QChar last = t.text.back().toUpper();
+      if (last == u'D' || last == u'F') {
+        e->binary = last == u'D' ? kBinaryDouble : kBinaryFloat;
+        e->text.chop(1);
+      }
+      CheckNumberLiteral(e->text);
       return e;
     }
     case Tok::String: {

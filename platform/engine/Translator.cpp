@@ -75,6 +75,7 @@ const QSet<QString>& numberFunctions() {
       QStringLiteral("TO_NUMBER"), QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("COUNT"), QStringLiteral("SUM"),
       QStringLiteral("AVG"),   QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
       QStringLiteral("NTILE"), QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"),
+      QStringLiteral("TO_BINARY_DOUBLE"), QStringLiteral("TO_BINARY_FLOAT"),
   };
   return names;
 }
@@ -148,6 +149,49 @@ ExprP andAll(const std::vector<ExprP>& parts) {
   }
   return acc;
 }
+
+// SQLite's parser keeps a fixed stack (YYSTACKDEPTH) for one statement: each
+// parenthesis, call or operand waiting for its operator holds entries of it
+// while what is inside is read. The translation therefore writes no
+// parenthesis the precedence does not need, and a tree of arithmetic as one
+// call.
+
+// How tightly SQLite binds the form an expression is written in (higher is
+// tighter; calls, names, literals, CASE and subqueries are 9): an operand
+// binding no tighter than its operator takes parentheses.
+int sqlitePrecedence(const Expr& e) {
+  switch (e.kind) {
+    case EK::Binary:
+      if (e.text == u"OR") return 1;
+      if (e.text == u"AND") return 2;
+      if (e.text == u"=" || e.text == u"<>" || e.text == u"<" || e.text == u">" || e.text == u"<=" || e.text == u">=")
+        return 4;
+      return 9;  // arithmetic and || go as calls
+    case EK::Unary:
+      return e.text == u"NOT" ? 3 : 9;
+    case EK::In:
+    case EK::Between:
+    case EK::Like:
+    case EK::IsNull:
+      return 4;
+    default:
+      return 9;
+  }
+}
+
+bool isArithmetic(const Expr& e) {
+  return (e.kind == EK::Binary && (e.text == u"+" || e.text == u"-" || e.text == u"*" || e.text == u"/")) ||
+         (e.kind == EK::Unary && e.text == u"-");
+}
+// The operands of an arithmetic tree, counted up to most + 1.
+int arithmeticOperands(const Expr& e, int most) {
+  if (!isArithmetic(e)) return 1;
+  int n = arithmeticOperands(*e.args[0], most);
+  if (e.args.size() > 1 && n <= most) n += arithmeticOperands(*e.args[1], most - n);
+  return n;
+}
+// The operands one ora_arith call takes (SQLite's limit is 127 arguments).
+constexpr int kArithmeticOperands = 100;
 
 QString limitSql(const QStringList& pairs) { return QStringLiteral("ora_rownum_limit(%1)").arg(pairs.join(QStringLiteral(", "))); }
 
@@ -638,21 +682,52 @@ QString Translator::func(const Expr& e, Scope& scope) {
   if (e.parts.size() == 1) {
     if (n == u"NVL") {
       need(2, 2);
-      return QStringLiteral("ifnull(%1)").arg(args().join(QStringLiteral(", ")));
+      // NVL(a, NVL(b, c)) and NVL(NVL(a, b), c) are both coalesce(a, b, c):
+      // a chain of NVL goes as one call, up to SQLite's arguments.
+      auto isNvl = [](const Expr& x) {
+        return x.kind == EK::Func && x.parts.size() == 1 && x.parts[0] == u"NVL" && x.args.size() == 2 &&
+               x.argNames.join(QString()).isEmpty();
+      };
+      // The values of a chain, counted up to most + 1.
+      std::function<int(const Expr&, int)> count = [&](const Expr& x, int most) {
+        if (!isNvl(x)) return 1;
+        int k = count(*x.args[0], most);
+        return k > most ? k : k + count(*x.args[1], most - k);
+      };
+      QStringList values;
+      std::function<void(const Expr&)> chain = [&](const Expr& x) {
+        if (isNvl(x) && int(values.size()) + count(x, kArithmeticOperands) <= kArithmeticOperands) {
+          chain(*x.args[0]);
+          chain(*x.args[1]);
+        } else {
+          values << expr(x, scope);
+        }
+      };
+      if (count(e, kArithmeticOperands) <= kArithmeticOperands) {
+        chain(*e.args[0]);
+        chain(*e.args[1]);
+      } else {
+        values = args();
+      }
+      return QStringLiteral("coalesce(%1)").arg(values.join(QStringLiteral(", ")));
     }
     if (n == u"NVL2") {
       need(3, 3);
       QStringList a = args();
-      return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END)").arg(a[0], a[1], a[2]);
+      return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(operand(*e.args[0], scope, 4), a[1], a[2]);
     }
     if (n == u"DECODE") {
       if (e.args.size() < 3) throw OracleError(938, QStringLiteral("not enough arguments for function"));
       QStringList a = args();
-      QString out = QStringLiteral("(CASE");
+      const QString subject = sqlitePrecedence(*e.args[0]) > 4 ? a[0] : u'(' + a[0] + u')';
+      QString out = QStringLiteral("CASE");
       size_t i = 1;
-      for (; i + 1 < size_t(a.size()); i += 2) out += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(a[0], a[int(i)], a[int(i + 1)]);
+      for (; i + 1 < size_t(a.size()); i += 2) {
+        const QString search = sqlitePrecedence(*e.args[i]) > 4 ? a[int(i)] : u'(' + a[int(i)] + u')';
+        out += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(subject, search, a[int(i + 1)]);
+      }
       if (i < size_t(a.size())) out += QStringLiteral(" ELSE ") + a[int(i)];
-      return out + QStringLiteral(" END)");
+      return out + QStringLiteral(" END");
     }
     if (n == u"GREATEST" || n == u"LEAST") {
       if (e.args.empty()) throw OracleError(938, QStringLiteral("not enough arguments for function"));
@@ -663,6 +738,12 @@ QString Translator::func(const Expr& e, Scope& scope) {
     if (n == u"CONCAT") {
       need(2, 2);
       return QStringLiteral("ora_concat(%1)").arg(args().join(QStringLiteral(", ")));
+    }
+    if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
+      need(1, 3);
+      QString value = e.args.size() == 1 ? expr(*e.args[0], scope)
+                                         : QStringLiteral("to_number(%1)").arg(args().join(QStringLiteral(", ")));
+      return QStringLiteral("ora_binary(%1, %2)").arg(value).arg(n == u"TO_BINARY_DOUBLE" ? kBinaryDouble : kBinaryFloat);
     }
     if (n == u"LNNVL") {
       need(1, 1);
@@ -694,33 +775,98 @@ QString Translator::func(const Expr& e, Scope& scope) {
   throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(e.parts.join(QStringLiteral("\".\""))));
 }
 
+QString Translator::operand(const Expr& e, Scope& scope, int tighterThan) {
+  QString sql = expr(e, scope);
+  return sqlitePrecedence(e) > tighterThan ? sql : u'(' + sql + u')';
+}
+
+// Arithmetic is the dialect's own: SQLite's operators turn an integer overflow
+// into an inexact real and let infinities through. One operator goes as its
+// call (ora_add, ...); a tree of them as one ora_arith call, which takes the
+// operators in postfix order ('v' the next operand, 'n' a negation) and the
+// operands, so that nesting the arithmetic nests no calls. An operation with
+// a BINARY_DOUBLE or BINARY_FLOAT operand computes in binary floating point.
+QString Translator::arithmetic(const Expr& e, Scope& scope) {
+  QString program;
+  QStringList operands;
+  int room = kArithmeticOperands;
+  appendArithmetic(e, scope, program, operands, room, 0);
+  if (program.size() == 2) return QStringLiteral("ora_sub(0, %1)").arg(operands[0]);
+  if (program.size() == 3 && program.startsWith(QLatin1String("vv")) && QStringLiteral("+-*/").contains(program[2])) {
+    const QChar op = program[2];
+    const char* fn = op == u'+' ? "ora_add" : op == u'-' ? "ora_sub" : op == u'*' ? "ora_mul" : "ora_div";
+    return QStringLiteral("%1(%2, %3)").arg(QLatin1String(fn), operands[0], operands[1]);
+  }
+  return QStringLiteral("ora_arith('%1', %2)").arg(program, operands.join(QStringLiteral(", ")));
+}
+
+// Appends e to the program, keeping `reserve` of the room for the operands
+// still to come; a subtree that no longer fits goes as a call of its own.
+int Translator::binaryOf(const Expr& e, Scope& scope) {
+  switch (e.kind) {
+    case EK::Number:
+      return e.binary;
+    case EK::Name:
+      if (const ColumnInfo* c = columnOf(e, scope)) return BinaryOfType(c->type);
+      if (ctx_.variableType && e.parts.size() == 1 && !columnInScope(e.parts[0], scope))
+        return BinaryOfType(ctx_.variableType(e.parts));
+      return 0;
+    case EK::Func:
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_DOUBLE") return kBinaryDouble;
+      if (e.parts.size() == 1 && e.parts[0] == u"TO_BINARY_FLOAT") return kBinaryFloat;
+      return 0;
+    case EK::Binary:
+    case EK::Unary:
+      if (!isArithmetic(e)) return 0;
+      return e.args.size() > 1 ? std::max(binaryOf(*e.args[0], scope), binaryOf(*e.args[1], scope)) : binaryOf(*e.args[0], scope);
+    default:
+      return 0;
+  }
+}
+
+void Translator::appendArithmetic(const Expr& e, Scope& scope, QString& program, QStringList& operands, int& room,
+                                  int reserve) {
+  if (!isArithmetic(e) || (room - reserve == 1 && arithmeticOperands(e, 1) > 1)) {
+    operands << (isArithmetic(e) ? arithmetic(e, scope) : expr(e, scope));
+    program += u'v';
+    --room;
+    return;
+  }
+  const bool twoOperands = e.args.size() > 1;
+  appendArithmetic(*e.args[0], scope, program, operands, room, reserve + (twoOperands ? 1 : 0));
+  if (twoOperands) appendArithmetic(*e.args[1], scope, program, operands, room, reserve);
+  if (e.kind == EK::Unary) {
+    program += u'n';  // a change of sign, exact in every type
+    return;
+  }
+  // BINARY_DOUBLE's operators are a s m d, BINARY_FLOAT's A S M D.
+  const int binary = binaryOf(e, scope);
+  const int at = int(QStringLiteral("+-*/").indexOf(e.text[0]));
+  program += binary == kBinaryDouble ? QLatin1Char("asmd"[at]) : binary == kBinaryFloat ? QLatin1Char("ASMD"[at]) : e.text[0];
+}
+
 QString Translator::expr(const Expr& e, Scope& scope) {
   switch (e.kind) {
     case EK::Null:
       return QStringLiteral("NULL");
     case EK::Number:
+      // 2f is the float nearest to 2, held as a double.
+      if (e.binary == kBinaryFloat) return QString::number(double(float(e.text.toDouble())), 'g', 17);
       return e.text;
     case EK::String:
       return literal(e.text);
     case EK::Bind:
       return bind(e.text);
-    case EK::DateLit: {
-      TDateTime dt;
-      QString t = e.text.trimmed();
-      if (t.size() == 10) t += QStringLiteral(" 00:00:00");
-      if (!ora::ParseIso(t.left(19), dt)) throw OracleError(1861, QStringLiteral("literal does not match format string"));
-      return literal(ora::Iso(dt));
-    }
+    case EK::DateLit:
+      return literal(ora::Iso(ora::ParseDateLiteral(e.text)));
     case EK::Name:
       return name(e, scope);
     case EK::Star:
       // "*" stands only for a select list's columns (COUNT(*) is its own form).
       throw OracleError(936, QStringLiteral("missing expression (at line %1, column %2: \"*\")").arg(e.line).arg(e.col));
     case EK::Unary:
-      if (e.text == u"NOT") return QStringLiteral("(NOT %1)").arg(expr(*e.args[0], scope));
-      // A minus written before its operand would make "--" of "- -1": SQLite's
-      // line comment. Negation is a subtraction, with its overflow check.
-      return QStringLiteral("ora_sub(0, %1)").arg(expr(*e.args[0], scope));
+      if (e.text == u"NOT") return QStringLiteral("NOT ") + operand(*e.args[0], scope, 2);
+      return arithmetic(e, scope);
     case EK::Binary: {
       const QString& op = e.text;
       if (op == u"||") {
@@ -736,31 +882,30 @@ QString Translator::expr(const Expr& e, Scope& scope) {
         flat(e);
         return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
       }
-      QString a = expr(*e.args[0], scope), b = expr(*e.args[1], scope);
-      // Arithmetic is the dialect's own: SQLite's operators turn an integer
-      // overflow into an inexact real and let infinities through.
-      if (op == u"+") return QStringLiteral("ora_add(%1, %2)").arg(a, b);
-      if (op == u"-") return QStringLiteral("ora_sub(%1, %2)").arg(a, b);
-      if (op == u"*") return QStringLiteral("ora_mul(%1, %2)").arg(a, b);
-      if (op == u"/") return QStringLiteral("ora_div(%1, %2)").arg(a, b);
-      if (op == u"**") return QStringLiteral("power(%1, %2)").arg(a, b);
-      return QStringLiteral("(%1 %2 %3)").arg(a, op, b);
+      if (isArithmetic(e)) return arithmetic(e, scope);
+      if (op == u"**") return QStringLiteral("power(%1, %2)").arg(expr(*e.args[0], scope), expr(*e.args[1], scope));
+      // AND and OR are associative: a chain of either needs no parentheses.
+      // A comparison's operands are values; one that is a condition (PL/SQL's
+      // booleans) keeps its parentheses.
+      const int level = sqlitePrecedence(e);
+      const int tighter = level == 4 ? 4 : level - 1;
+      return operand(*e.args[0], scope, tighter) + u' ' + op + u' ' + operand(*e.args[1], scope, tighter);
     }
     case EK::Func:
       return func(e, scope);
     case EK::Case: {
-      QString out = QStringLiteral("(CASE");
+      QString out = QStringLiteral("CASE");
       if (e.subject) out += u' ' + expr(*e.subject, scope);
       for (const auto& [w, t] : e.whens) out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*w, scope), expr(*t, scope));
       if (e.elseExpr) out += QStringLiteral(" ELSE ") + expr(*e.elseExpr, scope);
-      return out + QStringLiteral(" END)");
+      return out + QStringLiteral(" END");
     }
     case EK::Subquery:
       return u'(' + select(*e.query, &scope, nullptr) + u')';
     case EK::Exists:
-      return QStringLiteral("(EXISTS (%1))").arg(select(*e.query, &scope, nullptr));
+      return QStringLiteral("EXISTS (%1)").arg(select(*e.query, &scope, nullptr));
     case EK::In: {
-      QString lhs = expr(*e.args[0], scope);
+      QString lhs = operand(*e.args[0], scope, 4);
       QString rhs;
       if (e.query) rhs = select(*e.query, &scope, nullptr);
       else {
@@ -768,20 +913,20 @@ QString Translator::expr(const Expr& e, Scope& scope) {
         for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i], scope);
         rhs = items.join(QStringLiteral(", "));
       }
-      return QStringLiteral("(%1 %2IN (%3))").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), rhs);
+      return QStringLiteral("%1 %2IN (%3)").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), rhs);
     }
     case EK::Between:
-      return QStringLiteral("(%1 %2BETWEEN %3 AND %4)")
-          .arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString(), expr(*e.args[1], scope),
-               expr(*e.args[2], scope));
+      return QStringLiteral("%1 %2BETWEEN %3 AND %4")
+          .arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(), operand(*e.args[1], scope, 4),
+               operand(*e.args[2], scope, 4));
     case EK::Like: {
-      QString out = QStringLiteral("(%1 %2LIKE %3").arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString(),
-                                                       expr(*e.args[1], scope));
-      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + expr(*e.args[2], scope);
-      return out + u')';
+      QString out = QStringLiteral("%1 %2LIKE %3").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(),
+                                                      operand(*e.args[1], scope, 4));
+      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + operand(*e.args[2], scope, 4);
+      return out;
     }
     case EK::IsNull:
-      return QStringLiteral("(%1 IS %2NULL)").arg(expr(*e.args[0], scope), e.negated ? QStringLiteral("NOT ") : QString());
+      return QStringLiteral("%1 IS %2NULL").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString());
     case EK::Cast:
       return QStringLiteral("ora_cast(%1, %2)").arg(expr(*e.args[0], scope), literal(e.text));
     case EK::Extract:
@@ -1173,6 +1318,7 @@ QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Sc
     case ColumnKind::Integer:
     case ColumnKind::BCD:
     case ColumnKind::Float:
+      if (int binary = BinaryOfType(col->type)) return QStringLiteral("ora_binary(%1, %2)").arg(v).arg(binary);
       if (value.kind == EK::Number && col->precision == 0) return v;
       return QStringLiteral("ora_num_in(%1, %2, %3)").arg(v).arg(col->precision).arg(col->scale);
     case ColumnKind::Text:

@@ -47,6 +47,8 @@ class Translator {
     bool internal = false;   // SYS may read the dictionary tables
     // PL/SQL: the bind name standing for a variable written in SQL, or empty.
     std::function<QString(const QStringList& parts)> variable;
+    // PL/SQL: the declared type of such a variable (BINARY_DOUBLE, ...), or empty.
+    std::function<QString(const QStringList& parts)> variableType;
   };
   explicit Translator(Context ctx);
 
@@ -79,6 +81,13 @@ class Translator {
   // source's columns from the function's.
   QString tableFunction(const sql::Expr& f, Scope& scope, Source& src);
   QString expr(const sql::Expr& e, Scope& scope);
+  // e in parentheses unless SQLite binds it tighter than tighterThan (see
+  // sqlitePrecedence).
+  QString operand(const sql::Expr& e, Scope& scope, int tighterThan);
+  QString arithmetic(const sql::Expr& e, Scope& scope);
+  // kBinaryDouble, kBinaryFloat or 0 (NUMBER) of what an expression computes in.
+  int binaryOf(const sql::Expr& e, Scope& scope);
+  void appendArithmetic(const sql::Expr& e, Scope& scope, QString& program, QStringList& operands, int& room, int reserve);
   QString name(const sql::Expr& e, Scope& scope);
   QString func(const sql::Expr& e, Scope& scope);
   QString call(int id, const sql::Expr& e, Scope& scope);

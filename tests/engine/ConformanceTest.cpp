@@ -446,6 +446,24 @@ const Case kDateRules[] = {
     {"day of year 366", "", "SELECT TO_DATE('366/2024', 'DDD/YYYY') D FROM DUAL", "", "D\n2024-12-31 00:00:00"},
     {"day of year 366 of a common year", "", "SELECT TO_DATE('366/2023', 'DDD/YYYY') D FROM DUAL", "", "ERROR: ORA-01848"},
     {"day of year 0", "", "SELECT TO_DATE('000/2023', 'DDD/YYYY') D FROM DUAL", "", "ERROR: ORA-01848"},
+    // ANSI date and timestamp literals: each part out of range with its own code, in SQL and PL/SQL
+    {"date literal 30 February", "", "SELECT DATE '2024-02-30' D FROM DUAL", "", "ERROR: ORA-01839: date not valid for month specified"},
+    {"date literal 31 April", "", "SELECT DATE '2023-04-31' D FROM DUAL", "", "ERROR: ORA-01839"},
+    {"date literal 29 February", "", "SELECT DATE '2024-02-29' D FROM DUAL", "", "D\n2024-02-29 00:00:00"},
+    {"date literal month 13", "", "SELECT DATE '2024-13-01' D FROM DUAL", "", "ERROR: ORA-01843: not a valid month"},
+    {"date literal month 0", "", "SELECT DATE '2024-00-01' D FROM DUAL", "", "ERROR: ORA-01843"},
+    {"date literal day 32", "", "SELECT DATE '2024-01-32' D FROM DUAL", "", "ERROR: ORA-01847: day of month must be between 1 and last day of month"},
+    {"date literal day 0", "", "SELECT DATE '2024-01-00' D FROM DUAL", "", "ERROR: ORA-01847"},
+    {"date literal year 0", "", "SELECT DATE '0000-01-01' D FROM DUAL", "", "ERROR: ORA-01841"},
+    {"date literal malformed", "", "SELECT DATE '2024/01/01' D FROM DUAL", "", "ERROR: ORA-01861: literal does not match format string"},
+    {"date literal words", "", "SELECT DATE 'today' D FROM DUAL", "", "ERROR: ORA-01861"},
+    {"timestamp literal", "", "SELECT TIMESTAMP '2024-03-15 23:59:59.75' T FROM DUAL", "", "T\n2024-03-15 23:59:59"},
+    {"timestamp literal hour 25", "", "SELECT TIMESTAMP '2024-03-15 25:00:00' T FROM DUAL", "", "ERROR: ORA-01850: hour must be between 0 and 23"},
+    {"timestamp literal minute 60", "", "SELECT TIMESTAMP '2024-03-15 10:60:00' T FROM DUAL", "", "ERROR: ORA-01851: minutes must be between 0 and 59"},
+    {"timestamp literal second 60", "", "SELECT TIMESTAMP '2024-03-15 10:00:60' T FROM DUAL", "", "ERROR: ORA-01852: seconds must be between 0 and 59"},
+    {"date literal 30 February in PL/SQL", "", "DECLARE d DATE; BEGIN d := DATE '2024-02-30'; END;", "", "ERROR: ORA-01839"},
+    {"timestamp literal hour 25 in PL/SQL", "", "DECLARE d DATE := TIMESTAMP '2024-03-15 25:00:00'; BEGIN NULL; END;", "", "ERROR: ORA-01850"},
+    {"date literal in PL/SQL", "", "DECLARE d DATE := DATE '2024-02-29'; BEGIN :d := d + 1; END;", "", ":D=2024-03-01 00:00:00"},
     // a date bind outside Oracle's years
     {"bind of year 10000", "", "SELECT :d + 1 D FROM DUAL", "d=t:2958466", "ERROR: ORA-01841"},
     {"bind of year 0 stored", "", "INSERT INTO KESTO.T_A (ID, DATA) VALUES (9, :d)", "d=t:-693600", "ERROR: ORA-01841",
@@ -496,7 +514,29 @@ TEST_F(Conformance, NestingToOraclesDepth) {
   const std::string signs = "DECLARE x NUMBER; BEGIN x := " + nested("- ", "1", "", 255) + "; IF x <> -1 THEN RAISE NO_DATA_FOUND; END IF; END;";
   const std::string ifs = "BEGIN " + nested("IF 1 = 1 THEN ", "NULL;", " END IF;", 255) + " END;";
   const std::string sqlCalls = "SELECT " + nested("NVL(", "1", ", 2)", 255) + " A FROM DUAL";
+  // Arithmetic, conditions and NVL chains in SQL to Oracle's depth: SQLite's
+  // parser stack would take some 18 levels of each as the translator once wrote them.
+  const std::string sqlSums = "SELECT " + nested("(1 + ", "1", ")", 255) + " A FROM DUAL";
+  const std::string sqlMixed = "SELECT " + nested("(2 * ", "1", " - 1)", 255) + " A, " + nested("-(", "1", ")", 141) + " B FROM DUAL";
+  std::string chain = "SELECT 0", conjuncts = "SELECT 1 A FROM DUAL WHERE 1 = 1", concat = "SELECT 'a'";
+  for (int i = 0; i < 700; ++i) chain += " + 1";
+  chain += " - 0.5 A FROM DUAL";
+  for (int i = 0; i < 300; ++i) conjuncts += " AND " + std::to_string(i) + " < 300";
+  for (int i = 0; i < 130; ++i) concat += " || 'a'";
+  concat += " A FROM DUAL";
+  const std::string conditions = "SELECT 1 A FROM DUAL WHERE " + nested("(", "1 = 2", " OR 2 = 2) AND 3 = 3", 80) + " AND " +
+                                 nested("2 = 2 AND (", "3 = 3", ")", 120);
+  const std::string nvls = "SELECT " + nested("NVL(NULL, ", "7", ")", 99) + " A, " + nested("NVL(", "NULL", ", NULL)", 60) + " B FROM DUAL";
+  const std::string subqueries = "SELECT " + nested("(SELECT ", "1", " FROM DUAL)", 40) + " A FROM DUAL";
   const Case cases[] = {
+      {"255 sums in SQL", "", sqlSums.c_str(), "", "A\n256"},
+      {"255 mixed operators and 255 signs in SQL", "", sqlMixed.c_str(), "", "A|B\n1|-1"},
+      {"a chain of 700 sums", "", chain.c_str(), "", "A\n699.5"},
+      {"300 conditions", "", conjuncts.c_str(), "", "A\n1"},
+      {"nested conditions", "", conditions.c_str(), "", "A\n1"},
+      {"nested NVL in SQL", "", nvls.c_str(), "", "A|B\n7|"},
+      {"131 texts joined", "", concat.c_str(), "", "ERROR: ORA-00939"},
+      {"40 nested subqueries", "", subqueries.c_str(), "", "ERROR: ORA-03001"},
       {"255 parentheses", "", parens.c_str(), "", "A\n1"},
       {"301 parentheses", "", tooDeep.c_str(), "", "ERROR: ORA-03001"},
       {"255 calls in PL/SQL", "", calls.c_str(), "", "rows=0"},
@@ -719,6 +759,29 @@ const Case kDecimal[] = {
      "DECLARE x PLS_INTEGER; y BINARY_INTEGER := -2147483648; BEGIN x := 2.5; :x := x; :y := y; x := -2147483649; END;", "",
      "ERROR: ORA-01426"},
     {"pls_integer rounds", "", "DECLARE x PLS_INTEGER; y x%TYPE; BEGIN x := 2.5; y := -3.5; :x := x; :y := y; END;", "", ":X=3\n:Y=-4"},
+    // BINARY_DOUBLE and BINARY_FLOAT compute in binary floating point: an
+    // operation with one of them as an operand takes the highest of its
+    // operands' types (BINARY_DOUBLE over BINARY_FLOAT over NUMBER)
+    {"binary double literals", "",
+     "SELECT CASE WHEN 0.1d + 0.2d = 0.3d THEN 'igual' ELSE 'difere' END A, CASE WHEN 0.1 + 0.2 = 0.3 THEN 'igual' END B, "
+     "CASE WHEN 0.1d + 0.2 = 0.3d THEN 'igual' ELSE 'difere' END C, 0.1d * 3 - 0.3 D, 1.5D * 2 E, 2 d FROM DUAL", "",
+     "A|B|C|D|E|D\ndifere|igual|difere|5.55111512312578E-17|3|2"},
+    {"binary float literals", "",
+     "SELECT 0.1f F, CASE WHEN 0.1f + 0.2f = 0.3f THEN 'igual' END A, CASE WHEN 0.1f + 0.2d = 0.3d THEN 'igual' ELSE 'difere' END B FROM DUAL",
+     "", "F|A|B\n.100000001490116|igual|difere"},
+    {"to_binary_double and to_binary_float", "",
+     "SELECT CASE WHEN TO_BINARY_DOUBLE(0.1) + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END A, TO_BINARY_FLOAT(0.1) B, "
+     "TO_BINARY_FLOAT(0.1) - 0.1 C, TO_BINARY_DOUBLE('1,5', '9D9', 'NLS_NUMERIC_CHARACTERS = '',.''') D, TO_BINARY_DOUBLE(NULL) + 1 E FROM DUAL",
+     "", "A|B|C|D|E\ndifere|.100000001490116|0|1.5|"},
+    {"binary columns", "CREATE TABLE KESTO.T_BIN (D BINARY_DOUBLE, F BINARY_FLOAT, N NUMBER);\nINSERT INTO KESTO.T_BIN VALUES (0.1, 0.1, 0.1)",
+     "SELECT CASE WHEN D + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END A, CASE WHEN N + 0.2 = 0.3 THEN 'igual' END B, F, F + D G, "
+     "CASE WHEN (D + N + N) * 10 - 3 = 0 THEN 'igual' ELSE 'difere' END C FROM KESTO.T_BIN", "",
+     "A|B|F|G|C\ndifere|igual|.100000001490116|.200000001490116|difere"},
+    {"binary variables", "",
+     "DECLARE x BINARY_DOUBLE := 0.1; y NUMBER := 0.1; f BINARY_FLOAT := 0.1; z NUMBER; BEGIN "
+     "IF x + 0.2 = 0.3 THEN :a := 'igual'; ELSE :a := 'difere'; END IF; IF y + 0.2 = 0.3 THEN :b := 'igual'; END IF; "
+     ":c := CASE WHEN x + 0.2 = 0.3 THEN 'igual' ELSE 'difere' END; SELECT x + 0.2 - 0.3 INTO z FROM DUAL; :z := z; :f := f; END;",
+     "", ":A=difere\n:B=igual\n:C=difere\n:F=.100000001490116\n:Z=5.55111512312578E-17"},
 };
 
 TEST_F(Conformance, Decimal) {
