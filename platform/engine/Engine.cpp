@@ -1082,17 +1082,17 @@ struct PackedRows {
   void bytes(const void* data, int n) { block.AddBytes(data, n); }
 };
 
-// The day of the last date read in a column, as its text and its number.
+// The day and the time of day of the last date read in a column, as their
+// texts and their numbers.
 struct DayMemo {
   unsigned char text[10];
   TDateTime day = 0;
   bool known = false;
+  std::uint64_t timeText = 0;  // "HH:MM:SS", as its eight bytes
+  double time = 0;
+  bool timeKnown = false;
 };
 
-// The form the engine writes dates in, "YYYY-MM-DD HH:MM:SS", read without the
-// general parser, the day's number kept from the row before when it is the
-// same day (rows of one day tend to follow each other); the value is the one
-// ora::ParseIso gives. False for any other form, which goes to ParseIso.
 // Whether the eight bytes at `t` hold digits where `digits` has 0xFF and the
 // bytes of `form` elsewhere: eight bytes at a time, not one by one.
 bool matchesForm(const unsigned char* t, std::uint64_t digits, std::uint64_t form) {
@@ -1105,6 +1105,11 @@ bool matchesForm(const unsigned char* t, std::uint64_t digits, std::uint64_t for
          ((w + (0x0606060606060606ull & digits)) & high) == threes;
 }
 
+// The form the engine writes dates in, "YYYY-MM-DD HH:MM:SS", read without the
+// general parser, the day's number and the time's kept from the row before
+// when they are the same (rows of one day tend to follow each other, and dates
+// without a time all have the same); the value is the one ora::ParseIso gives.
+// False for any other form, which goes to ParseIso.
 bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt) {
   // "YYYY-MM-", "DD HH:MM" and, overlapping, "HH:MM:SS" (bytes in memory order).
   static_assert(std::endian::native == std::endian::little);
@@ -1120,11 +1125,17 @@ bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt)
     memo.day = day;
     memo.known = true;
   }
-  const int hour = two(11), minute = two(14), second = two(17);
-  if (hour > 23 || minute > 59 || second > 59) return false;
-  // As TryEncodeTime and ComposeDateTime make it.
-  const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
-  dt = memo.day < 0 ? memo.day - time : memo.day + time;
+  std::uint64_t timeText;
+  std::memcpy(&timeText, t + 11, sizeof timeText);
+  if (!memo.timeKnown || memo.timeText != timeText) {
+    const int hour = two(11), minute = two(14), second = two(17);
+    if (hour > 23 || minute > 59 || second > 59) return false;
+    // As TryEncodeTime and ComposeDateTime make it.
+    memo.time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
+    memo.timeText = timeText;
+    memo.timeKnown = true;
+  }
+  dt = memo.day < 0 ? memo.day - memo.time : memo.day + memo.time;
   return true;
 }
 
