@@ -1,6 +1,7 @@
 #include "platform/data/DB.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -176,6 +177,13 @@ Variant TField::Value() const {
   if (!dataSet_) return Variant::Null();
   Variant v = dataSet_->readSlot(slot_);
   if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;  // moved out, not copied
+  // The two conversions most reads of fetched rows make (the engine gives
+  // integers as Int64 and numbers as Double), as normalize makes them.
+  if (valueKind_ == VarType::Integer && v.Type() == VarType::Int64 && IsIntegerType(type_)) {
+    const std::int64_t x = v.AsInt64();
+    if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max()) return Variant(int(x));
+  }
+  if (valueKind_ == VarType::Currency && v.Type() == VarType::Double) return Variant::FromCurrency(v.AsDouble());
   return normalize(v);
 }
 

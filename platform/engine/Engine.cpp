@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QUrl>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -336,8 +337,13 @@ int BusyWait(void* database, int count) {
 sqlite3* DatabaseImpl::OpenConnection() {
   sqlite3* conn = nullptr;
   QByteArray path = QFile::encodeName(file_);
+  // No mutex of SQLite's own on the connection: each connection belongs to one
+  // session, whose lock already keeps every other thread off it (and a
+  // connection that checks a password or makes the dictionary is used by one
+  // thread), so a lock taken by every call (each cell of a row read, each
+  // bind) would only repeat it.
   int rc = sqlite3_open_v2(path.constData(), &conn,
-                           (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX, nullptr);
+                           (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
   if (readOnly_ && (rc != SQLITE_OK || sqlite3_exec(conn, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
     // A write-ahead log needs its shared-memory file beside the database; in
     // a folder this program may not write that cannot be made, and the file is
@@ -345,7 +351,7 @@ sqlite3* DatabaseImpl::OpenConnection() {
     sqlite3_close_v2(conn);
     conn = nullptr;
     QByteArray uri = QUrl::fromLocalFile(file_).toEncoded() + "?immutable=1";
-    rc = sqlite3_open_v2(uri.constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr);
+    rc = sqlite3_open_v2(uri.constData(), &conn, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
   }
   if (rc != SQLITE_OK) {
     QString msg = conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QStringLiteral("out of memory");
@@ -1080,21 +1086,41 @@ struct PackedRows {
   void bytes(const void* data, int n) { block.AddBytes(data, n); }
 };
 
-// The day of the last date read in a column, as its text and its number.
+// The day and the time of day of the last date read in a column, as their
+// texts and their numbers.
 struct DayMemo {
   unsigned char text[10];
   TDateTime day = 0;
   bool known = false;
+  std::uint64_t timeText = 0;  // "HH:MM:SS", as its eight bytes
+  double time = 0;
+  bool timeKnown = false;
 };
 
+// Whether the eight bytes at `t` hold digits where `digits` has 0xFF and the
+// bytes of `form` elsewhere: eight bytes at a time, not one by one.
+bool matchesForm(const unsigned char* t, std::uint64_t digits, std::uint64_t form) {
+  std::uint64_t w;
+  std::memcpy(&w, t, sizeof w);
+  const std::uint64_t threes = 0x3030303030303030ull & digits, high = 0xF0F0F0F0F0F0F0F0ull & digits;
+  // A digit is 0x30 to 0x39: its high half 3, and still 3 after adding 6 (which
+  // carries into no other byte once the high half is 3).
+  return (w & ~digits) == (form & ~digits) && (w & high) == threes &&
+         ((w + (0x0606060606060606ull & digits)) & high) == threes;
+}
+
 // The form the engine writes dates in, "YYYY-MM-DD HH:MM:SS", read without the
-// general parser, the day's number kept from the row before when it is the
-// same day (rows of one day tend to follow each other); the value is the one
-// ora::ParseIso gives. False for any other form, which goes to ParseIso.
+// general parser, the day's number and the time's kept from the row before
+// when they are the same (rows of one day tend to follow each other, and dates
+// without a time all have the same); the value is the one ora::ParseIso gives.
+// False for any other form, which goes to ParseIso.
 bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt) {
-  if (n != 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' || t[16] != ':') return false;
-  for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
-    if (unsigned(t[i] - '0') > 9) return false;
+  // "YYYY-MM-", "DD HH:MM" and, overlapping, "HH:MM:SS" (bytes in memory order).
+  static_assert(std::endian::native == std::endian::little);
+  if (n != 19 || !matchesForm(t, 0x00FFFF00FFFFFFFFull, 0x2D00002D00000000ull) ||
+      !matchesForm(t + 8, 0xFFFF00FFFF00FFFFull, 0x00003A0000200000ull) ||
+      !matchesForm(t + 11, 0xFFFF00FFFF00FFFFull, 0x00003A00003A0000ull))
+    return false;
   const auto two = [t](int i) { return (t[i] - '0') * 10 + (t[i + 1] - '0'); };
   if (!memo.known || std::memcmp(memo.text, t, sizeof memo.text) != 0) {
     TDateTime day;
@@ -1103,11 +1129,17 @@ bool readEngineDate(const unsigned char* t, int n, DayMemo& memo, TDateTime& dt)
     memo.day = day;
     memo.known = true;
   }
-  const int hour = two(11), minute = two(14), second = two(17);
-  if (hour > 23 || minute > 59 || second > 59) return false;
-  // As TryEncodeTime and ComposeDateTime make it.
-  const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
-  dt = memo.day < 0 ? memo.day - time : memo.day + time;
+  std::uint64_t timeText;
+  std::memcpy(&timeText, t + 11, sizeof timeText);
+  if (!memo.timeKnown || memo.timeText != timeText) {
+    const int hour = two(11), minute = two(14), second = two(17);
+    if (hour > 23 || minute > 59 || second > 59) return false;
+    // As TryEncodeTime and ComposeDateTime make it.
+    memo.time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0) / MSecsPerDay;
+    memo.timeText = timeText;
+    memo.timeKnown = true;
+  }
+  dt = memo.day < 0 ? memo.day - memo.time : memo.day + memo.time;
   return true;
 }
 
@@ -1129,9 +1161,9 @@ size_t readRows(sqlite3_stmt* st, std::vector<Column>& columns, std::vector<bool
     out.begin(ncol);
     for (int i = 0; i < ncol; ++i) {
       Column& c = columns[size_t(i)];
-      // The cell read through its value: one call to the connection (and its
-      // mutex) per cell. The session's lock keeps every other thread off the
-      // connection meanwhile.
+      // The cell read through its value: one call to the connection per cell
+      // (which takes no mutex: the session's lock keeps every other thread off
+      // the connection meanwhile).
       sqlite3_value* cell = sqlite3_column_value(st, i);
       switch (sqlite3_value_type(cell)) {
         case SQLITE_NULL:

@@ -202,6 +202,14 @@ Variant RoundInteger(std::int64_t x, int places, bool round) {
   return Variant(r);
 }
 
+bool IntegerFits(std::int64_t x, long long digits) {
+  if (digits >= 19) return true;
+  if (digits <= 0) return x == 0;
+  std::int64_t limit = 1;
+  for (long long i = 0; i < digits; ++i) limit *= 10;
+  return x < limit && x > -limit;
+}
+
 Variant FitNumber(const Variant& v, long long precision, long long scale) {
   if (v.IsClear() || precision <= 0) return v;  // NUMBER without precision keeps the value
   const int places = int(std::clamp(scale, -200LL, 200LL));
@@ -211,9 +219,7 @@ Variant FitNumber(const Variant& v, long long precision, long long scale) {
   if (v.IsOrdinal()) {
     // Integers stay integers, compared as such.
     r = RoundInteger(v.AsInt64(), places, true);
-    std::int64_t x = r.AsInt64(), limit = 1;
-    for (long long i = 0; i < digits && i < 18; ++i) limit *= 10;
-    fits = digits >= 19 || (digits <= 0 ? x == 0 : x < limit && x > -limit);
+    fits = IntegerFits(r.AsInt64(), digits);
   } else {
     // Rounded in decimal, then held: 2.345 into NUMBER(5,2) is 2.35.
     Decimal d = Decimal::From(v).Rounded(places);

@@ -63,6 +63,9 @@ Variant ToNumber(const Variant& v, const NlsSettings& nls);
 // A number written into NUMBER(precision, scale): rounded to the scale,
 // ORA-01438 when its integer part does not fit; integers stay exact.
 Variant FitNumber(const Variant& v, long long precision, long long scale);
+// Whether an integer fits `digits` places before the decimal point (precision
+// less scale), as FitNumber decides it for an integer already rounded.
+bool IntegerFits(std::int64_t x, long long digits);
 Variant ToDate(const Variant& v, const NlsSettings& nls, TDateTime now);
 // The same, reading the statement's time from the host only for a text that
 // leaves parts of the date out: a bound date or an ISO text needs no clock.

@@ -73,6 +73,41 @@ void dispatch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   guarded(ctx, e->host, [&] { ToSqlite(ctx, e->fn(*e->host, args)); });
 }
 
+// The arithmetic and the NUMBER columns' input on integers, as the translator
+// writes them around every value of a statement: computed straight on SQLite's
+// values, without the Variants of the general path, which takes every other
+// case (reals, texts, dates, NULL) and an overflow (its ORA-01426 or ORA-01438).
+// The results are those the general path gives: Add, Sub and Mul keep two
+// integers integers, FitNumber keeps an integer that fits.
+template <bool (*op)(std::int64_t, std::int64_t, std::int64_t*)>
+void integerArithmetic(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::int64_t r;
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+      !op(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &r)) {
+    sqlite3_result_int64(ctx, r);
+    return;
+  }
+  dispatch(ctx, argc, argv);
+}
+bool addOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_add_overflow(a, b, r); }
+bool subOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_sub_overflow(a, b, r); }
+bool mulOverflows(std::int64_t a, std::int64_t b, std::int64_t* r) { return __builtin_mul_overflow(a, b, r); }
+
+// ora_num_in(value, precision, scale) of an integer: NUMBER without precision
+// keeps it, and so does NUMBER(p,s) with s >= 0 that holds it.
+void integerNumberIn(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+      sqlite3_value_type(argv[2]) == SQLITE_INTEGER) {
+    const std::int64_t x = sqlite3_value_int64(argv[0]), precision = sqlite3_value_int64(argv[1]),
+                       scale = sqlite3_value_int64(argv[2]);
+    if (precision <= 0 || (scale >= 0 && IntegerFits(x, precision - scale))) {
+      sqlite3_result_int64(ctx, x);
+      return;
+    }
+  }
+  dispatch(ctx, argc, argv);
+}
+
 // SUM and AVG (ora_sum, ora_avg), as aggregates and over windows: exact in
 // decimal, NULLs skipped, NULL when no value came.
 struct SumState {
@@ -737,7 +772,12 @@ void RegisterFunctions(sqlite3* db, FunctionHost* host) {
   for (const Def& d : kFunctions) {
     auto* e = new Entry{host, d.fn, d.nullIfAnyNull};
     int flags = SQLITE_UTF8 | (d.deterministic ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, d.name, d.args, flags, e, dispatch, nullptr, nullptr,
+    void (*body)(sqlite3_context*, int, sqlite3_value**) = dispatch;
+    if (d.fn == fAdd) body = integerArithmetic<addOverflows>;
+    else if (d.fn == fSub) body = integerArithmetic<subOverflows>;
+    else if (d.fn == fMul) body = integerArithmetic<mulOverflows>;
+    else if (d.fn == fNumIn) body = integerNumberIn;
+    sqlite3_create_function_v2(db, d.name, d.args, flags, e, body, nullptr, nullptr,
                                [](void* p) { delete static_cast<Entry*>(p); });
   }
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

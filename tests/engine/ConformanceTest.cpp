@@ -30,6 +30,12 @@ struct Case {
   const char* checked = "";   // its expected result
 };
 
+// A row of integers one step inside the 64-bit range, in a NUMBER(19) and a
+// NUMBER column.
+constexpr const char* kEdgeIntegers =
+    "CREATE TABLE KESTO.T_I (N NUMBER(19), M NUMBER);\n"
+    "INSERT INTO KESTO.T_I VALUES (9223372036854775806, -9223372036854775807);\n";
+
 Binds parseBinds(const QString& text) {
   Binds out;
   if (text.isEmpty()) return out;
@@ -355,6 +361,25 @@ const Case kSql[] = {
      "", "A|B|C\n9223372036854775800|-9223372036854775000|-20"},
     {"integer column keeps every digit", "CREATE TABLE KESTO.T_I (N NUMBER(19))", "INSERT INTO KESTO.T_I VALUES (9999999999999999)",
      "", "rows=1", "SELECT N FROM KESTO.T_I", "N\n9999999999999999"},
+    // stored integers: arithmetic and the column's precision at their edges
+    {"stored integers exact at the 64-bit edges", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 1, M = M - 1", "", "rows=1",
+     "SELECT N, M, N * 1 P, M * 1 Q FROM KESTO.T_I", "N|M|P|Q\n9223372036854775807|-9223372036854775808|9223372036854775807|"
+     "-9223372036854775808"},
+    {"stored sum past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 2", "", "ERROR: ORA-01426",
+     "SELECT N FROM KESTO.T_I", "N\n9223372036854775806"},
+    {"stored difference past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = M - 2", "", "ERROR: ORA-01426",
+     "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
+    {"stored product past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = N * 2", "", "ERROR: ORA-01426",
+     "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
+    {"an integer grown past its column's precision", "CREATE TABLE KESTO.T_I (N NUMBER(4), S NUMBER(6,2));\n"
+     "INSERT INTO KESTO.T_I VALUES (9999, 9999);\n", "UPDATE KESTO.T_I SET N = N + 1", "", "ERROR: ORA-01438",
+     "SELECT N FROM KESTO.T_I", "N\n9999"},
+    {"an integer grown past the digits its scale leaves", "CREATE TABLE KESTO.T_I (N NUMBER(4), S NUMBER(6,2));\n"
+     "INSERT INTO KESTO.T_I VALUES (9999, 9999);\n", "UPDATE KESTO.T_I SET S = S + 1", "", "ERROR: ORA-01438",
+     "SELECT S FROM KESTO.T_I", "S\n9999"},
+    {"integers within the precision and scale", "CREATE TABLE KESTO.T_I (N NUMBER(4), S NUMBER(6,2));\n"
+     "INSERT INTO KESTO.T_I VALUES (9998, 9998);\n", "UPDATE KESTO.T_I SET N = N + 1, S = S - 9999 * 1", "", "rows=1",
+     "SELECT N, S FROM KESTO.T_I", "N|S\n9999|-1"},
     {"sequence past 2^53", "CREATE SEQUENCE KESTO.SQ_BIG START WITH 9007199254740992",
      "DECLARE a NUMBER; b NUMBER; BEGIN a := KESTO.SQ_BIG.NEXTVAL; b := KESTO.SQ_BIG.NEXTVAL; :a := a; :b := b; END;", "",
      ":A=9007199254740992\n:B=9007199254740993"},

@@ -572,6 +572,31 @@ TEST(Session, PackedRowsGiveWhatExecuteGives) {
   EXPECT_EQ(dates.packed->Value(0, 1).AsDateTime(), EncodeDateTime(2024, 2, 29, 23, 59, 59, 0));
   EXPECT_EQ(dates.packed->Value(0, 2).AsDateTime(), EncodeDateTime(1, 1, 1, 0, 0, 1, 0));
   EXPECT_EQ(dates.packed->Value(0, 3).AsDateTime(), EncodeDateTime(9999, 12, 31, 12, 0, 0, 0));
+  // One column whose rows change the day, the time or both from the row
+  // before: each keeps its own, whatever the reader kept from the last.
+  const struct {
+    int y, m, d, h, n, s;
+  } column[] = {{2024, 3, 15, 10, 20, 30}, {2024, 3, 15, 10, 20, 31}, {2024, 3, 16, 10, 20, 31}, {2024, 3, 16, 10, 20, 31},
+                {1850, 3, 16, 10, 20, 31}, {1850, 3, 16, 0, 0, 0},    {2024, 3, 15, 0, 0, 0},    {2024, 3, 15, 23, 59, 59}};
+  QStringList parts;
+  for (size_t i = 0; i < std::size(column); ++i) {
+    const auto& c = column[i];
+    parts << QStringLiteral("SELECT %1 K, TO_DATE('%2-%3-%4 %5:%6:%7', 'YYYY-MM-DD HH24:MI:SS') D FROM DUAL")
+                 .arg(i)
+                 .arg(c.y, 4, 10, QChar(u'0'))
+                 .arg(c.m, 2, 10, QChar(u'0'))
+                 .arg(c.d, 2, 10, QChar(u'0'))
+                 .arg(c.h, 2, 10, QChar(u'0'))
+                 .arg(c.n, 2, 10, QChar(u'0'))
+                 .arg(c.s, 2, 10, QChar(u'0'));
+  }
+  const Result changing = admin->ExecutePacked(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY K"));
+  ASSERT_TRUE(changing.packed);
+  ASSERT_EQ(changing.packed->RowCount(), int(std::size(column)));
+  for (size_t i = 0; i < std::size(column); ++i) {
+    const auto& c = column[i];
+    EXPECT_EQ(changing.packed->Value(int(i), 1).AsDateTime(), EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, 0)) << i;
+  }
 }
 
 // A kept block reads unqualified names in the schema current when it runs.
