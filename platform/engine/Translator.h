@@ -18,6 +18,12 @@ namespace engine {
 // (a database server).
 enum class Dialect { Sqlite, Postgres };
 
+// On the server, SYSDATE and USER are parameters the session fills for each
+// statement (the engine's clock, so a clock set for tests or by the console
+// holds there too): the names Translation::params gives them.
+inline QString SysdateParam() { return QStringLiteral("\u0001SYSDATE"); }
+inline QString UserParam() { return QStringLiteral("\u0001USER"); }
+
 // What the tree tells of a result column: its kind and, for text, Oracle's
 // maximum length (0 when it cannot be told, which reports VARCHAR2(4000)).
 struct ColumnHint {
