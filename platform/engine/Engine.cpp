@@ -218,6 +218,18 @@ std::map<const void*, std::weak_ptr<Session>>& handles() {
 }
 }  // namespace
 
+void RegisterSessionHandle(const std::shared_ptr<Session>& s) {
+  std::lock_guard<std::mutex> lock(handlesMutex());
+  handles()[dynamic_cast<const void*>(s.get())] = s;
+  handles()[s.get()] = s;
+}
+
+void UnregisterSessionHandle(const Session* s) {
+  std::lock_guard<std::mutex> lock(handlesMutex());
+  handles().erase(dynamic_cast<const void*>(s));
+  handles().erase(s);
+}
+
 std::shared_ptr<Session> SessionFromHandle(const void* handle) {
   std::lock_guard<std::mutex> lock(handlesMutex());
   auto it = handles().find(handle);

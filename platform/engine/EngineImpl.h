@@ -306,6 +306,11 @@ class DatabaseImpl final : public Database {
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
+// SessionFromHandle finds a session of either storage once registered; a
+// session unregisters itself as it goes.
+void RegisterSessionHandle(const std::shared_ptr<Session>& s);
+void UnregisterSessionHandle(const Session* s);
+
 // PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
 void RunBlock(SessionCore& session, const QString& text, const Binds& binds, Result& result);
 
