@@ -604,7 +604,14 @@ void PgSession::ensureTempTables() {
     for (int i = 0; i < have.Rows(); ++i) made.insert(have.Text(i, 0));
     for (const auto& [name, ddl] : temps) {
       if (made.contains(name)) continue;
-      Exec(TempTableDdl(name, ddl));
+      // The table and its indexes: several statements, in the simple
+      // protocol, after what waits to go out.
+      roundTrip(nullptr, {}, QString(), QString());
+      PgResult r = c.Exec(TempTableDdl(name, ddl));
+      if (!r.Ok()) {
+        if (isLost(r)) lost(r.Message());
+        Raise(r, name);
+      }
     }
   }
   tempGeneration_ = gen;
