@@ -1526,7 +1526,7 @@ Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed)
     workSpent_ = 0;
   }
   Nested nested(*this);
-  return executeStatement(sql, binds, packed);
+  return ExecuteText(*this, sql, binds, packed);
 }
 
 namespace {
@@ -1540,21 +1540,25 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
 }
 }  // namespace
 
-Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds, bool packed) {
+std::shared_ptr<Prepared> SessionImpl::KeptStatement(const QString& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
+  return nullptr;
+}
+
+Result ExecuteText(SessionCore& s, const QString& sqlText, const Binds& binds, bool packed) {
   Result result;
-  auto it = cache_.find(sqlText);
-  std::shared_ptr<Prepared> p;
-  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) {
-    p = it.value();
-  } else if (blockCache_.contains(sqlText)) {
+  std::shared_ptr<Prepared> p = s.KeptStatement(sqlText);
+  if (p) {
+  } else if (s.BlockCache().contains(sqlText)) {
     // A block run before: its program is kept by its text.
-    RunBlock(*this, sqlText, binds, result);
+    RunBlock(s, sqlText, binds, result);
     return result;
   } else {
     std::vector<Token> tokens = Tokenize(sqlText);
     if (tokens.size() <= 1) throw OracleError(900, QStringLiteral("invalid SQL statement"));
     if (sql::LooksLikeBlock(tokens)) {
-      RunBlock(*this, sqlText, binds, result);
+      RunBlock(s, sqlText, binds, result);
       return result;
     }
     sql::Parser parser(std::move(tokens));
@@ -1564,10 +1568,10 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds,
       case sql::SK::Insert:
       case sql::SK::Update:
       case sql::SK::Delete:
-        p = PrepareSql(sqlText, *stmt, {});
+        p = s.PrepareSql(sqlText, *stmt, {});
         break;
       case sql::SK::Call: {
-        RunBlock(*this, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
+        RunBlock(s, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
                             (sqlText.trimmed().endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral(" END;"),
                  binds, result);
         return result;
@@ -1578,15 +1582,15 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds,
       case sql::SK::Rollback:
       case sql::SK::Savepoint:
       case sql::SK::LockTable:
-        runSessionStatement(*stmt, result);
+        s.RunSessionStatement(*stmt, result);
         return result;
       default:
-        runDdl(*stmt, result);
+        s.RunDdl(*stmt, result);
         return result;
     }
   }
   int position = 0;
-  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
+  s.RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
   if (p->tr.dml) {
     // DML ... RETURNING INTO hands its values back as output binds only.
     result.columns.clear();

@@ -83,7 +83,22 @@ class SessionCore : public Session, public FunctionHost {
   virtual void ChargeWork() = 0;
   // Parsed blocks of this session, by their text (the interpreter's own type).
   virtual QHash<QString, std::shared_ptr<void>>& BlockCache() = 0;
+  // The translation kept for a statement's text while the catalog stays as
+  // it was translated against; null when there is none.
+  virtual std::shared_ptr<Prepared> KeptStatement(const QString& text) = 0;
+  // The storage's own statements: ALTER SESSION, SET ROLE, COMMIT,
+  // ROLLBACK, SAVEPOINT, LOCK TABLE; and DDL and administration.
+  virtual void RunSessionStatement(const sql::Stmt& s, Result& r) = 0;
+  virtual void RunDdl(const sql::Stmt& s, Result& r) = 0;
 };
+
+// One statement's text on a session, whichever storage runs it: a kept
+// translation, a block, a CALL, a session statement, DDL, or a query or DML
+// translated (and kept by its text) for the session.
+Result ExecuteText(SessionCore& s, const QString& sql, const Binds& binds, bool packed);
+// ALTER SESSION of the NLS settings (and the parameters accepted without
+// effect); ORA-02248 for any other parameter.
+void SetSessionParameter(NlsSettings& nls, const QString& param, const QString& value);
 
 class SessionImpl final : public SessionCore {
  public:
@@ -191,15 +206,15 @@ class SessionImpl final : public SessionCore {
  private:
   friend class DatabaseImpl;
   Result execute(const QString& sql, const Binds& binds, bool packed);
-  Result executeStatement(const QString& sql, const Binds& binds, bool packed);
-  void runDdl(const sql::Stmt& s, Result& r);
+  void RunDdl(const sql::Stmt& s, Result& r) override;
+  void RunSessionStatement(const sql::Stmt& s, Result& r) override;
+  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
   // DDL and administration: commits the open transaction (as Oracle does),
   // takes the write lock (waiting the busy timeout, then ORA-00054 naming
   // `object`), runs `work` and commits it, or rolls all of it back.
   void administer(const QString& object, const std::function<void()>& work);
   // A new user's row (ORA-01920 when the name is taken), inside administer().
   void addUser(const QString& user, const QString& password);
-  void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
   // The row triggers that run a table's row hooks on this connection, made
   // (again) when missing or when the catalog changed since they were made.

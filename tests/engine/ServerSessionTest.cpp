@@ -340,6 +340,22 @@ TEST_F(ServerSession, ServerErrorsAreOraclesWithTheFileStoragesWords) {
   EXPECT_EQ(CodeOf([&] { RunSql(*clerk, QStringLiteral("SELECT * FROM \"KESTO\".\"T_SECRET\"")); }), 1031);
 }
 
+TEST_F(ServerSession, SequencesAreTheServersAndARolledBackValueIsNeverGivenAgain) {
+  server->Run(QStringLiteral("CREATE SEQUENCE \"KESTO\".\"SQ_T\""));
+  auto s = Admin();
+  auto other = Admin();
+  auto& core = dynamic_cast<engine::SessionCore&>(*s);
+  const QString seq = QStringLiteral("KESTO.SQ_T");
+  EXPECT_EQ(CodeOf([&] { core.CurrVal(seq); }), 8002);
+  s->StartTransaction();
+  EXPECT_EQ(core.NextVal(seq).AsInt64(), 1);
+  s->Rollback();
+  EXPECT_EQ(dynamic_cast<engine::SessionCore&>(*other).NextVal(seq).AsInt64(), 2);
+  EXPECT_EQ(core.NextVal(seq).AsInt64(), 3);
+  EXPECT_EQ(core.CurrVal(seq).AsInt64(), 3);
+  EXPECT_EQ(CodeOf([&] { core.NextVal(QStringLiteral("KESTO.SQ_NONE")); }), 2289);
+}
+
 // Connections writing different rows at once: none waits on another (each
 // holds its transaction open until all have written; a wait would run into
 // the lock timeout).

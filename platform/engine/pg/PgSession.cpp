@@ -1,6 +1,5 @@
 #include "platform/engine/pg/PgSession.h"
 
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <charconv>
 #include <cmath>
@@ -8,8 +7,6 @@
 #include <cstring>
 #include <QSet>
 
-#include "platform/engine/FormatModels.h"
-#include "platform/engine/Lexer.h"
 #include "platform/engine/Routines.h"
 #include "platform/engine/SqlAst.h"
 #include "platform/engine/pg/PgDatabase.h"
@@ -33,15 +30,6 @@ QString ddlObject(const sql::Stmt& s) {
   if (!s.table.isEmpty()) return s.table.join(u'.');
   if (s.kind == sql::SK::CreateRole) return s.role;
   return s.user;
-}
-
-Variant lookupBind(const Binds& binds, const QString& name, int position) {
-  for (const auto& b : binds) {
-    QString n = b.name.startsWith(u':') ? b.name.mid(1) : b.name;
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
-  }
-  if (position >= 0 && position < int(binds.size()) && binds[size_t(position)].name.isEmpty()) return binds[size_t(position)].value;
-  throw OracleError(1008, QStringLiteral("not all variables bound"));
 }
 
 // ---------------------------------------------------------------- values back
@@ -664,60 +652,13 @@ Result PgSession::execute(const QString& sql, const Binds& binds, bool packed) {
     pendingError_ = nullptr;
   }
   Nested nested(*this);
-  return executeStatement(sql, binds, packed);
+  return ExecuteText(*this, sql, binds, packed);
 }
 
-Result PgSession::executeStatement(const QString& sqlText, const Binds& binds, bool packed) {
-  Result result;
-  auto it = cache_.find(sqlText);
-  std::shared_ptr<Prepared> p;
-  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) {
-    p = it.value();
-  } else if (blockCache_.contains(sqlText)) {
-    RunBlock(*this, sqlText, binds, result);
-    return result;
-  } else {
-    std::vector<Token> tokens = Tokenize(sqlText);
-    if (tokens.size() <= 1) throw OracleError(900, QStringLiteral("invalid SQL statement"));
-    if (sql::LooksLikeBlock(tokens)) {
-      RunBlock(*this, sqlText, binds, result);
-      return result;
-    }
-    sql::Parser parser(std::move(tokens));
-    sql::StmtP stmt = parser.ParseStatement();
-    switch (stmt->kind) {
-      case sql::SK::Select:
-      case sql::SK::Insert:
-      case sql::SK::Update:
-      case sql::SK::Delete:
-        p = PrepareSql(sqlText, *stmt, {});
-        break;
-      case sql::SK::Call: {
-        RunBlock(*this, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
-                            (sqlText.trimmed().endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral(" END;"),
-                 binds, result);
-        return result;
-      }
-      case sql::SK::SetRole:
-      case sql::SK::AlterSession:
-      case sql::SK::Commit:
-      case sql::SK::Rollback:
-      case sql::SK::Savepoint:
-      case sql::SK::LockTable:
-        runSessionStatement(*stmt);
-        return result;
-      default:
-        runDdl(*stmt);
-        return result;
-    }
-  }
-  int position = 0;
-  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
-  if (p->tr.dml) {
-    result.columns.clear();
-    result.rows.clear();
-  }
-  return result;
+std::shared_ptr<Prepared> PgSession::KeptStatement(const QString& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- DDL and session statements
@@ -726,10 +667,11 @@ void PgSession::RunDdlStatement(const sql::Stmt& s) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
   Nested nested(*this);
-  runDdl(s);
+  Result r;
+  RunDdl(s, r);
 }
 
-void PgSession::runDdl(const sql::Stmt& s) {
+void PgSession::RunDdl(const sql::Stmt& s, Result&) {
   // Oracle commits the open transaction first; the commit cannot end the
   // work of a statement or block that is still running.
   if (inTx_ && savepoints_ > 0)
@@ -776,7 +718,7 @@ void PgSession::runDdl(const sql::Stmt& s) {
   restartAfterCommit();
 }
 
-void PgSession::runSessionStatement(const sql::Stmt& s) {
+void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
   switch (s.kind) {
     case sql::SK::Commit:
       if (depth_ > 1 || savepoints_ > 0) {
@@ -825,27 +767,14 @@ void PgSession::runSessionStatement(const sql::Stmt& s) {
     }
     case sql::SK::AlterSession: {
       const QString& v = s.text;
-      if (s.param == u"NLS_DATE_FORMAT") {
-        ora::FormatDate(0, v, nls_);  // a bad model fails here, not later
-        nls_.dateFormat = v;
-      } else if (s.param == u"NLS_NUMERIC_CHARACTERS") {
-        if (v.size() != 2 || v[0] == v[1] || v[0].isDigit() || v[1].isDigit())
-          throw OracleError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
-        nls_.decimal = v[0];
-        nls_.group = v[1];
-      } else if (s.param == u"NLS_DATE_LANGUAGE" || s.param == u"NLS_LANGUAGE") {
-        nls_.dateLanguage = v.toUpper();
-      } else if (s.param == u"CURRENT_SCHEMA") {
+      if (s.param == u"CURRENT_SCHEMA") {
         const QString schemaName = v.toUpper();
         if (!Catalog::IsSchema(schemaName) && schemaName != user_) throw OracleError(1435, QStringLiteral("user does not exist"));
         schema_ = schemaName;  // the search path follows with the next statement
         cache_.clear();
         blockCache_.clear();
-      } else if (s.param == u"NLS_TERRITORY" || s.param == u"NLS_SORT" || s.param == u"NLS_COMP" || s.param == u"TIME_ZONE" ||
-                 s.param == u"NLS_TIMESTAMP_FORMAT" || s.param == u"OPTIMIZER_MODE") {
-        // Accepted; nothing here depends on them.
       } else {
-        throw OracleError(2248, QStringLiteral("invalid option for ALTER SESSION"));
+        SetSessionParameter(nls_, s.param, v);
       }
       return;
     }
@@ -1061,27 +990,13 @@ TDateTime PgSession::StatementTime() {
   return stmtTime_;
 }
 
-Variant PgSession::NextVal(const QString& sequence) {
+Variant PgSession::sequenceValue(const char* function, const QString& sequence) {
   Send st;
-  st.sql = "SELECT nextval($1::regclass)";
+  st.sql = QByteArray("SELECT ") + function + "($1::regclass)";
   st.params.push_back(toParam(Variant(ServerObjectName(sequence))));
   st.types.push_back(st.params.back().type);
   try {
-    PgResult r = roundTrip(&st, {}, sequence, QStringLiteral("NEXTVAL"));
-    return Variant(std::int64_t(std::atoll(r.Value(0, 0))));
-  } catch (const OracleError& e) {
-    if (e.Code() == 942) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(sequence));
-    throw;
-  }
-}
-
-Variant PgSession::CurrVal(const QString& sequence) {
-  Send st;
-  st.sql = "SELECT currval($1::regclass)";
-  st.params.push_back(toParam(Variant(ServerObjectName(sequence))));
-  st.types.push_back(st.params.back().type);
-  try {
-    PgResult r = roundTrip(&st, {}, sequence, QStringLiteral("CURRVAL"));
+    PgResult r = roundTrip(&st, {}, sequence, QString::fromLatin1(function).toUpper());
     return Variant(std::int64_t(std::atoll(r.Value(0, 0))));
   } catch (const OracleError& e) {
     if (e.Code() == 942) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(sequence));
@@ -1090,6 +1005,9 @@ Variant PgSession::CurrVal(const QString& sequence) {
     throw;
   }
 }
+
+Variant PgSession::NextVal(const QString& sequence) { return sequenceValue("nextval", sequence); }
+Variant PgSession::CurrVal(const QString& sequence) { return sequenceValue("currval", sequence); }
 
 Variant PgSession::CallRoutine(int id, std::vector<Variant>& args) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);

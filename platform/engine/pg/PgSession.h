@@ -86,6 +86,11 @@ class PgSession final : public SessionCore {
   void EndImplicitTransaction(bool ok) override;
   void ChargeWork() override {}
   QHash<QString, std::shared_ptr<void>>& BlockCache() override { return blockCache_; }
+  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
+  void RunSessionStatement(const sql::Stmt& s, Result& r) override;
+  // DDL commits the open transaction, then runs ServerDdl's statements in one
+  // server transaction.
+  void RunDdl(const sql::Stmt& s, Result& r) override;
 
   // The server process of the connection (0 when there is none): tests end it.
   int ServerPid() const;
@@ -111,9 +116,8 @@ class PgSession final : public SessionCore {
     std::vector<PgParam> params;
   };
   Result execute(const QString& sql, const Binds& binds, bool packed);
-  Result executeStatement(const QString& sql, const Binds& binds, bool packed);
-  void runDdl(const sql::Stmt& s);
-  void runSessionStatement(const sql::Stmt& s);
+  // nextval or currval of a sequence ("SCHEMA.NAME").
+  Variant sequenceValue(const char* function, const QString& sequence);
   void checkOpen() const;
   // The connection for the next call: made again after a loss with no
   // transaction open; ORA-03114 while a lost transaction waits for Rollback.
