@@ -1034,14 +1034,20 @@ Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
 
 Variant SessionImpl::ContextValue(const QString& ns, const QString& name) {
   if (ns != u"USERENV") return Variant::Null();
-  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user_);
-  if (name == u"CURRENT_SCHEMA") return Variant(schema_);
+  return UserEnv(name, user_, schema_, internal_, QFileInfo(db_->FileName()).baseName(),
+                 std::int64_t(reinterpret_cast<quintptr>(this) % 1000000));
+}
+
+Variant UserEnv(const QString& name, const QString& user, const QString& schema, bool internal, const QString& database,
+                std::int64_t sessionId) {
+  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user);
+  if (name == u"CURRENT_SCHEMA") return Variant(schema);
   if (name == u"LANGUAGE") return Variant(QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
   if (name == u"TERMINAL" || name == u"HOST") return Variant(QSysInfo::machineHostName().toUpper());
   if (name == u"OS_USER") return Variant(qEnvironmentVariable("USER"));
-  if (name == u"SESSIONID" || name == u"SID") return Variant(std::int64_t(reinterpret_cast<quintptr>(this) % 1000000));
-  if (name == u"DB_NAME" || name == u"INSTANCE_NAME") return Variant(QFileInfo(db_->FileName()).baseName().toUpper());
-  if (name == u"ISDBA") return Variant(internal_ ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  if (name == u"SESSIONID" || name == u"SID") return Variant(sessionId);
+  if (name == u"DB_NAME" || name == u"INSTANCE_NAME") return Variant(database.toUpper());
+  if (name == u"ISDBA") return Variant(internal ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
   return Variant::Null();
 }
 
@@ -1082,33 +1088,6 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
 }
 
 namespace {
-// Where a query's rows go: Variants, a vector per row.
-struct VariantRows {
-  std::vector<std::vector<Variant>>& rows;
-  std::vector<Variant> row;
-  void begin(int columns) { row.reserve(size_t(columns)); }
-  void end() { rows.push_back(std::move(row)); row = {}; }
-  void null() { row.push_back(Variant::Null()); }
-  void integer(std::int64_t v) { row.push_back(Variant(v)); }
-  void real(double v) { row.push_back(Variant(v)); }
-  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
-  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
-  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
-};
-
-// Or packed in a block, the texts as SQLite gives them.
-struct PackedRows {
-  RowBlock& block;
-  void begin(int) {}
-  void end() {}
-  void null() { block.AddNull(); }
-  void integer(std::int64_t v) { block.AddInteger(v); }
-  void real(double v) { block.AddDouble(v); }
-  void date(TDateTime v) { block.AddDate(v); }
-  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
-  void bytes(const void* data, int n) { block.AddBytes(data, n); }
-};
-
 // The day and the time of day of the last date read in a column, as their
 // texts and their numbers.
 struct DayMemo {

@@ -321,6 +321,38 @@ class DatabaseImpl final : public Database {
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
+// Where a query's rows go as they are read, whichever storage reads them:
+// Variants, a vector per row...
+struct VariantRows {
+  std::vector<std::vector<Variant>>& rows;
+  std::vector<Variant> row;
+  void begin(int columns) { row.reserve(size_t(columns)); }
+  void end() { rows.push_back(std::move(row)); row = {}; }
+  void null() { row.push_back(Variant::Null()); }
+  void integer(std::int64_t v) { row.push_back(Variant(v)); }
+  void real(double v) { row.push_back(Variant(v)); }
+  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
+  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
+  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
+};
+
+// ... or packed in a block, the texts as the storage gives them (UTF-8).
+struct PackedRows {
+  RowBlock& block;
+  void begin(int) {}
+  void end() {}
+  void null() { block.AddNull(); }
+  void integer(std::int64_t v) { block.AddInteger(v); }
+  void real(double v) { block.AddDouble(v); }
+  void date(TDateTime v) { block.AddDate(v); }
+  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
+  void bytes(const void* data, int n) { block.AddBytes(data, n); }
+};
+
+// SYS_CONTEXT('USERENV', name) of a session.
+Variant UserEnv(const QString& name, const QString& user, const QString& schema, bool internal, const QString& database,
+                std::int64_t sessionId);
+
 // SessionFromHandle finds a session of either storage once registered; a
 // session unregisters itself as it goes.
 void RegisterSessionHandle(const std::shared_ptr<Session>& s);

@@ -1,6 +1,5 @@
 #include "platform/engine/pg/PgSession.h"
 
-#include <QSysInfo>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -111,34 +110,6 @@ bool parseTimestamp(const char* t, int n, TDateTime& dt) {
   return true;
 }
 
-struct VariantOut {
-  std::vector<std::vector<Variant>>& rows;
-  std::vector<Variant> row;
-  void begin(int columns) { row.reserve(size_t(columns)); }
-  void end() {
-    rows.push_back(std::move(row));
-    row = {};
-  }
-  void null() { row.push_back(Variant::Null()); }
-  void integer(std::int64_t v) { row.push_back(Variant(v)); }
-  void real(double v) { row.push_back(Variant(v)); }
-  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
-  void text(const char* t, int n) { row.push_back(Variant(QString::fromUtf8(t, n))); }
-  void bytes(const QByteArray& b) { row.push_back(Variant::FromBytes(b)); }
-};
-
-struct PackedOut {
-  RowBlock& block;
-  void begin(int) {}
-  void end() {}
-  void null() { block.AddNull(); }
-  void integer(std::int64_t v) { block.AddInteger(v); }
-  void real(double v) { block.AddDouble(v); }
-  void date(TDateTime v) { block.AddDate(v); }
-  void text(const char* t, int n) { block.AddText(t, n); }
-  void bytes(const QByteArray& b) { block.AddBytes(b.constData(), int(b.size())); }
-};
-
 // A number as the file storage holds it: an integer when whole and within
 // 64 bits, else a double; in a NUMBER column with a fraction or none (the
 // dataset layer's float fields) a double, unless a double would not hold the
@@ -204,18 +175,21 @@ void readRows(const PgResult& r, const std::vector<Column>& columns, Out& out) {
         case oid::Date: {
           TDateTime dt;
           if (parseTimestamp(t, n, dt)) out.date(dt);
-          else out.text(t, n);
+          else out.text(reinterpret_cast<const unsigned char*>(t), n);
           break;
         }
         case oid::Bytea:
+        {
           // Hex form: \x0a1b...
-          out.bytes(n >= 2 && t[0] == '\\' && t[1] == 'x' ? QByteArray::fromHex(QByteArray::fromRawData(t + 2, n - 2))
-                                                          : QByteArray(t, n));
+          const QByteArray b = n >= 2 && t[0] == '\\' && t[1] == 'x' ? QByteArray::fromHex(QByteArray::fromRawData(t + 2, n - 2))
+                                                                    : QByteArray(t, n);
+          out.bytes(b.constData(), int(b.size()));
           break;
+        }
         default:
           // Oracle reads '' as NULL.
           if (n == 0) out.null();
-          else out.text(t, n);
+          else out.text(reinterpret_cast<const unsigned char*>(t), n);
       }
     }
     out.end();
@@ -549,10 +523,10 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
     for (int i = 0; i < ncol; ++i) result.columns.push_back(describe(r, i, p.tr));
     if (packed && !p.tr.dml) {
       result.packed = std::make_shared<RowBlock>(ncol);
-      PackedOut out{*result.packed};
+      PackedRows out{*result.packed};
       readRows(r, result.columns, out);
     } else {
-      VariantOut out{result.rows, {}};
+      VariantRows out{result.rows, {}};
       result.rows.reserve(size_t(r.Rows()));
       readRows(r, result.columns, out);
     }
@@ -724,12 +698,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       if (depth_ > 1 || savepoints_ > 0) {
         CommitWork();
       } else {
-        if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
-        if (inTx_) finishTransaction("COMMIT");
-        explicit_ = false;
-        pendingBegin_ = false;
-        pending_.clear();
-        ++ended_;
+        endTransaction(true);
       }
       return;
     case sql::SK::Rollback:
@@ -740,12 +709,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       if (depth_ > 1 || savepoints_ > 0) {
         RollbackWork();
       } else {
-        if (broken_) broken_ = false;
-        else if (inTx_) finishTransaction("ROLLBACK");
-        explicit_ = false;
-        pendingBegin_ = false;
-        pending_.clear();
-        ++ended_;
+        endTransaction(false);
       }
       return;
     case sql::SK::Savepoint:
@@ -846,30 +810,29 @@ void PgSession::finishTransaction(const char* command) {
   }
 }
 
+void PgSession::endTransaction(bool commit) {
+  if (broken_) {
+    if (commit) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+    broken_ = false;  // the server rolled it back with the lost connection
+  } else if (inTx_) {
+    finishTransaction(commit ? "COMMIT" : "ROLLBACK");
+  }
+  explicit_ = false;
+  pendingBegin_ = false;
+  pending_.clear();
+  ++ended_;
+}
+
 void PgSession::Commit() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
-  if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
-  explicit_ = false;
-  pendingBegin_ = false;
-  ++ended_;
-  if (inTx_) finishTransaction("COMMIT");
-  pending_.clear();
+  endTransaction(true);
 }
 
 void PgSession::Rollback() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
-  explicit_ = false;
-  pendingBegin_ = false;
-  ++ended_;
-  if (broken_) {
-    // The server already rolled it back with the lost connection.
-    broken_ = false;
-  } else if (inTx_) {
-    finishTransaction("ROLLBACK");
-  }
-  pending_.clear();
+  endTransaction(false);
 }
 
 bool PgSession::InTransaction() const {
@@ -1030,16 +993,7 @@ std::vector<std::vector<Variant>> PgSession::CallTableFunction(int, std::vector<
 
 Variant PgSession::ContextValue(const QString& ns, const QString& name) {
   if (ns != u"USERENV") return Variant::Null();
-  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user_);
-  if (name == u"CURRENT_SCHEMA") return Variant(schema_);
-  if (name == u"LANGUAGE") return Variant(QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
-  if (name == u"TERMINAL" || name == u"HOST") return Variant(QSysInfo::machineHostName().toUpper());
-  if (name == u"OS_USER") return Variant(qEnvironmentVariable("USER"));
-  if (name == u"SESSIONID" || name == u"SID") return Variant(std::int64_t(ServerPid()));
-  if (name == u"DB_NAME" || name == u"INSTANCE_NAME")
-    return conn_ ? Variant(QString::fromUtf8(PQdb(conn_->Raw())).toUpper()) : Variant::Null();
-  if (name == u"ISDBA") return Variant(internal_ ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  return Variant::Null();
+  return UserEnv(name, user_, schema_, internal_, conn_ ? QString::fromUtf8(PQdb(conn_->Raw())) : QString(), ServerPid());
 }
 
 void PgSession::SetPendingError(std::exception_ptr e) {

@@ -140,6 +140,8 @@ class PgSession final : public SessionCore {
   void transactionEnded(bool committed);
   void restartAfterCommit();
   void finishTransaction(const char* command);
+  // Commit or Rollback, or COMMIT or ROLLBACK at the top: the transaction ends.
+  void endTransaction(bool commit);
   void ensureTempTables();
   PgParam toParam(const Variant& v) const;
 
