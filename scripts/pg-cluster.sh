@@ -129,8 +129,10 @@ CONF
   fi
 }
 
+# Stops the server: `fast` keeps the folder sound for the next start;
+# `immediate` skips the shutdown checkpoint, for a folder about to go.
 stop_cluster() {
-  if [ -f "$data/PG_VERSION" ]; then as_owner "$bindir/pg_ctl" -D "$data" -m fast -w stop >/dev/null 2>&1 || true; fi
+  if [ -f "$data/PG_VERSION" ]; then as_owner "$bindir/pg_ctl" -D "$data" -m "${1:-fast}" -w stop >/dev/null 2>&1 || true; fi
 }
 
 conninfo() { echo "host=$dir dbname=postgres user=postgres"; }
@@ -144,7 +146,7 @@ case "$cmd" in
     stop_cluster
     ;;
   remove)
-    stop_cluster
+    stop_cluster immediate
     rm -rf "$dir"
     ;;
   attach)
@@ -153,7 +155,7 @@ case "$cmd" in
       # broken, a half-made folder) is made again.
       [ "$(live_runs)" -eq 0 ] || exit 1
       echo "pg-cluster: making $dir again" >&2
-      stop_cluster
+      stop_cluster immediate
       rm -rf "$dir"
       start_cluster || exit 1
     fi
@@ -164,7 +166,7 @@ case "$cmd" in
   detach)
     rm -f "$runs/$PPID-$(started_at "$PPID")"
     if [ "$(live_runs)" -eq 0 ]; then
-      stop_cluster
+      stop_cluster immediate
       rm -rf "$dir"
     else
       echo "pg-cluster: $dir stays for the runs still using it"
