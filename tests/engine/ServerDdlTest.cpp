@@ -311,12 +311,7 @@ TEST_F(ServerDdl, ErpSchemaReadsAsOnTheFile) {
   for (const QString& name : files) {
     QFile f(dir.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    engine::ScriptSplitter split;
-    std::vector<engine::ScriptStatement> parts;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
-      for (auto& s : split.AddLine(line)) parts.push_back(s);
-    for (auto& s : split.Finish()) parts.push_back(s);
-    for (const auto& s : parts) {
+    for (const auto& s : engine::SplitScript(QString::fromUtf8(f.readAll()))) {
       if (s.text.trimmed().isEmpty()) continue;
       ASSERT_EQ(run(s.text), QString()) << name.toStdString() << ":" << s.line << ": " << s.text.toStdString();
       ++count;

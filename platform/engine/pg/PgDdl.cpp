@@ -328,13 +328,8 @@ QString indexColumns(const QStringList& columns) {
 
 // The statements of a private table's kept DDL: its CREATE first, then its indexes.
 std::vector<StmtP> parseKept(const QString& ddl) {
-  ScriptSplitter split;
-  std::vector<ScriptStatement> parts;
-  for (const QString& line : ddl.split(u'\n'))
-    for (auto& st : split.AddLine(line)) parts.push_back(std::move(st));
-  for (auto& st : split.Finish()) parts.push_back(std::move(st));
   std::vector<StmtP> out;
-  for (const ScriptStatement& p : parts)
+  for (const ScriptStatement& p : SplitScript(ddl))
     if (!p.text.trimmed().isEmpty()) out.push_back(ParseSql(p.text));
   if (out.empty() || out[0]->kind != SK::CreateTable) fail(600, QStringLiteral("internal error: a private table's kept DDL"));
   return out;
