@@ -15,27 +15,27 @@ using engine::pg::PgConnection;
 using testsupport::PgServerSetting;
 
 // Sets or clears an environment variable for one scope.
-class EnvVar {
+class ScopedEnv {
  public:
-  EnvVar(const char* name, std::optional<QByteArray> value) : name_(name) {
+  ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) saved_ = qgetenv(name);
     value ? qputenv(name, *value) : qunsetenv(name);
   }
-  ~EnvVar() { saved_ ? qputenv(name_, *saved_) : qunsetenv(name_); }
+  ~ScopedEnv() { saved_ ? qputenv(name_, *saved_) : qunsetenv(name_); }
 
  private:
   const char* name_;
   std::optional<QByteArray> saved_;
 };
 
-std::unique_ptr<PgConnection> connect(const QString& conninfo) {
+std::unique_ptr<PgConnection> pgConnect(const QString& conninfo) {
   QString error;
   auto c = PgConnection::Connect(conninfo, {}, {}, &error);
   EXPECT_TRUE(c) << error.toStdString();
   return c;
 }
 
-QString one(PgConnection& c, const QString& sql) {
+QString pgScalar(PgConnection& c, const QString& sql) {
   engine::pg::PgResult r = c.Exec(sql);
   EXPECT_TRUE(r.Ok()) << sql.toStdString() << ": " << r.Message().toStdString();
   return r.Ok() && r.Rows() == 1 ? r.Text(0, 0) : QString();
@@ -59,7 +59,7 @@ TEST(PgTestServer, TheEnvironmentNamesTheServerOrSaysWhyThereIsNone) {
       {std::nullopt, QByteArray("  "), State::Missing, "QV_NO_SERVER=1 to skip"},
   };
   for (const Case& c : cases) {
-    EnvVar a("QV_NO_SERVER", c.noServer), b("QV_PG_SERVER", c.pgServer);
+    ScopedEnv a("QV_NO_SERVER", c.noServer), b("QV_PG_SERVER", c.pgServer);
     const PgServerSetting s = testsupport::PgServer();
     SCOPED_TRACE(c.message);
     EXPECT_EQ(s.state, c.state);
@@ -67,7 +67,7 @@ TEST(PgTestServer, TheEnvironmentNamesTheServerOrSaysWhyThereIsNone) {
     if (c.state == State::Ready) EXPECT_EQ(s.conninfo, QString::fromLatin1(server));
   }
   // Without a server a database is not made, and says why.
-  EnvVar a("QV_NO_SERVER", std::nullopt), b("QV_PG_SERVER", std::nullopt);
+  ScopedEnv a("QV_NO_SERVER", std::nullopt), b("QV_PG_SERVER", std::nullopt);
   testsupport::PgTestDatabase db;
   EXPECT_FALSE(db.Ok());
   EXPECT_TRUE(db.Error().contains(QLatin1String("QV_PG_SERVER"))) << db.Error().toStdString();
@@ -95,8 +95,8 @@ TEST(PgTestServer, EachTestGetsItsOwnDatabaseDroppedAfterEvenWhileInUse) {
   QV_REQUIRE_PG_SERVER();
   const QString admin = testsupport::PgServer().conninfo;
   auto exists = [&](const QString& name) {
-    auto c = connect(admin);
-    return c && one(*c, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(name)) == u"1";
+    auto c = pgConnect(admin);
+    return c && pgScalar(*c, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(name)) == u"1";
   };
 
   QString name;
@@ -108,24 +108,24 @@ TEST(PgTestServer, EachTestGetsItsOwnDatabaseDroppedAfterEvenWhileInUse) {
     EXPECT_NE(a.Name(), b.Name());
     name = a.Name();
     {
-      auto c = connect(a.ConnectionString());
+      auto c = pgConnect(a.ConnectionString());
       ASSERT_TRUE(c);
-      EXPECT_EQ(one(*c, QStringLiteral("SELECT current_database()")), name);
+      EXPECT_EQ(pgScalar(*c, QStringLiteral("SELECT current_database()")), name);
       EXPECT_TRUE(c->Exec(QStringLiteral("CREATE TABLE t (id int); INSERT INTO t VALUES (7)")).Ok());
     }
-    auto inB = connect(b.ConnectionString());
+    auto inB = pgConnect(b.ConnectionString());
     ASSERT_TRUE(inB);
-    EXPECT_EQ(one(*inB, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 't'")), QStringLiteral("0"));
+    EXPECT_EQ(pgScalar(*inB, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 't'")), QStringLiteral("0"));
 
     // A copy of a template holds what the template held.
     testsupport::PgTestDatabase copy(a.Name());
     ASSERT_TRUE(copy.Ok()) << copy.Error().toStdString();
-    auto inCopy = connect(copy.ConnectionString());
+    auto inCopy = pgConnect(copy.ConnectionString());
     ASSERT_TRUE(inCopy);
-    EXPECT_EQ(one(*inCopy, QStringLiteral("SELECT id FROM t")), QStringLiteral("7"));
+    EXPECT_EQ(pgScalar(*inCopy, QStringLiteral("SELECT id FROM t")), QStringLiteral("7"));
 
     // A connection left open (a session a test leaked) does not keep its database.
-    leftover = connect(a.ConnectionString());
+    leftover = pgConnect(a.ConnectionString());
     ASSERT_TRUE(leftover);
     ASSERT_TRUE(exists(name));
   }
