@@ -67,18 +67,16 @@ void Catalog::Invalidate() {
   tables_.clear();
 }
 
-void Catalog::load(sqlite3* db) {
-  if (loaded_ == generation_.load()) return;
-  objects_.clear();
-  sequences_.clear();
-  temps_.clear();
+void SqliteCatalogSource::ReadObjects(QHash<QString, int>& objects, std::vector<std::pair<QString, QString>>& temps,
+                                      QStringList& sequences) {
+  sqlite3* db = db_;
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view')", -1, &st,
                          nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
       QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-      if (name.contains(u'.')) objects_.insert(name, type == u"view" ? 2 : 1);
+      if (name.contains(u'.')) objects.insert(name, type == u"view" ? 2 : 1);
     }
   }
   sqlite3_finalize(st);
@@ -87,32 +85,24 @@ void Catalog::load(sqlite3* db) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
       QString ddl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-      objects_.insert(name, 3);
-      temps_.emplace_back(name, ddl);
+      objects.insert(name, 3);
+      temps.emplace_back(name, ddl);
     }
   }
   sqlite3_finalize(st);
   st = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT NAME FROM \"SYS.SEQUENCES\"", -1, &st, nullptr) == SQLITE_OK) {
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-      sequences_.insert(name, name);
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+      sequences << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
   }
   sqlite3_finalize(st);
-  loaded_ = generation_.load();
 }
 
-std::shared_ptr<const TableInfo> Catalog::table(sqlite3* db, const QString& key, bool temp, bool view) {
-  auto it = tables_.find(key);
-  if (it != tables_.end()) return it.value();
-  auto info = std::make_shared<TableInfo>();
-  info->key = key;
-  info->temp = temp;
-  info->view = view;
+std::vector<ColumnInfo> SqliteCatalogSource::ReadColumns(const QString& key, bool temp) {
+  std::vector<ColumnInfo> out;
   QByteArray sql = QStringLiteral("PRAGMA %1.table_info(\"%2\")").arg(temp ? QStringLiteral("temp") : QStringLiteral("main"), key).toUtf8();
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
     while (sqlite3_step(st) == SQLITE_ROW) {
       ColumnInfo c;
       c.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
@@ -120,10 +110,32 @@ std::shared_ptr<const TableInfo> Catalog::table(sqlite3* db, const QString& key,
       c.type = t ? QString::fromUtf8(t) : QString();
       c.kind = KindOfType(c.type, &c.size, &c.precision, &c.scale);
       c.notNull = sqlite3_column_int(st, 3) != 0;
-      info->columns.push_back(c);
+      out.push_back(c);
     }
   }
   sqlite3_finalize(st);
+  return out;
+}
+
+void Catalog::load(CatalogSource& src) {
+  if (loaded_ == generation_.load()) return;
+  objects_.clear();
+  sequences_.clear();
+  temps_.clear();
+  QStringList sequences;
+  src.ReadObjects(objects_, temps_, sequences);
+  for (const QString& name : sequences) sequences_.insert(name, name);
+  loaded_ = generation_.load();
+}
+
+std::shared_ptr<const TableInfo> Catalog::table(CatalogSource& src, const QString& key, bool temp, bool view) {
+  auto it = tables_.find(key);
+  if (it != tables_.end()) return it.value();
+  auto info = std::make_shared<TableInfo>();
+  info->key = key;
+  info->temp = temp;
+  info->view = view;
+  info->columns = src.ReadColumns(key, temp);
   // The catalog is shared by the file's connections: a private table read on
   // a connection that has not made its copy yet is not kept without columns.
   if (info->columns.empty() && temp) return info;
@@ -131,13 +143,13 @@ std::shared_ptr<const TableInfo> Catalog::table(sqlite3* db, const QString& key,
   return info;
 }
 
-std::shared_ptr<const TableInfo> Catalog::ResolveTable(sqlite3* db, const QStringList& name, const QString& schema) {
+std::shared_ptr<const TableInfo> Catalog::ResolveTable(CatalogSource& src, const QStringList& name, const QString& schema) {
   std::lock_guard<std::mutex> lock(mu_);
-  load(db);
+  load(src);
   auto found = [&](const QString& key) -> std::shared_ptr<const TableInfo> {
     auto it = objects_.find(key);
     if (it == objects_.end()) return nullptr;
-    return table(db, key, it.value() == 3, it.value() == 2);
+    return table(src, key, it.value() == 3, it.value() == 2);
   };
   if (name.size() == 2) return found(name[0] + u'.' + name[1]);
   if (name.size() != 1) return nullptr;
@@ -155,9 +167,9 @@ std::shared_ptr<const TableInfo> Catalog::ResolveTable(sqlite3* db, const QStrin
   return hit.isEmpty() ? nullptr : found(hit);
 }
 
-QString Catalog::ResolveSequence(sqlite3* db, const QStringList& name, const QString& schema) {
+QString Catalog::ResolveSequence(CatalogSource& src, const QStringList& name, const QString& schema) {
   std::lock_guard<std::mutex> lock(mu_);
-  load(db);
+  load(src);
   if (name.size() == 2) return sequences_.value(name[0] + u'.' + name[1]);
   if (name.size() != 1) return {};
   if (!schema.isEmpty() && sequences_.contains(schema + u'.' + name[0])) return schema + u'.' + name[0];
@@ -172,9 +184,9 @@ QString Catalog::ResolveSequence(sqlite3* db, const QStringList& name, const QSt
   return hit;
 }
 
-std::vector<std::pair<QString, QString>> Catalog::TempTables(sqlite3* db) {
+std::vector<std::pair<QString, QString>> Catalog::TempTables(CatalogSource& src) {
   std::lock_guard<std::mutex> lock(mu_);
-  load(db);
+  load(src);
   return temps_;
 }
 

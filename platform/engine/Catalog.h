@@ -34,6 +34,31 @@ struct TableInfo {
   const ColumnInfo* Find(const QString& name) const;
 };
 
+// Where a catalog reads the schema from: the storage's own dictionary. Each
+// session has one over its connection (private tables are per connection).
+class CatalogSource {
+ public:
+  virtual ~CatalogSource() = default;
+  // Tables and views by "SCHEMA.NAME" (1 table, 2 view, 3 private table), the
+  // private tables' names with their Oracle DDL, and the sequences' names.
+  virtual void ReadObjects(QHash<QString, int>& objects, std::vector<std::pair<QString, QString>>& temps,
+                           QStringList& sequences) = 0;
+  // A table's or view's columns, in their order, with their Oracle types.
+  virtual std::vector<ColumnInfo> ReadColumns(const QString& key, bool temp) = 0;
+};
+
+// The SQLite file's dictionary on one connection.
+class SqliteCatalogSource final : public CatalogSource {
+ public:
+  explicit SqliteCatalogSource(sqlite3* db) : db_(db) {}
+  void ReadObjects(QHash<QString, int>& objects, std::vector<std::pair<QString, QString>>& temps,
+                   QStringList& sequences) override;
+  std::vector<ColumnInfo> ReadColumns(const QString& key, bool temp) override;
+
+ private:
+  sqlite3* db_;
+};
+
 // Column kind and sizes from an Oracle type text.
 ColumnKind KindOfType(const QString& type, int* size = nullptr, int* precision = nullptr, int* scale = nullptr);
 
@@ -48,15 +73,15 @@ class Catalog {
 
   // Resolves a table or view name as written (1 or 2 parts). Unqualified names
   // look in `schema` first, then SYS, then the one schema holding that name.
-  std::shared_ptr<const TableInfo> ResolveTable(sqlite3* db, const QStringList& name, const QString& schema);
+  std::shared_ptr<const TableInfo> ResolveTable(CatalogSource& src, const QStringList& name, const QString& schema);
   // "SCHEMA.NAME" of a sequence, or empty.
-  QString ResolveSequence(sqlite3* db, const QStringList& name, const QString& schema);
+  QString ResolveSequence(CatalogSource& src, const QStringList& name, const QString& schema);
   // Names of the session-private (global temporary) tables and their DDL.
-  std::vector<std::pair<QString, QString>> TempTables(sqlite3* db);
+  std::vector<std::pair<QString, QString>> TempTables(CatalogSource& src);
 
  private:
-  void load(sqlite3* db);
-  std::shared_ptr<const TableInfo> table(sqlite3* db, const QString& key, bool temp, bool view);
+  void load(CatalogSource& src);
+  std::shared_ptr<const TableInfo> table(CatalogSource& src, const QString& key, bool temp, bool view);
 
   std::mutex mu_;
   std::atomic<int> generation_{1};

@@ -362,7 +362,7 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
         break;
       }
       case SK::Truncate: {
-        auto t = db_->Cat().ResolveTable(conn_, s.table, schema_);
+        auto t = db_->Cat().ResolveTable(source_, s.table, schema_);
         if (!t || t->view) throw OracleError(942, QStringLiteral("table or view does not exist"));
         Exec(QStringLiteral("DELETE FROM %1%2").arg(t->temp ? QStringLiteral("temp.") : QString(), Quote(t->key)));
         break;

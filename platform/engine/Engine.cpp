@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/pg/PgDatabase.h"
 #include "platform/engine/Routines.h"
 #include "platform/rtl/Paths.h"
 
@@ -491,7 +492,15 @@ OpenFiles& openFiles() {
 }
 }  // namespace
 
+bool IsServerName(const QString& name) {
+  static const QRegularExpression server(
+      QStringLiteral("^\\s*(postgres(ql)?://|([a-z_]+\\s*=\\s*\\S*\\s+)*(host|hostaddr|dbname|service)\\s*=)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return server.match(name).hasMatch();
+}
+
 std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
+  if (IsServerName(file)) return pg::OpenServerDatabase(file, create);
   OpenFiles& files = openFiles();
   // One at a time, so that two threads opening one file get one object.
   std::lock_guard<std::mutex> lock(files.mu);
@@ -542,7 +551,7 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
 // ---------------------------------------------------------------- session
 
 SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, sqlite3* conn, QString user, bool internal)
-    : db_(std::move(db)), conn_(conn), user_(std::move(user)), internal_(internal) {
+    : db_(std::move(db)), conn_(conn), source_(conn), user_(std::move(user)), internal_(internal) {
   schema_ = user_;
   ora::RegisterFunctions(conn_, this);
   ensureTempTables();
@@ -787,12 +796,14 @@ void SessionImpl::finalizeOwn() {
 void SessionImpl::ensureTempTables() {
   int gen = db_->Cat().Generation();
   if (tempGeneration_ == gen) return;
-  for (const auto& [name, ddl] : db_->Cat().TempTables(conn_)) {
+  for (const auto& [name, ddl] : db_->Cat().TempTables(source_)) {
     QByteArray b = ddl.toUtf8();
     sqlite3_exec(conn_, b.constData(), nullptr, nullptr, nullptr);
   }
   tempGeneration_ = gen;
 }
+
+Catalog& SessionImpl::Cat() { return db_->Cat(); }
 
 // ---------------------------------------------------------------- transactions
 
@@ -1028,7 +1039,7 @@ Translator::Context SessionImpl::TranslatorContext(const std::function<QString(c
                                                    const std::function<QString(const QStringList&)>& types) {
   Translator::Context c;
   c.catalog = &db_->Cat();
-  c.db = conn_;
+  c.source = &source_;
   c.schema = schema_;
   c.internal = internal_;
   c.variable = variables;

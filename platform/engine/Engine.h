@@ -239,6 +239,11 @@ class ScriptSplitter {
   QChar qClose_;
 };
 
+// Whether a database name is a server's connection string ("postgresql://host/db",
+// "postgres://...", or libpq's keywords such as "host=/run/pg dbname=erp")
+// rather than the path of an embedded database file.
+bool IsServerName(const QString& name);
+
 // The live session behind a raw handle the host passed through the C ABI, or
 // null when the pointer is no open session of this process.
 std::shared_ptr<Session> SessionFromHandle(const void* handle);

@@ -23,10 +23,12 @@ namespace engine {
 class DatabaseImpl;
 struct RoutineDef;
 
-// One translated statement with its prepared SQLite statement.
+// One translated statement with its prepared statement on the storage: the
+// SQLite statement, or what the server session keeps for it.
 struct Prepared {
   Translation tr;
   sqlite3_stmt* stmt = nullptr;
+  std::shared_ptr<void> server;
   bool inUse = false;
   int generation = 0;
   bool columnsReady = false;
@@ -42,7 +44,48 @@ struct Prepared {
 
 struct CacheEntry;
 
-class SessionImpl final : public Session, public FunctionHost {
+// What the PL/SQL interpreter and the stored routines need of a session,
+// whichever storage runs it: the catalog, statements translated and run,
+// rollback points, the transaction's ends and the block cache. The embedded
+// file's session (SessionImpl) and the database server's implement it.
+class SessionCore : public Session, public FunctionHost {
+ public:
+  virtual Catalog& Cat() = 0;
+  virtual CatalogSource& Source() = 0;
+  // Runs translated SQL with bind values given by name; fills `result` (a
+  // query's rows packed when `packed`).
+  virtual void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                           bool packed = false) = 0;
+  // Runs a statement of the storage's own (rollback points) and raises on failure.
+  virtual void Exec(const QString& storageSql) = 0;
+  // A statement translated for this session (cached by its text when `key`
+  // is given). PL/SQL passes the bind names of its variables and their
+  // declared types.
+  virtual std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                               const std::function<QString(const QStringList&)>& variables,
+                                               const std::function<QString(const QStringList&)>& types = {}) = 0;
+  virtual Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                                const std::function<QString(const QStringList&)>& types = {}) = 0;
+  // Implicit savepoints around one statement or block.
+  virtual int BeginAtomic() = 0;
+  virtual void EndAtomic(int id, bool ok) = 0;
+  // COMMIT / ROLLBACK as statements (inside blocks too).
+  virtual void CommitWork() = 0;
+  virtual void RollbackWork() = 0;
+  // The transaction's first write is about to run: `object` is what it
+  // writes or locks, named when another connection holds it past the timeout.
+  virtual void EnsureBegun(const QString& object = QString()) = 0;
+  // A block run with no transaction open is a transaction of its own.
+  virtual bool Idle() const = 0;
+  virtual void BeginImplicitTransaction() = 0;
+  virtual void EndImplicitTransaction(bool ok) = 0;
+  // One interpreted PL/SQL statement against the top-level statement's budget.
+  virtual void ChargeWork() = 0;
+  // Parsed blocks of this session, by their text (the interpreter's own type).
+  virtual QHash<QString, std::shared_ptr<void>>& BlockCache() = 0;
+};
+
+class SessionImpl final : public SessionCore {
  public:
   SessionImpl(std::shared_ptr<DatabaseImpl> db, sqlite3* conn, QString user, bool internal);
   ~SessionImpl() override;
@@ -80,7 +123,11 @@ class SessionImpl final : public Session, public FunctionHost {
   Variant ContextValue(const QString& ns, const QString& name) override;
   void SetPendingError(std::exception_ptr e) override;
 
-  // For the interpreter and the DDL runner.
+  // SessionCore
+  Catalog& Cat() override;
+  CatalogSource& Source() override { return source_; }
+
+  // For the DDL runner, row hooks and table functions.
   sqlite3* Conn() const { return conn_; }
   DatabaseImpl& Db() const { return *db_; }
   bool Internal() const { return internal_; }
@@ -88,9 +135,9 @@ class SessionImpl final : public Session, public FunctionHost {
   // Runs translated SQL with bind values given by name; fills `result` (a
   // query's rows packed when `packed`).
   void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
-                   bool packed = false);
+                   bool packed = false) override;
   // Runs a statement of SQLite's own (transaction control, DDL) and raises on failure.
-  void Exec(const QString& sqliteSql);
+  void Exec(const QString& sqliteSql) override;
   // The engine's own fixed statements that run once or more per statement
   // (rollback points, the row-hook check), prepared once per connection.
   sqlite3_stmt* OwnStatement(const QString& sqliteSql);
@@ -99,28 +146,28 @@ class SessionImpl final : public Session, public FunctionHost {
   // PL/SQL passes the bind names of its variables and their declared types.
   std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
                                        const std::function<QString(const QStringList&)>& variables,
-                                       const std::function<QString(const QStringList&)>& types = {});
+                                       const std::function<QString(const QStringList&)>& types = {}) override;
   Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                        const std::function<QString(const QStringList&)>& types = {});
+                                        const std::function<QString(const QStringList&)>& types = {}) override;
   // Implicit savepoints around one statement or block.
-  int BeginAtomic();
-  void EndAtomic(int id, bool ok);
+  int BeginAtomic() override;
+  void EndAtomic(int id, bool ok) override;
   // COMMIT / ROLLBACK as statements (inside blocks too).
-  void CommitWork();
-  void RollbackWork();
+  void CommitWork() override;
+  void RollbackWork() override;
   bool explicitTransaction() const { return explicit_; }
   // An explicit transaction takes SQLite's write lock at its first write, so
   // that until then each statement reads what others committed (Oracle's read
   // committed) and other connections may write.
   // `object` is what the statement is about to write or lock: a second writer
   // that gives up after the busy timeout names it in its ORA-00054.
-  void EnsureBegun(const QString& object = QString());
+  void EnsureBegun(const QString& object = QString()) override;
   // A block run with no transaction open is a transaction of its own, begun
   // the same way: at its first write (or SELECT ... FOR UPDATE), committed when
   // the block ends, rolled back when it fails.
-  bool Idle() const;
-  void BeginImplicitTransaction();
-  void EndImplicitTransaction(bool ok);
+  bool Idle() const override;
+  void BeginImplicitTransaction() override;
+  void EndImplicitTransaction(bool ok) override;
   [[noreturn]] void RaiseSqlite(int rc, const QString& context, const QString& message = QString(),
                                 const QString& object = QString());
   void SetStatementTime();
@@ -137,9 +184,9 @@ class SessionImpl final : public Session, public FunctionHost {
   // interpreted PL/SQL statements); past it the statement is cancelled with
   // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
   void SetWorkBudget(long long budget);
-  void ChargeWork();
+  void ChargeWork() override;
   // Parsed blocks of this session, by their text (the interpreter's own type).
-  QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
+  QHash<QString, std::shared_ptr<void>>& BlockCache() override { return blockCache_; }
 
  private:
   friend class DatabaseImpl;
@@ -168,6 +215,7 @@ class SessionImpl final : public Session, public FunctionHost {
 
   std::shared_ptr<DatabaseImpl> db_;
   sqlite3* conn_ = nullptr;
+  SqliteCatalogSource source_{nullptr};
   QString user_;
   QString schema_;
   bool internal_ = false;
@@ -259,6 +307,6 @@ using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
 // PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
-void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result);
+void RunBlock(SessionCore& session, const QString& text, const Binds& binds, Result& result);
 
 }  // namespace engine

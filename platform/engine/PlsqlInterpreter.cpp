@@ -56,7 +56,7 @@ struct Frame {
 
 class Interpreter {
  public:
-  Interpreter(SessionImpl& s, Program& prog, const Binds& binds, Result& result)
+  Interpreter(SessionCore& s, Program& prog, const Binds& binds, Result& result)
       : s_(s), prog_(prog), binds_(binds), result_(result) {}
   void Run(const PBlock& b);
 
@@ -92,7 +92,7 @@ class Interpreter {
   bool handles(const Handler& h, const std::exception_ptr& e, const PBlock& b);
   Cursor& cursor(const QString& name);
 
-  SessionImpl& s_;
+  SessionCore& s_;
   Program& prog_;
   const Binds& binds_;
   Result& result_;
@@ -306,7 +306,7 @@ void Interpreter::assign(const Expr& target, const Variant& value) {
 
 std::shared_ptr<Prepared> Interpreter::prepare(const void* key, const Stmt& stmt) {
   auto& slot = prog_.prepared[key];
-  if (!slot || slot->generation != s_.Db().Cat().Generation())
+  if (!slot || slot->generation != s_.Cat().Generation())
     slot = s_.PrepareSql(QString(), stmt, [this](const QStringList& parts) { return variableBind(parts); },
                          [this](const QStringList& parts) { return variableType(parts); });
   return slot;
@@ -319,12 +319,12 @@ void Interpreter::runQuery(const void* key, const Stmt& stmt, Result& r, bool pa
 
 Variant Interpreter::evalSql(const Expr& e) {
   auto& slot = prog_.prepared[&e];
-  if (!slot || slot->generation != s_.Db().Cat().Generation()) {
+  if (!slot || slot->generation != s_.Cat().Generation()) {
     Translator t(s_.TranslatorContext([this](const QStringList& parts) { return variableBind(parts); },
                                       [this](const QStringList& parts) { return variableType(parts); }));
     auto p = std::make_shared<Prepared>();
     p->tr = t.Expression(e);
-    p->generation = s_.Db().Cat().Generation();
+    p->generation = s_.Cat().Generation();
     slot = p;
   }
   Result r;
@@ -560,7 +560,7 @@ void Interpreter::declare(const PBlock& b, Frame& f) {
           d->type = other->type;
         } else {
           QStringList table = d->typeOf.mid(0, d->typeOf.size() - 1);
-          auto t = table.isEmpty() ? nullptr : s_.Db().Cat().ResolveTable(s_.Conn(), table, s_.CurrentSchema());
+          auto t = table.isEmpty() ? nullptr : s_.Cat().ResolveTable(s_.Source(), table, s_.CurrentSchema());
           const ColumnInfo* c = t ? t->Find(d->typeOf.back()) : nullptr;
           if (!c) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(d->typeOf.join(u'.')));
           d->kind = c->kind;
@@ -577,7 +577,7 @@ void Interpreter::declare(const PBlock& b, Frame& f) {
         for (const auto& other : b.decls)
           if (other->cursor && other->name == d->typeOf.join(u'.')) isCursor = true;
         if (!isCursor) {
-          auto t = s_.Db().Cat().ResolveTable(s_.Conn(), d->typeOf, s_.CurrentSchema());
+          auto t = s_.Cat().ResolveTable(s_.Source(), d->typeOf, s_.CurrentSchema());
           if (!t) throw OracleError(6550, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(d->typeOf.join(u'.')));
           d->fields.clear();
           for (const auto& c : t->columns) d->fields << c.name;
@@ -1025,7 +1025,7 @@ void Interpreter::Run(const PBlock& b) {
 
 }  // namespace
 
-void RunBlock(SessionImpl& session, const QString& text, const Binds& binds, Result& result) {
+void RunBlock(SessionCore& session, const QString& text, const Binds& binds, Result& result) {
   auto& cache = session.BlockCache();
   std::shared_ptr<Program> prog = std::static_pointer_cast<Program>(cache.value(text));
   if (!prog) {

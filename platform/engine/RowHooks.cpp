@@ -54,7 +54,7 @@ void SessionImpl::ensureRowHooks(const QString& table) {
     sqlite3_clear_bindings(st);
     if (present == expected) return;
   }
-  auto info = db_->Cat().ResolveTable(conn_, table.split(u'.'), QString());
+  auto info = db_->Cat().ResolveTable(source_, table.split(u'.'), QString());
   if (!info || info->view) return;
   QStringList oldValues, newValues;
   for (const auto& c : info->columns) {
@@ -94,7 +94,7 @@ void SessionImpl::RunRowHook(int id, const QString& event, std::vector<Variant>&
   auto& columns = hookColumns_[id];
   if (columns.first != generation || columns.second.isEmpty()) {
     columns.second.clear();
-    if (auto info = db_->Cat().ResolveTable(conn_, def.table.split(u'.'), QString())) {
+    if (auto info = db_->Cat().ResolveTable(source_, def.table.split(u'.'), QString())) {
       columns.second.reserve(qsizetype(info->columns.size()));
       for (const auto& c : info->columns) columns.second << c.name;
     }

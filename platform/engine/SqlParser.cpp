@@ -1045,7 +1045,14 @@ StmtP Parser::parseCreateTable() {
     break;
   }
   // Storage clauses (TABLESPACE x, PCTFREE n, ...) mean nothing here.
-  while (!AtEnd() && !Peek().IsOp(";")) Next();
+  while (!AtEnd() && !Peek().IsOp(";")) {
+    if (Accept("ON") && Accept("COMMIT")) {
+      if (Accept("PRESERVE")) s->preserveRows = true;
+      else Accept("DELETE");
+      continue;
+    }
+    Next();
+  }
   return s;
 }
 
@@ -1268,7 +1275,8 @@ StmtP Parser::parseGrant(bool revoke) {
   if (revoke) Expect("FROM");
   else Expect("TO");
   s->user = ExpectName();
-  while (AcceptOp(",")) ExpectName();
+  s->grantees << s->user;
+  while (AcceptOp(",")) s->grantees << ExpectName();
   while (!AtEnd() && !Peek().IsOp(";")) Next();
   return s;
 }

@@ -219,7 +219,7 @@ QString Translator::bind(const QString& name) {
 
 std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) {
   QStringList name = n;
-  auto t = ctx_.catalog->ResolveTable(ctx_.db, name, ctx_.schema);
+  auto t = ctx_.catalog->ResolveTable(*ctx_.source, name, ctx_.schema);
   if (!t) throw OracleError(942, QStringLiteral("table or view does not exist: %1").arg(n.join(u'.')));
   static const QSet<QString> privateDictionary = {QStringLiteral("SYS.USERS"), QStringLiteral("SYS.ROLES"),
                                                   QStringLiteral("SYS.ROLE_GRANTS")};
@@ -381,7 +381,7 @@ Translator::Scope Translator::subqueryScope(const Select& q, Scope& parent) {
       src.hints = cteHints_.value(r.name[0]);
       src.alias = Quote(r.alias.isEmpty() ? r.name[0] : r.alias);
     } else if (!r.name.isEmpty() && !(r.name.size() == 1 && ctes_.contains(r.name[0]))) {
-      src.info = ctx_.catalog->ResolveTable(ctx_.db, r.name, ctx_.schema);
+      src.info = ctx_.catalog->ResolveTable(*ctx_.source, r.name, ctx_.schema);
       src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
       if (!src.info) continue;
     } else {
@@ -560,7 +560,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
   // Sequences: seq.NEXTVAL, schema.seq.CURRVAL.
   if (p.size() >= 2 && !e.quoted.back() && (p.back() == u"NEXTVAL" || p.back() == u"CURRVAL")) {
     QStringList seq = p.mid(0, p.size() - 1);
-    QString key = ctx_.catalog->ResolveSequence(ctx_.db, seq, ctx_.schema);
+    QString key = ctx_.catalog->ResolveSequence(*ctx_.source, seq, ctx_.schema);
     if (key.isEmpty()) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq.join(u'.')));
     if (p.back() == u"NEXTVAL") {
       out_.callsRoutines = true;  // it writes the sequence

@@ -14,6 +14,16 @@
 
 namespace engine {
 
+// The SQL the translator writes: SQLite's (the embedded file) or PostgreSQL's
+// (a database server).
+enum class Dialect { Sqlite, Postgres };
+
+// On the server, SYSDATE and USER are parameters the session fills for each
+// statement (the engine's clock, so a clock set for tests or by the console
+// holds there too): the names Translation::params gives them.
+inline QString SysdateParam() { return QStringLiteral("\u0001SYSDATE"); }
+inline QString UserParam() { return QStringLiteral("\u0001USER"); }
+
 // What the tree tells of a result column: its kind and, for text, Oracle's
 // maximum length (0 when it cannot be told, which reports VARCHAR2(4000)).
 struct ColumnHint {
@@ -42,7 +52,8 @@ class Translator {
  public:
   struct Context {
     Catalog* catalog = nullptr;
-    sqlite3* db = nullptr;
+    CatalogSource* source = nullptr;  // the session's dictionary
+    Dialect dialect = Dialect::Sqlite;
     QString schema;          // the session user's schema
     bool internal = false;   // SYS may read the dictionary tables
     // PL/SQL: the bind name standing for a variable written in SQL, or empty.

@@ -617,3 +617,24 @@ TEST(Session, KeptBlockStatementsFollowTheCurrentSchema) {
   EXPECT_EQ(read(), 2);
   EXPECT_EQ(admin->Execute(QStringLiteral("SELECT V FROM TESTE_ESQUEMA")).rows.at(0).at(0).AsInteger(), 2);
 }
+
+// A station's "SERVER NAME" picks the storage: a server's connection string or
+// a database file's path (which may hold '=' or "host" in its folders).
+TEST(Session, ServerNamesAreToldFromFilePaths) {
+  const struct {
+    const char* name;
+    bool server;
+  } cases[] = {
+      {"postgresql://erp.plant/kesto", true},
+      {"postgres://user@10.0.0.5:5433/kesto?sslmode=require", true},
+      {"host=/run/postgresql dbname=kesto", true},
+      {"port=5433 dbname=kesto", true},
+      {"  service=erp", true},
+      {"/var/lib/quorvane/quorvane-demo.db", false},
+      {"quorvane-demo.db", false},
+      {"/srv/host=a/erp.db", false},
+      {"C:\\work\\dbname.db", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::IsServerName(QString::fromUtf8(c.name)), c.server) << c.name;
+}
