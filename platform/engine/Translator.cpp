@@ -126,6 +126,15 @@ void collectNames(const Expr& e, std::vector<const Expr*>& out) {
     for (const auto& o : e.over->order) collectNames(*o.expr, out);
   }
 }
+// The operands of a chain of || (a || b || c), in their order.
+void concatOperands(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == EK::Binary && e.text == u"||") {
+    concatOperands(*e.args[0], out);
+    concatOperands(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
+}
 void conjuncts(const ExprP& e, std::vector<ExprP>& out) {
   if (e->kind == EK::Binary && e->text == u"AND") {
     conjuncts(e->args[0], out);
@@ -585,8 +594,11 @@ QString Translator::name(const Expr& e, Scope& scope) {
       out_.callsRoutines = true;  // it writes the sequence
       if (out_.target.isEmpty()) out_.target = key;
     }
-    if (pg())  // the server's own sequence
-      return QStringLiteral("%1('%2')").arg(p.back().toLower(), tableSql(TableInfo{key}).replace(u'\'', QLatin1String("''")));
+    if (pg()) {  // the server's own sequence, by its quoted name
+      TableInfo sequence;
+      sequence.key = key;
+      return QStringLiteral("%1(%2)").arg(p.back().toLower(), lit(tableSql(sequence)));
+    }
     return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
   }
   if (p.size() == 1) {
@@ -903,16 +915,10 @@ QString Translator::expr(const Expr& e, Scope& scope) {
     case EK::Binary: {
       const QString& op = e.text;
       if (op == u"||") {
+        std::vector<const Expr*> operands;
+        concatOperands(e, operands);
         QStringList parts;
-        std::function<void(const Expr&)> flat = [&](const Expr& x) {
-          if (x.kind == EK::Binary && x.text == u"||") {
-            flat(*x.args[0]);
-            flat(*x.args[1]);
-          } else {
-            parts << expr(x, scope);
-          }
-        };
-        flat(e);
+        for (const Expr* x : operands) parts << expr(*x, scope);
         return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
       }
       if (isArithmetic(e)) return arithmetic(e, scope);
@@ -1487,7 +1493,12 @@ Translation Translator::Statement(const Stmt& s) {
         for (size_t i = 0; i < row.size(); ++i) vals << inputConversion(t->Find(cols[int(i)]), *row[i], scope);
         sqlText += QStringLiteral("VALUES (") + vals.join(QStringLiteral(", ")) + u')';
       } else {
-        sqlText += select(*s.select, nullptr, nullptr);
+        QStringList names;
+        sqlText += select(*s.select, nullptr, pg() ? &names : nullptr);
+        // The server's own message would not be Oracle's.
+        if (pg() && !names.contains(QStringLiteral("*")) && names.size() != cols.size())
+          throw OracleError(names.size() < cols.size() ? 947 : 913,
+                            names.size() < cols.size() ? QStringLiteral("not enough values") : QStringLiteral("too many values"));
       }
       if (!s.returning.empty()) scope.sources.push_back(src);
       sqlText += returning(s, scope);
@@ -1758,17 +1769,20 @@ QString Translator::pgExpr(const Expr& e, Scope& scope, bool* handled) {
       if (op == u"||") {
         // NULL is empty text, and text of only NULLs NULL; numbers and dates
         // as Oracle writes them.
+        std::vector<const Expr*> operands;
+        concatOperands(e, operands);
         QStringList parts;
-        std::function<void(const Expr&)> flat = [&](const Expr& x) {
-          if (x.kind == EK::Binary && x.text == u"||") {
-            flat(*x.args[0]);
-            flat(*x.args[1]);
-          } else if (x.kind != EK::Null) {
-            parts << coerce(x, scope, ColumnKind::Text);
-          }
-        };
-        flat(e);
+        for (const Expr* x : operands)
+          if (x->kind != EK::Null) parts << coerce(*x, scope, ColumnKind::Text);
         if (parts.isEmpty()) return QStringLiteral("CAST(NULL AS text)");
+        // A call takes at most 100 arguments: a longer chain nests its calls.
+        constexpr int kMostArguments = 100;
+        while (parts.size() > kMostArguments) {
+          QStringList grouped;
+          for (int i = 0; i < parts.size(); i += kMostArguments)
+            grouped << QStringLiteral("concat(%1)").arg(parts.mid(i, kMostArguments).join(QStringLiteral(", ")));
+          parts = grouped;
+        }
         return QStringLiteral("nullif(concat(%1), '')").arg(parts.join(QStringLiteral(", ")));
       }
       if (isArithmetic(e)) return pgArithmetic(e, scope);

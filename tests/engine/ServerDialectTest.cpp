@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include "CaseBinds.h"
 #include "platform/engine/Catalog.h"
 #include "platform/engine/OraValue.h"
 #include "platform/engine/SqlAst.h"
@@ -188,6 +189,16 @@ const Case kCases[] = {
      "SELECT TO_CHAR(1e125, '9.99EEEE') A, TO_CHAR(-1234.5, '9.9EEEE') B, TO_CHAR(0.000123, 'FM9.99EEEE') C, "
      "TO_CHAR(0, '9.99EEEE') D, TO_CHAR(9.999, '9.99EEEE') E FROM DUAL",
      "", "A|B|C|D|E\n 1.00E+125|-1.2E+03|1.23E-04| 0.00E+00| 1.00E+01"},
+    // the masks the system's SQL uses beyond the conformance tables (S: Oracle's
+    // sign, which the file storage leaves out)
+    {"number masks", "",
+     "SELECT TO_CHAR(1.5, 'FM990.000') A, TO_CHAR(255, 'XXXX') B, TO_CHAR(12345, '999') C, TO_CHAR(1234.5, '$9,999.99') D, "
+     "TO_CHAR(1234.5, 'S9.9EEEE') E, TO_CHAR(5, 'FM0.') F, TO_CHAR(-0.5, '90.9') G, TO_CHAR(0.5, '999') H FROM DUAL",
+     "", "A|B|C|D|E|F|G|H\n1.500|   FF|####| $1,234.50|+1.2E+03|5.| -0.5|   1"},
+    {"date masks", "",
+     "SELECT TO_CHAR(DATA, 'HH24:MI') A, TO_CHAR(DATA, 'SSSSS') B, TO_CHAR(DATA, 'DDD/YYYY') C, TO_CHAR(DATA, 'DD') D, "
+     "TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI') E, TO_CHAR(TO_DATE('29226', 'SSSSS'), 'HH24:MI:SS') F FROM KESTO.T_A WHERE ID = 2",
+     "", "A|B|C|D|E|F\n13:45|49500|031/2024|31|2024-01-31 13:45|08:07:06"},
     // TRUNC / ROUND of dates and numbers
     {"trunc round", "",
      "SELECT TRUNC(DATA) A, TRUNC(DATA, 'MM') B, ROUND(2.5) C, ROUND(-2.5) D, ROUND(1.005, 2) E, TRUNC(1.99) F, "
@@ -349,6 +360,16 @@ const Case kCases[] = {
     {"update of a date", "", "UPDATE KESTO.T_A SET DATA = DATA + 1 WHERE ID = 2", "", "rows=1",
      "SELECT DATA FROM KESTO.T_A WHERE ID = 2", "DATA\n2024-02-01 13:45:00"},
     {"returning into bind", "", "UPDATE KESTO.T_A SET VALOR = VALOR * 2 WHERE ID = 3 RETURNING VALOR INTO :V", "", ":V=20"},
+    {"insert select of too few columns", "", "INSERT INTO KESTO.T_A SELECT 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00947"},
+    {"order by position 0", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 0", "",
+     "ERROR: SQLSTATE 42P10"},  // ORA-01785
+    {"having without grouping", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B HAVING COUNT(*) > 0", "",
+     "ERROR: SQLSTATE 42803"},  // ORA-00979
+    {"function with too few arguments", "", "SELECT MOD(5) FROM DUAL", "", "ERROR: ORA-00909"},
+    {"unknown column", "", "SELECT XYZ FROM KESTO.T_A", "", "ERROR: SQLSTATE 42703"},  // ORA-00904
+    {"insert returning", "", "INSERT INTO KESTO.T_A (ID, NOME) VALUES (7, 'sete') RETURNING ID INTO :I", "", ":I=7"},
+    {"with query", "", "WITH X AS (SELECT ID, NOME FROM KESTO.T_A WHERE ID < 3) SELECT * FROM X ORDER BY ID DESC", "",
+     "ID|NOME\n2|dois\n1|um"},
     {"select for update", "", "SELECT ID FROM KESTO.T_A WHERE ID = 1 FOR UPDATE NOWAIT", "", "ID\n1"},
 };
 
@@ -369,25 +390,6 @@ const Case kServerOwn[] = {
 // ---------------------------------------------------------------- running
 
 QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
-
-Binds parseBinds(const QString& text) {
-  Binds out;
-  if (text.isEmpty()) return out;
-  for (const QString& item : text.split(u';')) {
-    QString name = item.section(u'=', 0, 0), v = item.section(u'=', 1);
-    Variant value;
-    if (v == u"null") value = Variant::Null();
-    else if (v.startsWith(u'\'')) value = Variant(v.mid(1, v.size() - 2));
-    else if (v.startsWith(QLatin1String("d:"))) {
-      TDateTime dt;
-      ora::ParseIso(v.mid(2), dt);
-      value = Variant::FromDate(dt);
-    } else if (v.contains(u'.')) value = Variant(v.toDouble());
-    else value = Variant(std::int64_t(v.toLongLong()));
-    out.push_back({name.toUpper(), value});
-  }
-  return out;
-}
 
 // A bind as the design sends it: typed by the Variant's kind, '' as NULL.
 PgParam toParam(const Variant& v) {
@@ -511,7 +513,7 @@ class ServerDialect : public ::testing::Test {
       if (name == SysdateParam()) params.push_back(toParam(Variant::FromDate(EncodeDateTime(2024, 3, 15, 10, 20, 30, 0))));
       else if (name == UserParam()) params.push_back(toParam(Variant(QStringLiteral("QUORVANE"))));
       else {
-        auto it = std::find_if(binds.begin(), binds.end(), [&](const auto& b) { return b.name == name; });
+        auto it = std::find_if(binds.begin(), binds.end(), [&](const auto& b) { return b.name.toUpper() == name; });
         if (it == binds.end()) return QStringLiteral("ERROR: ORA-01008: not all variables bound");
         params.push_back(toParam(it->value));
       }
@@ -564,7 +566,7 @@ class ServerDialect : public ::testing::Test {
           ASSERT_FALSE(out.startsWith(QLatin1String("ERROR"))) << c.name << " setup: " << out.toStdString();
         }
       const QString sqlText = QString::fromUtf8(c.sql).replace(QLatin1String("{NUL}"), QString(QChar(0)));
-      expect(run(*conn, sqlText, parseBinds(QString::fromUtf8(c.binds)), nls), c.expected, c.name, "result");
+      expect(run(*conn, sqlText, testsupport::ParseCaseBinds(QString::fromUtf8(c.binds)), nls), c.expected, c.name, "result");
       if (*c.check) expect(run(*conn, QString::fromUtf8(c.check), {}, nls), c.checked, c.name, "afterwards");
       conn->Exec(QStringLiteral("ROLLBACK"));
     }
@@ -612,12 +614,45 @@ TEST_F(ServerDialect, Forms) {
   t = translate("SELECT ID FROM KESTO.T_A FOR UPDATE WAIT 5");
   EXPECT_EQ(t.lockWait, 5);
   EXPECT_TRUE(t.sql.endsWith(QLatin1String(" FOR UPDATE"))) << t.sql.toStdString();
-  try {
-    translate("SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL");
-  } catch (const OracleError& e) {
-    // Not a registered routine in this test program: the name is unknown.
-    EXPECT_TRUE(e.Code() == 904 || e.Code() == 3001) << e.Message().toStdString();
+  // The engine's routines (and its table functions) have no server form yet.
+  for (const char* routine : {"SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL", "SELECT * FROM TABLE(KESTO.PKG_TESTE.LINHAS(3))"}) {
+    try {
+      translate(routine);
+      ADD_FAILURE() << routine << " translated";
+    } catch (const OracleError& e) {
+      EXPECT_EQ(e.Code(), 3001) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QLatin1String("KESTO.PKG_"))) << e.Message().toStdString();
+    }
   }
+}
+
+// Oracle's depth of nesting and lengths of chains run on the server too
+// (a call there takes at most 100 arguments).
+TEST_F(ServerDialect, DepthAndChains) {
+  auto nested = [](const char* open, const char* inner, const char* close, int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < levels; ++i) s += close;
+    return s;
+  };
+  const std::string sums = "SELECT " + nested("(1 + ", "1", ")", 255) + " A FROM DUAL";
+  const std::string nvls = "SELECT " + nested("NVL(NULL, ", "7", ")", 99) + " A FROM DUAL";
+  std::string chain = "SELECT 0", concat = "SELECT 'a'", conjuncts = "SELECT 1 A FROM DUAL WHERE 1 = 1";
+  for (int i = 0; i < 700; ++i) chain += " + 1";
+  chain += " - 0.5 A FROM DUAL";
+  for (int i = 0; i < 250; ++i) concat += " || 'a'";
+  concat += " A FROM DUAL";
+  for (int i = 0; i < 300; ++i) conjuncts += " AND " + std::to_string(i) + " < 300";
+  const std::string length = "SELECT LENGTH(" + concat.substr(7, concat.size() - 7 - 12) + ") A FROM DUAL";
+  const Case cases[] = {
+      {"255 sums", "", sums.c_str(), "", "A\n256"},
+      {"99 NVL", "", nvls.c_str(), "", "A\n7"},
+      {"a chain of 700 sums", "", chain.c_str(), "", "A\n699.5"},
+      {"251 texts joined", "", length.c_str(), "", "A\n251"},
+      {"300 conditions", "", conjuncts.c_str(), "", "A\n1"},
+  };
+  runCases(cases, std::size(cases));
 }
 
 }  // namespace

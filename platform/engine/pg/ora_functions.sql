@@ -258,7 +258,14 @@ DECLARE
   decimals int;
   e int := 0;
   mant numeric := abs(x);
+  body text := regexp_replace(upper(mask), '^FM', '');
 BEGIN
+  IF position('X' IN body) > 0 THEN
+    -- hexadecimal: the server's to_char has no X
+    t := upper(to_hex(round(x)::bigint));
+    IF length(t) > length(body) THEN RETURN repeat('#', length(body) + 1); END IF;
+    RETURN CASE WHEN fm THEN t ELSE lpad(t, length(body) + 1, CASE WHEN body LIKE '0%' THEN '0' ELSE ' ' END) END;
+  END IF;
   IF upper(mask) LIKE '%EEEE%' THEN
     -- one digit, the mask's decimals, an exponent of two digits at least
     decimals := length(regexp_replace(substring(upper(mask) FROM '[.D]([09]*)'), '[^09]', '', 'g'));
@@ -271,10 +278,16 @@ BEGIN
     t := CASE WHEN decimals > 0 THEN to_char(mant, 'FM0.' || repeat('0', decimals)) ELSE to_char(mant, 'FM0') END
          || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e)::text;
     IF nls THEN t := replace(t, '.', dch); END IF;
-    RETURN CASE WHEN x < 0 THEN '-' WHEN fm THEN '' ELSE ' ' END || t;
+    RETURN CASE WHEN x < 0 THEN '-' WHEN body LIKE 'S%' THEN '+' WHEN fm THEN '' ELSE ' ' END || t;
   END IF;
   IF nls THEN m := regexp_replace(regexp_replace(m, '[Gg]', ',', 'g'), '[Dd]', '.', 'g'); END IF;
-  t := to_char(x, m);
+  t := to_char(x, replace(m, '$', ''));
+  -- Oracle fills a number too wide for the mask with # only; its $ stands
+  -- before the first digit
+  IF position('#' IN t) > 0 THEN RETURN repeat('#', length(t)); END IF;
+  IF position('$' IN m) > 0 THEN t := regexp_replace(t, '^( *-?)', '\1$'); END IF;
+  -- a mask ending in its decimal point keeps it ("FM0." gives "5.")
+  IF fm AND body ~ '[.D]$' AND t !~ '\.$' THEN t := t || '.'; END IF;
   IF nls THEN t := translate(t, ',.', gch || dch); END IF;
   RETURN nullif(t, '');
 END $$;
