@@ -573,7 +573,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
     const QString& w = p[0];
     if (w == u"SYSDATE" || w == u"CURRENT_DATE" || w == u"SYSTIMESTAMP" || w == u"CURRENT_TIMESTAMP")
       return pg() ? sysdate() : QStringLiteral("ora_sysdate()");
-    if (w == u"USER") return pg() ? bind(UserParam()) : QStringLiteral("ora_user()");
+    if (w == u"USER") return pg() ? user() : QStringLiteral("ora_user()");
     if (w == u"UID") return QStringLiteral("0");
     if (w == u"ROWNUM") return QStringLiteral("ROW_NUMBER() OVER ()");
     if (w == u"LEVEL") throw OracleError(1788, QStringLiteral("CONNECT BY clause required in this query block"));
@@ -1610,7 +1610,8 @@ QString Translator::lit(const QString& s) {
   return u'\'' + q + u'\'';
 }
 
-QString Translator::sysdate() { return bind(SysdateParam()); }
+QString Translator::sysdate() { return ctx_.stored ? lib("ora_sysdate()") : bind(SysdateParam()); }
+QString Translator::user() { return ctx_.stored ? lib("ora_user()") : bind(UserParam()); }
 
 QString Translator::coerce(const Expr& e, Scope& scope, ColumnKind want) {
   if (e.kind == EK::Null) return QStringLiteral("NULL");
@@ -2037,7 +2038,7 @@ QString Translator::pgFunc(const Expr& e, Scope& scope) {
     need(2, 3);
     auto literalIs = [](const Expr& x, const char* s) { return x.kind == EK::String && x.text.toUpper() == QLatin1String(s); };
     if (literalIs(*e.args[0], "USERENV") && (literalIs(*e.args[1], "SESSION_USER") || literalIs(*e.args[1], "CURRENT_USER")))
-      return bind(UserParam());
+      return user();
     return lib("ora_sys_context(") + coerce(*e.args[0], scope, ColumnKind::Text) + QStringLiteral(", ") +
            coerce(*e.args[1], scope, ColumnKind::Text) + u')';
   }

@@ -61,6 +61,10 @@ class Translator {
     Dialect dialect = Dialect::Sqlite;
     QString schema;          // the session user's schema
     bool internal = false;   // SYS may read the dictionary tables
+    // A query the server keeps (a view's): no binds, so SYSDATE and USER are
+    // the library's ora_sysdate() / ora_user() (the session's settings
+    // qv.sysdate and qv.user_name, else the server's clock and login).
+    bool stored = false;
     // PL/SQL: the bind name standing for a variable written in SQL, or empty.
     std::function<QString(const QStringList& parts)> variable;
     // PL/SQL: the declared type of such a variable (BINARY_DOUBLE, ...), or empty.
@@ -146,7 +150,8 @@ class Translator {
   QString pgArithmeticOperand(const sql::Expr& e, Scope& scope, bool number);
   QString pgExpr(const sql::Expr& e, Scope& scope, bool* handled);
   QString pgCast(const sql::Expr& e, Scope& scope);
-  QString sysdate();
+  QString sysdate();  // SYSDATE of the statement
+  QString user();     // USER
 
   Context ctx_;
   Translation out_;

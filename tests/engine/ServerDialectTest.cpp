@@ -626,6 +626,32 @@ TEST_F(ServerDialect, Forms) {
   }
 }
 
+// A view's query, kept by the server: no binds; SYSDATE and USER are the
+// session's settings.
+TEST_F(ServerDialect, StoredQuery) {
+  Translator::Context ctx;
+  ctx.catalog = &catalog_;
+  ctx.source = &source_;
+  ctx.dialect = Dialect::Postgres;
+  ctx.schema = QStringLiteral("KESTO");
+  ctx.stored = true;
+  const Translation t = Translator(ctx).Statement(*sql::ParseSql(QStringLiteral(
+      "SELECT ID, NVL(NOME, USER) NOME, TRUNC(SYSDATE) - TRUNC(DATA) DIAS, TO_DATE('01/02', 'DD/MM') D FROM KESTO.T_A")));
+  EXPECT_TRUE(t.params.isEmpty()) << t.sql.toStdString();
+  auto conn = connect();
+  ASSERT_TRUE(conn);
+  PgResult made = conn->Exec(QStringLiteral("CREATE VIEW \"KESTO\".\"V_A\" AS ") + t.sql);
+  ASSERT_TRUE(made.Ok()) << made.Message().toStdString() << "\n" << t.sql.toStdString();
+  ASSERT_TRUE(conn->Exec(QStringLiteral("SET qv.sysdate = '2024-03-15 10:20:30'; SET qv.user_name = 'QUORVANE'")).Ok());
+  PgResult r = conn->Exec(QStringLiteral("SELECT \"NOME\", \"DIAS\", \"D\" FROM \"KESTO\".\"V_A\" ORDER BY \"ID\""));
+  ASSERT_TRUE(r.Ok()) << r.Message().toStdString();
+  ASSERT_EQ(r.Rows(), 3);
+  EXPECT_EQ(r.Text(0, 1), QStringLiteral("0"));
+  EXPECT_EQ(r.Text(1, 1), QStringLiteral("44"));
+  EXPECT_EQ(r.Text(2, 0), QStringLiteral("QUORVANE"));
+  EXPECT_EQ(r.Text(0, 2), QStringLiteral("2024-02-01 00:00:00"));
+}
+
 // Oracle's depth of nesting and lengths of chains run on the server too
 // (a call there takes at most 100 arguments).
 TEST_F(ServerDialect, DepthAndChains) {

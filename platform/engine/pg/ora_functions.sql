@@ -10,8 +10,11 @@
 --   qv.nls_date_format        (default DD-MON-RR)
 --   qv.nls_numeric_characters (decimal then group character, default .,)
 --   qv.nls_date_language      (default AMERICAN)
--- and USERENV values the translator does not fill itself from
---   qv.userenv_<name> (e.g. qv.userenv_terminal, qv.userenv_current_schema).
+-- USERENV values the translator does not fill itself from
+--   qv.userenv_<name> (e.g. qv.userenv_terminal, qv.userenv_current_schema),
+-- and, for the queries the server keeps (views), SYSDATE and USER from
+--   qv.sysdate (YYYY-MM-DD HH24:MI:SS) and qv.user_name (else the server's).
+-- A statement's SYSDATE and USER are its binds otherwise.
 
 CREATE SCHEMA IF NOT EXISTS "QV_ORA";
 GRANT USAGE ON SCHEMA "QV_ORA" TO PUBLIC;
@@ -890,6 +893,13 @@ $$;
 
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_sys_guid() RETURNS text
 LANGUAGE sql VOLATILE AS $$ SELECT upper(replace(gen_random_uuid()::text, '-', '')) $$;
+
+-- SYSDATE and USER in a query the server keeps (a view): the session's
+-- clock and user where it set them, else the server's.
+CREATE OR REPLACE FUNCTION "QV_ORA".ora_sysdate() RETURNS timestamp
+LANGUAGE sql STABLE AS $$ SELECT coalesce(CAST(nullif(current_setting('qv.sysdate', true), '') AS timestamp(0)), localtimestamp(0)) $$;
+CREATE OR REPLACE FUNCTION "QV_ORA".ora_user() RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT coalesce(nullif(current_setting('qv.user_name', true), ''), session_user::text) $$;
 
 -- SYS_CONTEXT('USERENV', name) and USERENV(name): what the session set, and
 -- what the server itself knows.
