@@ -127,6 +127,7 @@ struct Select {
   std::vector<SetOp> setOps;
   std::vector<OrderItem> orderBy;
   bool forUpdate = false;
+  int lockWait = -1;  // FOR UPDATE WAIT n: seconds; NOWAIT 0; -1 none given
   ExprP fetchFirst;  // FETCH FIRST n ROWS ONLY
 };
 

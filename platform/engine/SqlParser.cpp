@@ -660,8 +660,9 @@ SelectP Parser::ParseQuery() {
       }
     }
     if (Accept("NOWAIT")) {
+      head->lockWait = 0;
     } else if (Accept("WAIT")) {
-      Next();
+      head->lockWait = std::max(0, Next().text.toInt());
     } else if (Accept("SKIP")) {
       Expect("LOCKED");
     }
