@@ -21,6 +21,24 @@ qv_install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  [[ " ${missing[*]} " == *" postgresql "* ]] && qv_quiet_package_cluster "$sudo"
+  return 0
+}
+
+# The server package makes a cluster of its own ("main", TCP port 5432) and
+# may start it. The tests never use it (CTest starts a private cluster on a
+# socket in a folder of the build's, see scripts/pg-cluster.sh), so the
+# install that made it stops it and leaves it to be started by hand. A
+# cluster that was there before is left alone.
+qv_quiet_package_cluster() {
+  local sudo="$1" version name rest
+  command -v pg_lsclusters >/dev/null || return 0
+  while read -r version name rest; do
+    [ "$name" = main ] || continue
+    $sudo pg_ctlcluster "$version" main stop 2>/dev/null || true
+    [ -f "/etc/postgresql/$version/main/start.conf" ] && echo manual | $sudo tee "/etc/postgresql/$version/main/start.conf" >/dev/null
+  done < <(pg_lsclusters -h 2>/dev/null)
+  return 0
 }
 
 # qv_build BUILD_DIR [cmake options...]

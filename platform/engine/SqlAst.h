@@ -127,6 +127,7 @@ struct Select {
   std::vector<SetOp> setOps;
   std::vector<OrderItem> orderBy;
   bool forUpdate = false;
+  int lockWait = -1;  // FOR UPDATE WAIT n: seconds; NOWAIT 0; -1 none given
   ExprP fetchFirst;  // FETCH FIRST n ROWS ONLY
 };
 
@@ -198,8 +199,11 @@ struct Stmt {
   // numbers, held within the 64-bit range
   long long seqStart = 1, seqIncrement = 1, seqMin = 1, seqMax = std::numeric_limits<long long>::max();
   bool seqHasStart = false, seqCycle = false;
+  // global temporary table: ON COMMIT PRESERVE ROWS (Oracle's default deletes them)
+  bool preserveRows = false;
   // users and roles; the password never goes into any cache or message
   QString user, password, role;
+  QStringList grantees;  // GRANT / REVOKE: every user or role named (user is the first)
   QStringList grants;  // privileges or roles
   QString text;        // COMMENT text, ALTER SESSION value, SAVEPOINT name
   QString param;       // ALTER SESSION parameter

@@ -660,8 +660,9 @@ SelectP Parser::ParseQuery() {
       }
     }
     if (Accept("NOWAIT")) {
+      head->lockWait = 0;
     } else if (Accept("WAIT")) {
-      Next();
+      head->lockWait = std::max(0, Next().text.toInt());
     } else if (Accept("SKIP")) {
       Expect("LOCKED");
     }
@@ -1045,7 +1046,14 @@ StmtP Parser::parseCreateTable() {
     break;
   }
   // Storage clauses (TABLESPACE x, PCTFREE n, ...) mean nothing here.
-  while (!AtEnd() && !Peek().IsOp(";")) Next();
+  while (!AtEnd() && !Peek().IsOp(";")) {
+    if (Accept("ON") && Accept("COMMIT")) {
+      if (Accept("PRESERVE")) s->preserveRows = true;
+      else Accept("DELETE");
+      continue;
+    }
+    Next();
+  }
   return s;
 }
 
@@ -1268,7 +1276,8 @@ StmtP Parser::parseGrant(bool revoke) {
   if (revoke) Expect("FROM");
   else Expect("TO");
   s->user = ExpectName();
-  while (AcceptOp(",")) ExpectName();
+  s->grantees << s->user;
+  while (AcceptOp(",")) s->grantees << ExpectName();
   while (!AtEnd() && !Peek().IsOp(";")) Next();
   return s;
 }

@@ -126,6 +126,15 @@ void collectNames(const Expr& e, std::vector<const Expr*>& out) {
     for (const auto& o : e.over->order) collectNames(*o.expr, out);
   }
 }
+// The operands of a chain of || (a || b || c), in their order.
+void concatOperands(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == EK::Binary && e.text == u"||") {
+    concatOperands(*e.args[0], out);
+    concatOperands(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
+}
 void conjuncts(const ExprP& e, std::vector<ExprP>& out) {
   if (e->kind == EK::Binary && e->text == u"AND") {
     conjuncts(e->args[0], out);
@@ -193,7 +202,6 @@ int arithmeticOperands(const Expr& e, int most) {
 // The operands one ora_arith call takes (SQLite's limit is 127 arguments).
 constexpr int kArithmeticOperands = 100;
 
-QString limitSql(const QStringList& pairs) { return QStringLiteral("ora_rownum_limit(%1)").arg(pairs.join(QStringLiteral(", "))); }
 
 // Aggregates and analytic functions of this query block (not of its subqueries).
 bool aggregatesRows(const Expr& e) {
@@ -209,12 +217,24 @@ bool aggregatesRows(const Expr& e) {
 Translator::Translator(Context ctx) : ctx_(std::move(ctx)) {}
 
 QString Translator::bind(const QString& name) {
+  const QChar mark = pg() ? u'$' : u'?';
   auto it = bindIndex_.find(name);
-  if (it != bindIndex_.end()) return u'?' + QString::number(it.value());
+  if (it != bindIndex_.end()) return mark + QString::number(it.value());
   out_.params << name;
   int idx = int(out_.params.size());
   bindIndex_.insert(name, idx);
-  return u'?' + QString::number(idx);
+  return mark + QString::number(idx);
+}
+
+QString Translator::limitSql(const QStringList& pairs) {
+  if (!pg()) return QStringLiteral("ora_rownum_limit(%1)").arg(pairs.join(QStringLiteral(", ")));
+  QStringList ops, bounds;
+  for (int i = 0; i + 1 < pairs.size(); i += 2) {
+    ops << pairs[i];
+    bounds << pairs[i + 1];
+  }
+  return QStringLiteral("\"QV_ORA\".ora_rownum_limit(ARRAY[%1]::text[], ARRAY[%2]::numeric[])")
+      .arg(ops.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")));
 }
 
 std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) {
@@ -228,7 +248,14 @@ std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) 
   return t;
 }
 
-QString Translator::tableSql(const TableInfo& t) { return (t.temp ? QStringLiteral("temp.") : QString()) + Quote(t.key); }
+QString Translator::tableSql(const TableInfo& t) {
+  if (pg()) {
+    // Private tables are the connection's own, in pg_temp under their whole name.
+    if (t.temp) return QStringLiteral("pg_temp.") + Quote(t.key);
+    return Quote(t.key.section(u'.', 0, 0)) + u'.' + Quote(t.key.section(u'.', 1));
+  }
+  return (t.temp ? QStringLiteral("temp.") : QString()) + Quote(t.key);
+}
 
 // ---------------------------------------------------------------- scope lookups
 
@@ -545,17 +572,18 @@ QString Translator::name(const Expr& e, Scope& scope) {
   if (p.size() == 1 && !anyQuoted) {
     const QString& w = p[0];
     if (w == u"SYSDATE" || w == u"CURRENT_DATE" || w == u"SYSTIMESTAMP" || w == u"CURRENT_TIMESTAMP")
-      return QStringLiteral("ora_sysdate()");
-    if (w == u"USER") return QStringLiteral("ora_user()");
+      return pg() ? sysdate() : QStringLiteral("ora_sysdate()");
+    if (w == u"USER") return pg() ? user() : QStringLiteral("ora_user()");
     if (w == u"UID") return QStringLiteral("0");
     if (w == u"ROWNUM") return QStringLiteral("ROW_NUMBER() OVER ()");
     if (w == u"LEVEL") throw OracleError(1788, QStringLiteral("CONNECT BY clause required in this query block"));
     if (w == u"ROWID") {
-      if (scope.sources.size() == 1) return scope.sources[0].alias + QStringLiteral(".ROWID");
-      return QStringLiteral("ROWID");
+      const QString rowid = pg() ? QStringLiteral("\"ROWID\"") : QStringLiteral("ROWID");
+      if (scope.sources.size() == 1 && !scope.sources[0].alias.isEmpty()) return scope.sources[0].alias + u'.' + rowid;
+      return rowid;
     }
-    if (w == u"TRUE" && ctx_.variable) return QStringLiteral("1");
-    if (w == u"FALSE" && ctx_.variable) return QStringLiteral("0");
+    if (w == u"TRUE" && ctx_.variable) return pg() ? QStringLiteral("true") : QStringLiteral("1");
+    if (w == u"FALSE" && ctx_.variable) return pg() ? QStringLiteral("false") : QStringLiteral("0");
   }
   // Sequences: seq.NEXTVAL, schema.seq.CURRVAL.
   if (p.size() >= 2 && !e.quoted.back() && (p.back() == u"NEXTVAL" || p.back() == u"CURRVAL")) {
@@ -566,6 +594,11 @@ QString Translator::name(const Expr& e, Scope& scope) {
       out_.callsRoutines = true;  // it writes the sequence
       if (out_.target.isEmpty()) out_.target = key;
     }
+    if (pg()) {  // the server's own sequence, by its quoted name
+      TableInfo sequence;
+      sequence.key = key;
+      return QStringLiteral("%1(%2)").arg(p.back().toLower(), lit(tableSql(sequence)));
+    }
     return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
   }
   if (p.size() == 1) {
@@ -574,7 +607,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
         int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
         if (id >= 0) return call(id, e, scope);
       }
-      if (p[0] == u"ROWID") return QStringLiteral("ROWID");
+      if (p[0] == u"ROWID") return pg() ? QStringLiteral("\"ROWID\"") : QStringLiteral("ROWID");
       return Quote(p[0]);
     }
     QString v = ctx_.variable(p);
@@ -588,7 +621,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
     for (Scope* s = &scope; s; s = s->parent)
       for (const auto& src : s->sources)
         if (src.alias == q) {
-          if (p[1] == u"ROWID" && !e.quoted[1]) return q + QStringLiteral(".ROWID");
+          if (p[1] == u"ROWID" && !e.quoted[1]) return q + (pg() ? QStringLiteral(".\"ROWID\"") : QStringLiteral(".ROWID"));
           return q + u'.' + Quote(p[1]);
         }
     if (ctx_.variable) {
@@ -619,6 +652,8 @@ QString Translator::call(int id, const Expr& e, Scope& scope) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.function)
     throw OracleError(904, QStringLiteral("\"%1\": invalid identifier (a procedure is no function)").arg(def.name));
+  // The engine's routines run in the engine: the server cannot call them back.
+  if (pg()) throw OracleError(3001, QStringLiteral("unimplemented feature: %1 in SQL on the server storage").arg(def.name));
   std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6553);
   // Parameters left out take their defaults in the routine call.
   QStringList list{QString::number(id)};
@@ -636,6 +671,7 @@ QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
   if (id < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(f.parts.join(u'.')));
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.IsTableFunction()) throw notRows();
+  if (pg()) throw OracleError(3001, QStringLiteral("unimplemented feature: TABLE(%1) on the server storage").arg(def.name));
   std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
   // Parameters left out take their defaults in the call, as a function's do.
   QStringList args;
@@ -669,6 +705,10 @@ QString Translator::over(const Over& o, Scope& scope) {
 }
 
 QString Translator::func(const Expr& e, Scope& scope) {
+  if (pg()) {
+    QString sql = pgFunc(e, scope);
+    if (!sql.isEmpty()) return sql;
+  }
   QString n = e.parts.join(u'.');
   auto args = [&](size_t from = 0) {
     QStringList a;
@@ -846,6 +886,11 @@ void Translator::appendArithmetic(const Expr& e, Scope& scope, QString& program,
 }
 
 QString Translator::expr(const Expr& e, Scope& scope) {
+  if (pg()) {
+    bool handled = false;
+    QString sql = pgExpr(e, scope, &handled);
+    if (handled) return sql;
+  }
   switch (e.kind) {
     case EK::Null:
       return QStringLiteral("NULL");
@@ -870,16 +915,10 @@ QString Translator::expr(const Expr& e, Scope& scope) {
     case EK::Binary: {
       const QString& op = e.text;
       if (op == u"||") {
+        std::vector<const Expr*> operands;
+        concatOperands(e, operands);
         QStringList parts;
-        std::function<void(const Expr&)> flat = [&](const Expr& x) {
-          if (x.kind == EK::Binary && x.text == u"||") {
-            flat(*x.args[0]);
-            flat(*x.args[1]);
-          } else {
-            parts << expr(x, scope);
-          }
-        };
-        flat(e);
+        for (const Expr* x : operands) parts << expr(*x, scope);
         return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
       }
       if (isArithmetic(e)) return arithmetic(e, scope);
@@ -970,6 +1009,8 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     src.hints = coreHints_.value(r.sub.get());
     if (names.contains(QStringLiteral("*"))) src.any = true;
     src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
+    // The server names every derived table.
+    if (src.alias.isEmpty() && pg()) src.alias = Quote(QStringLiteral("qv$s%1").arg(++derivedTables_));
     if (!src.alias.isEmpty()) sqlText += QStringLiteral(" AS ") + src.alias;
   } else if (r.function) {
     sqlText = tableFunction(*r.function, scope, src);
@@ -1024,7 +1065,8 @@ QString Translator::select(const Select& s, Scope* parent, QStringList* outNames
     }
     if (s.fetchFirst) {
       Scope none;
-      body += QStringLiteral(" LIMIT ") + limitSql({QStringLiteral("'F'"), expr(*s.fetchFirst, none)});
+      body += QStringLiteral(" LIMIT ") +
+              limitSql({QStringLiteral("'F'"), pg() ? coerce(*s.fetchFirst, none, ColumnKind::Float) : expr(*s.fetchFirst, none)});
     }
   }
   ctes_ = savedCtes;
@@ -1050,7 +1092,7 @@ QStringList Translator::takeRownum(std::vector<ExprP>& where, Scope* parent) {
       if (containsRownum(bound)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
       Scope none;
       none.parent = parent;
-      pairs << literal(op) << expr(bound, none);
+      pairs << literal(op) << (pg() ? coerce(bound, none, ColumnKind::Float) : expr(bound, none));
       it = where.erase(it);
       continue;
     }
@@ -1161,7 +1203,8 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
         int idx = order[k];
         auto oc = outerConds.find(idx);
         if (oc == outerConds.end()) {
-          if (k > 0) from += QStringLiteral(", ");
+          // On the server a comma binds looser than the joins after it.
+          if (k > 0) from += pg() ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
           from += sourceSql[size_t(idx)];
         } else {
           from += QStringLiteral(" LEFT JOIN ") + sourceSql[size_t(idx)] + QStringLiteral(" ON ") + expr(*andAll(oc->second), scope);
@@ -1169,6 +1212,11 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
       }
     }
   }
+
+  // DUAL alone: the server's SELECT without FROM.
+  const bool dualOnly = pg() && s.from.size() == 1 && scope.sources.size() == 1 && scope.sources[0].info &&
+                        scope.sources[0].info->key == u"SYS.DUAL";
+  if (dualOnly) from.clear();
 
   // ROWNUM counts rows as the WHERE clause passes them, before they are
   // grouped, aggregated, made distinct or windowed: such a block reads from the
@@ -1220,7 +1268,8 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
         if (src.any) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM with * over a query of unknown columns"));
         QStringList cols = src.cols;
         if (src.info)
-          for (const auto& c : src.info->columns) cols << c.name;
+          for (const auto& c : src.info->columns)
+            if (!(pg() && c.name == u"ROWID")) cols << c.name;
         for (const auto& c : cols) {
           parts << column(src.alias + u'.' + Quote(c)) + QStringLiteral(" AS ") + Quote(c);
           starNames[i] << c;
@@ -1247,8 +1296,29 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
       if (outNames) *outNames << starNames[i];
       continue;
     }
+    if (it.expr->kind == EK::Star && pg()) {
+      // The server's tables have the hidden column ROWID: their columns are
+      // listed from the catalog.
+      QStringList parts;
+      bool tables = false;
+      for (const auto& src : scope.sources) {
+        if (!it.expr->parts.isEmpty() && src.alias != Quote(it.expr->parts.back())) continue;
+        if (src.info && dualOnly) {
+          parts << QStringLiteral("'X' AS \"DUMMY\"");
+          tables = true;
+        } else if (src.info) {
+          for (const auto& c : src.info->columns)
+            if (c.name != u"ROWID") parts << src.alias + u'.' + Quote(c.name);
+          tables = true;
+        } else {
+          parts << (src.alias.isEmpty() ? QStringLiteral("*") : src.alias + QStringLiteral(".*"));
+        }
+      }
+      if (tables) items << parts.join(QStringLiteral(", "));
+    }
     if (it.expr->kind == EK::Star) {
-      items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
+      if (items.size() == int(i) || !pg())
+        items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
       if (outNames) {
         bool expanded = false;
         for (const auto& src : scope.sources) {
@@ -1297,11 +1367,12 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     if (!s.orderBy.empty()) out += QStringLiteral(" ORDER BY ") + orderBy(s.orderBy, scope);
     if (s.fetchFirst) {
       Scope none;
-      rownum << QStringLiteral("'F'") << expr(*s.fetchFirst, none);
+      rownum << QStringLiteral("'F'") << (pg() ? coerce(*s.fetchFirst, none, ColumnKind::Float) : expr(*s.fetchFirst, none));
     }
     if (!rownum.isEmpty()) out += QStringLiteral(" LIMIT ") + limitSql(rownum);
   } else if (!rownum.isEmpty()) {
     out = QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" LIMIT ") + limitSql(rownum) + u')';
+    if (pg()) out += QStringLiteral(" AS \"qv$l\"");  // the server names every derived table
   }
   return out;
 }
@@ -1309,6 +1380,22 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
 // ---------------------------------------------------------------- DML
 
 QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Scope& scope) {
+  if (pg() && col && value.kind != EK::Null) {
+    // The column's type takes the value (rounding to its scale, refusing what
+    // its precision or length does not hold); Oracle's conversions come first.
+    switch (col->kind) {
+      case ColumnKind::DateTime:
+      case ColumnKind::Text:
+        return coerce(value, scope, col->kind);
+      case ColumnKind::Integer:
+      case ColumnKind::BCD:
+      case ColumnKind::Float:
+        if (BinaryOfType(col->type)) return QStringLiteral("CAST(%1 AS float8)").arg(coerce(value, scope, ColumnKind::Float));
+        return value.kind == EK::Number ? expr(value, scope) : coerce(value, scope, ColumnKind::Float);
+      default:
+        break;
+    }
+  }
   QString v = expr(value, scope);
   if (!col || value.kind == EK::Null) return v;
   switch (col->kind) {
@@ -1347,6 +1434,10 @@ QString Translator::dmlWhere(const Stmt& s, const Source& target, Scope& scope) 
   ExprP rest = andAll(where);
   if (rownum.isEmpty()) return QStringLiteral(" WHERE ") + expr(*s.where, scope);
   // "WHERE ROWNUM = 1": the first rows that pass the other conditions.
+  if (pg())
+    return QStringLiteral(" WHERE \"ROWID\" IN (SELECT \"ROWID\" FROM %1 AS %2%3 LIMIT %4)")
+        .arg(tableSql(*target.info), target.alias, rest ? QStringLiteral(" WHERE ") + expr(*rest, scope) : QString(),
+             limitSql(rownum));
   return QStringLiteral(" WHERE ROWID IN (SELECT ROWID FROM %1 AS %2%3 LIMIT %4)")
       .arg(tableSql(*target.info), target.alias, rest ? QStringLiteral(" WHERE ") + expr(*rest, scope) : QString(),
            limitSql(rownum));
@@ -1363,6 +1454,7 @@ QString Translator::returning(const Stmt& s, Scope& scope) {
 Translation Translator::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
+  derivedTables_ = 0;
   coreHints_.clear();
   cteHints_.clear();
   quotedAliases_.clear();
@@ -1373,7 +1465,9 @@ Translation Translator::Statement(const Stmt& s) {
     case SK::Select: {
       out_.query = true;
       out_.forUpdate = s.select->forUpdate;
+      out_.lockWait = s.select->forUpdate ? s.select->lockWait : -1;
       out_.sql = select(*s.select, nullptr, nullptr);
+      if (pg() && out_.forUpdate) out_.sql += out_.lockWait == 0 ? QStringLiteral(" FOR UPDATE NOWAIT") : QStringLiteral(" FOR UPDATE");
       break;
     }
     case SK::Insert: {
@@ -1382,7 +1476,8 @@ Translation Translator::Statement(const Stmt& s) {
       const auto& t = src.info;
       QStringList cols = s.columns;
       if (cols.isEmpty())
-        for (const auto& c : t->columns) cols << c.name;
+        for (const auto& c : t->columns)
+          if (!(pg() && c.name == u"ROWID")) cols << c.name;  // the server's hidden column fills itself
       for (const auto& c : cols)
         if (!t->Find(c)) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c));
       QStringList qcols;
@@ -1398,7 +1493,12 @@ Translation Translator::Statement(const Stmt& s) {
         for (size_t i = 0; i < row.size(); ++i) vals << inputConversion(t->Find(cols[int(i)]), *row[i], scope);
         sqlText += QStringLiteral("VALUES (") + vals.join(QStringLiteral(", ")) + u')';
       } else {
-        sqlText += select(*s.select, nullptr, nullptr);
+        QStringList names;
+        sqlText += select(*s.select, nullptr, pg() ? &names : nullptr);
+        // The server's own message would not be Oracle's.
+        if (pg() && !names.contains(QStringLiteral("*")) && names.size() != cols.size())
+          throw OracleError(names.size() < cols.size() ? 947 : 913,
+                            names.size() < cols.size() ? QStringLiteral("not enough values") : QStringLiteral("too many values"));
       }
       if (!s.returning.empty()) scope.sources.push_back(src);
       sqlText += returning(s, scope);
@@ -1451,10 +1551,519 @@ Translation Translator::Statement(const Stmt& s) {
 Translation Translator::Expression(const Expr& e) {
   out_ = Translation();
   bindIndex_.clear();
+  derivedTables_ = 0;
   Scope scope;
   out_.query = true;
   out_.sql = QStringLiteral("SELECT ") + expr(e, scope);
   return std::move(out_);
+}
+
+
+// ---------------------------------------------------------------- server dialect
+//
+// PostgreSQL's SQL from the same tree. Names are quoted and schema-qualified,
+// binds are $n, SYSDATE and USER are binds the session fills. The server's
+// own operators and functions stand where they are exactly Oracle's (numeric
+// arithmetic is exact); the rest are the library's functions in "QV_ORA"
+// (pg/ora_functions.sql), named with their schema. The server types strictly:
+// where Oracle converts implicitly (text compared with a number, a number
+// written into text) the conversion is written out, from the kinds the tree
+// tells; a bind's type is the session's, so a bind meets its context through
+// the library's conversions, which take every type.
+
+namespace {
+
+constexpr const char* kLib = "\"QV_ORA\".";
+
+enum class Cat { Text, Number, Date, Other };
+Cat catOf(ColumnKind k) {
+  switch (k) {
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+      return Cat::Text;
+    case ColumnKind::Integer:
+    case ColumnKind::Float:
+    case ColumnKind::BCD:
+      return Cat::Number;
+    case ColumnKind::DateTime:
+      return Cat::Date;
+    default:
+      return Cat::Other;
+  }
+}
+bool isIntegerLiteral(const Expr& e) {
+  if (e.kind != EK::Number || e.binary || e.text.isEmpty()) return false;
+  for (int i = e.text.startsWith(u'-') ? 1 : 0; i < e.text.size(); ++i)
+    if (!e.text[i].isDigit()) return false;
+  return true;
+}
+QString lib(const char* fn) { return QLatin1String(kLib) + QLatin1String(fn); }
+
+}  // namespace
+
+QString Translator::lit(const QString& s) {
+  if (!pg()) return literal(s);
+  if (s.contains(QChar(0)))
+    throw OracleError(3001, QStringLiteral("unimplemented feature: a NUL character in text on the server storage"));
+  QString q = s;
+  q.replace(u'\'', QLatin1String("''"));
+  return u'\'' + q + u'\'';
+}
+
+QString Translator::sysdate() { return ctx_.stored ? lib("ora_sysdate()") : bind(SysdateParam()); }
+QString Translator::user() { return ctx_.stored ? lib("ora_user()") : bind(UserParam()); }
+
+QString Translator::coerce(const Expr& e, Scope& scope, ColumnKind want) {
+  if (e.kind == EK::Null) return QStringLiteral("NULL");
+  bool known;
+  const ColumnKind k = hint(e, scope, &known);
+  const Cat to = catOf(want);
+  if (known && catOf(k) == to) return expr(e, scope);
+  // A string literal is of no type yet: the server reads it as a number itself
+  // (a malformed one is ORA-01722 through its SQLSTATE 22P02) only where the
+  // context says so; here it goes through Oracle's reading.
+  switch (to) {
+    case Cat::Number:
+      if (known && catOf(k) == Cat::Date) return expr(e, scope);  // the server refuses it, as Oracle does
+      return lib("ora_to_number(") + expr(e, scope) + u')';
+    case Cat::Text:
+      return lib("ora_to_char(") + expr(e, scope) + u')';
+    case Cat::Date:
+      if (known && catOf(k) == Cat::Number) return expr(e, scope);
+      return lib("ora_to_date(") + expr(e, scope) + QStringLiteral(", NULL, NULL, ") + sysdate() + u')';
+    default:
+      return expr(e, scope);
+  }
+}
+
+std::pair<QString, QString> Translator::comparable(const Expr& a, const Expr& b, Scope& scope) {
+  bool ka, kb;
+  const ColumnKind A = hint(a, scope, &ka), B = hint(b, scope, &kb);
+  const Cat ca = catOf(A), cb = catOf(B);
+  // Text meets a number or a date as that number or date (Oracle converts the
+  // text); a bind takes the kind of what it is compared with.
+  if (ka && kb) {
+    if (ca == Cat::Text && (cb == Cat::Number || cb == Cat::Date)) return {coerce(a, scope, B), expr(b, scope)};
+    if (cb == Cat::Text && (ca == Cat::Number || ca == Cat::Date)) return {expr(a, scope), coerce(b, scope, A)};
+  } else if (ka && b.kind == EK::Bind && ca != Cat::Other) {
+    return {expr(a, scope), coerce(b, scope, A)};
+  } else if (kb && a.kind == EK::Bind && cb != Cat::Other) {
+    return {coerce(a, scope, B), expr(b, scope)};
+  }
+  return {expr(a, scope), expr(b, scope)};
+}
+
+QStringList Translator::unify(const std::vector<const Expr*>& items, Scope& scope) {
+  bool found = false;
+  ColumnKind kind = ColumnKind::Text;
+  for (const Expr* x : items) {
+    if (x->kind == EK::Null) continue;
+    bool k;
+    ColumnKind c = hint(*x, scope, &k);
+    if (k && catOf(c) != Cat::Other) {
+      kind = c;
+      found = true;
+      break;
+    }
+  }
+  QStringList out;
+  for (const Expr* x : items) out << (found ? coerce(*x, scope, kind) : expr(*x, scope));
+  return out;
+}
+
+QString Translator::pgArithmeticOperand(const Expr& e, Scope& scope, bool number) {
+  if (isArithmetic(e)) return pgArithmetic(e, scope);
+  // Integer literals compute as numeric: exact past 32 and 64 bits.
+  if (isIntegerLiteral(e)) return u'(' + e.text + QStringLiteral("::numeric)");
+  if (!number) return expr(e, scope);
+  bool known;
+  ColumnKind k = hint(e, scope, &known);
+  if (known && catOf(k) == Cat::Number) return expr(e, scope);
+  return coerce(e, scope, ColumnKind::Float);
+}
+
+QString Translator::pgArithmetic(const Expr& e, Scope& scope) {
+  if (e.kind == EK::Unary) return QStringLiteral("(- ") + pgArithmeticOperand(*e.args[0], scope, true) + u')';
+  const QChar op = e.text[0];
+  const Expr& a = *e.args[0];
+  const Expr& b = *e.args[1];
+  if (binaryOf(e, scope))  // BINARY_DOUBLE and BINARY_FLOAT: the server's float8
+    return QStringLiteral("(CAST(%1 AS float8) %2 CAST(%3 AS float8))")
+        .arg(pgArithmeticOperand(a, scope, true), QString(op), pgArithmeticOperand(b, scope, true));
+  bool ka, kb;
+  const Cat ca = catOf(hint(a, scope, &ka)), cb = catOf(hint(b, scope, &kb));
+  const bool dateA = ka && ca == Cat::Date, dateB = kb && cb == Cat::Date;
+  if (op == u'+' || op == u'-') {
+    if (dateA && dateB && op == u'-')
+      return lib("ora_date_diff(") + expr(a, scope) + QStringLiteral(", ") + expr(b, scope) + u')';
+    if (dateA) {
+      QString days = pgArithmeticOperand(b, scope, true);
+      return lib("ora_date_add(") + expr(a, scope) + QStringLiteral(", ") + (op == u'-' ? QStringLiteral("- ") + days : days) + u')';
+    }
+    if (dateB && op == u'+')
+      return lib("ora_date_add(") + expr(b, scope) + QStringLiteral(", ") + pgArithmeticOperand(a, scope, true) + u')';
+    const bool numA = (ka && ca == Cat::Number) || a.kind == EK::String || isArithmetic(a);
+    const bool numB = (kb && cb == Cat::Number) || b.kind == EK::String || isArithmetic(b);
+    if (!numA || !numB) {
+      // A bind (or another value of a type only the server knows): the
+      // library's operator of its types (a date plus days, ...).
+      return lib(op == u'+' ? "ora_add(" : "ora_sub(") + pgArithmeticOperand(a, scope, numA) + QStringLiteral(", ") +
+             pgArithmeticOperand(b, scope, numB) + u')';
+    }
+  }
+  if (op == u'/')
+    return lib("ora_div(") + pgArithmeticOperand(a, scope, true) + QStringLiteral(", ") + pgArithmeticOperand(b, scope, true) + u')';
+  return u'(' + pgArithmeticOperand(a, scope, true) + u' ' + op + u' ' + pgArithmeticOperand(b, scope, true) + u')';
+}
+
+QString Translator::pgCast(const Expr& e, Scope& scope) {
+  const QString t = e.text.toUpper().simplified();
+  const int open = int(t.indexOf(u'('));
+  const QString base = (open < 0 ? t : t.left(open)).trimmed();
+  const QStringList parts = open < 0 ? QStringList() : t.mid(open + 1).remove(u')').split(u',');
+  const Expr& v = *e.args[0];
+  if (base == u"VARCHAR2" || base == u"VARCHAR" || base == u"NVARCHAR2" || base == u"CHAR" || base == u"NCHAR" ||
+      base == u"CLOB") {
+    const QString size = parts.value(0).trimmed().section(u' ', 0, 0);
+    const QString type = base == u"CLOB" || size.isEmpty() ? QStringLiteral("text")
+                         : base.endsWith(QLatin1String("CHAR")) && !base.contains(QLatin1String("VAR"))
+                             ? QStringLiteral("char(%1)").arg(size.toInt())
+                             : QStringLiteral("varchar(%1)").arg(size.toInt());
+    return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Text), type);
+  }
+  if (base == u"DATE") return QStringLiteral("CAST(%1 AS timestamp(0))").arg(coerce(v, scope, ColumnKind::DateTime));
+  if (base == u"TIMESTAMP") return QStringLiteral("CAST(%1 AS timestamp)").arg(coerce(v, scope, ColumnKind::DateTime));
+  if (base == u"BINARY_DOUBLE" || base == u"BINARY_FLOAT")
+    return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Float), base == u"BINARY_DOUBLE" ? QStringLiteral("float8") : QStringLiteral("float4"));
+  QString type = QStringLiteral("numeric");
+  if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT") type = QStringLiteral("numeric(38,0)");
+  else if (open > 0 && (base == u"NUMBER" || base == u"NUMERIC" || base == u"DECIMAL" || base == u"DEC")) {
+    const QString p = parts.value(0).trimmed();
+    const long long precision = p == u"*" ? 38 : p.toLongLong();
+    if (precision < 1 || precision > 38)
+      throw OracleError(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
+    type = QStringLiteral("numeric(%1,%2)").arg(precision).arg(parts.size() > 1 ? parts[1].trimmed().toLongLong() : 0);
+  }
+  return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Float), type);
+}
+
+QString Translator::pgExpr(const Expr& e, Scope& scope, bool* handled) {
+  *handled = true;
+  switch (e.kind) {
+    case EK::Number:
+      if (e.binary) return QStringLiteral("CAST(%1 AS float8)").arg(e.kind == EK::Number && e.binary == kBinaryFloat
+                                                                         ? QString::number(double(float(e.text.toDouble())), 'g', 17)
+                                                                         : e.text);
+      // An integer past 32 bits is numeric, not the server's bigint (which
+      // would overflow where Oracle's NUMBER does not).
+      if (isIntegerLiteral(e) && e.text.size() > 9) return u'(' + e.text + QStringLiteral("::numeric)");
+      return e.text;
+    case EK::String:
+      return lit(e.text);
+    case EK::DateLit:
+      return QStringLiteral("TIMESTAMP '%1'").arg(ora::Iso(ora::ParseDateLiteral(e.text)));
+    case EK::Unary:
+      if (e.text == u"NOT") break;
+      return pgArithmetic(e, scope);
+    case EK::Binary: {
+      const QString& op = e.text;
+      if (op == u"||") {
+        // NULL is empty text, and text of only NULLs NULL; numbers and dates
+        // as Oracle writes them.
+        std::vector<const Expr*> operands;
+        concatOperands(e, operands);
+        QStringList parts;
+        for (const Expr* x : operands)
+          if (x->kind != EK::Null) parts << coerce(*x, scope, ColumnKind::Text);
+        if (parts.isEmpty()) return QStringLiteral("CAST(NULL AS text)");
+        // A call takes at most 100 arguments: a longer chain nests its calls.
+        constexpr int kMostArguments = 100;
+        while (parts.size() > kMostArguments) {
+          QStringList grouped;
+          for (int i = 0; i < parts.size(); i += kMostArguments)
+            grouped << QStringLiteral("concat(%1)").arg(parts.mid(i, kMostArguments).join(QStringLiteral(", ")));
+          parts = grouped;
+        }
+        return QStringLiteral("nullif(concat(%1), '')").arg(parts.join(QStringLiteral(", ")));
+      }
+      if (isArithmetic(e)) return pgArithmetic(e, scope);
+      if (op == u"**")
+        return lib("ora_power(") + coerce(*e.args[0], scope, ColumnKind::Float) + QStringLiteral(", ") +
+               coerce(*e.args[1], scope, ColumnKind::Float) + u')';
+      if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
+        auto [a, b] = comparable(*e.args[0], *e.args[1], scope);
+        auto wrap = [](const Expr& x, const QString& sql) { return sqlitePrecedence(x) > 4 ? sql : u'(' + sql + u')'; };
+        return wrap(*e.args[0], a) + u' ' + op + u' ' + wrap(*e.args[1], b);
+      }
+      break;
+    }
+    case EK::Case: {
+      QString out = QStringLiteral("CASE");
+      std::vector<const Expr*> results;
+      for (const auto& [w, t] : e.whens) results.push_back(t.get());
+      if (e.elseExpr) results.push_back(e.elseExpr.get());
+      const QStringList r = unify(results, scope);
+      if (e.subject) {
+        out += u' ' + expr(*e.subject, scope);
+        for (size_t i = 0; i < e.whens.size(); ++i)
+          out += QStringLiteral(" WHEN %1 THEN %2").arg(comparable(*e.subject, *e.whens[i].first, scope).second, r[int(i)]);
+      } else {
+        for (size_t i = 0; i < e.whens.size(); ++i)
+          out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*e.whens[i].first, scope), r[int(i)]);
+      }
+      if (e.elseExpr) out += QStringLiteral(" ELSE ") + r.back();
+      return out + QStringLiteral(" END");
+    }
+    case EK::In: {
+      if (e.query) break;
+      QString lhs;
+      QStringList items;
+      for (size_t i = 1; i < e.args.size(); ++i) {
+        auto [a, b] = comparable(*e.args[0], *e.args[i], scope);
+        if (i == 1) lhs = a;
+        items << b;
+      }
+      if (sqlitePrecedence(*e.args[0]) <= 4) lhs = u'(' + lhs + u')';
+      return QStringLiteral("%1 %2IN (%3)").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), items.join(QStringLiteral(", ")));
+    }
+    case EK::Between: {
+      auto [a, lo] = comparable(*e.args[0], *e.args[1], scope);
+      QString hi = comparable(*e.args[0], *e.args[2], scope).second;
+      auto wrap = [](const Expr& x, const QString& sql) { return sqlitePrecedence(x) > 4 ? sql : u'(' + sql + u')'; };
+      return QStringLiteral("%1 %2BETWEEN %3 AND %4")
+          .arg(wrap(*e.args[0], a), e.negated ? QStringLiteral("NOT ") : QString(), wrap(*e.args[1], lo), wrap(*e.args[2], hi));
+    }
+    case EK::Like: {
+      QString out = QStringLiteral("%1 %2LIKE %3").arg(coerce(*e.args[0], scope, ColumnKind::Text),
+                                                      e.negated ? QStringLiteral("NOT ") : QString(),
+                                                      coerce(*e.args[1], scope, ColumnKind::Text));
+      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + coerce(*e.args[2], scope, ColumnKind::Text);
+      return out;
+    }
+    case EK::Cast:
+      return pgCast(e, scope);
+    case EK::Extract: {
+      const QString field = e.text.toUpper();
+      if (field != u"YEAR" && field != u"MONTH" && field != u"DAY" && field != u"HOUR" && field != u"MINUTE" && field != u"SECOND")
+        throw OracleError(907, QStringLiteral("missing right parenthesis"));
+      const QString x = QStringLiteral("EXTRACT(%1 FROM %2)").arg(field, coerce(*e.args[0], scope, ColumnKind::DateTime));
+      return field == u"SECOND" ? QStringLiteral("floor(%1)").arg(x) : x;
+    }
+    case EK::Trim:
+      if (e.args.size() == 1) {
+        const char* fn = e.text == u"LEADING" ? "ltrim" : e.text == u"TRAILING" ? "rtrim" : "btrim";
+        return QStringLiteral("nullif(%1(%2, ' '), '')").arg(QLatin1String(fn), coerce(*e.args[0], scope, ColumnKind::Text));
+      }
+      return lib("ora_trim(") + lit(e.text) + QStringLiteral(", ") + coerce(*e.args[0], scope, ColumnKind::Text) +
+             QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Text) + u')';
+    default:
+      break;
+  }
+  *handled = false;
+  return {};
+}
+
+QString Translator::pgFunc(const Expr& e, Scope& scope) {
+  if (e.parts.size() != 1) return {};
+  const QString n = e.parts[0];
+  const size_t argc = e.args.size();
+  auto need = [&](size_t lo, size_t hi) {
+    if (argc < lo || argc > hi) throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
+  };
+  // Arguments by the kinds the function takes: T text, N number, D date, X as written.
+  auto args = [&](const char* kinds) {
+    QStringList out;
+    for (size_t i = 0; i < argc; ++i) {
+      const char k = i < qstrlen(kinds) ? kinds[i] : 'X';
+      const Expr& a = *e.args[i];
+      out << (k == 'T'   ? coerce(a, scope, ColumnKind::Text)
+              : k == 'N' ? coerce(a, scope, ColumnKind::Float)
+              : k == 'D' ? coerce(a, scope, ColumnKind::DateTime)
+                         : expr(a, scope));
+    }
+    return out.join(QStringLiteral(", "));
+  };
+  struct Simple {
+    const char* oracle;
+    const char* server;  // a function of the library ("QV_ORA".) or the server's own
+    bool library;
+    const char* kinds;
+    size_t lo, hi;
+    bool emptyIsNull;  // the server's function can give '' where Oracle gives NULL
+  };
+  static const Simple simple[] = {
+      {"SUBSTR", "ora_substr", true, "TNN", 2, 3, false},
+      {"INSTR", "ora_instr", true, "TTNN", 2, 4, false},
+      {"LENGTH", "length", false, "T", 1, 1, false},
+      {"UPPER", "upper", false, "T", 1, 1, false},
+      {"LOWER", "lower", false, "T", 1, 1, false},
+      {"INITCAP", "initcap", false, "T", 1, 1, false},
+      {"LTRIM", "ltrim", false, "TT", 1, 2, true},
+      {"RTRIM", "rtrim", false, "TT", 1, 2, true},
+      {"REPLACE", "ora_replace", true, "TTT", 2, 3, false},
+      {"TRANSLATE", "translate", false, "TTT", 3, 3, true},
+      {"LPAD", "ora_lpad", true, "TNT", 2, 3, false},
+      {"RPAD", "ora_rpad", true, "TNT", 2, 3, false},
+      {"CHR", "ora_chr", true, "N", 1, 1, false},
+      {"ASCII", "ascii", false, "T", 1, 1, false},
+      {"MOD", "ora_mod", true, "NN", 2, 2, false},
+      {"CEIL", "ceil", false, "N", 1, 1, false},
+      {"FLOOR", "floor", false, "N", 1, 1, false},
+      {"ABS", "abs", false, "N", 1, 1, false},
+      {"SIGN", "sign", false, "N", 1, 1, false},
+      {"EXP", "exp", false, "N", 1, 1, false},
+      {"POWER", "ora_power", true, "NN", 2, 2, false},
+      {"SQRT", "ora_sqrt", true, "N", 1, 1, false},
+      {"LN", "ora_ln", true, "N", 1, 1, false},
+      {"ADD_MONTHS", "ora_add_months", true, "DN", 2, 2, false},
+      {"LAST_DAY", "ora_last_day", true, "D", 1, 1, false},
+      {"MONTHS_BETWEEN", "ora_months_between", true, "DD", 2, 2, false},
+      {"NEXT_DAY", "ora_next_day", true, "DT", 2, 2, false},
+      {"REGEXP_LIKE", "ora_regexp_like", true, "TTT", 2, 3, false},
+      {"REGEXP_REPLACE", "ora_regexp_replace", true, "TTTNNT", 2, 6, false},
+      {"REGEXP_SUBSTR", "ora_regexp_substr", true, "TTNNT", 2, 5, false},
+      {"SYS_GUID", "ora_sys_guid", true, "", 0, 0, false},
+      {"USERENV", "ora_sys_context('USERENV', ", true, "T", 1, 1, false},
+  };
+  for (const Simple& f : simple) {
+    if (n != QLatin1String(f.oracle)) continue;
+    need(f.lo, f.hi);
+    QString head = (f.library ? QLatin1String(kLib) : QLatin1String("")) + QLatin1String(f.server);
+    if (!head.endsWith(QLatin1String(", "))) head += u'(';
+    const QString call = head + args(f.kinds) + u')';
+    return f.emptyIsNull ? QStringLiteral("nullif(%1, '')").arg(call) : call;
+  }
+  if (n == u"NVL" || n == u"COALESCE") {
+    if (n == u"NVL") need(2, 2);
+    else need(1, 65535);
+    // A chain of NVL is one coalesce.
+    std::vector<const Expr*> values;
+    std::function<void(const Expr&)> chain = [&](const Expr& x) {
+      if (x.kind == EK::Func && x.parts.size() == 1 && x.parts[0] == u"NVL" && x.args.size() == 2 &&
+          x.argNames.join(QString()).isEmpty()) {
+        chain(*x.args[0]);
+        chain(*x.args[1]);
+      } else {
+        values.push_back(&x);
+      }
+    };
+    if (n == u"NVL") chain(e);
+    else
+      for (const auto& a : e.args) values.push_back(a.get());
+    return QStringLiteral("coalesce(%1)").arg(unify(values, scope).join(QStringLiteral(", ")));
+  }
+  if (n == u"NULLIF") {
+    need(2, 2);
+    auto [a, b] = comparable(*e.args[0], *e.args[1], scope);
+    return QStringLiteral("nullif(%1, %2)").arg(a, b);
+  }
+  if (n == u"NVL2") {
+    need(3, 3);
+    const QStringList r = unify({e.args[1].get(), e.args[2].get()}, scope);
+    return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(operand(*e.args[0], scope, 4), r[0], r[1]);
+  }
+  if (n == u"DECODE") {
+    if (argc < 3) throw OracleError(938, QStringLiteral("not enough arguments for function"));
+    // NULL matches NULL; the results in the first one's kind.
+    std::vector<const Expr*> results;
+    for (size_t i = 2; i < argc; i += 2) results.push_back(e.args[i].get());
+    if (argc % 2 == 0) results.push_back(e.args.back().get());
+    const QStringList r = unify(results, scope);
+    QString out = QStringLiteral("CASE");
+    size_t i = 1, k = 0;
+    for (; i + 1 < argc; i += 2, ++k) {
+      auto [subject, search] = comparable(*e.args[0], *e.args[i], scope);
+      out += QStringLiteral(" WHEN (%1) IS NOT DISTINCT FROM (%2) THEN %3").arg(subject, search, r[int(k)]);
+    }
+    if (i < argc) out += QStringLiteral(" ELSE ") + r.back();
+    return out + QStringLiteral(" END");
+  }
+  if (n == u"GREATEST" || n == u"LEAST") {
+    if (argc == 0) throw OracleError(938, QStringLiteral("not enough arguments for function"));
+    std::vector<const Expr*> items;
+    for (const auto& a : e.args) items.push_back(a.get());
+    const QStringList v = unify(items, scope);
+    if (argc == 1) return v[0];
+    return lib(n == u"GREATEST" ? "ora_greatest(" : "ora_least(") + v.join(QStringLiteral(", ")) + u')';
+  }
+  if (n == u"CONCAT") {
+    need(2, 2);
+    return QStringLiteral("nullif(concat(%1, %2), '')")
+        .arg(coerce(*e.args[0], scope, ColumnKind::Text), coerce(*e.args[1], scope, ColumnKind::Text));
+  }
+  if (n == u"LNNVL") {
+    need(1, 1);
+    return QStringLiteral("(NOT coalesce(%1, false))").arg(expr(*e.args[0], scope));
+  }
+  if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
+    need(1, 3);
+    return QStringLiteral("CAST(%1(%2) AS %3)")
+        .arg(lib("ora_to_number"), args("XTT"), n == u"TO_BINARY_DOUBLE" ? QStringLiteral("float8") : QStringLiteral("float4"));
+  }
+  if (n == u"TO_NUMBER") {
+    need(1, 3);
+    return lib("ora_to_number(") + (argc == 1 ? expr(*e.args[0], scope) : args("XTT")) + u')';
+  }
+  if (n == u"TO_CHAR") {
+    need(1, 3);
+    // A NULL format (or NLS parameter) gives NULL, as any NULL argument does.
+    for (size_t i = 1; i < argc; ++i)
+      if (e.args[i]->kind == EK::Null) return QStringLiteral("CAST(NULL AS text)");
+    QString call = lib("ora_to_char(") + args("XTT") + u')';
+    if (argc > 1 && e.args[1]->kind != EK::String)
+      call = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(coerce(*e.args[1], scope, ColumnKind::Text), call);
+    return call;
+  }
+  if (n == u"TO_DATE" || n == u"TO_TIMESTAMP") {
+    need(1, 3);
+    QStringList a;
+    a << expr(*e.args[0], scope);
+    for (size_t i = 1; i < 3; ++i) a << (i < argc ? coerce(*e.args[i], scope, ColumnKind::Text) : QStringLiteral("NULL"));
+    a << sysdate();
+    return lib("ora_to_date(") + a.join(QStringLiteral(", ")) + u')';
+  }
+  if (n == u"ROUND" || n == u"TRUNC") {
+    need(1, 2);
+    bool known;
+    const ColumnKind k = hint(*e.args[0], scope, &known);
+    const char* fn = n == u"ROUND" ? "ora_round(" : "ora_trunc(";
+    if (known && catOf(k) == Cat::Date)
+      return lib(fn) + expr(*e.args[0], scope) + (argc > 1 ? QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Text) : QString()) + u')';
+    if (known || e.args[0]->kind != EK::Bind)
+      return lib(fn) + coerce(*e.args[0], scope, ColumnKind::Float) +
+             (argc > 1 ? QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Float) : QString()) + u')';
+    return lib(fn) + args("XX") + u')';  // a bind: the server picks by its type
+  }
+  if (n == u"SYS_CONTEXT") {
+    need(2, 3);
+    auto literalIs = [](const Expr& x, const char* s) { return x.kind == EK::String && x.text.toUpper() == QLatin1String(s); };
+    if (literalIs(*e.args[0], "USERENV") && (literalIs(*e.args[1], "SESSION_USER") || literalIs(*e.args[1], "CURRENT_USER")))
+      return user();
+    return lib("ora_sys_context(") + coerce(*e.args[0], scope, ColumnKind::Text) + QStringLiteral(", ") +
+           coerce(*e.args[1], scope, ColumnKind::Text) + u')';
+  }
+  static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+                                           QStringLiteral("MIN"), QStringLiteral("MAX")};
+  static const QSet<QString> analytic = {
+      QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
+      QStringLiteral("LAG"),        QStringLiteral("LEAD"),        QStringLiteral("FIRST_VALUE"),
+      QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),       QStringLiteral("CUME_DIST"),
+      QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE")};
+  if (aggregates.contains(n) || analytic.contains(n)) {
+    if ((n == u"MIN" || n == u"MAX") && argc != 1 && !e.star)
+      throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
+    QString inner;
+    if (e.star) inner = QStringLiteral("*");
+    else {
+      // SUM and AVG add numbers (exactly: numeric); text converts as Oracle's.
+      inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+              (n == u"SUM" || n == u"AVG" ? args("N") : args(""));
+    }
+    QString out = n.toLower() + u'(' + inner + u')';
+    if (e.over) out += over(*e.over, scope);
+    return out;
+  }
+  return {};
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
-// Oracle SQL (parsed) to SQLite SQL. Names are resolved against the catalog and
-// the routine registry; constructs SQLite lacks become its own forms or calls of
-// the dialect's functions (see SqlFunctions.h).
+// Oracle SQL (parsed) to SQLite SQL or PostgreSQL SQL, from the same tree.
+// Names are resolved against the catalog and the routine registry; constructs
+// the storage lacks become its own forms or calls of the dialect's functions
+// (SqlFunctions.h on the file, pg/ora_functions.sql on the server).
 
 #include <QHash>
 #include <QString>
@@ -41,6 +42,10 @@ struct Translation {
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
+  // SELECT ... FOR UPDATE WAIT n: the seconds to wait for a row lock (-1 as
+  // long as it takes, 0 NOWAIT). The server's SQL has NOWAIT itself; a wait of
+  // n seconds is the session's lock timeout for the statement.
+  int lockWait = -1;
   std::vector<int> tableFunctions;  // routines read with FROM TABLE(...): their modules on the connection
   // What the statement writes or locks: the DML target, the first table of a
   // SELECT ... FOR UPDATE, else the first sequence or routine it calls (named
@@ -56,6 +61,10 @@ class Translator {
     Dialect dialect = Dialect::Sqlite;
     QString schema;          // the session user's schema
     bool internal = false;   // SYS may read the dictionary tables
+    // A query the server keeps (a view's): no binds, so SYSDATE and USER are
+    // the library's ora_sysdate() / ora_user() (the session's settings
+    // qv.sysdate and qv.user_name, else the server's clock and login).
+    bool stored = false;
     // PL/SQL: the bind name standing for a variable written in SQL, or empty.
     std::function<QString(const QStringList& parts)> variable;
     // PL/SQL: the declared type of such a variable (BINARY_DOUBLE, ...), or empty.
@@ -122,9 +131,32 @@ class Translator {
   QString returning(const sql::Stmt& s, Scope& scope);
   QString dmlWhere(const sql::Stmt& s, const Source& target, Scope& scope);
 
+  // ---- the PostgreSQL output (Translator.cpp, "server dialect")
+  bool pg() const { return ctx_.dialect == Dialect::Postgres; }
+  // A text literal of the dialect.
+  QString lit(const QString& s);
+  // The row count of ROWNUM conditions: (operator literal, bound) pairs.
+  QString limitSql(const QStringList& pairs);
+  // e as a value of the kind (Oracle's implicit conversion) where its own kind
+  // differs or is known only to the server (a bind).
+  QString coerce(const sql::Expr& e, Scope& scope, ColumnKind want);
+  // Two operands of a comparison, text converted to the other's number or date.
+  std::pair<QString, QString> comparable(const sql::Expr& a, const sql::Expr& b, Scope& scope);
+  // Values that must share one type (NVL, CASE, DECODE, GREATEST): each in
+  // the kind of the first whose kind is known.
+  QStringList unify(const std::vector<const sql::Expr*>& items, Scope& scope);
+  QString pgFunc(const sql::Expr& e, Scope& scope);
+  QString pgArithmetic(const sql::Expr& e, Scope& scope);
+  QString pgArithmeticOperand(const sql::Expr& e, Scope& scope, bool number);
+  QString pgExpr(const sql::Expr& e, Scope& scope, bool* handled);
+  QString pgCast(const sql::Expr& e, Scope& scope);
+  QString sysdate();  // SYSDATE of the statement
+  QString user();     // USER
+
   Context ctx_;
   Translation out_;
   QHash<QString, int> bindIndex_;
+  int derivedTables_ = 0;  // the server's names of unnamed derived tables
   QStringList ctes_;
   // The hints of each query block's result columns, and of each CTE by name.
   QHash<const sql::Select*, QHash<QString, ColumnHint>> coreHints_;
@@ -136,7 +168,7 @@ class Translator {
   void checkQuoted(const sql::Expr& e, Scope& scope);
 };
 
-// Quotes an identifier for SQLite.
+// Quotes an identifier (SQLite and PostgreSQL alike).
 QString Quote(const QString& ident);
 
 }  // namespace engine

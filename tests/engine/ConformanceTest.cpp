@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include "CaseBinds.h"
 #include "platform/engine/OraValue.h"
 #include "support/ErpTestDatabase.h"
 #include "support/test_support.h"
@@ -36,26 +37,7 @@ constexpr const char* kEdgeIntegers =
     "CREATE TABLE KESTO.T_I (N NUMBER(19), M NUMBER);\n"
     "INSERT INTO KESTO.T_I VALUES (9223372036854775806, -9223372036854775807);\n";
 
-Binds parseBinds(const QString& text) {
-  Binds out;
-  if (text.isEmpty()) return out;
-  for (const QString& item : text.split(u';')) {
-    QString name = item.section(u'=', 0, 0), v = item.section(u'=', 1);
-    Variant value;
-    if (v == u"null") value = Variant::Null();
-    else if (v.startsWith(u'\'')) value = Variant(v.mid(1, v.size() - 2));
-    else if (v.startsWith(QLatin1String("d:"))) {
-      TDateTime dt;
-      engine::ora::ParseIso(v.mid(2), dt);
-      value = Variant::FromDate(dt);
-    } else if (v.startsWith(QLatin1String("t:"))) {
-      value = Variant::FromDate(v.mid(2).toDouble());  // a date by its day number, past what text can write
-    } else if (v.contains(u'.')) value = Variant(v.toDouble());
-    else value = Variant(std::int64_t(v.toLongLong()));
-    out.push_back({name, value});
-  }
-  return out;
-}
+using testsupport::ParseCaseBinds;
 
 QString render(engine::Session& s, const QString& sql, const Binds& binds) {
   try {
@@ -118,7 +100,7 @@ class Conformance : public ::testing::Test {
       }
     }
     QString sql = QString::fromUtf8(c.sql).replace(QLatin1String("{NUL}"), QString(QChar(0)));
-    expectResult(render(*s, sql, parseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected), c.name, "result");
+    expectResult(render(*s, sql, ParseCaseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected), c.name, "result");
     if (*c.check) expectResult(render(*s, QString::fromUtf8(c.check), {}), QString::fromUtf8(c.checked), c.name, "afterwards");
     s->Close();
   }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "platform/engine/Engine.h"
+#include "support/PgTestServer.h"
 #include "support/test_support.h"
 
 namespace {
@@ -53,6 +55,67 @@ TEST(Console, InitScriptAndQuery) {
   ConsoleRun login = console({QStringLiteral("--user"), QStringLiteral("NINGUEM"), db}, "SELECT 1 FROM DUAL;\n", env);
   EXPECT_EQ(login.status, 1);
   EXPECT_TRUE(login.out.startsWith(QLatin1String("ERROR: ORA-01017"))) << login.out.toStdString();
+}
+
+// A connection string names a server, never a file: the console hands it to
+// the server storage, which here finds no server and fails; nothing is made
+// in the working folder (not even with --init), and a password in the string
+// is never shown.
+TEST(Console, AConnectionStringIsAServerNotAFile) {
+  testsupport::TemporaryWorkingDir folder;
+  const char* names[] = {
+      "postgresql://qv:segredo-42@/erp?host=/nonexistent/qvpg",
+      "postgres:///erp?host=/nonexistent/qvpg",
+      "host=/nonexistent/qvpg dbname=erp password=segredo-42",
+      "  dbname=erp host=/nonexistent/qvpg",
+  };
+  for (const char* name : names) {
+    for (bool init : {false, true}) {
+      QStringList args{QString::fromLatin1(name)};
+      if (init) args.prepend(QStringLiteral("--init"));
+      ConsoleRun r = console(args, "SELECT 1 FROM DUAL;\n");
+      SCOPED_TRACE(args.join(u' ').toStdString());
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.out.startsWith(QLatin1String("ERROR: ORA-"))) << r.out.toStdString();
+      EXPECT_FALSE(r.out.contains(QLatin1String("segredo-42")) || r.err.contains(QLatin1String("segredo-42")));
+    }
+  }
+  EXPECT_EQ(QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// On a server the console answers as on a file: --init builds the schema, a
+// script with a block and a query runs, what it committed stays for the next
+// run, and a user logs in with the password of a file.
+// Waits for the server session (enable it when Database::Open opens a server).
+TEST(Console, DISABLED_RunsScriptsOnAServer) {
+  QV_REQUIRE_PG_SERVER();
+  testsupport::PgTestDatabase pg;
+  ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
+  const QString db = pg.ConnectionString();
+  ConsoleRun init = console({QStringLiteral("--init"), QStringLiteral("--now"), QStringLiteral("2024-03-15 08:00:00"), db},
+                            "CREATE TABLE KESTO.T (ID NUMBER, NOME VARCHAR2(10));\n"
+                            "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO, CARACTER)\n VALUES (0, 2.50, 'a;b');\n"
+                            "BEGIN\n  INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 10);\n"
+                            "  INSERT INTO KESTO.T VALUES (7, 'sete');\nEND;\n/\n"
+                            "SELECT CHAVE, NUMERO, CARACTER, SYSDATE AGORA FROM KESTO.CLAUSULA_IN ORDER BY NUMERO;\n"
+                            "CREATE USER OPERADOR IDENTIFIED BY \"segredo-42\";\nGRANT SELECT ON KESTO.T TO OPERADOR;\n");
+  EXPECT_EQ(init.status, 0) << init.out.toStdString();
+  EXPECT_EQ(init.out.toStdString(), "CHAVE|NUMERO|CARACTER|AGORA\n0|2.5|a;b|2024-03-15 08:00:00\n0|10||2024-03-15 08:00:00\n");
+
+  ConsoleRun again = console({db}, "SELECT * FROM KESTO.NADA;\nSELECT COUNT(*) N FROM KESTO.CLAUSULA_IN;\nSELECT * FROM KESTO.T;\n");
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.out.toStdString(), "ERROR: ORA-00942: table or view does not exist: KESTO.NADA\nN\n0\nID|NOME\n7|sete\n");
+
+  QTemporaryDir dir;
+  QFile secret(dir.filePath(QStringLiteral("senha")));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("segredo-42\n");
+  secret.close();
+  ConsoleRun user = console({QStringLiteral("--user"), QStringLiteral("operador"), QStringLiteral("--password-file"),
+                             secret.fileName(), db},
+                            "SELECT USER FROM DUAL;\nSELECT NOME FROM KESTO.T;\n");
+  EXPECT_EQ(user.status, 0) << user.out.toStdString();
+  EXPECT_EQ(user.out.toStdString(), "USER\nOPERADOR\nNOME\nsete\n");
 }
 
 TEST(Console, RunsEachStatementAsSoonAsItIsComplete) {

@@ -1,10 +1,17 @@
 // quorvane-sql: the console of the ERP database (the stand-in for the Oracle
 // client tools). Runs the statements of standard input, or of the files named
-// after the database file, and prints each query's rows. Each statement runs as
+// after the database, and prints each query's rows. Each statement runs as
 // soon as it is complete, so the console serves a person typing as well as a
 // pipe.
 //
-//   quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now "YYYY-MM-DD HH:MM:SS"] DBFILE [SCRIPT...]
+//   quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now "YYYY-MM-DD HH:MM:SS"] DATABASE [SCRIPT...]
+//
+// DATABASE is a database file, or a PostgreSQL server's connection string
+// ("postgresql://host/erp", "host=/run/pg dbname=erp"): the same statements,
+// scripts and blocks then run on the server. Without --user the console is the
+// administrator: on a file whoever may open it, on a server the user the
+// connection string names. --init builds the schema in a new file, or in the
+// server's database.
 //
 // A user's password never goes on the command line (everyone can read it in
 // the process list): it comes from --password-file, from QUORVANE_SQL_PASSWORD,
@@ -30,8 +37,9 @@ constexpr const char* kPasswordVariable = "QUORVANE_SQL_PASSWORD";
 
 void usage() {
   std::fprintf(stderr,
-               "usage: quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now \"YYYY-MM-DD HH:MM:SS\"] DBFILE "
+               "usage: quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now \"YYYY-MM-DD HH:MM:SS\"] DATABASE "
                "[SCRIPT...]\n"
+               "  DATABASE is a database file or a server's connection string (postgresql://HOST/DB, \"host=... dbname=...\").\n"
                "  The password of --user comes from --password-file (its first line), from %s, or from a prompt.\n",
                kPasswordVariable);
 }
@@ -158,9 +166,10 @@ int main(int argc, char** argv) {
   std::shared_ptr<engine::Session> session;
   try {
     if (init) {
-      // An empty file is no database yet: --init builds in it, as in a missing one.
+      // An empty file is no database yet: --init builds in it, as in a missing
+      // one. A server's database is no file: the storage decides what it takes.
       QFileInfo fi(file);
-      if (fi.exists() && fi.size() > 0)
+      if (!engine::IsServerName(file) && fi.exists() && fi.size() > 0)
         throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
       db = engine::Database::Open(file, true);
       engine::Database::Initialize(db);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/engine/Catalog.h"
 #include "platform/engine/SqlAst.h"
 
 struct pg_conn;
@@ -32,5 +33,14 @@ QStringList ServerDdl(const sql::Stmt& s, const DdlContext& ctx);
 // The statement that makes a global temporary table's private copy on one
 // connection, from the Oracle DDL the dictionary keeps for it.
 QString TempTableDdl(const QString& name, const QString& oracleDdl);
+
+// A private table's columns from its kept DDL, as the server would read its
+// copy back (for a connection that has not made one yet).
+std::vector<ColumnInfo> KeptColumns(const QString& oracleDdl);
+
+// What a new database needs before any DDL (Database::Initialize runs it):
+// the engine's schemas, the dictionary table of the global temporary tables
+// (readable by every user, who makes its own copies) and SYS.DUAL.
+QStringList DictionaryDdl();
 
 }  // namespace engine::pg

@@ -1,0 +1,125 @@
+#include "support/PgTestServer.h"
+
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <atomic>
+
+#include "platform/engine/pg/PgConnection.h"
+
+namespace testsupport {
+
+namespace {
+
+QString quoted(const QString& name) {
+  QString n = name;
+  n.replace(u'"', QLatin1String("\"\""));
+  return u'"' + n + u'"';
+}
+
+// A value of a keyword connection string, in quotes when it needs them.
+QString keywordValue(const QString& v) {
+  bool plain = !v.isEmpty();
+  for (QChar c : v)
+    if (c.isSpace() || c == u'\'' || c == u'\\') plain = false;
+  if (plain) return v;
+  QString e = v;
+  e.replace(u'\\', QLatin1String("\\\\"));
+  e.replace(u'\'', QLatin1String("\\'"));
+  return u'\'' + e + u'\'';
+}
+
+// Runs one statement as the administrator on the server's own database;
+// empty on success, else why it failed.
+QString adminExec(const QString& admin, const QString& sql) {
+  QString error;
+  auto c = engine::pg::PgConnection::Connect(admin, {}, {}, &error);
+  if (!c) return QStringLiteral("cannot connect to %1: %2").arg(engine::pg::DisplayName(admin), error);
+  engine::pg::PgResult r = c->Exec(sql);
+  return r.Ok() ? QString() : QStringLiteral("%1: %2 (%3)").arg(sql, r.Message(), r.SqlState());
+}
+
+}  // namespace
+
+PgServerSetting PgServer() {
+  PgServerSetting s;
+  if (qEnvironmentVariable("QV_NO_SERVER") == QLatin1String("1")) {
+    s.state = PgServerSetting::State::Skip;
+    s.message = QStringLiteral("server tests skipped: QV_NO_SERVER=1");
+    return s;
+  }
+  s.conninfo = qEnvironmentVariable("QV_PG_SERVER").trimmed();
+  if (s.conninfo.isEmpty()) {
+    s.state = PgServerSetting::State::Missing;
+    s.message = QStringLiteral(
+        "no PostgreSQL server for the tests: QV_PG_SERVER is not set (CTest sets it and starts a private cluster; "
+        "run the program through ctest, or set QV_PG_SERVER=\"host=DIR dbname=postgres user=postgres\" after "
+        "scripts/pg-cluster.sh start DIR, or QV_NO_SERVER=1 to skip the server tests)");
+    return s;
+  }
+  s.state = PgServerSetting::State::Ready;
+  return s;
+}
+
+QString PgWithDatabase(const QString& conninfo, const QString& dbname) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+  if (!options) {
+    PQfreemem(error);
+    return {};
+  }
+  // dbname first: a database name is what tells the engine a server is meant.
+  QStringList parts{QStringLiteral("dbname=") + keywordValue(dbname)};
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+    parts << QString::fromUtf8(o->keyword) + u'=' + keywordValue(QString::fromUtf8(o->val));
+  }
+  PQconninfoFree(options);
+  return parts.join(u' ');
+}
+
+PgTestDatabase::PgTestDatabase(const QString& templateName) {
+  const PgServerSetting server = PgServer();
+  if (server.state != PgServerSetting::State::Ready) {
+    error_ = server.message;
+    return;
+  }
+  admin_ = server.conninfo;
+  // Unique across the programs of a run (the process id) and within one (the
+  // counter); the random part keeps a name a crashed earlier run left apart.
+  static std::atomic<int> counter{0};
+  name_ = QStringLiteral("qvtest_%1_%2_%3")
+              .arg(::getpid())
+              .arg(++counter)
+              .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
+  conninfo_ = PgWithDatabase(admin_, name_);
+  if (conninfo_.isEmpty()) {
+    error_ = QStringLiteral("QV_PG_SERVER is no connection string: %1").arg(engine::pg::DisplayName(admin_));
+    return;
+  }
+  QString sql = QStringLiteral("CREATE DATABASE ") + quoted(name_);
+  if (!templateName.isEmpty()) sql += QStringLiteral(" TEMPLATE ") + quoted(templateName);
+  error_ = adminExec(admin_, sql);
+  made_ = error_.isEmpty();
+}
+
+PgTestDatabase::~PgTestDatabase() {
+  if (!Drop()) ADD_FAILURE() << "the test database stays: " << error_.toStdString();
+}
+
+bool PgTestDatabase::Drop() {
+  if (!made_) return true;
+  // FORCE ends the connections still open on it (a session a test leaked, a
+  // server process still closing), which would otherwise refuse the drop.
+  const QString error = adminExec(admin_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name_)));
+  if (!error.isEmpty()) {
+    error_ = error;
+    return false;
+  }
+  made_ = false;
+  return true;
+}
+
+}  // namespace testsupport
