@@ -86,8 +86,7 @@ TEST(Console, AConnectionStringIsAServerNotAFile) {
 // On a server the console answers as on a file: --init builds the schema, a
 // script with a block and a query runs, what it committed stays for the next
 // run, and a user logs in with the password of a file.
-// Waits for the server session (enable it when Database::Open opens a server).
-TEST(Console, DISABLED_RunsScriptsOnAServer) {
+TEST(Console, RunsScriptsOnAServer) {
   QV_REQUIRE_PG_SERVER();
   testsupport::PgTestDatabase pg;
   ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
