@@ -4,6 +4,7 @@
 #include "platform/engine/pg/PgDdl.h"
 #include "platform/engine/pg/PgErrors.h"
 #include "platform/engine/pg/PgFunctions.h"
+#include "platform/engine/pg/PgRoles.h"
 #include "platform/engine/pg/PgSession.h"
 
 namespace engine::pg {
@@ -166,7 +167,23 @@ void PgDatabase::CreateRole(const QString& role, const QString& password) {
   s.kind = sql::SK::CreateRole;
   s.role = role.toUpper();
   s.password = password;
-  administer(*this, s);
+  // Roles belong to the whole server: one another database made already is
+  // made again here with the password given, as the file's is.
+  auto conn = OpenConnection(QString(), QString());
+  PgResult r = conn->ExecParams(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin"),
+                                {PgParam{oid::Text, false, false, s.role.toUtf8()}});
+  if (!r.Ok()) Raise(r);
+  if (r.Rows() == 0) {
+    administer(*this, s);
+    return;
+  }
+  QStringList script{QStringLiteral("BEGIN")};
+  script << RolePasswordStatements(s) << QStringLiteral("COMMIT");
+  r = conn->Exec(script.join(QStringLiteral(";\n")));
+  if (!r.Ok()) {
+    conn->Exec(QStringLiteral("ROLLBACK"));
+    Raise(r, s.role);
+  }
 }
 
 namespace {
