@@ -511,6 +511,12 @@ bool IsServerName(const QString& name) {
   return server.match(name).hasMatch();
 }
 
+std::shared_ptr<Database> Database::OpenAs(const QString& name, bool create, const QString& administrator,
+                                           const QString& password) {
+  if (IsServerName(name)) return pg::OpenServerDatabase(name, create, administrator, password);
+  return Open(name, create);
+}
+
 std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
   if (IsServerName(file)) return pg::OpenServerDatabase(file, create);
   OpenFiles& files = openFiles();

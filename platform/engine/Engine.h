@@ -259,6 +259,13 @@ class Database : public std::enable_shared_from_this<Database> {
   // the stored routines into a new file.
   static std::shared_ptr<Database> Open(const QString& file, bool create = false);
   static void Initialize(const std::shared_ptr<Database>& db);
+  // Open with the administrator's own login: on a server, ConnectInternal
+  // and so Initialize log in as `administrator` with `password` (handed to the
+  // client library apart, never inside a connection string), not as the user
+  // the connection string names. A file has no logins of its own: whoever may
+  // open it is the administrator, so this is Open.
+  static std::shared_ptr<Database> OpenAs(const QString& name, bool create, const QString& administrator,
+                                          const QString& password);
 
   // Logs a user in; a wrong user or password is refused as Oracle refuses it
   // ("ORA-01017: invalid username/password; logon denied").

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "support/PgTestServer.h"
 #include "support/test_support.h"
 
@@ -115,6 +116,47 @@ TEST(Console, RunsScriptsOnAServer) {
                             "SELECT USER FROM DUAL;\nSELECT NOME FROM KESTO.T;\n");
   EXPECT_EQ(user.status, 0) << user.out.toStdString();
   EXPECT_EQ(user.out.toStdString(), "USER\nOPERADOR\nNOME\nsete\n");
+
+  // --init as an administrator of its own (CREATEROLE, owner of the database,
+  // no superuser) whose password comes from a file, with a connection string
+  // that names no user the server would let in.
+  testsupport::PgTestDatabase other;
+  ASSERT_TRUE(other.Ok()) << other.Error().toStdString();
+  QString error;
+  auto super = engine::pg::PgConnection::Connect(other.ConnectionString(), QString(), QString(), &error);
+  ASSERT_TRUE(super) << error.toStdString();
+  const QString admin = QStringLiteral("QV_DBA_") + other.Name().toUpper(), adminPw = QStringLiteral("dba-Secret-5");
+  ASSERT_TRUE(super->Exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN CREATEROLE PASSWORD '%2'; ALTER DATABASE \"%3\" OWNER TO \"%1\"")
+                              .arg(admin, adminPw, other.Name()))
+                  .Ok());
+  QFile adminSecret(dir.filePath(QStringLiteral("dba")));
+  ASSERT_TRUE(adminSecret.open(QIODevice::WriteOnly));
+  adminSecret.write(adminPw.toUtf8() + "\n");
+  adminSecret.close();
+  const QString bare = QStringLiteral("host=%1 dbname=%2 user=nobody_here")
+                           .arg(super->Exec(QStringLiteral("SHOW unix_socket_directories")).Text(0, 0), other.Name());
+  ConsoleRun dba = console({QStringLiteral("--init"), QStringLiteral("--user"), admin.toLower(), QStringLiteral("--password-file"),
+                            adminSecret.fileName(), bare},
+                           "SELECT USER FROM DUAL;\nCREATE TABLE KESTO.T_DBA (ID NUMBER);\n");
+  EXPECT_EQ(dba.status, 0) << dba.out.toStdString();
+  EXPECT_EQ(dba.out, QStringLiteral("USER\n") + admin + u'\n');
+  EXPECT_EQ(super->Exec(QStringLiteral("SELECT nspowner::regrole::text FROM pg_namespace WHERE nspname = 'KESTO'")).Text(0, 0),
+            u'"' + admin + u'"');
+  // A wrong password is refused, and no message repeats either password.
+  QFile wrong(dir.filePath(QStringLiteral("wrong")));
+  ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+  wrong.write("not-it\n");
+  wrong.close();
+  ConsoleRun refused = console({QStringLiteral("--user"), admin, QStringLiteral("--password-file"), wrong.fileName(), bare},
+                               "SELECT 1 FROM DUAL;\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.out.startsWith(QLatin1String("ERROR: ORA-01017"))) << refused.out.toStdString();
+  for (const ConsoleRun& r : {dba, refused})
+    EXPECT_FALSE(r.out.contains(adminPw) || r.err.contains(adminPw) || r.out.contains(u"not-it") || r.err.contains(u"not-it"));
+  ASSERT_TRUE(other.Drop()) << other.Error().toStdString();
+  super = engine::pg::PgConnection::Connect(pg.ConnectionString(), QString(), QString(), &error);
+  ASSERT_TRUE(super) << error.toStdString();
+  EXPECT_TRUE(super->Exec(QStringLiteral("DROP ROLE \"%1\"").arg(admin)).Ok());
 }
 
 TEST(Console, RunsEachStatementAsSoonAsItIsComplete) {

@@ -338,6 +338,7 @@ TEST_F(ServerDdl, ErpSchemaReadsAsOnTheFile) {
   }
   serverObjects.remove(QStringLiteral("SYS.TEMP_TABLES"));
   serverObjects.remove(QStringLiteral("SYS.DUAL"));
+  serverObjects.remove(QStringLiteral("SYS.ROLE_PASSWORDS"));
   fileSequences.sort();
   serverSequences.sort();
   EXPECT_EQ(serverSequences, fileSequences);

@@ -11,7 +11,8 @@
 // scripts and blocks then run on the server. Without --user the console is the
 // administrator: on a file whoever may open it, on a server the user the
 // connection string names. --init builds the schema in a new file, or in the
-// server's database.
+// server's database, there as the --user given (the administrator's own login,
+// its password apart from the connection string) or else the string's user.
 //
 // A user's password never goes on the command line (everyone can read it in
 // the process list): it comes from --password-file, from QUORVANE_SQL_PASSWORD,
@@ -171,11 +172,17 @@ int main(int argc, char** argv) {
       QFileInfo fi(file);
       if (!engine::IsServerName(file) && fi.exists() && fi.size() > 0)
         throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
-      db = engine::Database::Open(file, true);
-      engine::Database::Initialize(db);
-    } else {
-      db = engine::Database::Open(file, false);
     }
+    // The password first: on a server --user is also the administrator's own
+    // login for --init (a file has none: whoever may open it builds it).
+    QString secret;
+    if (!user.isEmpty()) {
+      QString error;
+      secret = password(user, passwordFile, error);
+      if (!error.isEmpty()) throw Exception(error);
+    }
+    db = user.isEmpty() ? engine::Database::Open(file, init) : engine::Database::OpenAs(file, init, user, secret);
+    if (init) engine::Database::Initialize(db);
     if (!now.isEmpty()) {
       TDateTime dt;
       if (!engine::ora::ParseIso(now.trimmed(), dt)) throw Exception(QStringLiteral("--now wants \"YYYY-MM-DD HH:MM:SS\""));
@@ -184,9 +191,6 @@ int main(int argc, char** argv) {
     if (user.isEmpty()) {
       session = db->ConnectInternal();
     } else {
-      QString error;
-      QString secret = password(user, passwordFile, error);
-      if (!error.isEmpty()) throw Exception(error);
       session = db->Connect(user, secret);
     }
     engine::NlsSettings nls = session->Nls();

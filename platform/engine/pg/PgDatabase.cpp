@@ -4,6 +4,7 @@
 #include "platform/engine/pg/PgDdl.h"
 #include "platform/engine/pg/PgErrors.h"
 #include "platform/engine/pg/PgFunctions.h"
+#include "platform/engine/pg/PgRoles.h"
 #include "platform/engine/pg/PgSession.h"
 
 namespace engine::pg {
@@ -37,7 +38,14 @@ QString ServerObjectName(const QString& key) {
   return dot < 0 ? QuotedName(key) : QuotedName(key.left(dot)) + u'.' + QuotedName(key.mid(dot + 1));
 }
 
-PgDatabase::PgDatabase(QString conninfo) : conninfo_(std::move(conninfo)) {}
+PgDatabase::PgDatabase(QString conninfo, QString administrator, QString password)
+    : conninfo_(std::move(conninfo)), administrator_(std::move(administrator)), administratorPassword_(std::move(password)) {}
+
+QString PgDatabase::ServerUserName(const QString& name) {
+  const QString user = name.trimmed();
+  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) return user.mid(1, user.size() - 2);
+  return user.toUpper();
+}
 PgDatabase::~PgDatabase() = default;
 
 QString PgDatabase::FileName() const { return DisplayName(conninfo_); }
@@ -69,7 +77,10 @@ QString PgDatabase::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
-std::unique_ptr<PgConnection> PgDatabase::OpenConnection(const QString& user, const QString& password) const {
+std::unique_ptr<PgConnection> PgDatabase::OpenConnection(const QString& userIn, const QString& passwordIn) const {
+  const bool administrator = userIn.isEmpty();
+  const QString& user = administrator ? administrator_ : userIn;
+  const QString& password = administrator ? administratorPassword_ : passwordIn;
   QString reason;
   auto conn = PgConnection::Connect(conninfo_, user, password, &reason);
   if (conn) return conn;
@@ -111,9 +122,7 @@ std::shared_ptr<Session> PgDatabase::ConnectInternal() {
 }
 
 std::shared_ptr<Session> PgDatabase::Connect(const QString& userIn, const QString& password) {
-  QString user = userIn.trimmed();
-  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) user = user.mid(1, user.size() - 2);
-  else user = user.toUpper();
+  const QString user = ServerUserName(userIn);
   // Never an empty password: libpq would try the password file or the
   // server's trust, logging in as whoever the machine lets in.
   if (user.isEmpty() || password.isEmpty()) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
@@ -158,19 +167,50 @@ void PgDatabase::CreateRole(const QString& role, const QString& password) {
   s.kind = sql::SK::CreateRole;
   s.role = role.toUpper();
   s.password = password;
-  administer(*this, s);
+  // Roles belong to the whole server: one another database made already is
+  // made again here with the password given, as the file's is.
+  auto conn = OpenConnection(QString(), QString());
+  PgResult r = conn->ExecParams(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1 AND NOT rolcanlogin"),
+                                {PgParam{oid::Text, false, false, s.role.toUtf8()}});
+  if (!r.Ok()) Raise(r);
+  if (r.Rows() == 0) {
+    administer(*this, s);
+    return;
+  }
+  QStringList script{QStringLiteral("BEGIN")};
+  script << RolePasswordStatements(s) << QStringLiteral("COMMIT");
+  r = conn->Exec(script.join(QStringLiteral(";\n")));
+  if (!r.Ok()) {
+    conn->Exec(QStringLiteral("ROLLBACK"));
+    Raise(r, s.role);
+  }
 }
 
-std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create) {
+namespace {
+// Reached and holding the engine's schemas, or refused as a missing file is.
+void reached(PgDatabase& db, bool create) {
+  auto conn = db.OpenConnection(QString(), QString());
+  if (!create && !PgDatabase::HasDictionary(*conn))
+    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1 holds no ERP database)")
+                                 .arg(db.FileName()));
+}
+}  // namespace
+
+std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create, const QString& administrator,
+                                             const QString& password) {
+  if (!administrator.isEmpty()) {
+    // Never an empty password: libpq would try the password file or trust.
+    const QString user = PgDatabase::ServerUserName(administrator);
+    if (user.isEmpty() || password.isEmpty()) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+    auto db = std::make_shared<PgDatabase>(conninfo, user, password);
+    reached(*db, create);
+    return db;
+  }
   OpenServers& servers = openServers();
   std::lock_guard<std::mutex> lock(servers.mu);
   if (auto live = servers.databases[conninfo].lock()) return live;
   auto db = std::make_shared<PgDatabase>(conninfo);
-  // Reached and holding the engine's schemas, or refused as a missing file is.
-  auto conn = db->OpenConnection(QString(), QString());
-  if (!create && !PgDatabase::HasDictionary(*conn))
-    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1 holds no ERP database)")
-                                 .arg(db->FileName()));
+  reached(*db, create);
   servers.databases[conninfo] = db;
   return db;
 }

@@ -24,7 +24,11 @@ QString ServerObjectName(const QString& key);
 // Opens the database a connection string names (see IsServerName). With
 // `create`, a database without the engine's schemas is accepted for
 // Database::Initialize to build; without it, one is refused as missing.
-std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create);
+// With an `administrator`, the database is one of its own (not the one shared
+// in the process) whose administrator's connections log in as that user with
+// `password` (see Database::OpenAs).
+std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create, const QString& administrator = {},
+                                             const QString& password = {});
 
 // Database::Initialize on a server: the engine's schemas, its dictionary
 // tables, DUAL and the function library, before the schema scripts run.
@@ -36,10 +40,11 @@ bool PrepareServerDatabase(Database& db);
 // failures and the lock timeout, as a file's connections do.
 class PgDatabase final : public Database {
  public:
-  explicit PgDatabase(QString conninfo);
+  explicit PgDatabase(QString conninfo, QString administrator = {}, QString password = {});
   ~PgDatabase() override;
   std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
-  // The administrator: the user the connection string names.
+  // The administrator: the one given to OpenServerDatabase, or else the user
+  // the connection string names.
   std::shared_ptr<Session> ConnectInternal() override;
   QString FileName() const override;
   void SetClock(std::function<TDateTime()> source) override;
@@ -53,6 +58,8 @@ class PgDatabase final : public Database {
   const QString& ConnInfo() const { return conninfo_; }
   Catalog& Cat() { return catalog_; }
   QString RoutineFailure(const QString& routine) const;
+  // An Oracle user name as the server's role is named: upper case unless quoted.
+  static QString ServerUserName(const QString& name);
   // A new server connection as `user` (the administrator when empty); an
   // unreachable server is ORA-12541, a refused login ORA-01017.
   std::unique_ptr<PgConnection> OpenConnection(const QString& user, const QString& password) const;
@@ -63,6 +70,7 @@ class PgDatabase final : public Database {
 
  private:
   QString conninfo_;
+  QString administrator_, administratorPassword_;  // empty: the connection string's user; never shown
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;

@@ -11,6 +11,7 @@
 #include "platform/engine/pg/PgCatalog.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgErrors.h"
+#include "platform/engine/pg/PgRoles.h"
 
 namespace engine::pg {
 
@@ -724,6 +725,7 @@ QStringList DictionaryDdl() {
       << QStringLiteral("GRANT SELECT ON \"SYS\".\"TEMP_TABLES\" TO PUBLIC")
       << QStringLiteral("CREATE OR REPLACE VIEW \"SYS\".\"DUAL\" (\"DUMMY\") AS SELECT 'X'::varchar(1)")
       << QStringLiteral("GRANT SELECT ON \"SYS\".\"DUAL\" TO PUBLIC");
+  out << RolePasswordDictionaryDdl();
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/engine/pg/PgDatabase.h"
 #include "platform/engine/pg/PgDdl.h"
 #include "platform/engine/pg/PgErrors.h"
+#include "platform/engine/pg/PgRoles.h"
 
 namespace engine::pg {
 
@@ -726,7 +727,7 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
     if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
     return tr.sql;
   };
-  const QStringList commands = ServerDdl(s, ctx);
+  const QStringList commands = ServerDdl(s, ctx) + RolePasswordStatements(s);
   // One server transaction (the server's DDL is transactional): a failure
   // leaves nothing of the statement.
   QStringList script = settingsToSend();
@@ -796,8 +797,19 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       return;
     }
     case sql::SK::SetRole: {
-      // The server decides whether the user holds the role.
+      // The server decides whether the user holds the role; the engine, whether
+      // the password is the role's (the server keeps none for a role).
       const QString role = s.role == u"ALL" ? QString() : s.role;
+      if (!role.isEmpty()) {
+        if (!internal_) {
+          PgResult held = connection().ExecParams(
+              QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = $1 AND pg_has_role(session_user, oid, 'MEMBER')"),
+              {PgParam{oid::Text, false, false, role.toUtf8()}});
+          if (!held.Ok()) Raise(held);
+          if (held.Rows() == 0) throw OracleError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(s.role));
+        }
+        CheckRolePassword(connection(), role, s.password);
+      }
       const QString previous = role_;
       role_ = role;
       try {
@@ -813,7 +825,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       } else if (s.role == u"ALL") {
         PgResult r = connection().Exec(QStringLiteral(
             "SELECT rolname FROM pg_roles WHERE pg_has_role(session_user, oid, 'MEMBER') AND rolname <> session_user "
-            "AND rolname NOT LIKE 'pg\\_%' ORDER BY rolname"));
+            "AND rolname NOT LIKE 'pg\\_%' AND NOT EXISTS (SELECT 1 FROM \"QV_ORA\".qv_role_salt(rolname)) ORDER BY rolname"));
         QStringList roles;
         for (int i = 0; r.Ok() && i < r.Rows(); ++i) roles << r.Text(i, 0);
         roles_ = roles;
