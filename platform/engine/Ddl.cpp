@@ -169,7 +169,7 @@ QString SessionImpl::qualify(const QStringList& name) const {
   return schema_ + u'.' + name[0];
 }
 
-void SessionImpl::runDdl(const Stmt& s, Result&) {
+void SessionImpl::RunDdl(const Stmt& s, Result&) {
   // User administration belongs to the DBA.
   auto requireDba = [&] {
     if (!internal_) throw OracleError(1031, QStringLiteral("insufficient privileges"));
@@ -430,7 +430,27 @@ void SessionImpl::runDdl(const Stmt& s, Result&) {
   });
 }
 
-void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
+void SetSessionParameter(NlsSettings& nls, const QString& param, const QString& v) {
+  if (param == u"NLS_DATE_FORMAT") {
+    // Check the model once, so a bad one fails here and not later.
+    ora::FormatDate(0, v, nls);
+    nls.dateFormat = v;
+  } else if (param == u"NLS_NUMERIC_CHARACTERS") {
+    if (v.size() != 2 || v[0] == v[1] || v[0].isDigit() || v[1].isDigit())
+      throw OracleError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
+    nls.decimal = v[0];
+    nls.group = v[1];
+  } else if (param == u"NLS_DATE_LANGUAGE" || param == u"NLS_LANGUAGE") {
+    nls.dateLanguage = v.toUpper();
+  } else if (param == u"NLS_TERRITORY" || param == u"NLS_SORT" || param == u"NLS_COMP" || param == u"TIME_ZONE" ||
+             param == u"NLS_TIMESTAMP_FORMAT" || param == u"OPTIMIZER_MODE") {
+    // Accepted; nothing here depends on them.
+  } else {
+    throw OracleError(2248, QStringLiteral("invalid option for ALTER SESSION"));
+  }
+}
+
+void SessionImpl::RunSessionStatement(const Stmt& s, Result&) {
   switch (s.kind) {
     case SK::Commit:
       if (depth_ > 1 || savepoints_ > 0) CommitWork();
@@ -460,18 +480,7 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
       return;
     case SK::AlterSession: {
       const QString& v = s.text;
-      if (s.param == u"NLS_DATE_FORMAT") {
-        // Check the model once, so a bad one fails here and not later.
-        ora::FormatDate(0, v, nls_);
-        nls_.dateFormat = v;
-      } else if (s.param == u"NLS_NUMERIC_CHARACTERS") {
-        if (v.size() != 2 || v[0] == v[1] || v[0].isDigit() || v[1].isDigit())
-          throw OracleError(12705, QStringLiteral("Cannot access NLS data files or invalid environment specified"));
-        nls_.decimal = v[0];
-        nls_.group = v[1];
-      } else if (s.param == u"NLS_DATE_LANGUAGE" || s.param == u"NLS_LANGUAGE") {
-        nls_.dateLanguage = v.toUpper();
-      } else if (s.param == u"CURRENT_SCHEMA") {
+      if (s.param == u"CURRENT_SCHEMA") {
         QString schemaName = v.toUpper();
         if (!Catalog::IsSchema(schemaName) && schemaName != user_)
           throw OracleError(1435, QStringLiteral("user does not exist"));
@@ -480,11 +489,8 @@ void SessionImpl::runSessionStatement(const Stmt& s, Result&) {
         // statements kept by blocks are translated again.
         cache_.clear();
         blockCache_.clear();
-      } else if (s.param == u"NLS_TERRITORY" || s.param == u"NLS_SORT" || s.param == u"NLS_COMP" ||
-                 s.param == u"TIME_ZONE" || s.param == u"NLS_TIMESTAMP_FORMAT" || s.param == u"OPTIMIZER_MODE") {
-        // Accepted; nothing here depends on them.
       } else {
-        throw OracleError(2248, QStringLiteral("invalid option for ALTER SESSION"));
+        SetSessionParameter(nls_, s.param, v);
       }
       return;
     }

@@ -218,6 +218,18 @@ std::map<const void*, std::weak_ptr<Session>>& handles() {
 }
 }  // namespace
 
+void RegisterSessionHandle(const std::shared_ptr<Session>& s) {
+  std::lock_guard<std::mutex> lock(handlesMutex());
+  handles()[dynamic_cast<const void*>(s.get())] = s;
+  handles()[s.get()] = s;
+}
+
+void UnregisterSessionHandle(const Session* s) {
+  std::lock_guard<std::mutex> lock(handlesMutex());
+  handles().erase(dynamic_cast<const void*>(s));
+  handles().erase(s);
+}
+
 std::shared_ptr<Session> SessionFromHandle(const void* handle) {
   std::lock_guard<std::mutex> lock(handlesMutex());
   auto it = handles().find(handle);
@@ -1022,14 +1034,20 @@ Variant SessionImpl::CallRoutine(int id, std::vector<Variant>& args) {
 
 Variant SessionImpl::ContextValue(const QString& ns, const QString& name) {
   if (ns != u"USERENV") return Variant::Null();
-  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user_);
-  if (name == u"CURRENT_SCHEMA") return Variant(schema_);
+  return UserEnv(name, user_, schema_, internal_, QFileInfo(db_->FileName()).baseName(),
+                 std::int64_t(reinterpret_cast<quintptr>(this) % 1000000));
+}
+
+Variant UserEnv(const QString& name, const QString& user, const QString& schema, bool internal, const QString& database,
+                std::int64_t sessionId) {
+  if (name == u"SESSION_USER" || name == u"CURRENT_USER") return Variant(user);
+  if (name == u"CURRENT_SCHEMA") return Variant(schema);
   if (name == u"LANGUAGE") return Variant(QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
   if (name == u"TERMINAL" || name == u"HOST") return Variant(QSysInfo::machineHostName().toUpper());
   if (name == u"OS_USER") return Variant(qEnvironmentVariable("USER"));
-  if (name == u"SESSIONID" || name == u"SID") return Variant(std::int64_t(reinterpret_cast<quintptr>(this) % 1000000));
-  if (name == u"DB_NAME" || name == u"INSTANCE_NAME") return Variant(QFileInfo(db_->FileName()).baseName().toUpper());
-  if (name == u"ISDBA") return Variant(internal_ ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  if (name == u"SESSIONID" || name == u"SID") return Variant(sessionId);
+  if (name == u"DB_NAME" || name == u"INSTANCE_NAME") return Variant(database.toUpper());
+  if (name == u"ISDBA") return Variant(internal ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
   return Variant::Null();
 }
 
@@ -1070,33 +1088,6 @@ std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql:
 }
 
 namespace {
-// Where a query's rows go: Variants, a vector per row.
-struct VariantRows {
-  std::vector<std::vector<Variant>>& rows;
-  std::vector<Variant> row;
-  void begin(int columns) { row.reserve(size_t(columns)); }
-  void end() { rows.push_back(std::move(row)); row = {}; }
-  void null() { row.push_back(Variant::Null()); }
-  void integer(std::int64_t v) { row.push_back(Variant(v)); }
-  void real(double v) { row.push_back(Variant(v)); }
-  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
-  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
-  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
-};
-
-// Or packed in a block, the texts as SQLite gives them.
-struct PackedRows {
-  RowBlock& block;
-  void begin(int) {}
-  void end() {}
-  void null() { block.AddNull(); }
-  void integer(std::int64_t v) { block.AddInteger(v); }
-  void real(double v) { block.AddDouble(v); }
-  void date(TDateTime v) { block.AddDate(v); }
-  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
-  void bytes(const void* data, int n) { block.AddBytes(data, n); }
-};
-
 // The day and the time of day of the last date read in a column, as their
 // texts and their numbers.
 struct DayMemo {
@@ -1514,7 +1505,7 @@ Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed)
     workSpent_ = 0;
   }
   Nested nested(*this);
-  return executeStatement(sql, binds, packed);
+  return ExecuteText(*this, sql, binds, packed);
 }
 
 namespace {
@@ -1528,21 +1519,25 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
 }
 }  // namespace
 
-Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds, bool packed) {
+std::shared_ptr<Prepared> SessionImpl::KeptStatement(const QString& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
+  return nullptr;
+}
+
+Result ExecuteText(SessionCore& s, const QString& sqlText, const Binds& binds, bool packed) {
   Result result;
-  auto it = cache_.find(sqlText);
-  std::shared_ptr<Prepared> p;
-  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) {
-    p = it.value();
-  } else if (blockCache_.contains(sqlText)) {
+  std::shared_ptr<Prepared> p = s.KeptStatement(sqlText);
+  if (p) {
+  } else if (s.BlockCache().contains(sqlText)) {
     // A block run before: its program is kept by its text.
-    RunBlock(*this, sqlText, binds, result);
+    RunBlock(s, sqlText, binds, result);
     return result;
   } else {
     std::vector<Token> tokens = Tokenize(sqlText);
     if (tokens.size() <= 1) throw OracleError(900, QStringLiteral("invalid SQL statement"));
     if (sql::LooksLikeBlock(tokens)) {
-      RunBlock(*this, sqlText, binds, result);
+      RunBlock(s, sqlText, binds, result);
       return result;
     }
     sql::Parser parser(std::move(tokens));
@@ -1552,10 +1547,10 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds,
       case sql::SK::Insert:
       case sql::SK::Update:
       case sql::SK::Delete:
-        p = PrepareSql(sqlText, *stmt, {});
+        p = s.PrepareSql(sqlText, *stmt, {});
         break;
       case sql::SK::Call: {
-        RunBlock(*this, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
+        RunBlock(s, QStringLiteral("BEGIN ") + sqlText.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 1) +
                             (sqlText.trimmed().endsWith(u';') ? QString() : QStringLiteral(";")) + QStringLiteral(" END;"),
                  binds, result);
         return result;
@@ -1566,15 +1561,15 @@ Result SessionImpl::executeStatement(const QString& sqlText, const Binds& binds,
       case sql::SK::Rollback:
       case sql::SK::Savepoint:
       case sql::SK::LockTable:
-        runSessionStatement(*stmt, result);
+        s.RunSessionStatement(*stmt, result);
         return result;
       default:
-        runDdl(*stmt, result);
+        s.RunDdl(*stmt, result);
         return result;
     }
   }
   int position = 0;
-  RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
+  s.RunPrepared(*p, [&](const QString& name) { return lookupBind(binds, name, position++); }, result, packed);
   if (p->tr.dml) {
     // DML ... RETURNING INTO hands its values back as output binds only.
     result.columns.clear();

@@ -83,7 +83,22 @@ class SessionCore : public Session, public FunctionHost {
   virtual void ChargeWork() = 0;
   // Parsed blocks of this session, by their text (the interpreter's own type).
   virtual QHash<QString, std::shared_ptr<void>>& BlockCache() = 0;
+  // The translation kept for a statement's text while the catalog stays as
+  // it was translated against; null when there is none.
+  virtual std::shared_ptr<Prepared> KeptStatement(const QString& text) = 0;
+  // The storage's own statements: ALTER SESSION, SET ROLE, COMMIT,
+  // ROLLBACK, SAVEPOINT, LOCK TABLE; and DDL and administration.
+  virtual void RunSessionStatement(const sql::Stmt& s, Result& r) = 0;
+  virtual void RunDdl(const sql::Stmt& s, Result& r) = 0;
 };
+
+// One statement's text on a session, whichever storage runs it: a kept
+// translation, a block, a CALL, a session statement, DDL, or a query or DML
+// translated (and kept by its text) for the session.
+Result ExecuteText(SessionCore& s, const QString& sql, const Binds& binds, bool packed);
+// ALTER SESSION of the NLS settings (and the parameters accepted without
+// effect); ORA-02248 for any other parameter.
+void SetSessionParameter(NlsSettings& nls, const QString& param, const QString& value);
 
 class SessionImpl final : public SessionCore {
  public:
@@ -191,15 +206,15 @@ class SessionImpl final : public SessionCore {
  private:
   friend class DatabaseImpl;
   Result execute(const QString& sql, const Binds& binds, bool packed);
-  Result executeStatement(const QString& sql, const Binds& binds, bool packed);
-  void runDdl(const sql::Stmt& s, Result& r);
+  void RunDdl(const sql::Stmt& s, Result& r) override;
+  void RunSessionStatement(const sql::Stmt& s, Result& r) override;
+  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
   // DDL and administration: commits the open transaction (as Oracle does),
   // takes the write lock (waiting the busy timeout, then ORA-00054 naming
   // `object`), runs `work` and commits it, or rolls all of it back.
   void administer(const QString& object, const std::function<void()>& work);
   // A new user's row (ORA-01920 when the name is taken), inside administer().
   void addUser(const QString& user, const QString& password);
-  void runSessionStatement(const sql::Stmt& s, Result& r);
   void ensureTempTables();
   // The row triggers that run a table's row hooks on this connection, made
   // (again) when missing or when the catalog changed since they were made.
@@ -305,6 +320,43 @@ class DatabaseImpl final : public Database {
 // translations with it. None is set in normal use.
 using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
+
+// Where a query's rows go as they are read, whichever storage reads them:
+// Variants, a vector per row...
+struct VariantRows {
+  std::vector<std::vector<Variant>>& rows;
+  std::vector<Variant> row;
+  void begin(int columns) { row.reserve(size_t(columns)); }
+  void end() { rows.push_back(std::move(row)); row = {}; }
+  void null() { row.push_back(Variant::Null()); }
+  void integer(std::int64_t v) { row.push_back(Variant(v)); }
+  void real(double v) { row.push_back(Variant(v)); }
+  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
+  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
+  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
+};
+
+// ... or packed in a block, the texts as the storage gives them (UTF-8).
+struct PackedRows {
+  RowBlock& block;
+  void begin(int) {}
+  void end() {}
+  void null() { block.AddNull(); }
+  void integer(std::int64_t v) { block.AddInteger(v); }
+  void real(double v) { block.AddDouble(v); }
+  void date(TDateTime v) { block.AddDate(v); }
+  void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
+  void bytes(const void* data, int n) { block.AddBytes(data, n); }
+};
+
+// SYS_CONTEXT('USERENV', name) of a session.
+Variant UserEnv(const QString& name, const QString& user, const QString& schema, bool internal, const QString& database,
+                std::int64_t sessionId);
+
+// SessionFromHandle finds a session of either storage once registered; a
+// session unregisters itself as it goes.
+void RegisterSessionHandle(const std::shared_ptr<Session>& s);
+void UnregisterSessionHandle(const Session* s);
 
 // PL/SQL: runs an anonymous block on the session (PlsqlInterpreter.cpp).
 void RunBlock(SessionCore& session, const QString& text, const Binds& binds, Result& result);

@@ -5,11 +5,14 @@
 #include <QFile>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/pg/PgDatabase.h"
 #include "platform/rtl/Paths.h"
 
 namespace engine {
 
 void Database::Initialize(const std::shared_ptr<Database>& db) {
+  // On a server: its schemas, dictionary and function library first.
+  pg::PrepareServerDatabase(*db);
   auto session = db->ConnectInternal();
   QDir dir(QStringLiteral(":/erpdb/schema"));
   QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);

@@ -1,11 +1,195 @@
 #include "platform/engine/pg/PgDatabase.h"
 
 #include "platform/engine/pg/PgConnection.h"
+#include "platform/engine/pg/PgDdl.h"
+#include "platform/engine/pg/PgErrors.h"
+#include "platform/engine/pg/PgFunctions.h"
+#include "platform/engine/pg/PgSession.h"
 
 namespace engine::pg {
 
-std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool) {
-  throw OracleError(12541, QStringLiteral("TNS:no listener (the server storage cannot open %1 yet)").arg(DisplayName(conninfo)));
+namespace {
+
+// The live database of each connection string in the process.
+struct OpenServers {
+  std::mutex mu;
+  std::map<QString, std::weak_ptr<PgDatabase>> databases;
+};
+OpenServers& openServers() {
+  static auto* s = new OpenServers;
+  return *s;
+}
+
+// Libpq's reasons for a refused login, as against a server it cannot reach.
+bool loginRefused(const QString& reason) {
+  return reason.contains(QLatin1String("password authentication failed")) ||
+         reason.contains(QLatin1String("no password supplied")) ||
+         (reason.contains(QLatin1String("role \"")) && reason.contains(QLatin1String("does not exist"))) ||
+         reason.contains(QLatin1String("not permitted to log in"));
+}
+
+}  // namespace
+
+QString QuotedName(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+QString ServerObjectName(const QString& key) {
+  const int dot = int(key.indexOf(u'.'));
+  return dot < 0 ? QuotedName(key) : QuotedName(key.left(dot)) + u'.' + QuotedName(key.mid(dot + 1));
+}
+
+PgDatabase::PgDatabase(QString conninfo) : conninfo_(std::move(conninfo)) {}
+PgDatabase::~PgDatabase() = default;
+
+QString PgDatabase::FileName() const { return DisplayName(conninfo_); }
+
+void PgDatabase::SetClock(std::function<TDateTime()> source) {
+  std::lock_guard<std::mutex> lock(mu_);
+  clock_ = std::move(source);
+}
+
+TDateTime PgDatabase::Now() const {
+  std::function<TDateTime()> c;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    c = clock_;
+  }
+  if (c) return c();
+  return Database::Now();
+}
+
+void PgDatabase::SetRoutineFailure(const QString& routine, const QString& message) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (message.isEmpty()) failures_.erase(routine.toUpper());
+  else failures_[routine.toUpper()] = message;
+}
+
+QString PgDatabase::RoutineFailure(const QString& routine) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = failures_.find(routine);
+  return it == failures_.end() ? QString() : it->second;
+}
+
+std::unique_ptr<PgConnection> PgDatabase::OpenConnection(const QString& user, const QString& password) const {
+  QString reason;
+  auto conn = PgConnection::Connect(conninfo_, user, password, &reason);
+  if (conn) return conn;
+  if (!user.isEmpty() && loginRefused(reason)) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+  if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
+    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1: %2)")
+                                 .arg(FileName(), reason));
+  throw OracleError(12541, QStringLiteral("TNS:no listener (%1: %2)").arg(FileName(), reason));
+}
+
+bool PgDatabase::HasDictionary(PgConnection& conn) {
+  PgResult r = conn.Exec(QStringLiteral(
+      "SELECT (SELECT count(*) FROM pg_namespace WHERE nspname IN ('KESTO', 'SYS', 'QV_ORA')) = 3 "
+      "AND to_regclass('\"SYS\".\"TEMP_TABLES\"') IS NOT NULL AND to_regclass('\"SYS\".\"DUAL\"') IS NOT NULL"));
+  if (!r.Ok()) Raise(r);
+  return r.Rows() == 1 && r.Text(0, 0) == u"t";
+}
+
+void PgDatabase::MakeDictionary(PgConnection& conn) {
+  QStringList ddl{QStringLiteral("BEGIN")};
+  QStringList schemas = Catalog::Schemas();
+  schemas << QStringLiteral("QV_ORA");
+  for (const QString& s : schemas) ddl << QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(QuotedName(s));
+  // Everyone reads the dictionary and calls the function library; what a
+  // user may do with the ERP's own tables is granted by the schema scripts.
+  ddl << QStringLiteral("GRANT USAGE ON SCHEMA \"SYS\", \"QV_ORA\" TO PUBLIC")
+      << QStringLiteral("CREATE OR REPLACE VIEW \"SYS\".\"DUAL\" AS SELECT 'X'::varchar(1) AS \"DUMMY\"")
+      << QStringLiteral("CREATE TABLE IF NOT EXISTS \"SYS\".\"TEMP_TABLES\" (\"NAME\" varchar(128) PRIMARY KEY, \"DDL\" text)")
+      << QStringLiteral("CREATE TABLE IF NOT EXISTS \"SYS\".\"COMMENTS\" (\"OBJECT_NAME\" varchar(256) PRIMARY KEY, "
+                        "\"OBJECT_TYPE\" varchar(30), \"COMMENTS\" varchar(4000))")
+      << QStringLiteral("GRANT SELECT ON \"SYS\".\"DUAL\", \"SYS\".\"TEMP_TABLES\", \"SYS\".\"COMMENTS\" TO PUBLIC")
+      << QStringLiteral("COMMIT");
+  PgResult r = conn.Exec(ddl.join(QStringLiteral(";\n")));
+  if (!r.Ok()) {
+    conn.Exec(QStringLiteral("ROLLBACK"));
+    Raise(r);
+  }
+}
+
+std::shared_ptr<Session> PgDatabase::ConnectInternal() {
+  auto conn = OpenConnection(QString(), QString());
+  auto self = std::static_pointer_cast<PgDatabase>(shared_from_this());
+  auto s = std::make_shared<PgSession>(self, std::move(conn), QString(), QString(), true);
+  RegisterSessionHandle(s);
+  return s;
+}
+
+std::shared_ptr<Session> PgDatabase::Connect(const QString& userIn, const QString& password) {
+  QString user = userIn.trimmed();
+  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) user = user.mid(1, user.size() - 2);
+  else user = user.toUpper();
+  // Never an empty password: libpq would try the password file or the
+  // server's trust, logging in as whoever the machine lets in.
+  if (user.isEmpty() || password.isEmpty()) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+  auto conn = OpenConnection(user, password);
+  auto self = std::static_pointer_cast<PgDatabase>(shared_from_this());
+  auto s = std::make_shared<PgSession>(self, std::move(conn), user, password, false);
+  RegisterSessionHandle(s);
+  return s;
+}
+
+namespace {
+// An administration statement of the API, as its SQL would be parsed, run as
+// DDL on an administrator's session of its own.
+void administer(PgDatabase& db, const sql::Stmt& s) {
+  auto session = std::dynamic_pointer_cast<PgSession>(db.ConnectInternal());
+  struct Close {
+    Session& s;
+    ~Close() { s.Close(); }
+  } closer{*session};
+  session->RunDdlStatement(s);
+}
+}  // namespace
+
+void PgDatabase::CreateUser(const QString& userIn, const QString& password, const QStringList& roles) {
+  const QString user = userIn.toUpper();
+  if (user.isEmpty() || password.isEmpty()) throw OracleError(988, QStringLiteral("missing or invalid password(s)"));
+  sql::Stmt s;
+  s.kind = sql::SK::CreateUser;
+  s.user = user;
+  s.password = password;
+  administer(*this, s);
+  if (roles.isEmpty()) return;
+  sql::Stmt g;
+  g.kind = sql::SK::Grant;
+  g.user = user;
+  for (const auto& r : roles) g.grants << r.toUpper();
+  administer(*this, g);
+}
+
+void PgDatabase::CreateRole(const QString& role, const QString& password) {
+  sql::Stmt s;
+  s.kind = sql::SK::CreateRole;
+  s.role = role.toUpper();
+  s.password = password;
+  administer(*this, s);
+}
+
+std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create) {
+  OpenServers& servers = openServers();
+  std::lock_guard<std::mutex> lock(servers.mu);
+  if (auto live = servers.databases[conninfo].lock()) return live;
+  auto db = std::make_shared<PgDatabase>(conninfo);
+  // Reached and holding the engine's schemas, or refused as a missing file is.
+  auto conn = db->OpenConnection(QString(), QString());
+  if (!create && !PgDatabase::HasDictionary(*conn))
+    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1 holds no ERP database)")
+                                 .arg(db->FileName()));
+  servers.databases[conninfo] = db;
+  return db;
+}
+
+bool PrepareServerDatabase(Database& db) {
+  auto* server = dynamic_cast<PgDatabase*>(&db);
+  if (!server) return false;
+  auto conn = server->OpenConnection(QString(), QString());
+  PgDatabase::MakeDictionary(*conn);
+  InstallFunctions(*conn);
+  server->Cat().Invalidate();
+  return true;
 }
 
 }  // namespace engine::pg

@@ -3,15 +3,71 @@
 // embedded file, with the server as the storage. Internal to the engine.
 
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
+#include "platform/engine/Catalog.h"
 #include "platform/engine/Engine.h"
 
 namespace engine::pg {
+
+class PgConnection;
+
+// A name quoted for the server (its case kept), and "SCHEMA.NAME" as the
+// server names it ("SCHEMA"."NAME").
+QString QuotedName(const QString& name);
+QString ServerObjectName(const QString& key);
 
 // Opens the database a connection string names (see IsServerName). With
 // `create`, a database without the engine's schemas is accepted for
 // Database::Initialize to build; without it, one is refused as missing.
 std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool create);
+
+// Database::Initialize on a server: the engine's schemas, its dictionary
+// tables, DUAL and the function library, before the schema scripts run.
+// False (and nothing done) when `db` is no server database.
+bool PrepareServerDatabase(Database& db);
+
+// One per connection string in the process (OpenServerDatabase hands out the
+// live one), so that its sessions share the catalog, the clock, the routine
+// failures and the lock timeout, as a file's connections do.
+class PgDatabase final : public Database {
+ public:
+  explicit PgDatabase(QString conninfo);
+  ~PgDatabase() override;
+  std::shared_ptr<Session> Connect(const QString& user, const QString& password) override;
+  // The administrator: the user the connection string names.
+  std::shared_ptr<Session> ConnectInternal() override;
+  QString FileName() const override;
+  void SetClock(std::function<TDateTime()> source) override;
+  TDateTime Now() const override;
+  void SetRoutineFailure(const QString& routine, const QString& message) override;
+  void CreateUser(const QString& user, const QString& password, const QStringList& roles) override;
+  void CreateRole(const QString& role, const QString& password) override;
+  void SetBusyTimeout(int milliseconds) override { busyTimeoutMs_ = milliseconds; }
+  int BusyTimeout() const { return busyTimeoutMs_; }
+
+  const QString& ConnInfo() const { return conninfo_; }
+  Catalog& Cat() { return catalog_; }
+  QString RoutineFailure(const QString& routine) const;
+  // A new server connection as `user` (the administrator when empty); an
+  // unreachable server is ORA-12541, a refused login ORA-01017.
+  std::unique_ptr<PgConnection> OpenConnection(const QString& user, const QString& password) const;
+  // Whether the server database holds the engine's schemas and dictionary.
+  static bool HasDictionary(PgConnection& conn);
+  // Makes them (and DUAL), in one transaction; nothing when present.
+  static void MakeDictionary(PgConnection& conn);
+
+ private:
+  QString conninfo_;
+  mutable std::mutex mu_;
+  std::function<TDateTime()> clock_;
+  std::map<QString, QString> failures_;
+  Catalog catalog_;
+  std::atomic<int> busyTimeoutMs_{5000};
+};
 
 }  // namespace engine::pg

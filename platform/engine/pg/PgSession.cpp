@@ -1,0 +1,1055 @@
+#include "platform/engine/pg/PgSession.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <QSet>
+
+#include "platform/engine/Routines.h"
+#include "platform/engine/SqlAst.h"
+#include "platform/engine/pg/PgDatabase.h"
+#include "platform/engine/pg/PgDdl.h"
+#include "platform/engine/pg/PgErrors.h"
+
+namespace engine::pg {
+
+namespace {
+
+// Integers up to 2^53 convert to double and back unchanged.
+constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
+
+[[noreturn]] void notOnServer(const QString& what) {
+  throw OracleError(3001, QStringLiteral("unimplemented feature (%1 on the server storage)").arg(what));
+}
+
+// The object a DDL statement is about, as its ORA-00054 names it.
+QString ddlObject(const sql::Stmt& s) {
+  if (s.kind == sql::SK::CreateIndex && !s.name2.isEmpty()) return s.name2.join(u'.');
+  if (!s.table.isEmpty()) return s.table.join(u'.');
+  if (s.kind == sql::SK::CreateRole) return s.role;
+  return s.user;
+}
+
+// ---------------------------------------------------------------- values back
+
+// A result column's kind and sizes from its server type and modifier, else
+// from what the translation tells of it.
+Column describe(const PgResult& r, int i, const Translation& tr) {
+  Column c;
+  c.name = r.ColumnName(i);
+  const Oid type = r.ColumnType(i);
+  const int mod = r.ColumnModifier(i);
+  const bool fromTable = PQftable(r.Raw(), i) != InvalidOid;
+  auto fromHint = [&](ColumnKind otherwise) {
+    auto h = tr.hints.find(c.name);
+    if (h != tr.hints.end()) {
+      c.kind = h->kind;
+      if (c.kind == ColumnKind::Text) c.size = h->size > 0 ? h->size : 4000;
+    } else {
+      c.kind = otherwise;
+      if (c.kind == ColumnKind::Text) c.size = 4000;
+    }
+  };
+  switch (type) {
+    case oid::Numeric:
+      if (mod >= 4)
+        c.kind = KindOfType(QStringLiteral("NUMBER(%1,%2)").arg(((mod - 4) >> 16) & 0xffff).arg((mod - 4) & 0xffff), &c.size,
+                            &c.precision, &c.scale);
+      else if (fromTable) c.kind = ColumnKind::Float;
+      else fromHint(ColumnKind::Float);
+      break;
+    case oid::Int2:
+    case oid::Int4:
+    case oid::Int8:
+    case oid::Bool:
+      fromHint(ColumnKind::Float);
+      break;
+    case oid::Float4:
+    case oid::Float8:
+      c.kind = ColumnKind::Float;
+      break;
+    case oid::Varchar:
+    case oid::Bpchar:
+      if (mod >= 4) {
+        c.kind = ColumnKind::Text;
+        c.size = mod - 4;
+      } else {
+        fromHint(ColumnKind::Text);
+      }
+      break;
+    case oid::Text:
+      // A table's text column is a CLOB; a computed text is VARCHAR2.
+      if (fromTable) c.kind = ColumnKind::Memo;
+      else fromHint(ColumnKind::Text);
+      break;
+    case oid::Timestamp:
+    case oid::TimestampTz:
+    case oid::Date:
+      c.kind = ColumnKind::DateTime;
+      break;
+    case oid::Bytea:
+      c.kind = ColumnKind::Blob;
+      break;
+    default:
+      fromHint(ColumnKind::Text);
+  }
+  return c;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]]" as the server writes it in ISO style.
+bool parseTimestamp(const char* t, int n, TDateTime& dt) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  double frac = 0;
+  if (n < 10 || std::sscanf(t, "%4d-%2d-%2d", &y, &mo, &d) != 3) return false;
+  if (n >= 19 && std::sscanf(t + 11, "%2d:%2d:%2d", &h, &mi, &s) != 3) return false;
+  if (n > 19 && t[19] == '.') frac = std::atof(t + 19);
+  TDateTime day, time;
+  if (!TryEncodeDate(y, mo, d, day) || !TryEncodeTime(h, mi, s, int(std::lround(frac * 1000)) % 1000, time)) return false;
+  dt = ComposeDateTime(day, time);
+  return true;
+}
+
+// A number as the file storage holds it: an integer when whole and within
+// 64 bits, else a double; in a NUMBER column with a fraction or none (the
+// dataset layer's float fields) a double, unless a double would not hold the
+// integer exactly.
+template <typename Out>
+void number(const char* t, int n, ColumnKind kind, Out& out) {
+  std::int64_t v = 0;
+  const char* end = t + n;
+  const char* dot = static_cast<const char*>(std::memchr(t, '.', size_t(n)));
+  const char* intEnd = dot ? dot : end;
+  bool whole = std::from_chars(t, intEnd, v).ptr == intEnd;
+  if (whole && dot)
+    for (const char* p = dot + 1; p < end; ++p)
+      if (*p != '0') {
+        whole = false;
+        break;
+      }
+  if (!whole) {
+    double d = 0;
+    std::from_chars(t, end, d);
+    if (n >= 3 && (std::strncmp(t, "NaN", 3) == 0)) d = std::nan("");
+    out.real(d);
+    return;
+  }
+  if ((kind == ColumnKind::Float || kind == ColumnKind::BCD) && v <= kExactInDouble && v >= -kExactInDouble) out.real(double(v));
+  else out.integer(v);
+}
+
+template <typename Out>
+void readRows(const PgResult& r, const std::vector<Column>& columns, Out& out) {
+  const int rows = r.Rows(), ncol = int(columns.size());
+  std::vector<Oid> types(static_cast<size_t>(ncol));
+  for (int i = 0; i < ncol; ++i) types[size_t(i)] = r.ColumnType(i);
+  for (int row = 0; row < rows; ++row) {
+    out.begin(ncol);
+    for (int i = 0; i < ncol; ++i) {
+      if (r.IsNull(row, i)) {
+        out.null();
+        continue;
+      }
+      const char* t = r.Value(row, i);
+      const int n = r.Length(row, i);
+      switch (types[size_t(i)]) {
+        case oid::Numeric:
+        case oid::Int2:
+        case oid::Int4:
+        case oid::Int8:
+          number(t, n, columns[size_t(i)].kind, out);
+          break;
+        case oid::Float4:
+        case oid::Float8: {
+          double d = 0;
+          if (std::from_chars(t, t + n, d).ec != std::errc())
+            d = t[0] == 'N' ? std::nan("") : (t[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+          out.real(d);
+          break;
+        }
+        case oid::Bool:
+          out.integer(t[0] == 't' ? 1 : 0);
+          break;
+        case oid::Timestamp:
+        case oid::TimestampTz:
+        case oid::Date: {
+          TDateTime dt;
+          if (parseTimestamp(t, n, dt)) out.date(dt);
+          else out.text(reinterpret_cast<const unsigned char*>(t), n);
+          break;
+        }
+        case oid::Bytea:
+        {
+          // Hex form: \x0a1b...
+          const QByteArray b = n >= 2 && t[0] == '\\' && t[1] == 'x' ? QByteArray::fromHex(QByteArray::fromRawData(t + 2, n - 2))
+                                                                    : QByteArray(t, n);
+          out.bytes(b.constData(), int(b.size()));
+          break;
+        }
+        default:
+          // Oracle reads '' as NULL.
+          if (n == 0) out.null();
+          else out.text(reinterpret_cast<const unsigned char*>(t), n);
+      }
+    }
+    out.end();
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- session
+
+PgSession::PgSession(std::shared_ptr<PgDatabase> db, std::unique_ptr<PgConnection> conn, QString user, QString password,
+                     bool internal)
+    : db_(std::move(db)), loginUser_(user), password_(std::move(password)), internal_(internal) {
+  user_ = internal ? QStringLiteral("SYS") : user;
+  schema_ = user_;
+  conn_ = std::move(conn);
+  connPtr_ = conn_.get();
+  PgResult r = conn_->Exec(QStringLiteral("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1"));
+  if (!r.Ok()) Raise(r);
+  roleKnown_ = true;
+}
+
+PgSession::~PgSession() {
+  UnregisterSessionHandle(this);
+  blockCache_.clear();
+  cache_.clear();
+}
+
+void PgSession::connect() {
+  conn_ = db_->OpenConnection(loginUser_, password_);
+  connPtr_ = conn_.get();
+  serverStatements_.clear();
+  tempGeneration_ = 0;
+  forgetSettings();
+  PgResult r = conn_->Exec(QStringLiteral("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1"));
+  if (!r.Ok()) Raise(r);
+  appliedRole_.clear();
+  roleKnown_ = true;
+}
+
+void PgSession::checkOpen() const {
+  if (!open_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+}
+
+PgConnection& PgSession::connection() {
+  if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+  if (!conn_) connect();
+  return *conn_;
+}
+
+int PgSession::ServerPid() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return conn_ && conn_->Alive() ? PQbackendPID(conn_->Raw()) : 0;
+}
+
+bool PgSession::isLost(const PgResult& r) const {
+  if (!conn_ || !conn_->Alive()) return true;
+  const QString state = r.SqlState();
+  return state.startsWith(QLatin1String("08")) || state == u"57P01" || state == u"57P02" || state == u"57P03";
+}
+
+void PgSession::dropConnection() {
+  conn_.reset();
+  connPtr_ = nullptr;
+  serverStatements_.clear();
+  tempGeneration_ = 0;
+  forgetSettings();
+  inTx_ = false;
+  std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
+}
+
+void PgSession::lost(const QString& reason) {
+  const bool hadTransaction = inTx_;
+  dropConnection();
+  if (hadTransaction) {
+    // The server rolled the open work back: every call fails until the
+    // caller has taken note with Rollback.
+    broken_ = true;
+    pending_.clear();
+    pendingBegin_ = false;
+  }
+  throw OracleError(3113, QStringLiteral("end-of-file on communication channel (%1)").arg(reason));
+}
+
+void PgSession::forgetSettings() {
+  appliedTimeout_ = -1;
+  appliedPath_.clear();
+  roleKnown_ = false;
+}
+
+QStringList PgSession::settingsToSend() {
+  QStringList out;
+  // 0 would wait for ever on the server; the file's 0 gives up at once.
+  const int timeout = std::max(1, db_->BusyTimeout());
+  if (timeout != appliedTimeout_) {
+    out << QStringLiteral("SET lock_timeout = %1").arg(timeout);
+    appliedTimeout_ = timeout;
+  }
+  // The function library after the user's schema, for unqualified calls.
+  const QString path = QuotedName(schema_) + QStringLiteral(", \"QV_ORA\"");
+  if (path != appliedPath_) {
+    out << QStringLiteral("SET search_path = ") + path;
+    appliedPath_ = path;
+  }
+  if (!roleKnown_ || appliedRole_ != role_) {
+    out << (role_.isEmpty() ? QStringLiteral("RESET ROLE") : QStringLiteral("SET ROLE ") + QuotedName(role_));
+    appliedRole_ = role_;
+    roleKnown_ = true;
+  }
+  return out;
+}
+
+PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString& object, const QString& sqlForErrors) {
+  PgConnection& c = connection();
+  PGconn* raw = c.Raw();
+  QStringList before = settingsToSend();
+  if (pendingBegin_) {
+    before << QStringLiteral("BEGIN");
+    inTx_ = true;
+    pendingBegin_ = false;
+  }
+  for (const Pending& p : pending_) {
+    before << p.sql;
+    if (p.atomic > 0) atomicSent_[size_t(p.atomic)] = 1;
+  }
+  pending_.clear();
+  if (!st && before.isEmpty() && after.isEmpty()) return PgResult();
+  const bool savepoint = st && !st->own && inTx_;
+  if (savepoint) before << QStringLiteral("SAVEPOINT qv_stmt");
+  QStringList tail = after;
+  if (savepoint) tail.prepend(QStringLiteral("RELEASE SAVEPOINT qv_stmt"));
+
+  std::vector<const char*> values;
+  std::vector<int> lengths, formats;
+  if (st) {
+    values.resize(st->params.size());
+    lengths.resize(st->params.size());
+    formats.resize(st->params.size());
+    for (size_t i = 0; i < st->params.size(); ++i) {
+      values[i] = st->params[i].null ? nullptr : st->params[i].value.constData();
+      lengths[i] = int(st->params[i].value.size());
+      formats[i] = st->params[i].binary ? 1 : 0;
+    }
+  }
+  const int nParams = st ? int(st->params.size()) : 0;
+
+  // The common case on its own: a statement prepared before, nothing waiting.
+  if (st && before.isEmpty() && tail.isEmpty() && !st->prepare && !st->name.isEmpty()) {
+    PgResult r(PQexecPrepared(raw, st->name.constData(), nParams, values.data(), lengths.data(), formats.data(), 0));
+    if (!r.Ok()) {
+      forgetSettings();
+      if (isLost(r)) lost(r ? r.Message() : c.ErrorMessage());
+      Raise(r, object, sqlForErrors);
+    }
+    return r;
+  }
+
+  if (!PQenterPipelineMode(raw)) {
+    if (!c.Alive()) lost(c.ErrorMessage());
+    throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(c.ErrorMessage()));
+  }
+  int commands = 0, stIndex = -1, prepIndex = -1;
+  bool sent = true;
+  auto sendSimple = [&](const QString& q) {
+    sent = sent && PQsendQueryParams(raw, q.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (sent) ++commands;
+  };
+  for (const QString& q : before) sendSimple(q);
+  if (st && sent) {
+    if (st->name.isEmpty()) {
+      sent = PQsendQueryParams(raw, st->sql.constData(), nParams, st->types.data(), values.data(), lengths.data(),
+                               formats.data(), 0);
+    } else {
+      if (st->prepare) {
+        sent = PQsendPrepare(raw, st->name.constData(), st->sql.constData(), nParams, st->types.data());
+        if (sent) prepIndex = commands++;
+      }
+      sent = sent && PQsendQueryPrepared(raw, st->name.constData(), nParams, values.data(), lengths.data(), formats.data(), 0);
+    }
+    if (sent) stIndex = commands++;
+  }
+  for (const QString& q : tail) sendSimple(q);
+  const QString sendError = sent ? QString() : c.ErrorMessage();
+  if (!PQpipelineSync(raw) && c.Alive()) {
+    PQexitPipelineMode(raw);
+    throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(c.ErrorMessage()));
+  }
+
+  std::vector<PgResult> results(static_cast<size_t>(commands));
+  for (int i = 0; i < commands && c.Alive(); ++i) {
+    while (PGresult* r = PQgetResult(raw)) {
+      results[size_t(i)] = PgResult(r);
+      if (!c.Alive()) break;
+    }
+  }
+  if (c.Alive()) {
+    // The sync's own result ends the pipeline.
+    while (PGresult* r = PQgetResult(raw)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    PQexitPipelineMode(raw);
+  }
+  if (!sent) {
+    // Nothing was run past the command libpq refused to send.
+    forgetSettings();
+    if (!c.Alive()) lost(sendError);
+    if (savepoint && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(sendError));
+  }
+  // The first command that failed (those after it were not run).
+  int failed = -1;
+  for (int i = 0; i < commands; ++i)
+    if (!results[size_t(i)].Ok()) {
+      failed = i;
+      break;
+    }
+  if (failed < 0) {
+    if (st && st->prepare) serverStatements_.insert(st->key, st->name);
+    return stIndex >= 0 ? results[size_t(stIndex)] : (commands > 0 ? results[size_t(commands - 1)] : PgResult());
+  }
+  const PgResult& bad = results[size_t(failed)];
+  // What the failed round trip set is undone with it (or may be).
+  forgetSettings();
+  if (isLost(bad)) lost(bad ? bad.Message() : c.ErrorMessage());
+  if (savepoint && (failed == stIndex || failed == prepIndex)) {
+    // Only the statement is undone; the transaction goes on.
+    PgResult undo = c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    if (!undo.Ok() && isLost(undo)) lost(undo.Message());
+  }
+  Raise(bad, object, sqlForErrors);
+}
+
+PgParam PgSession::toParam(const Variant& v) const {
+  PgParam p;
+  switch (v.Type()) {
+    case VarType::Null:
+    case VarType::Empty:
+      p.null = true;  // of no type: the server takes the one its place needs
+      return p;
+    case VarType::Date:
+      p.type = oid::Timestamp;
+      p.value = ora::Iso(ora::CheckedDate(v.AsDateTime())).toLatin1();
+      return p;
+    case VarType::Double:
+    case VarType::Single:
+    case VarType::Currency: {
+      const double d = v.AsDouble();
+      ora::Number(d);  // an infinity or a value past NUMBER's range is refused, not stored
+      char buf[32];
+      auto res = std::to_chars(buf, buf + sizeof buf, d);  // the shortest text that reads back as d
+      p.type = oid::Numeric;
+      p.value = QByteArray(buf, int(res.ptr - buf));
+      return p;
+    }
+    case VarType::Boolean:
+      p.type = oid::Int8;
+      p.value = v.AsBoolean() ? "1" : "0";
+      return p;
+    case VarType::ByteArray:
+      p.value = v.AsBytes();
+      if (p.value.isEmpty()) {
+        p.null = true;
+        return p;
+      }
+      p.type = oid::Bytea;
+      p.binary = true;
+      return p;
+    default:
+      if (v.IsOrdinal()) {
+        p.type = oid::Int8;
+        p.value = QByteArray::number(qlonglong(v.AsInt64()));
+        return p;
+      }
+      p.value = v.AsString().toUtf8();
+      // Oracle: the empty string is NULL.
+      if (p.value.isEmpty()) p.null = true;
+      else p.type = oid::Text;
+      return p;
+  }
+}
+
+// ---------------------------------------------------------------- statements
+
+void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                            bool packed) {
+  // A statement read against a newer catalog may name private tables not
+  // made on this connection yet.
+  if (p.generation > tempGeneration_) ensureTempTables();
+  // What runs on the client per row has no server form yet: a clear refusal,
+  // never a result without it.
+  if (!p.tr.tableFunctions.empty()) notOnServer(QStringLiteral("table functions"));
+  const RoutineRegistry& registry = RoutineRegistry::Instance();
+  if (const int g = registry.RowHookGeneration(); p.hookGeneration != g) {
+    p.hooked = p.tr.dml && registry.HasRowHooks(p.tr.target);
+    p.hookGeneration = g;
+  }
+  if (p.hooked) notOnServer(QStringLiteral("row hooks of %1").arg(p.tr.target));
+  if (p.tr.callsRoutines && p.tr.sql.contains(QLatin1String("ora_call(")))
+    notOnServer(QStringLiteral("stored routines called from SQL"));
+
+  Send st;
+  st.sql = p.tr.sql.toUtf8();
+  st.params.reserve(size_t(p.tr.params.size()));
+  for (const QString& name : p.tr.params) {
+    if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
+    else if (name == UserParam()) st.params.push_back(toParam(Variant(user_)));
+    else st.params.push_back(toParam(bindValue(name)));
+  }
+  st.types.reserve(st.params.size());
+  for (const PgParam& prm : st.params) st.types.push_back(prm.type);
+  st.key = st.sql + QByteArray(reinterpret_cast<const char*>(st.types.data()), qsizetype(st.types.size() * sizeof(Oid)));
+  st.name = serverStatements_.value(st.key);
+  if (st.name.isEmpty()) {
+    if (serverStatements_.size() >= 1000) {
+      // Bounded: the oldest go with the rest, made again when used.
+      pending_.push_back({QStringLiteral("DEALLOCATE ALL"), 0});
+      serverStatements_.clear();
+    }
+    static std::atomic<unsigned> counter{0};
+    st.name = "qv_" + QByteArray::number(++counter);
+    st.prepare = true;
+  }
+  PgResult r = roundTrip(&st, {}, p.tr.target, p.tr.sql);
+
+  const int ncol = r.Columns();
+  if (ncol > 0) {
+    result.columns.clear();
+    result.columns.reserve(size_t(ncol));
+    for (int i = 0; i < ncol; ++i) result.columns.push_back(describe(r, i, p.tr));
+    if (packed && !p.tr.dml) {
+      result.packed = std::make_shared<RowBlock>(ncol);
+      PackedRows out{*result.packed};
+      readRows(r, result.columns, out);
+    } else {
+      VariantRows out{result.rows, {}};
+      result.rows.reserve(size_t(r.Rows()));
+      readRows(r, result.columns, out);
+    }
+  }
+  if (p.tr.dml) {
+    result.rowsAffected = r.Affected();
+    // DML ... RETURNING: the values go to the output binds.
+    if (!result.rows.empty())
+      for (int i = 0; i < p.tr.returningInto.size() && i < ncol; ++i)
+        result.outputs.push_back({p.tr.returningInto[i], result.rows.front()[size_t(i)], true});
+  }
+}
+
+void PgSession::Exec(const QString& serverSql) {
+  Send st;
+  st.sql = serverSql.toUtf8();
+  st.own = true;
+  roundTrip(&st, {}, QString(), serverSql);
+  // A rollback point taken back undoes the settings made after it too.
+  if (serverSql.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) forgetSettings();
+}
+
+void PgSession::ensureTempTables() {
+  const int gen = db_->Cat().Generation();
+  if (tempGeneration_ == gen) return;
+  const auto temps = db_->Cat().TempTables(source_);
+  if (!temps.empty()) {
+    // The copies this connection has (a rolled-back transaction takes back
+    // those it made).
+    PgConnection& c = connection();
+    PgResult have = c.Exec(QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = pg_my_temp_schema()"));
+    if (!have.Ok()) {
+      if (isLost(have)) lost(have.Message());
+      Raise(have);
+    }
+    QSet<QString> made;
+    for (int i = 0; i < have.Rows(); ++i) made.insert(have.Text(i, 0));
+    for (const auto& [name, ddl] : temps) {
+      if (made.contains(name)) continue;
+      // The table and its indexes: several statements, in the simple
+      // protocol, after what waits to go out.
+      roundTrip(nullptr, {}, QString(), QString());
+      PgResult r = c.Exec(TempTableDdl(name, ddl));
+      if (!r.Ok()) {
+        if (isLost(r)) lost(r.Message());
+        Raise(r, name);
+      }
+    }
+  }
+  tempGeneration_ = gen;
+}
+
+Catalog& PgSession::Cat() { return db_->Cat(); }
+
+Translator::Context PgSession::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                                 const std::function<QString(const QStringList&)>& types) {
+  Translator::Context c;
+  c.catalog = &db_->Cat();
+  c.source = &source_;
+  c.dialect = Dialect::Postgres;
+  c.schema = schema_;
+  c.internal = internal_;
+  c.variable = variables;
+  c.variableType = types;
+  return c;
+}
+
+std::shared_ptr<Prepared> PgSession::PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                                const std::function<QString(const QStringList&)>& variables,
+                                                const std::function<QString(const QStringList&)>& types) {
+  const int gen = db_->Cat().Generation();
+  if (!key.isEmpty()) {
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it.value()->generation == gen) return it.value();
+  }
+  ensureTempTables();
+  auto p = std::make_shared<Prepared>();
+  Translator t(TranslatorContext(variables, types));
+  p->tr = t.Statement(stmt);
+  p->generation = gen;
+  if (!key.isEmpty()) {
+    if (cache_.size() > 2000) cache_.clear();
+    cache_.insert(key, p);
+  }
+  return p;
+}
+
+Result PgSession::Execute(const QString& sql, const Binds& binds) { return execute(sql, binds, false); }
+Result PgSession::ExecutePacked(const QString& sql, const Binds& binds) { return execute(sql, binds, true); }
+
+Result PgSession::execute(const QString& sql, const Binds& binds, bool packed) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (depth_ == 0) {
+    if (OnStatement) OnStatement(sql, binds);
+    stmtTimeSet_ = false;
+    pendingError_ = nullptr;
+  }
+  Nested nested(*this);
+  return ExecuteText(*this, sql, binds, packed);
+}
+
+std::shared_ptr<Prepared> PgSession::KeptStatement(const QString& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- DDL and session statements
+
+void PgSession::RunDdlStatement(const sql::Stmt& s) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  Nested nested(*this);
+  Result r;
+  RunDdl(s, r);
+}
+
+void PgSession::RunDdl(const sql::Stmt& s, Result&) {
+  // Oracle commits the open transaction first; the commit cannot end the
+  // work of a statement or block that is still running.
+  if (inTx_ && savepoints_ > 0)
+    throw OracleError(3001, QStringLiteral("unimplemented feature: DDL after a write in the same block or statement"));
+  if (inTx_) finishTransaction("COMMIT");
+  explicit_ = false;
+  pendingBegin_ = false;
+  pending_.clear();
+  PgConnection& c = connection();
+  DdlContext ctx;
+  ctx.conn = c.Raw();
+  ctx.schema = schema_;
+  ctx.expression = [this](const sql::Expr& e) {
+    Translator t(TranslatorContext({}));
+    Translation tr = t.Expression(e);
+    if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
+    return tr.sql.mid(7);  // past "SELECT "
+  };
+  ctx.query = [this](const sql::Select& q) {
+    sql::Stmt st;
+    st.kind = sql::SK::Select;
+    st.select = sql::SelectP(sql::SelectP(), const_cast<sql::Select*>(&q));  // borrowed for the translation
+    Translator t(TranslatorContext({}));
+    Translation tr = t.Statement(st);
+    if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
+    return tr.sql;
+  };
+  const QStringList commands = ServerDdl(s, ctx);
+  // One server transaction (the server's DDL is transactional): a failure
+  // leaves nothing of the statement.
+  QStringList script = settingsToSend();
+  script << QStringLiteral("BEGIN") << commands << QStringLiteral("COMMIT");
+  PgResult r = c.Exec(script.join(QStringLiteral(";\n")));
+  if (!r.Ok()) {
+    forgetSettings();
+    if (isLost(r)) lost(r.Message());
+    c.Exec(QStringLiteral("ROLLBACK"));
+    Raise(r, ddlObject(s));
+  }
+  db_->Cat().Invalidate();
+  cache_.clear();
+  blockCache_.clear();
+  // DDL in a block: the block's work after it is again one transaction.
+  restartAfterCommit();
+}
+
+void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
+  switch (s.kind) {
+    case sql::SK::Commit:
+      if (depth_ > 1 || savepoints_ > 0) {
+        CommitWork();
+      } else {
+        endTransaction(true);
+      }
+      return;
+    case sql::SK::Rollback:
+      if (!s.text.isEmpty()) {
+        Exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + QuotedName(s.text));
+        return;
+      }
+      if (depth_ > 1 || savepoints_ > 0) {
+        RollbackWork();
+      } else {
+        endTransaction(false);
+      }
+      return;
+    case sql::SK::Savepoint:
+      // With no transaction open the next statement commits anyway.
+      if (!inTx_ && !pendingBegin_) return;
+      Exec(QStringLiteral("SAVEPOINT ") + QuotedName(s.text));
+      return;
+    case sql::SK::LockTable: {
+      auto t = db_->Cat().ResolveTable(source_, s.table, schema_);
+      if (!t || t->view) throw OracleError(942, QStringLiteral("table or view does not exist"));
+      // Outside a transaction the lock would end with the statement.
+      if (!inTx_ && !pendingBegin_) return;
+      Send st;
+      st.sql = (QStringLiteral("LOCK TABLE ") + (t->temp ? QStringLiteral("pg_temp.") + QuotedName(t->key) : ServerObjectName(t->key)) +
+                QStringLiteral(" IN EXCLUSIVE MODE"))
+                   .toUtf8();
+      roundTrip(&st, {}, t->key, QString::fromUtf8(st.sql));
+      return;
+    }
+    case sql::SK::AlterSession: {
+      const QString& v = s.text;
+      if (s.param == u"CURRENT_SCHEMA") {
+        const QString schemaName = v.toUpper();
+        if (!Catalog::IsSchema(schemaName) && schemaName != user_) throw OracleError(1435, QStringLiteral("user does not exist"));
+        schema_ = schemaName;  // the search path follows with the next statement
+        cache_.clear();
+        blockCache_.clear();
+      } else {
+        SetSessionParameter(nls_, s.param, v);
+      }
+      return;
+    }
+    case sql::SK::SetRole: {
+      // The server decides whether the user holds the role.
+      const QString role = s.role == u"ALL" ? QString() : s.role;
+      const QString previous = role_;
+      role_ = role;
+      try {
+        roundTrip(nullptr, {}, QString(), QString());
+      } catch (const OracleError& e) {
+        role_ = previous;
+        if (e.Code() == 1031 || e.Code() == 600)
+          throw OracleError(1924, QStringLiteral("role '%1' not granted or does not exist").arg(s.role));
+        throw;
+      }
+      if (s.role.isEmpty()) {
+        roles_.clear();
+      } else if (s.role == u"ALL") {
+        PgResult r = connection().Exec(QStringLiteral(
+            "SELECT rolname FROM pg_roles WHERE pg_has_role(session_user, oid, 'MEMBER') AND rolname <> session_user "
+            "AND rolname NOT LIKE 'pg\\_%' ORDER BY rolname"));
+        QStringList roles;
+        for (int i = 0; r.Ok() && i < r.Rows(); ++i) roles << r.Text(i, 0);
+        roles_ = roles;
+      } else {
+        roles_ = QStringList{s.role};
+      }
+      return;
+    }
+    default:
+      throw OracleError(900, QStringLiteral("invalid SQL statement"));
+  }
+}
+
+// ---------------------------------------------------------------- transactions
+
+void PgSession::StartTransaction() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  if (InTransaction()) throw EDatabaseError(QStringLiteral("A transaction is already active"));
+  explicit_ = true;
+  pendingBegin_ = true;
+}
+
+void PgSession::finishTransaction(const char* command) {
+  pending_.clear();
+  PgConnection& c = connection();
+  PgResult r = c.Exec(QString::fromLatin1(command));
+  inTx_ = false;
+  std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
+  const bool rollback = std::strcmp(command, "ROLLBACK") == 0;
+  if (rollback) {
+    forgetSettings();
+    tempGeneration_ = 0;  // private tables made inside are gone
+  }
+  if (!r.Ok()) {
+    if (isLost(r)) {
+      // A rollback is what the server does with a lost connection anyway.
+      if (rollback) {
+        dropConnection();
+        return;
+      }
+      inTx_ = true;  // what was open is lost
+      lost(r.Message());
+    }
+    forgetSettings();
+    Raise(r);
+  }
+}
+
+void PgSession::endTransaction(bool commit) {
+  if (broken_) {
+    if (commit) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+    broken_ = false;  // the server rolled it back with the lost connection
+  } else if (inTx_) {
+    finishTransaction(commit ? "COMMIT" : "ROLLBACK");
+  }
+  explicit_ = false;
+  pendingBegin_ = false;
+  pending_.clear();
+  ++ended_;
+}
+
+void PgSession::Commit() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  endTransaction(true);
+}
+
+void PgSession::Rollback() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  checkOpen();
+  endTransaction(false);
+}
+
+bool PgSession::InTransaction() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  if (!open_) return false;
+  return explicit_ || broken_ || (savepoints_ == 0 && inTx_);
+}
+
+void PgSession::EnsureBegun(const QString&) {
+  // The BEGIN waiting goes out with the next command; the server takes row
+  // locks as the statement writes, so there is no lock to take first.
+}
+
+int PgSession::BeginAtomic() {
+  const int id = ++savepoints_;
+  if (atomicSent_.size() <= size_t(id)) atomicSent_.resize(size_t(id) + 1, 0);
+  atomicSent_[size_t(id)] = 0;
+  // Outside a transaction a lone statement is atomic on the server by itself.
+  if (inTx_ || pendingBegin_) pending_.push_back({QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id), id});
+  return id;
+}
+
+void PgSession::EndAtomic(int id, bool ok) {
+  --savepoints_;
+  // Still waiting: never made, nothing ran inside it.
+  auto waiting = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.atomic == id; });
+  if (waiting != pending_.end()) {
+    pending_.erase(waiting, pending_.end());
+    return;
+  }
+  if (size_t(id) >= atomicSent_.size() || !atomicSent_[size_t(id)]) return;
+  atomicSent_[size_t(id)] = 0;
+  if (!conn_ || !inTx_) return;
+  if (ok) {
+    pending_.push_back({QStringLiteral("RELEASE SAVEPOINT qv_atomic_%1").arg(id), 0});
+    return;
+  }
+  // At once: the rows it wrote are locked until it is taken back. What
+  // waits refers to rollback points inside it, which go with it. Called while
+  // an error unwinds: a failure here is left for the next call to find.
+  pending_.clear();
+  PgResult r = conn_->Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_atomic_%1; RELEASE SAVEPOINT qv_atomic_%1").arg(id));
+  forgetSettings();
+  tempGeneration_ = 0;
+  if (!r.Ok() && isLost(r)) {
+    try {
+      lost(r.Message());
+    } catch (const OracleError&) {
+    }
+  }
+}
+
+void PgSession::restartAfterCommit() {
+  // The work after a COMMIT inside a block is a new transaction, its open
+  // rollback points made again in it.
+  if (!explicit_ && !implicitBlock_) return;
+  pendingBegin_ = true;
+  for (int id = 1; id <= savepoints_; ++id) {
+    atomicSent_[size_t(id)] = 0;
+    pending_.push_back({QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id), id});
+  }
+}
+
+void PgSession::CommitWork() {
+  if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+  pendingBegin_ = false;
+  if (inTx_) finishTransaction("COMMIT");
+  pending_.clear();
+  ++ended_;
+  restartAfterCommit();
+}
+
+void PgSession::RollbackWork() {
+  if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+  pendingBegin_ = false;
+  if (inTx_) finishTransaction("ROLLBACK");
+  pending_.clear();
+  ++ended_;
+  restartAfterCommit();
+}
+
+bool PgSession::Idle() const { return !explicit_ && !implicitBlock_ && savepoints_ == 0 && !inTx_ && !broken_; }
+
+void PgSession::BeginImplicitTransaction() {
+  implicitBlock_ = true;
+  pendingBegin_ = true;
+}
+
+void PgSession::EndImplicitTransaction(bool ok) {
+  implicitBlock_ = false;
+  pendingBegin_ = false;
+  pending_.clear();
+  if (broken_ && !explicit_) {
+    // The block was its own transaction: lost with the server, raised as
+    // ORA-03113; the next statement connects again.
+    broken_ = false;
+    return;
+  }
+  if (!inTx_) return;
+  if (!ok) {
+    if (conn_) conn_->Exec(QStringLiteral("ROLLBACK"));
+    inTx_ = false;
+    std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
+    forgetSettings();
+    tempGeneration_ = 0;
+    return;
+  }
+  finishTransaction("COMMIT");
+}
+
+// ---------------------------------------------------------------- functions' host
+
+TDateTime PgSession::StatementTime() {
+  if (!stmtTimeSet_) {
+    stmtTime_ = db_->Now();
+    stmtTimeSet_ = true;
+  }
+  return stmtTime_;
+}
+
+Variant PgSession::sequenceValue(const char* function, const QString& sequence) {
+  Send st;
+  st.sql = QByteArray("SELECT ") + function + "($1::regclass)";
+  st.params.push_back(toParam(Variant(ServerObjectName(sequence))));
+  st.types.push_back(st.params.back().type);
+  try {
+    PgResult r = roundTrip(&st, {}, sequence, QString::fromLatin1(function).toUpper());
+    return Variant(std::int64_t(std::atoll(r.Value(0, 0))));
+  } catch (const OracleError& e) {
+    if (e.Code() == 942) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(sequence));
+    if (e.Code() == 8002)
+      throw OracleError(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(sequence));
+    throw;
+  }
+}
+
+Variant PgSession::NextVal(const QString& sequence) { return sequenceValue("nextval", sequence); }
+Variant PgSession::CurrVal(const QString& sequence) { return sequenceValue("currval", sequence); }
+
+Variant PgSession::CallRoutine(int id, std::vector<Variant>& args) {
+  const RoutineDef& def = RoutineRegistry::Instance().At(id);
+  const QString failure = db_->RoutineFailure(def.name);
+  if (!failure.isEmpty()) throw OracleError::FromMessage(failure);
+  for (size_t i = 0; i < def.params.size() && i < args.size(); ++i)
+    if (args[i].IsClear() && def.params[i].hasDefault) args[i] = def.params[i].defaultValue;
+  args.resize(def.params.size());
+  if (def.IsTableFunction())
+    throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
+  Nested nested(*this);
+  return def.body(*this, args);
+}
+
+void PgSession::RunRowHook(int, const QString&, std::vector<Variant>&) { notOnServer(QStringLiteral("row hooks")); }
+
+std::vector<std::vector<Variant>> PgSession::CallTableFunction(int, std::vector<Variant>&) {
+  notOnServer(QStringLiteral("table functions"));
+}
+
+Variant PgSession::ContextValue(const QString& ns, const QString& name) {
+  if (ns != u"USERENV") return Variant::Null();
+  return UserEnv(name, user_, schema_, internal_, conn_ ? QString::fromUtf8(PQdb(conn_->Raw())) : QString(), ServerPid());
+}
+
+void PgSession::SetPendingError(std::exception_ptr e) {
+  if (!pendingError_) pendingError_ = std::move(e);
+}
+
+// ---------------------------------------------------------------- session state
+
+void PgSession::Close() {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  if (!open_) return;
+  // Closing the connection ends what was open: the server rolls it back.
+  blockCache_.clear();
+  cache_.clear();
+  conn_.reset();
+  connPtr_ = nullptr;
+  open_ = false;
+}
+
+QStringList PgSession::EnabledRoles() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return roles_;
+}
+std::shared_ptr<Database> PgSession::GetDatabase() const { return db_; }
+QString PgSession::Owner() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return owner_;
+}
+void PgSession::SetOwner(const QString& owner) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  owner_ = owner;
+}
+Variant PgSession::PackageVariable(const QString& name) const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  const QString key = name.toUpper();
+  auto it = packageVars_.find(key);
+  if (it != packageVars_.end()) return it->second;
+  Variant init;
+  if (RoutineRegistry::Instance().HasVariable(key, &init)) return init;
+  return Variant::Null();
+}
+void PgSession::SetPackageVariable(const QString& name, const Variant& value) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  packageVars_[name.toUpper()] = value;
+}
+NlsSettings PgSession::Nls() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return nls_;
+}
+void PgSession::SetNls(const NlsSettings& nls) {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  nls_ = nls;
+}
+QString PgSession::CurrentSchema() const {
+  std::lock_guard<std::recursive_mutex> lock(mu_);
+  return schema_;
+}
+
+}  // namespace engine::pg

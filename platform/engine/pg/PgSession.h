@@ -1,0 +1,197 @@
+#pragma once
+// A session on the PostgreSQL server: one server connection, logged in as the
+// session's user, under the same Oracle front end as the file's session.
+//
+// Transactions are Oracle's: with none open each statement commits on its
+// own; inside one each statement runs inside a savepoint of its own, sent in
+// the same round trip (libpq's pipeline mode), so that a failing statement
+// undoes only itself. The session's own commands that need no answer at once
+// (BEGIN, the rollback points of blocks and their releases) wait and go out
+// with the next statement.
+//
+// A lost server is ORA-03113 on the call that finds it; with no transaction
+// open the next statement connects again, inside one each call is ORA-03114
+// until Rollback. Internal to the engine.
+
+#include <QHash>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/engine/EngineImpl.h"
+#include "platform/engine/pg/PgCatalog.h"
+#include "platform/engine/pg/PgConnection.h"
+
+namespace engine::pg {
+
+class PgDatabase;
+
+class PgSession final : public SessionCore {
+ public:
+  PgSession(std::shared_ptr<PgDatabase> db, std::unique_ptr<PgConnection> conn, QString user, QString password,
+            bool internal);
+  ~PgSession() override;
+
+  Result Execute(const QString& sql, const Binds& binds) override;
+  Result ExecutePacked(const QString& sql, const Binds& binds) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  unsigned long long TransactionsEnded() const override { return ended_.load(); }
+  QString User() const override { return user_; }
+  QStringList EnabledRoles() const override;
+  std::shared_ptr<Database> GetDatabase() const override;
+  void Close() override;
+  bool IsOpen() const override { return open_; }
+  QString Owner() const override;
+  void SetOwner(const QString& owner) override;
+  Variant PackageVariable(const QString& name) const override;
+  void SetPackageVariable(const QString& name, const Variant& value) override;
+  NlsSettings Nls() const override;
+  void SetNls(const NlsSettings& nls) override;
+  QString CurrentSchema() const override;
+
+  // FunctionHost
+  const NlsSettings& NlsRef() const override { return nls_; }
+  TDateTime StatementTime() override;
+  QString UserName() const override { return user_; }
+  Variant NextVal(const QString& sequence) override;
+  Variant CurrVal(const QString& sequence) override;
+  Variant CallRoutine(int id, std::vector<Variant>& args) override;
+  void RunRowHook(int id, const QString& event, std::vector<Variant>& values) override;
+  std::vector<std::vector<Variant>> CallTableFunction(int id, std::vector<Variant>& args) override;
+  Variant ContextValue(const QString& ns, const QString& name) override;
+  void SetPendingError(std::exception_ptr e) override;
+
+  // SessionCore
+  Catalog& Cat() override;
+  CatalogSource& Source() override { return source_; }
+  void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
+                   bool packed = false) override;
+  void Exec(const QString& serverSql) override;
+  std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                       const std::function<QString(const QStringList&)>& variables,
+                                       const std::function<QString(const QStringList&)>& types = {}) override;
+  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                        const std::function<QString(const QStringList&)>& types = {}) override;
+  int BeginAtomic() override;
+  void EndAtomic(int id, bool ok) override;
+  void CommitWork() override;
+  void RollbackWork() override;
+  void EnsureBegun(const QString& object = QString()) override;
+  bool Idle() const override;
+  void BeginImplicitTransaction() override;
+  void EndImplicitTransaction(bool ok) override;
+  void ChargeWork() override {}
+  QHash<QString, std::shared_ptr<void>>& BlockCache() override { return blockCache_; }
+  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
+  void RunSessionStatement(const sql::Stmt& s, Result& r) override;
+  // DDL commits the open transaction, then runs ServerDdl's statements in one
+  // server transaction.
+  void RunDdl(const sql::Stmt& s, Result& r) override;
+
+  // The server process of the connection (0 when there is none): tests end it.
+  int ServerPid() const;
+  // DDL or administration as parsed (the database's CreateUser, ...).
+  void RunDdlStatement(const sql::Stmt& s);
+
+ private:
+  // One command of the session's own waiting to go out with the next
+  // statement; `atomic` is the rollback point it makes (0 for none).
+  struct Pending {
+    QString sql;
+    int atomic = 0;
+  };
+  // A statement sent with what waits before it and, in a transaction, its
+  // own savepoint. `name` is its prepared statement (made first when `prepare`).
+  struct Send {
+    QByteArray sql;
+    QByteArray name;
+    QByteArray key;      // text and bind types, for serverStatements_
+    bool prepare = false;
+    bool own = false;    // the session's own command: no savepoint of its own
+    std::vector<Oid> types;
+    std::vector<PgParam> params;
+  };
+  Result execute(const QString& sql, const Binds& binds, bool packed);
+  // nextval or currval of a sequence ("SCHEMA.NAME").
+  Variant sequenceValue(const char* function, const QString& sequence);
+  void checkOpen() const;
+  // The connection for the next call: made again after a loss with no
+  // transaction open; ORA-03114 while a lost transaction waits for Rollback.
+  PgConnection& connection();
+  void connect();
+  // Drops a connection the server lost, as the failing call raises it.
+  [[noreturn]] void lost(const QString& reason);
+  // Forgets the connection and everything made on it.
+  void dropConnection();
+  bool isLost(const PgResult& r) const;
+  // Sends the waiting commands, then `st`, then `after`, in one round trip;
+  // returns the statement's result (or raises its error, `object` named by
+  // ORA-00054). Without a statement, just the waiting commands and `after`.
+  PgResult roundTrip(Send* st, const QStringList& after, const QString& object, const QString& sqlForErrors);
+  // The commands that bring the connection's settings (lock timeout, schema
+  // path, role) to the session's, before anything else of a round trip.
+  QStringList settingsToSend();
+  void forgetSettings();
+  // A server transaction that ended: what waited for it goes.
+  void transactionEnded(bool committed);
+  void restartAfterCommit();
+  void finishTransaction(const char* command);
+  // Commit or Rollback, or COMMIT or ROLLBACK at the top: the transaction ends.
+  void endTransaction(bool commit);
+  void ensureTempTables();
+  PgParam toParam(const Variant& v) const;
+
+  std::shared_ptr<PgDatabase> db_;
+  std::unique_ptr<PgConnection> conn_;
+  PgConnection* connPtr_ = nullptr;  // the catalog source reads through it
+  PgCatalogSource source_{connPtr_};
+  QString loginUser_, password_;    // for connecting again; never shown
+  QString user_, schema_;
+  bool internal_ = false;
+  QStringList roles_;
+  QString owner_ = QStringLiteral("Default");
+  NlsSettings nls_;
+  std::map<QString, Variant> packageVars_;
+  mutable std::recursive_mutex mu_;
+  QHash<QString, std::shared_ptr<Prepared>> cache_;
+  QHash<QString, std::shared_ptr<void>> blockCache_;
+  // Prepared statements on this connection, by text and bind types.
+  QHash<QByteArray, QByteArray> serverStatements_;
+  int tempGeneration_ = 0;
+  int depth_ = 0;
+  struct Nested {
+    explicit Nested(PgSession& s) : lock(s.mu_), depth(s.depth_) { ++depth; }
+    ~Nested() { --depth; }
+    std::lock_guard<std::recursive_mutex> lock;
+    int& depth;
+  };
+
+  // Transactions: `inTx_` a server transaction is open; `pendingBegin_` one
+  // begins with the next command; `pending_` what waits to go out.
+  bool inTx_ = false;
+  bool pendingBegin_ = false;
+  bool explicit_ = false;
+  bool implicitBlock_ = false;
+  bool broken_ = false;  // the server lost an open transaction
+  int savepoints_ = 0;
+  std::vector<char> atomicSent_;  // by rollback point: made on the server
+  std::vector<Pending> pending_;
+  std::atomic<unsigned long long> ended_{0};
+  // The settings the connection has (-1 / empty: unknown, sent again).
+  int appliedTimeout_ = -1;
+  QString appliedPath_;
+  QString appliedRole_;
+  bool roleKnown_ = false;
+  QString role_;  // the server role SET ROLE enabled, empty for the login's own
+
+  TDateTime stmtTime_ = 0;
+  bool stmtTimeSet_ = false;
+  std::exception_ptr pendingError_;
+  std::atomic<bool> open_{true};
+};
+
+}  // namespace engine::pg
