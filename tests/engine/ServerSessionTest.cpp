@@ -2,8 +2,8 @@
 // transactions and errors, connections writing side by side, lock waits, a
 // client killed mid-transaction and a session the server ends.
 //
-// The server's connection string (of its administrator) comes from
-// QV_PG_SERVER; each test makes a database of its own and drops it after.
+// The server is CTest's private cluster (QV_PG_SERVER); each test makes a
+// database of its own and drops it after.
 // Statements here are the server's own SQL run through the session core
 // (RunPrepared), as the translator hands them over, so that the session is
 // tried whatever the translator's output is; the front end's own path is the
@@ -22,11 +22,10 @@
 #include <thread>
 
 #include "platform/engine/EngineImpl.h"
-#include "platform/engine/Lexer.h"
-#include "platform/engine/SqlAst.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
 #include "platform/engine/pg/PgSession.h"
+#include "support/PgTestServer.h"
 
 using engine::Binds;
 using engine::ColumnKind;
@@ -36,36 +35,35 @@ using engine::Session;
 
 namespace {
 
-QString serverConnInfo() { return qEnvironmentVariable("QV_PG_SERVER"); }
+QString serverConnInfo() { return testsupport::PgServer().conninfo; }
 
-// A database of its own on the test server, with the engine's schemas and a
-// login role CLERK (password "clerk-pw") that may use KESTO; dropped after.
+// A database of its own on the test server, built as Initialize builds one
+// (schemas, dictionary, function library), with a login role CLERK_<name>
+// (password "clerk-pw") that may use KESTO; dropped after.
 class ServerDatabase {
  public:
-  explicit ServerDatabase(const QString& server) {
+  ServerDatabase() {
+    if (!base_.Ok()) throw std::runtime_error(base_.Error().toStdString());
+    conninfo = base_.ConnectionString();
     QString error;
-    admin_ = engine::pg::PgConnection::Connect(server, QString(), QString(), &error);
-    if (!admin_) throw std::runtime_error("cannot reach the test server: " + error.toStdString());
-    mustRun(*admin_, QStringLiteral("SET client_min_messages = warning"));
-    static std::atomic<int> counter{0};
-    name_ = QStringLiteral("qv_session_%1_%2").arg(::getpid()).arg(++counter);
-    mustRun(*admin_, QStringLiteral("CREATE DATABASE ") + name_);
-    conninfo = server + QStringLiteral(" dbname=") + name_;
     sql = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
     if (!sql) throw std::runtime_error("cannot reach the test database: " + error.toStdString());
-    engine::pg::PgDatabase::MakeDictionary(*sql);
+    mustRun(*sql, QStringLiteral("SET client_min_messages = warning"));
+    admin_ = engine::pg::PgConnection::Connect(serverConnInfo(), QString(), QString(), &error);
+    if (!admin_) throw std::runtime_error("cannot reach the test server: " + error.toStdString());
+    mustRun(*admin_, QStringLiteral("SET client_min_messages = warning"));
+    db = engine::Database::Open(conninfo, true);
+    engine::pg::PrepareServerDatabase(*db);
     // Roles belong to the whole server: named after the database.
-    clerk = QStringLiteral("CLERK_") + name_.toUpper();
+    clerk = QStringLiteral("CLERK_") + base_.Name().toUpper();
     mustRun(*sql, QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'clerk-pw'; GRANT USAGE ON SCHEMA \"KESTO\" TO \"%1\"")
                       .arg(clerk));
-    db = engine::Database::Open(conninfo, true);
   }
   ~ServerDatabase() {
     db.reset();
     sql.reset();
-    admin_->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-    admin_->Exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(clerk));
-    admin_->Exec(QStringLiteral("DROP ROLE IF EXISTS \"%1_ROLE\"").arg(clerk));
+    base_.Drop();
+    admin_->Exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"; DROP ROLE IF EXISTS \"%1_ROLE\"").arg(clerk));
   }
   static void mustRun(engine::pg::PgConnection& c, const QString& text) {
     engine::pg::PgResult r = c.Exec(text);
@@ -74,9 +72,7 @@ class ServerDatabase {
   // The test's own set-up, as the administrator.
   void Run(const QString& text) { mustRun(*sql, text); }
   // Ends a server process as the administrator would.
-  void Terminate(int pid) {
-    Run(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid));
-  }
+  void Terminate(int pid) { Run(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)").arg(pid)); }
 
   QString conninfo;
   QString clerk;
@@ -84,20 +80,15 @@ class ServerDatabase {
   std::shared_ptr<engine::Database> db;
 
  private:
-  std::unique_ptr<engine::pg::PgConnection> admin_;
-  QString name_;
+  testsupport::PgTestDatabase base_;
+  std::unique_ptr<engine::pg::PgConnection> admin_;  // on the server's own database, for its roles
 };
 
 class ServerSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (serverConnInfo().isEmpty()) {
-      if (qEnvironmentVariable("QV_NO_SERVER") == u"1")
-        GTEST_SKIP() << "QV_NO_SERVER=1: no PostgreSQL server on this machine, server session tests skipped";
-      FAIL() << "QV_PG_SERVER is not set: give the administrator's connection string of a PostgreSQL server "
-                "(scripts/pg-cluster.sh start DIR prints one), or QV_NO_SERVER=1 to skip the server tests";
-    }
-    server = std::make_unique<ServerDatabase>(serverConnInfo());
+    QV_REQUIRE_PG_SERVER();
+    server = std::make_unique<ServerDatabase>();
   }
   void TearDown() override { server.reset(); }
 
@@ -549,25 +540,12 @@ TEST_F(ServerSession, OpeningAServerDatabase) {
 }
 
 // The front end on the server: statements and blocks as the system sends
-// them. Needs the server's catalog and the translator's PostgreSQL output.
+// them, translated and run by the session.
 TEST_F(ServerSession, StatementsAndBlocksThroughTheFrontEnd) {
   server->Run(QStringLiteral("CREATE TABLE \"KESTO\".\"T_F\" (\"ID\" numeric(9,0) PRIMARY KEY, \"S\" varchar(10), "
                              "\"ROWID\" bigint GENERATED ALWAYS AS IDENTITY)"));
   auto s = Admin();
   auto other = Admin();
-  // Until the server's catalog and the translator's PostgreSQL output are in
-  // the build, the front end cannot run on the server: said, not failed.
-  QString missing;
-  try {
-    engine::sql::Parser parser(engine::Tokenize(QStringLiteral("SELECT ID FROM KESTO.T_F")));
-    auto probe = dynamic_cast<engine::SessionCore&>(*s).PrepareSql(QString(), *parser.ParseStatement(), {});
-    if (!probe->tr.sql.contains(QLatin1String("\"KESTO\".\"T_F\"")))
-      missing = QStringLiteral("the translator writes no PostgreSQL yet (") + probe->tr.sql + u')';
-  } catch (const OracleError& e) {
-    if (e.Code() != 3001 || !e.Message().contains(QLatin1String("on the server storage)"))) throw;
-    missing = e.Message();
-  }
-  if (!missing.isEmpty()) GTEST_SKIP() << "the front end on the server needs its other parts: " << missing.toStdString();
   s->Execute(QStringLiteral("INSERT INTO KESTO.T_F (ID, S) VALUES (:ID, :S)"), {{QStringLiteral("id"), 1}, {QStringLiteral("s"), QStringLiteral("a")}});
   s->Execute(QStringLiteral("INSERT INTO KESTO.T_F (ID, S) VALUES (:1, :2)"), {{QString(), 6}, {QString(), QString()}});
   s->Execute(QStringLiteral("BEGIN INSERT INTO KESTO.T_F (ID, S) VALUES (2, 'b'); COMMIT; INSERT INTO KESTO.T_F (ID, S) VALUES (3, 'c'); END;"));

@@ -89,22 +89,15 @@ bool PgDatabase::HasDictionary(PgConnection& conn) {
 }
 
 void PgDatabase::MakeDictionary(PgConnection& conn) {
-  QStringList ddl{QStringLiteral("BEGIN")};
-  QStringList schemas = Catalog::Schemas();
-  schemas << QStringLiteral("QV_ORA");
-  for (const QString& s : schemas) ddl << QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(QuotedName(s));
-  // Everyone reads the dictionary and calls the function library; what a
-  // user may do with the ERP's own tables is granted by the schema scripts.
-  ddl << QStringLiteral("GRANT USAGE ON SCHEMA \"SYS\", \"QV_ORA\" TO PUBLIC")
-      << QStringLiteral("CREATE OR REPLACE VIEW \"SYS\".\"DUAL\" AS SELECT 'X'::varchar(1) AS \"DUMMY\"")
-      << QStringLiteral("CREATE TABLE IF NOT EXISTS \"SYS\".\"TEMP_TABLES\" (\"NAME\" varchar(128) PRIMARY KEY, \"DDL\" text)")
-      << QStringLiteral("CREATE TABLE IF NOT EXISTS \"SYS\".\"COMMENTS\" (\"OBJECT_NAME\" varchar(256) PRIMARY KEY, "
-                        "\"OBJECT_TYPE\" varchar(30), \"COMMENTS\" varchar(4000))")
-      << QStringLiteral("GRANT SELECT ON \"SYS\".\"DUAL\", \"SYS\".\"TEMP_TABLES\", \"SYS\".\"COMMENTS\" TO PUBLIC")
-      << QStringLiteral("COMMIT");
+  // The schemas, the private tables' dictionary and DUAL, as the DDL reads
+  // them, and the function library's schema (the library is made after).
+  QStringList ddl{QStringLiteral("SET client_min_messages = warning"), QStringLiteral("BEGIN")};
+  ddl << DictionaryDdl() << QStringLiteral("CREATE SCHEMA IF NOT EXISTS \"QV_ORA\"")
+      << QStringLiteral("GRANT USAGE ON SCHEMA \"QV_ORA\" TO PUBLIC") << QStringLiteral("COMMIT")
+      << QStringLiteral("RESET client_min_messages");
   PgResult r = conn.Exec(ddl.join(QStringLiteral(";\n")));
   if (!r.Ok()) {
-    conn.Exec(QStringLiteral("ROLLBACK"));
+    conn.Exec(QStringLiteral("ROLLBACK; RESET client_min_messages"));
     Raise(r);
   }
 }

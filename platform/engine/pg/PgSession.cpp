@@ -97,6 +97,26 @@ Column describe(const PgResult& r, int i, const Translation& tr) {
   return c;
 }
 
+// Unique in the process: a statement kept by one connection is never taken
+// for another's.
+unsigned newEpoch() {
+  static std::atomic<unsigned> epochs{0};
+  return ++epochs;
+}
+
+// What a translated statement keeps of its server side: its text in UTF-8,
+// the prepared statement it last ran as (on which connection, for which bind
+// types) and the columns that run described.
+struct ServerStatement {
+  QByteArray sql;
+  unsigned connection = 0;
+  std::vector<Oid> types;
+  QByteArray name;
+  std::vector<Oid> resultTypes;
+  std::vector<int> resultMods;
+  std::vector<Column> columns;
+};
+
 // "YYYY-MM-DD[ HH:MM:SS[.ffffff]]" as the server writes it in ISO style.
 bool parseTimestamp(const char* t, int n, TDateTime& dt) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
@@ -207,6 +227,7 @@ PgSession::PgSession(std::shared_ptr<PgDatabase> db, std::unique_ptr<PgConnectio
   schema_ = user_;
   conn_ = std::move(conn);
   connPtr_ = conn_.get();
+  connEpoch_ = newEpoch();
   PgResult r = conn_->Exec(QStringLiteral("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1"));
   if (!r.Ok()) Raise(r);
   roleKnown_ = true;
@@ -222,6 +243,7 @@ void PgSession::connect() {
   conn_ = db_->OpenConnection(loginUser_, password_);
   connPtr_ = conn_.get();
   serverStatements_.clear();
+  connEpoch_ = newEpoch();
   tempGeneration_ = 0;
   forgetSettings();
   PgResult r = conn_->Exec(QStringLiteral("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1"));
@@ -255,6 +277,7 @@ void PgSession::dropConnection() {
   conn_.reset();
   connPtr_ = nullptr;
   serverStatements_.clear();
+  connEpoch_ = newEpoch();
   tempGeneration_ = 0;
   forgetSettings();
   inTx_ = false;
@@ -489,11 +512,18 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
     p.hookGeneration = g;
   }
   if (p.hooked) notOnServer(QStringLiteral("row hooks of %1").arg(p.tr.target));
-  if (p.tr.callsRoutines && p.tr.sql.contains(QLatin1String("ora_call(")))
-    notOnServer(QStringLiteral("stored routines called from SQL"));
+  auto* kept = static_cast<ServerStatement*>(p.server.get());
+  if (!kept) {
+    if (p.tr.callsRoutines && p.tr.sql.contains(QLatin1String("ora_call(")))
+      notOnServer(QStringLiteral("stored routines called from SQL"));
+    auto made = std::make_shared<ServerStatement>();
+    made->sql = p.tr.sql.toUtf8();
+    kept = made.get();
+    p.server = std::move(made);
+  }
 
   Send st;
-  st.sql = p.tr.sql.toUtf8();
+  st.sql = kept->sql;
   st.params.reserve(size_t(p.tr.params.size()));
   for (const QString& name : p.tr.params) {
     if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
@@ -502,25 +532,48 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   }
   st.types.reserve(st.params.size());
   for (const PgParam& prm : st.params) st.types.push_back(prm.type);
-  st.key = st.sql + QByteArray(reinterpret_cast<const char*>(st.types.data()), qsizetype(st.types.size() * sizeof(Oid)));
-  st.name = serverStatements_.value(st.key);
-  if (st.name.isEmpty()) {
-    if (serverStatements_.size() >= 1000) {
-      // Bounded: the oldest go with the rest, made again when used.
-      pending_.push_back({QStringLiteral("DEALLOCATE ALL"), 0});
-      serverStatements_.clear();
+  // The statement this connection prepared for it the last time, when the
+  // binds' types are the same; else the one for its text and these types.
+  if (kept->connection == connEpoch_ && kept->types == st.types) {
+    st.name = kept->name;
+  } else {
+    st.key = st.sql + QByteArray(reinterpret_cast<const char*>(st.types.data()), qsizetype(st.types.size() * sizeof(Oid)));
+    st.name = serverStatements_.value(st.key);
+    if (st.name.isEmpty()) {
+      if (serverStatements_.size() >= 1000) {
+        // Bounded: the oldest go with the rest, made again when used.
+        pending_.push_back({QStringLiteral("DEALLOCATE ALL"), 0});
+        serverStatements_.clear();
+        connEpoch_ = newEpoch();
+      }
+      static std::atomic<unsigned> counter{0};
+      st.name = "qv_" + QByteArray::number(++counter);
+      st.prepare = true;
     }
-    static std::atomic<unsigned> counter{0};
-    st.name = "qv_" + QByteArray::number(++counter);
-    st.prepare = true;
   }
   PgResult r = roundTrip(&st, {}, p.tr.target, p.tr.sql);
+  kept->connection = connEpoch_;
+  kept->types = st.types;
+  kept->name = st.name;
 
   const int ncol = r.Columns();
   if (ncol > 0) {
-    result.columns.clear();
-    result.columns.reserve(size_t(ncol));
-    for (int i = 0; i < ncol; ++i) result.columns.push_back(describe(r, i, p.tr));
+    // The columns as the last run described them while the server gives the
+    // same types.
+    bool same = int(kept->columns.size()) == ncol;
+    for (int i = 0; same && i < ncol; ++i)
+      same = kept->resultTypes[size_t(i)] == r.ColumnType(i) && kept->resultMods[size_t(i)] == r.ColumnModifier(i);
+    if (!same) {
+      kept->columns.clear();
+      kept->resultTypes.clear();
+      kept->resultMods.clear();
+      for (int i = 0; i < ncol; ++i) {
+        kept->columns.push_back(describe(r, i, p.tr));
+        kept->resultTypes.push_back(r.ColumnType(i));
+        kept->resultMods.push_back(r.ColumnModifier(i));
+      }
+    }
+    result.columns = kept->columns;
     if (packed && !p.tr.dml) {
       result.packed = std::make_shared<RowBlock>(ncol);
       PackedRows out{*result.packed};

@@ -161,6 +161,7 @@ class PgSession final : public SessionCore {
   QHash<QString, std::shared_ptr<void>> blockCache_;
   // Prepared statements on this connection, by text and bind types.
   QHash<QByteArray, QByteArray> serverStatements_;
+  unsigned connEpoch_ = 0;  // the connection's, new when those are gone
   int tempGeneration_ = 0;
   int depth_ = 0;
   struct Nested {
