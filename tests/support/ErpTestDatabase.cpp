@@ -7,6 +7,7 @@
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/pg/PgConnection.h"
+#include "platform/engine/pg/PgDatabase.h"
 #include "support/PgTestServer.h"
 #include "support/test_support.h"
 
@@ -32,8 +33,6 @@ QString templateFile(const QString& user, const QString& password, const QString
   return file;
 }
 
-QString serverQuoted(const QString& name) { return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"'; }
-
 // Runs the administrator's set-up on the server; raises what it refuses.
 void serverRun(engine::pg::PgConnection& c, const QString& sql) {
   engine::pg::PgResult r = c.Exec(sql);
@@ -52,7 +51,7 @@ void serverLogin(engine::Database& db, engine::pg::PgConnection& admin, const QS
   } catch (const engine::OracleError& e) {
     if (e.Code() != 1920 && e.Code() != 1921) throw;
   }
-  QString sql = QStringLiteral("ALTER ROLE ") + serverQuoted(name);
+  QString sql = QStringLiteral("ALTER ROLE ") + engine::pg::QuotedName(name);
   if (password.isEmpty()) {
     sql += QStringLiteral(" PASSWORD NULL");
   } else {
@@ -100,7 +99,7 @@ QString templateServerDatabase(const QString& user, const QString& password, con
   QStringList grants;
   for (const QString& schema : engine::Catalog::Schemas()) {
     if (schema == u"SYS") continue;
-    const QString s = serverQuoted(schema);
+    const QString s = engine::pg::QuotedName(schema);
     grants << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO \"KESTO_USER\"").arg(s)
            << QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA %1 TO \"KESTO_USER\"").arg(s)
            << QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO \"KESTO_USER\"").arg(s)
