@@ -1687,9 +1687,15 @@ QString Translator::pgArithmetic(const Expr& e, Scope& scope) {
   const QChar op = e.text[0];
   const Expr& a = *e.args[0];
   const Expr& b = *e.args[1];
-  if (binaryOf(e, scope))  // BINARY_DOUBLE and BINARY_FLOAT: the server's float8
-    return QStringLiteral("(CAST(%1 AS float8) %2 CAST(%3 AS float8))")
-        .arg(pgArithmeticOperand(a, scope, true), QString(op), pgArithmeticOperand(b, scope, true));
+  // BINARY_DOUBLE: the server's float8. BINARY_FLOAT: float4 operands and
+  // operation, the result held as the float8 of the same value (as the file
+  // holds a float), so that it reads back as the float it is.
+  if (const int binary = binaryOf(e, scope)) {
+    const QString type = binary == kBinaryFloat ? QStringLiteral("float4") : QStringLiteral("float8");
+    const QString sql = QStringLiteral("(CAST(%1 AS %4) %2 CAST(%3 AS %4))")
+                            .arg(pgArithmeticOperand(a, scope, true), QString(op), pgArithmeticOperand(b, scope, true), type);
+    return binary == kBinaryFloat ? QStringLiteral("CAST(%1 AS float8)").arg(sql) : sql;
+  }
   bool ka, kb;
   const Cat ca = catOf(hint(a, scope, &ka)), cb = catOf(hint(b, scope, &kb));
   const bool dateA = ka && ca == Cat::Date, dateB = kb && cb == Cat::Date;
@@ -1733,8 +1739,9 @@ QString Translator::pgCast(const Expr& e, Scope& scope) {
   }
   if (base == u"DATE") return QStringLiteral("CAST(%1 AS timestamp(0))").arg(coerce(v, scope, ColumnKind::DateTime));
   if (base == u"TIMESTAMP") return QStringLiteral("CAST(%1 AS timestamp)").arg(coerce(v, scope, ColumnKind::DateTime));
-  if (base == u"BINARY_DOUBLE" || base == u"BINARY_FLOAT")
-    return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Float), base == u"BINARY_DOUBLE" ? QStringLiteral("float8") : QStringLiteral("float4"));
+  if (base == u"BINARY_DOUBLE") return QStringLiteral("CAST(%1 AS float8)").arg(coerce(v, scope, ColumnKind::Float));
+  // The float's value, held as a float8 (see pgArithmetic).
+  if (base == u"BINARY_FLOAT") return QStringLiteral("CAST(CAST(%1 AS float4) AS float8)").arg(coerce(v, scope, ColumnKind::Float));
   QString type = QStringLiteral("numeric");
   if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT") type = QStringLiteral("numeric(38,0)");
   else if (open > 0 && (base == u"NUMBER" || base == u"NUMERIC" || base == u"DECIMAL" || base == u"DEC")) {
@@ -1997,8 +2004,9 @@ QString Translator::pgFunc(const Expr& e, Scope& scope) {
   }
   if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
     need(1, 3);
-    return QStringLiteral("CAST(%1(%2) AS %3)")
-        .arg(lib("ora_to_number"), args("XTT"), n == u"TO_BINARY_DOUBLE" ? QStringLiteral("float8") : QStringLiteral("float4"));
+    // A float's value held as a float8 (see pgArithmetic).
+    return QString::fromLatin1(n == u"TO_BINARY_DOUBLE" ? "CAST(%1(%2) AS float8)" : "CAST(CAST(%1(%2) AS float4) AS float8)")
+        .arg(lib("ora_to_number"), args("XTT"));
   }
   if (n == u"TO_NUMBER") {
     need(1, 3);

@@ -1,6 +1,10 @@
 // The engine against Oracle's answers: each row is a statement or block, run on
 // a fresh copy of the fixture database, with the result Oracle gives and, where
-// the point is what stays written, a query of the state afterwards.
+// the point is what stays written, a query of the state afterwards. Every table
+// runs on both storages, the embedded file and the server, with the same
+// answers: a case whose answer must differ on the server carries the server's
+// beside it (OnServer) with the reason; one the server cannot give yet only
+// because a part of it is not built is listed in kPending, with its cause.
 //
 // Results are written as the console writes them: a header line of column
 // names, one line per row, "|" between values, NULL as nothing, dates as
@@ -10,16 +14,21 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <cstdio>
+#include <map>
+#include <set>
 
 #include "CaseBinds.h"
 #include "platform/engine/OraValue.h"
 #include "support/ErpTestDatabase.h"
+#include "support/PgTestServer.h"
 #include "support/test_support.h"
 
 namespace {
 
 using engine::Binds;
 using engine::Result;
+using testsupport::ErpStorage;
 
 struct Case {
   const char* name;
@@ -29,6 +38,73 @@ struct Case {
   const char* expected;
   const char* check = "";     // a query run afterwards
   const char* checked = "";   // its expected result
+  // On the server, where its answer must differ from the file's: the
+  // server's result (and check's, when that differs too) and why.
+  const char* serverExpected = nullptr;
+  const char* serverChecked = nullptr;
+  const char* why = nullptr;
+};
+
+// A case whose answer on the server is not the file's, for the reason given.
+constexpr Case OnServer(Case c, const char* why, const char* expected, const char* checked = nullptr) {
+  c.why = why;
+  c.serverExpected = expected;
+  c.serverChecked = checked;
+  return c;
+}
+
+// The cases the server does not answer as Oracle yet, each for a part of the
+// server storage still to be built: the table, the case, the part, the cause.
+// They run and must still fail (a case that passes is to come off the list).
+struct Pending {
+  const char* table;
+  const char* name;
+  const char* part;
+  const char* cause;
+};
+const Pending kPending[] = {
+    // The server session (core): the session's NLS settings never reach the
+    // server (qv.nls_date_format, qv.nls_numeric_characters, qv.nls_date_language
+    // stay at their defaults), so the function library works with the defaults.
+    {"Sql", "to_char nls language", "core", "NLS_DATE_LANGUAGE of the session not sent: March, want Março"},
+    {"Sql", "to_date nls", "core", "NLS_DATE_FORMAT of the session not sent: TO_DATE('15/03/2024') ORA-01843"},
+    {"Sql", "numeric characters", "core", "NLS_NUMERIC_CHARACTERS of the session not sent: TO_NUMBER('2,25') ORA-01722"},
+    {"Sql", "implicit date", "core", "NLS_DATE_FORMAT of the session not sent: a text bind into a DATE column ORA-01843"},
+    {"Sql", "implicit date without year", "core", "NLS_DATE_FORMAT of the session not sent: ORA-01843"},
+    {"Blocks", "set_nls_parameters", "core", "NLS_DATE_FORMAT set in a block not sent: TO_CHAR(SYSDATE) 15-MAR-24"},
+    // The server session (core): a numeric past 64 bits reads back as 0
+    // (number() takes from_chars' out-of-range ptr as success); past NUMBER's
+    // 1E126 it should raise ORA-01426.
+    {"Sql", "integer overflow", "core", "9223372036854775808 reads back as 0"},
+    {"Sql", "negated minimum", "core", "9223372036854775808 reads back as 0"},
+    {"Sql", "abs of the minimum", "core", "9223372036854775808 reads back as 0"},
+    {"Sql", "sum overflow", "core", "27670116110564327421 reads back as 0"},
+    {"Sql", "stored sum past 64 bits", "core", "a stored 9223372036854775808 reads back as 0"},
+    {"Sql", "stored difference past 64 bits", "core", "a stored -9223372036854775809 reads back as 0"},
+    {"Sql", "stored product past 64 bits", "core", "a stored 18446744073709551612 reads back as 0"},
+    {"Sql", "product overflow", "core", "1E200 reads back as 0, want ORA-01426 (past NUMBER's range)"},
+    {"Decimal", "sum of an integer column past 64 bits", "core", "9999999999999999990 reads back as 0"},
+    // The server session (core): a BINARY_FLOAT column (float4) reads as the
+    // double of its shortest text (.1), not of the float (.100000001490116).
+    {"Decimal", "binary columns", "core", "float4 read as the double of its text; parse it as a float"},
+    // The server session (core): SET ROLE ... IDENTIFIED BY does not check
+    // the role's password (the verifier kept with the role).
+    {"Sql", "set role wrong password", "core", "a wrong role password is taken: rows=0, want ORA-01979"},
+    // The server's errors (core, PgErrors.cpp): ORDER BY refusals as ORA-00600.
+    {"Sql", "order by position 0", "core", "SQLSTATE 42P10 (ORDER BY position not in select list) is ORA-00600, want ORA-01785"},
+    {"Sql", "order by a bind in a compound query", "core",
+     "SQLSTATE 0A000 (invalid UNION/INTERSECT/EXCEPT ORDER BY clause) is ORA-00600, want ORA-01785"},
+    // The engine's stored routines (C++ in the client) called in SQL: the
+    // server cannot call back into the engine (translator and session: a call
+    // whose arguments need no row could be run by the session before the
+    // statement and sent as a bind).
+    {"Sql", "package functions", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL: ORA-03001 on the server"},
+    {"Sql", "permissions", "dialect + core", "KESTO.PKG_KESTO.GET_NO_INSERT in SQL: ORA-03001 on the server"},
+    {"Blocks", "set_empresa float", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL (the check): ORA-03001 on the server"},
+    // The server's dictionary (ddl/catalog): no ALL_USERS view; its USER_ID
+    // will be the server's (the role's oid), so the case then needs the
+    // server's own answer.
+    {"Sql", "all_users", "ddl", "ALL_USERS: ORA-00942 on the server"},
 };
 
 // A row of integers one step inside the 64-bit range, in a NUMBER(19) and a
@@ -63,50 +139,124 @@ QString render(engine::Session& s, const QString& sql, const Binds& binds) {
   }
 }
 
-void expectResult(const QString& got, const QString& expected, const char* name, const char* what) {
-  if (expected.startsWith(QLatin1String("ERROR: ")))
-    EXPECT_TRUE(got.startsWith(expected)) << name << " (" << what << ")\n got: " << got.toStdString()
-                                         << "\n want: " << expected.toStdString();
-  else
-    EXPECT_EQ(got.toStdString(), expected.toStdString()) << name << " (" << what << ")";
+// What is wrong with a result (nothing when it is the one expected); an
+// expected error is compared up to its length.
+void checkResult(const QString& got, const QString& expected, const char* name, const char* what, std::vector<std::string>& faults) {
+  if (expected.startsWith(QLatin1String("ERROR: "))) {
+    if (!got.startsWith(expected))
+      faults.push_back(std::string(name) + " (" + what + ")\n got: " + got.toStdString() + "\n want: " + expected.toStdString());
+  } else if (got != expected) {
+    faults.push_back(std::string(name) + " (" + what + ")\n got:\n" + got.toStdString() + "\n want:\n" + expected.toStdString());
+  }
 }
 
-class Conformance : public ::testing::Test {
+const char* storageName(ErpStorage s) { return s == ErpStorage::Server ? "Server" : "File"; }
+
+}  // namespace
+namespace testsupport {
+void PrintTo(ErpStorage s, std::ostream* os) { *os << (s == ErpStorage::Server ? "the server" : "the file"); }
+}  // namespace testsupport
+namespace {
+
+class Conformance : public ::testing::TestWithParam<ErpStorage> {
  protected:
-  static void SetUpTestSuite() {
-    erp_ = new testsupport::ErpTestDatabase();
-    erp_->RunFixture(QStringLiteral("engine/conformance.sql"));
-    erp_->session->Close();
+  // The fixture database of each storage, built when its first case runs.
+  static std::map<ErpStorage, std::unique_ptr<testsupport::ErpTestDatabase>>& fixtures() {
+    static std::map<ErpStorage, std::unique_ptr<testsupport::ErpTestDatabase>> f;
+    return f;
   }
-  static void TearDownTestSuite() {
-    delete erp_;
-    erp_ = nullptr;
-  }
-  // A fresh copy of the fixture for one case.
-  void run(const Case& c) {
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("case.db"));
-    ASSERT_TRUE(QFile::copy(erp_->FileName(), file));
-    auto db = engine::Database::Open(file, false);
-    db->SetNow(EncodeDateTime(2024, 3, 15, 10, 20, 30, 0));
-    auto s = db->Connect(erp_->user, erp_->password);
-    engine::NlsSettings nls;
-    nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
-    s->SetNls(nls);
-    if (*c.setup) {
-      for (const auto& st : engine::SplitScript(QString::fromUtf8(c.setup))) {
-        QString out = render(*s, st.text, {});
-        ASSERT_FALSE(out.startsWith(QLatin1String("ERROR"))) << c.name << " setup: " << out.toStdString();
+  static void TearDownTestSuite() { fixtures().clear(); }
+  void SetUp() override {
+    if (GetParam() == ErpStorage::Server) QV_REQUIRE_PG_SERVER();
+    auto& f = fixtures()[GetParam()];
+    if (!f) {
+      try {
+        auto erp = std::make_unique<testsupport::ErpTestDatabase>(GetParam());
+        erp->RunFixture(QStringLiteral("engine/conformance.sql"));
+        erp->session->Close();
+        f = std::move(erp);
+      } catch (const Exception& e) {
+        FAIL() << "the fixture database on the " << storageName(GetParam()) << " storage: " << e.Message().toStdString();
       }
     }
-    QString sql = QString::fromUtf8(c.sql).replace(QLatin1String("{NUL}"), QString(QChar(0)));
-    expectResult(render(*s, sql, ParseCaseBinds(QString::fromUtf8(c.binds))), QString::fromUtf8(c.expected), c.name, "result");
-    if (*c.check) expectResult(render(*s, QString::fromUtf8(c.check), {}), QString::fromUtf8(c.checked), c.name, "afterwards");
-    s->Close();
+    erp_ = f.get();
   }
-  static testsupport::ErpTestDatabase* erp_;
+  bool server() const { return GetParam() == ErpStorage::Server; }
+
+  // Runs one case on a fresh copy of the fixture; what went wrong, or nothing.
+  std::vector<std::string> run(const Case& c) {
+    std::vector<std::string> faults;
+    try {
+      auto copy = erp_->Copy();
+      copy->db->SetNow(EncodeDateTime(2024, 3, 15, 10, 20, 30, 0));
+      auto s = copy->db->Connect(erp_->user, erp_->password);
+      engine::NlsSettings nls;
+      nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
+      s->SetNls(nls);
+      if (*c.setup) {
+        for (const auto& st : engine::SplitScript(QString::fromUtf8(c.setup))) {
+          QString out = render(*s, st.text, {});
+          if (out.startsWith(QLatin1String("ERROR"))) {
+            faults.push_back(std::string(c.name) + " setup: " + out.toStdString());
+            s->Close();
+            return faults;
+          }
+        }
+      }
+      const bool differs = server() && c.serverExpected;
+      QString sql = QString::fromUtf8(c.sql).replace(QLatin1String("{NUL}"), QString(QChar(0)));
+      checkResult(render(*s, sql, ParseCaseBinds(QString::fromUtf8(c.binds))),
+                  QString::fromUtf8(differs ? c.serverExpected : c.expected), c.name, "result", faults);
+      if (*c.check)
+        checkResult(render(*s, QString::fromUtf8(c.check), {}),
+                    QString::fromUtf8(differs && c.serverChecked ? c.serverChecked : c.checked), c.name, "afterwards", faults);
+      s->Close();
+    } catch (const Exception& e) {
+      faults.push_back(std::string(c.name) + ": " + e.Message().toStdString());
+    }
+    return faults;
+  }
+
+  // Runs a table's cases. On the server a pending case must still fail; the
+  // counts are printed, so that what is pending is seen shrinking.
+  void runTable(const char* table, const Case* cases, size_t count) {
+    std::set<std::string> names;
+    for (size_t i = 0; i < count; ++i) names.insert(cases[i].name);
+    int pending = 0, differ = 0, passed = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const Case& c = cases[i];
+      const Pending* p = nullptr;
+      if (server())
+        for (const Pending& q : kPending)
+          if (std::string(q.table) == table && c.name == std::string(q.name)) p = &q;
+      std::vector<std::string> faults = run(c);
+      if (p) {
+        ++pending;
+        if (faults.empty())
+          ADD_FAILURE() << table << ": \"" << c.name << "\" is pending (" << p->part << ": " << p->cause
+                        << ") but passes on the server now: take it off kPending";
+        continue;
+      }
+      if (faults.empty()) {
+        ++passed;
+        if (server() && c.serverExpected) ++differ;
+      }
+      for (const auto& f : faults) ADD_FAILURE() << f;
+    }
+    if (!server()) return;
+    for (const Pending& q : kPending)
+      if (std::string(q.table) == table && !names.count(q.name))
+        ADD_FAILURE() << "kPending names no case of " << table << ": \"" << q.name << '"';
+    std::printf("[ server   ] %s: %zu cases, %d pass (%d of them with the server's own answer), %d pending\n", table, count,
+                passed, differ, pending);
+    std::fflush(stdout);
+  }
+  template <size_t N>
+  void runTable(const char* table, const Case (&cases)[N]) {
+    runTable(table, cases, N);
+  }
+  testsupport::ErpTestDatabase* erp_ = nullptr;
 };
-testsupport::ErpTestDatabase* Conformance::erp_ = nullptr;
 
 const Case kSql[] = {
     // DUAL, SYSDATE from the database clock, USER, names as Oracle reports them
@@ -318,7 +468,9 @@ const Case kSql[] = {
     {"minus minus", "", "SELECT - -1 A, -(-2) B, 1 - -1 C, -(-(-3)) D FROM DUAL", "", "A|B|C|D\n1|2|2|-3"},
     {"minus minus before a line break", "", "SELECT - -1 A, 'x\n; DELETE FROM KESTO.T_A' B FROM DUAL", "",
      "A|B\n1|x\n; DELETE FROM KESTO.T_A", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
-    {"nul in a literal", "", "SELECT LENGTH('a{NUL}b') A, REPLACE('a{NUL}b', CHR(0), '#') B FROM DUAL", "", "A|B\n3|a#b"},
+    OnServer({"nul in a literal", "", "SELECT LENGTH('a{NUL}b') A, REPLACE('a{NUL}b', CHR(0), '#') B FROM DUAL", "", "A|B\n3|a#b"},
+     "the server's text holds no NUL character",
+     "ERROR: ORA-03001"),
     {"nul in a quoted name", "", "SELECT 1 \"A{NUL}\" FROM DUAL", "", "ERROR: ORA-00911"},
     {"select without from", "", "SELECT 1;", "", "ERROR: ORA-00923"},
     {"digits of another script", "", "SELECT \xD9\xA1 FROM DUAL", "", "ERROR: ORA-00911"},
@@ -334,10 +486,16 @@ const Case kSql[] = {
      "9223372036854775806 / 2 E, 9007199254740993 F FROM DUAL",
      "", "A|B|C|D|E|F\n9223372036854775807|9223372036854775807|-9223372036854775808|9223372030926249001|4611686018427387903|"
      "9007199254740993"},
-    {"integer overflow", "", "SELECT 9223372036854775807 + 1 FROM DUAL", "", "ERROR: ORA-01426"},
-    {"negated minimum", "", "SELECT - -9223372036854775808 FROM DUAL", "", "ERROR: ORA-01426"},
+    OnServer({"integer overflow", "", "SELECT 9223372036854775807 + 1 FROM DUAL", "", "ERROR: ORA-01426"},
+     "the server's numbers are exact past 64 bits, as Oracle's; read back as the file holds them (a double)",
+     "9223372036854775807+1\n9.22337203685478E+18"),
+    OnServer({"negated minimum", "", "SELECT - -9223372036854775808 FROM DUAL", "", "ERROR: ORA-01426"},
+     "exact past 64 bits, as Oracle; read back as a double",
+     "--9223372036854775808\n9.22337203685478E+18"),
     {"mod of the minimum", "", "SELECT MOD(-9223372036854775808, -1) A, MOD(-7, -1) B, MOD(7, -2) C FROM DUAL", "", "A|B|C\n0|0|1"},
-    {"abs of the minimum", "", "SELECT ABS(-9223372036854775808) FROM DUAL", "", "ERROR: ORA-01426"},
+    OnServer({"abs of the minimum", "", "SELECT ABS(-9223372036854775808) FROM DUAL", "", "ERROR: ORA-01426"},
+     "exact past 64 bits, as Oracle; read back as a double",
+     "ABS(-9223372036854775808)\n9.22337203685478E+18"),
     {"abs of a large integer", "", "SELECT ABS(-9223372036854775807) A FROM DUAL", "", "A\n9223372036854775807"},
     {"round to tens exactly", "", "SELECT ROUND(9223372036854775801, -1) A, TRUNC(-9223372036854775807, -3) B, ROUND(-15, -1) C FROM DUAL",
      "", "A|B|C\n9223372036854775800|-9223372036854775000|-20"},
@@ -347,12 +505,18 @@ const Case kSql[] = {
     {"stored integers exact at the 64-bit edges", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 1, M = M - 1", "", "rows=1",
      "SELECT N, M, N * 1 P, M * 1 Q FROM KESTO.T_I", "N|M|P|Q\n9223372036854775807|-9223372036854775808|9223372036854775807|"
      "-9223372036854775808"},
-    {"stored sum past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 2", "", "ERROR: ORA-01426",
+    OnServer({"stored sum past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 2", "", "ERROR: ORA-01426",
      "SELECT N FROM KESTO.T_I", "N\n9223372036854775806"},
-    {"stored difference past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = M - 2", "", "ERROR: ORA-01426",
+     "the server stores what NUMBER(19) holds, as Oracle; read back as a double",
+     "rows=1", "N\n9.22337203685478E+18"),
+    OnServer({"stored difference past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = M - 2", "", "ERROR: ORA-01426",
      "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
-    {"stored product past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = N * 2", "", "ERROR: ORA-01426",
+     "the server stores what NUMBER holds, as Oracle; read back as a double",
+     "rows=1", "M\n-9.22337203685478E+18"),
+    OnServer({"stored product past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = N * 2", "", "ERROR: ORA-01426",
      "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
+     "the server stores what NUMBER holds, as Oracle; read back as a double",
+     "rows=1", "M\n1.84467440737096E+19"),
     {"an integer grown past its column's precision", "CREATE TABLE KESTO.T_I (N NUMBER(4), S NUMBER(6,2));\n"
      "INSERT INTO KESTO.T_I VALUES (9999, 9999);\n", "UPDATE KESTO.T_I SET N = N + 1", "", "ERROR: ORA-01438",
      "SELECT N FROM KESTO.T_I", "N\n9999"},
@@ -414,7 +578,9 @@ const Case kSql[] = {
     {"update where rownum", "", "UPDATE KESTO.T_A SET NOME = 'x' WHERE ROWNUM <= 2", "", "rows=2",
      "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME = 'x'", "N\n2"},
     // what the fuzzer found: SQLite's refusals come as Oracle's, numbers print back as themselves
-    {"sum overflow", "", "SELECT SUM(9223372036854775807) FROM KESTO.T_A", "", "ERROR: ORA-01426"},
+    OnServer({"sum overflow", "", "SELECT SUM(9223372036854775807) FROM KESTO.T_A", "", "ERROR: ORA-01426"},
+     "exact past 64 bits, as Oracle; read back as a double",
+     "SUM(9223372036854775807)\n2.76701161105643E+19"),
     {"integer text reads exactly", "", "SELECT TO_NUMBER('-9223372036854775808') A, '9007199254740993' + 0 B FROM DUAL", "",
      "A|B\n-9223372036854775808|9007199254740993"},
     {"digits that make a whole number", "", "SELECT 1892967078189300.3 A, 9007199254740992 B FROM DUAL", "",
@@ -426,13 +592,13 @@ const Case kSql[] = {
     {"function with too few arguments", "", "SELECT MOD(5) FROM DUAL", "", "ERROR: ORA-00909"},
     {"insert select of too few columns", "", "INSERT INTO KESTO.T_A SELECT 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00947"},
     {"having without grouping", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B HAVING COUNT(*) > 0", "", "ERROR: ORA-00979"},
-    {"nul in a derived name", "", "SELECT REPLACE('a{NUL}b', CHR(0), '#') FROM DUAL", "",
+    OnServer({"nul in a derived name", "", "SELECT REPLACE('a{NUL}b', CHR(0), '#') FROM DUAL", "",
      "REPLACE('A\xEF\xBF\xBD" "B',CHR(0),'#')\na#b"},
+     "the server's text holds no NUL character",
+     "ERROR: ORA-03001"),
 };
 
-TEST_F(Conformance, Sql) {
-  for (const Case& c : kSql) run(c);
-}
+TEST_P(Conformance, Sql) { runTable("Sql", kSql); }
 
 // Oracle's rules for dates, format models and the codes of their errors.
 const Case kDateRules[] = {
@@ -494,19 +660,19 @@ const Case kDateRules[] = {
     {"lpad to a huge length", "", "SELECT LENGTH(LPAD('x', 3100000000)) A FROM DUAL", "", "A\n32767"},
     // DDL that SQLite refuses, with Oracle's code
     // (its primary key, written to the dictionary first, does not stay)
-    {"duplicate column", "", "CREATE TABLE KESTO.T_DUP (A NUMBER PRIMARY KEY, A NUMBER)", "", "ERROR: ORA-00957",
+    OnServer({"duplicate column", "", "CREATE TABLE KESTO.T_DUP (A NUMBER PRIMARY KEY, A NUMBER)", "", "ERROR: ORA-00957",
      "SELECT COUNT(*) N FROM SYS.CONSTRAINTS WHERE TABLE_NAME = 'KESTO.T_DUP'", "N\n0"},
+     "the server keeps no SYS.CONSTRAINTS (its constraints are its own catalog's, its DDL all or nothing)",
+     "ERROR: ORA-00957", "ERROR: ORA-00942"),
 };
 
-TEST_F(Conformance, DateRules) {
-  for (const Case& c : kDateRules) run(c);
-}
+TEST_P(Conformance, DateRules) { runTable("DateRules", kDateRules); }
 
 // Nesting to Oracle's depth (255 levels) is parsed and run without running out
 // of stack; deeper fails with an error. SQLite's own parser takes far fewer
 // levels of operators and calls in one statement: past them a SQL statement
 // fails with ORA-03001 too, while PL/SQL evaluates them itself.
-TEST_F(Conformance, NestingToOraclesDepth) {
+TEST_P(Conformance, NestingToOraclesDepth) {
   auto nested = [](const char* open, const char* inner, const char* close, int levels) {
     std::string s;
     for (int i = 0; i < levels; ++i) s += open;
@@ -535,6 +701,7 @@ TEST_F(Conformance, NestingToOraclesDepth) {
                                  nested("2 = 2 AND (", "3 = 3", ")", 120);
   const std::string nvls = "SELECT " + nested("NVL(NULL, ", "7", ")", 99) + " A, " + nested("NVL(", "NULL", ", NULL)", 60) + " B FROM DUAL";
   const std::string subqueries = "SELECT " + nested("(SELECT ", "1", " FROM DUAL)", 40) + " A FROM DUAL";
+  const std::string joined = "A\n" + std::string(131, 'a');
   const Case cases[] = {
       {"255 sums in SQL", "", sqlSums.c_str(), "", "A\n256"},
       {"255 mixed operators and 255 signs in SQL", "", sqlMixed.c_str(), "", "A|B\n1|-1"},
@@ -542,17 +709,23 @@ TEST_F(Conformance, NestingToOraclesDepth) {
       {"300 conditions", "", conjuncts.c_str(), "", "A\n1"},
       {"nested conditions", "", conditions.c_str(), "", "A\n1"},
       {"nested NVL in SQL", "", nvls.c_str(), "", "A|B\n7|"},
-      {"131 texts joined", "", concat.c_str(), "", "ERROR: ORA-00939"},
-      {"40 nested subqueries", "", subqueries.c_str(), "", "ERROR: ORA-03001"},
+      OnServer({"131 texts joined", "", concat.c_str(), "", "ERROR: ORA-00939"},
+     "127 arguments per function are the file's limit; the server joins any number, as Oracle does",
+     joined.c_str()),
+      OnServer({"40 nested subqueries", "", subqueries.c_str(), "", "ERROR: ORA-03001"},
+     "the file's parser stops short of Oracle's depth; the server's does not",
+     "A\n1"),
       {"255 parentheses", "", parens.c_str(), "", "A\n1"},
       {"301 parentheses", "", tooDeep.c_str(), "", "ERROR: ORA-03001"},
       {"255 calls in PL/SQL", "", calls.c_str(), "", "rows=0"},
       {"255 sums in PL/SQL", "", sums.c_str(), "", "rows=0"},
       {"255 signs in PL/SQL", "", signs.c_str(), "", "rows=0"},
       {"255 nested IFs", "", ifs.c_str(), "", "rows=0"},
-      {"255 calls in SQL", "", sqlCalls.c_str(), "", "ERROR: ORA-03001"},
+      OnServer({"255 calls in SQL", "", sqlCalls.c_str(), "", "ERROR: ORA-03001"},
+     "the file's parser stops short of Oracle's depth; the server's does not",
+     "A\n1"),
   };
-  for (const Case& c : cases) run(c);
+  runTable("NestingToOraclesDepth", cases);
 }
 
 const Case kBlocks[] = {
@@ -670,9 +843,7 @@ const Case kBlocks[] = {
      "", ":N=2"},
 };
 
-TEST_F(Conformance, Blocks) {
-  for (const Case& c : kBlocks) run(c);
-}
+TEST_P(Conformance, Blocks) { runTable("Blocks", kBlocks); }
 
 // NUMBER is decimal: what a sum, difference, product or quotient of decimals
 // prints as is what it compares equal to; ROUND goes half away from zero on the
@@ -722,9 +893,11 @@ const Case kDecimal[] = {
     {"sum of nothing and of integers", kWeights,
      "SELECT SUM(PESO) A, AVG(PESO) B, (SELECT SUM(ID) FROM KESTO.T_PESO) C, (SELECT AVG(ID) FROM KESTO.T_PESO) D, "
      "(SELECT SUM(DISTINCT MOD(ID, 3)) FROM KESTO.T_PESO) E FROM KESTO.T_PESO WHERE ID > 99", "", "A|B|C|D|E\n||55|5.5|3"},
-    {"sum of an integer column past 64 bits",
+    OnServer({"sum of an integer column past 64 bits",
      "CREATE TABLE KESTO.T_I (N NUMBER(18));\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\n",
      "SELECT SUM(N) FROM KESTO.T_I", "", "ERROR: ORA-01426"},
+     "exact past 64 bits, as Oracle; read back as a double",
+     "SUM(N)\n1E+19"),
     {"weights written and read", "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(12,3))",
      "INSERT INTO KESTO.T_PESO VALUES (1, 0.1 + 0.2)", "", "rows=1",
      "SELECT PESO, PESO * 3 T FROM KESTO.T_PESO WHERE PESO = 0.3", "PESO|T\n.3|.9"},
@@ -791,8 +964,9 @@ const Case kDecimal[] = {
      "", ":A=difere\n:B=igual\n:C=difere\n:F=.100000001490116\n:Z=5.55111512312578E-17"},
 };
 
-TEST_F(Conformance, Decimal) {
-  for (const Case& c : kDecimal) run(c);
-}
+TEST_P(Conformance, Decimal) { runTable("Decimal", kDecimal); }
+
+INSTANTIATE_TEST_SUITE_P(Storage, Conformance, ::testing::Values(ErpStorage::File, ErpStorage::Server),
+                         [](const ::testing::TestParamInfo<ErpStorage>& info) { return std::string(storageName(info.param)); });
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/engine/Catalog.h"
+#include "platform/engine/pg/PgConnection.h"
+#include "platform/engine/pg/PgDatabase.h"
+#include "support/PgTestServer.h"
 #include "support/test_support.h"
 
 namespace testsupport {
@@ -28,14 +32,110 @@ QString templateFile(const QString& user, const QString& password, const QString
   files[key] = file;
   return file;
 }
+
+// Runs the administrator's set-up on the server; raises what it refuses.
+void serverRun(engine::pg::PgConnection& c, const QString& sql) {
+  engine::pg::PgResult r = c.Exec(sql);
+  if (!r.Ok()) throw Exception(QStringLiteral("test server set-up: %1: %2").arg(sql, r.Message()));
+}
+
+// A user or role the whole server shares, made by the engine as CREATE USER or
+// CREATE ROLE makes it when it is new; one an earlier program made gets the
+// password asked for (its verifier computed here, as the engine computes it).
+void serverLogin(engine::Database& db, engine::pg::PgConnection& admin, const QString& name, const QString& password,
+                 bool user) {
+  try {
+    if (user) db.CreateUser(name, password);
+    else db.CreateRole(name, password);
+    return;
+  } catch (const engine::OracleError& e) {
+    if (e.Code() != 1920 && e.Code() != 1921) throw;
+  }
+  QString sql = QStringLiteral("ALTER ROLE ") + engine::pg::QuotedName(name);
+  if (password.isEmpty()) {
+    sql += QStringLiteral(" PASSWORD NULL");
+  } else {
+    const QByteArray p = password.toUtf8(), n = name.toUtf8();
+    char* v = PQencryptPasswordConn(admin.Raw(), p.constData(), n.constData(), "scram-sha-256");
+    if (!v) throw Exception(QStringLiteral("test server set-up: no password verifier: ") + admin.ErrorMessage());
+    sql += QStringLiteral(" PASSWORD '%1'").arg(QString::fromLatin1(v));
+    PQfreemem(v);
+  }
+  serverRun(admin, sql);
+}
+
+// The same for the server: one template database per program (and user),
+// which every test database is a copy of, dropped when the program ends.
+QString templateServerDatabase(const QString& user, const QString& password, const QString& rolePassword) {
+  static std::mutex mu;
+  static std::map<QStringList, std::unique_ptr<PgTestDatabase>> databases;
+  std::lock_guard<std::mutex> lock(mu);
+  QStringList key{user, password, rolePassword};
+  auto it = databases.find(key);
+  if (it != databases.end()) return it->second->Name();
+  auto made = std::make_unique<PgTestDatabase>();
+  if (!made->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + made->Error());
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(made->ConnectionString(), {}, {}, &error);
+  if (!admin) throw Exception(QStringLiteral("cannot reach the test database: ") + error);
+  {
+    auto db = engine::Database::Open(made->ConnectionString(), true);
+    try {
+      engine::Database::Initialize(db);
+    } catch (const engine::OracleError& e) {
+      // The role is the whole server's: an earlier database made it. What
+      // Initialize does before making it is done.
+      if (e.Code() != 1921) throw;
+    }
+    serverLogin(*db, *admin, QStringLiteral("KESTO_USER"), rolePassword, false);
+    serverLogin(*db, *admin, user, password, true);
+    auto sys = db->ConnectInternal();
+    sys->Execute(QStringLiteral("GRANT KESTO_USER TO ") + user);
+    sys->Close();
+  }
+  // The file does not hold object privileges: its users work on every ERP
+  // schema. The server's role gets the same, so that the cases ask the same
+  // of both storages (the ERP's own grants are its schema scripts' matter).
+  QStringList grants;
+  for (const QString& schema : engine::Catalog::Schemas()) {
+    if (schema == u"SYS") continue;
+    const QString s = engine::pg::QuotedName(schema);
+    grants << QStringLiteral("GRANT USAGE, CREATE ON SCHEMA %1 TO \"KESTO_USER\"").arg(s)
+           << QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA %1 TO \"KESTO_USER\"").arg(s)
+           << QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO \"KESTO_USER\"").arg(s)
+           << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT ALL ON TABLES TO \"KESTO_USER\"").arg(s)
+           << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT ALL ON SEQUENCES TO \"KESTO_USER\"").arg(s);
+  }
+  serverRun(*admin, grants.join(QStringLiteral(";\n")));
+  admin.reset();
+  const QString name = made->Name();
+  databases[key] = std::move(made);
+  return name;
+}
 }  // namespace
 
+ErpTestCopy::ErpTestCopy() = default;
+ErpTestCopy::~ErpTestCopy() {
+  db.reset();
+  server_.reset();
+}
+
 ErpTestDatabase::ErpTestDatabase(const QString& u, const QString& p, const QString& r)
-    : user(u.toUpper()), password(p), rolePassword(r), file_(qEnvironmentVariable(kErpTestFileVariable)) {
-  // A station process of another test works on that test's file as it stands.
-  if (file_.isEmpty()) {
-    file_ = dir_.filePath(QStringLiteral("erp.db"));
-    QFile::copy(templateFile(user, password, rolePassword), file_);
+    : ErpTestDatabase(ErpStorage::File, u, p, r) {}
+
+ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QString& p, const QString& r)
+    : user(u.toUpper()), password(p), rolePassword(r), storage_(storage) {
+  if (storage_ == ErpStorage::Server) {
+    server_ = std::make_unique<PgTestDatabase>(templateServerDatabase(user, password, rolePassword));
+    if (!server_->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + server_->Error());
+    file_ = server_->ConnectionString();
+  } else {
+    file_ = qEnvironmentVariable(kErpTestFileVariable);
+    // A station process of another test works on that test's file as it stands.
+    if (file_.isEmpty()) {
+      file_ = dir_.filePath(QStringLiteral("erp.db"));
+      QFile::copy(templateFile(user, password, rolePassword), file_);
+    }
   }
   db = engine::Database::Open(file_, false);
   session = db->Connect(user, password);
@@ -45,6 +145,7 @@ ErpTestDatabase::~ErpTestDatabase() {
   if (session) session->Close();
   session.reset();
   db.reset();
+  server_.reset();
 }
 
 void ErpTestDatabase::RunScript(const QString& script) const { session->ExecuteScript(script); }
@@ -59,5 +160,20 @@ void ErpTestDatabase::RunFixture(const QString& relativePath) const {
 std::shared_ptr<engine::Session> ErpTestDatabase::Connect() const { return db->Connect(user, password); }
 std::shared_ptr<engine::Session> ErpTestDatabase::Admin() const { return db->ConnectInternal(); }
 QString ErpTestDatabase::FileName() const { return file_; }
+
+std::unique_ptr<ErpTestCopy> ErpTestDatabase::Copy() const {
+  std::unique_ptr<ErpTestCopy> copy(new ErpTestCopy);
+  QString name;
+  if (storage_ == ErpStorage::Server) {
+    copy->server_ = std::make_unique<PgTestDatabase>(server_->Name());
+    if (!copy->server_->Ok()) throw Exception(QStringLiteral("no copy of the test database: ") + copy->server_->Error());
+    name = copy->server_->ConnectionString();
+  } else {
+    name = copy->dir_.filePath(QStringLiteral("case.db"));
+    if (!QFile::copy(file_, name)) throw Exception(QStringLiteral("no copy of the test database: ") + name);
+  }
+  copy->db = engine::Database::Open(name, false);
+  return copy;
+}
 
 }  // namespace testsupport

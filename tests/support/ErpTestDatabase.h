@@ -1,9 +1,11 @@
 #pragma once
-// A fresh ERP database for a test: a temporary file built from erpdb/schema with
-// the stored routines, a test user with a password (granted the role
-// KESTO_USER), and a connected engine session.
+// A fresh ERP database for a test: built from erpdb/schema with the stored
+// routines, a test user with a password (granted the role KESTO_USER), and a
+// connected engine session. On the embedded file (a temporary file) by default,
+// or on the test server (a database of its own there, see PgTestServer.h):
 //
-//   testsupport::ErpTestDatabase erp;                 // user QUORVANE
+//   testsupport::ErpTestDatabase erp;                 // user QUORVANE, on a file
+//   testsupport::ErpTestDatabase onServer(testsupport::ErpStorage::Server);
 //   erp.RunScript("INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 7);");
 //   engine::Result r = erp.session->Execute("SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = :1",
 //                                           {{"1", 0}});
@@ -17,14 +19,41 @@
 
 namespace testsupport {
 
+class PgTestDatabase;
+
 // Set in a process's environment, the file every ErpTestDatabase of that
 // process opens (as it stands, nothing copied or built): a second process
 // working as another station on a test's database.
 inline constexpr const char* kErpTestFileVariable = "QV_ERP_TEST_FILE";
 
+enum class ErpStorage { File, Server };
+
+// A copy of a test database as it stood when made, with its own storage
+// (a file, or a database on the server), removed when this goes.
+class ErpTestCopy {
+ public:
+  ~ErpTestCopy();
+  ErpTestCopy(const ErpTestCopy&) = delete;
+  ErpTestCopy& operator=(const ErpTestCopy&) = delete;
+  std::shared_ptr<engine::Database> db;
+
+ private:
+  friend class ErpTestDatabase;
+  ErpTestCopy();
+  QTemporaryDir dir_;
+  std::unique_ptr<PgTestDatabase> server_;
+};
+
 class ErpTestDatabase {
  public:
   explicit ErpTestDatabase(const QString& user = QStringLiteral("QUORVANE"),
+                           const QString& password = QStringLiteral("quorvane-test"),
+                           const QString& rolePassword = QStringLiteral("kesto-role-test"));
+  // On the given storage. The server's is the one QV_PG_SERVER names; without
+  // one this raises (a test checks QV_REQUIRE_PG_SERVER first). Users and
+  // roles belong to the whole server: the test user and KESTO_USER are made
+  // there once and given the passwords asked for.
+  explicit ErpTestDatabase(ErpStorage storage, const QString& user = QStringLiteral("QUORVANE"),
                            const QString& password = QStringLiteral("quorvane-test"),
                            const QString& rolePassword = QStringLiteral("kesto-role-test"));
   ~ErpTestDatabase();
@@ -40,7 +69,14 @@ class ErpTestDatabase {
   std::shared_ptr<engine::Session> Connect() const;
   // The administrator session (SYS), for set-up that needs it.
   std::shared_ptr<engine::Session> Admin() const;
+  // The file, or on the server the administrator's connection string of the
+  // test's database.
   QString FileName() const;
+  ErpStorage Storage() const { return storage_; }
+  // A copy of the database as it stands, for a case of its own. On the
+  // server no session may be open on this one meanwhile (the server copies
+  // only a database nobody is connected to): close `session` first.
+  std::unique_ptr<ErpTestCopy> Copy() const;
 
   const QString user;
   const QString password;
@@ -49,8 +85,10 @@ class ErpTestDatabase {
   std::shared_ptr<engine::Session> session;
 
  private:
+  ErpStorage storage_ = ErpStorage::File;
   QTemporaryDir dir_;
   QString file_;
+  std::unique_ptr<PgTestDatabase> server_;
 };
 
 }  // namespace testsupport

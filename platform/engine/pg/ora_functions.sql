@@ -152,6 +152,13 @@ BEGIN
 END $$;
 
 
+-- NUMBER holds magnitudes below 1E126; the server's numeric holds far more,
+-- so a computation that can leave NUMBER's range is checked where it ends.
+CREATE OR REPLACE FUNCTION "QV_ORA".ora_number_range(x numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN abs(x) >= 1e126 THEN "QV_ORA".ora_fail(1426, 'numeric overflow', 0::numeric) ELSE x END
+$$;
+
 -- Text read as a number (Oracle's implicit conversion): blanks around, a sign,
 -- digits with the session's decimal character, an exponent.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_parse_number(s text, dch text) RETURNS numeric
@@ -167,7 +174,7 @@ BEGIN
   IF t !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
     PERFORM "QV_ORA".ora_raise(1722, 'invalid number');
   END IF;
-  RETURN t::numeric;
+  RETURN "QV_ORA".ora_number_range(t::numeric);
 END $$;
 
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_to_number(x numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
@@ -235,7 +242,7 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE
     WHEN x < 0 AND y <> trunc(y) THEN "QV_ORA".ora_fail(1428, 'argument ''' || "QV_ORA".ora_num_text(x) || ''' is out of range', 0::numeric)
     WHEN x = 0 AND y < 0 THEN "QV_ORA".ora_fail(1428, 'argument ''' || "QV_ORA".ora_num_text(y) || ''' is out of range', 0::numeric)
-    ELSE trim_scale(power(x, y)) END
+    ELSE "QV_ORA".ora_number_range(trim_scale(power(x, y))) END
 $$;
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_sqrt(x numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
