@@ -87,9 +87,6 @@ const Pending kPending[] = {
     // The server session (core): a BINARY_FLOAT column (float4) reads as the
     // double of its shortest text (.1), not of the float (.100000001490116).
     {"Decimal", "binary columns", "core", "float4 read as the double of its text; parse it as a float"},
-    // The server session (core): SET ROLE ... IDENTIFIED BY does not check
-    // the role's password (the verifier kept with the role).
-    {"Sql", "set role wrong password", "core", "a wrong role password is taken: rows=0, want ORA-01979"},
     // The server's errors (core, PgErrors.cpp): ORDER BY refusals as ORA-00600.
     {"Sql", "order by position 0", "core", "SQLSTATE 42P10 (ORDER BY position not in select list) is ORA-00600, want ORA-01785"},
     {"Sql", "order by a bind in a compound query", "core",
