@@ -1,5 +1,5 @@
 // The translator's PostgreSQL output against Oracle's answers: each row is an
-// Oracle statement (the conformance tables' cases and a few they lack),
+// Oracle statement (cases the conformance tables lack or answer otherwise),
 // translated for the server against a small schema, run on a fresh database
 // of the test cluster with the function library installed, and its result
 // compared as text, written as the conformance tables write it.
@@ -100,95 +100,30 @@ struct Case {
   const char* checked = "";
 };
 
-// Oracle's answers, as the conformance tables have them.
+// Oracle's answers for what the conformance tables lack; those tables cover the shared cases on both storages.
 const Case kCases[] = {
-    // DUAL, SYSDATE and USER from the session, names as Oracle reports them
-    {"sysdate", "", "SELECT SYSDATE \"Data\" FROM DUAL", "", "Data\n2024-03-15 10:20:30"},
-    {"user", "", "select user from dual", "", "USER\nQUORVANE"},
-    {"upper case names", "", "select id, nome apelido, \"NOME\" from kesto.t_a where id = 1", "", "ID|APELIDO|NOME\n1|um|um"},
-    {"derived names", "", "select count(*), nvl(nome, 'x') from kesto.t_a where id = 3 group by nome", "",
-     "COUNT(*)|NVL(NOME,'X')\n1|x"},
+    // star expansion without the hidden ROWID
     {"star without the hidden ROWID", "", "SELECT * FROM KESTO.T_A WHERE ID = 2", "", "ID|NOME|VALOR|DATA\n2|dois||2024-01-31 13:45:00"},
     {"star of two tables", "", "SELECT B.*, A.NOME FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID AND B.ID = 12", "",
      "ID|A_ID|QTD|NOME\n12|2|1|dois"},
     {"star of dual", "", "SELECT * FROM DUAL", "", "DUMMY\nX"},
-    {"cross schema join", "", "SELECT A.NOME, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID AND B.ID = 12", "",
-     "NOME|QTD\ndois|1"},
-    {"unqualified", "", "SELECT COUNT(*) N FROM T_B", "", "N\n3"},
-    {"schema.table.column", "", "SELECT KESTO.T_A.NOME FROM KESTO.T_A WHERE KESTO.T_A.ID = 2", "", "NOME\ndois"},
     // sequences: the server's own
-    {"nextval", "", "SELECT KESTO.SQ_T.NEXTVAL A, SQ_T.CURRVAL B FROM DUAL", "", "A|B\n100|100"},
     {"currval first", "", "SELECT KESTO.SQ_T.CURRVAL FROM DUAL", "", "ERROR: SQLSTATE 55000"},  // ORA-08002
     // (+) outer joins, set operators, DELETE without FROM
-    {"outer join", "", "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID(+) ORDER BY A.ID, B.QTD", "",
-     "ID|QTD\n1|5\n1|7\n2|1\n3|"},
-    {"outer join filter", "",
-     "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE B.A_ID(+) = A.ID AND B.QTD(+) > 5 ORDER BY 1", "",
-     "ID|QTD\n1|7\n2|\n3|"},
     {"outer join after a comma", "",
      "SELECT A.ID, B.ID BID, C.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B, KESTO_VEN.T_B C "
      "WHERE B.ID = 12 AND C.A_ID(+) = A.ID AND C.QTD(+) = 7 ORDER BY A.ID",
      "", "ID|BID|QTD\n1|12|7\n2|12|\n3|12|"},
-    {"minus", "", "SELECT ID FROM KESTO.T_A MINUS SELECT A_ID FROM KESTO_VEN.T_B", "", "ID\n3"},
-    {"union order", "", "SELECT ID FROM KESTO.T_A WHERE ID = 1 UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 1 DESC", "",
-     "ID\n2\n1"},
-    {"delete without from", "", "DELETE KESTO_VEN.T_B WHERE A_ID = 1", "", "rows=2", "SELECT COUNT(*) N FROM KESTO_VEN.T_B",
-     "N\n1"},
     // DECODE, NVL, NVL2, CASE
-    {"decode null", "", "SELECT ID, DECODE(NOME, NULL, 'nulo', 'um', 'UM', 'outro') D FROM KESTO.T_A ORDER BY ID", "",
-     "ID|D\n1|UM\n2|outro\n3|nulo"},
-    {"nvl nvl2", "", "SELECT NVL(VALOR, -1) A, NVL2(VALOR, 'tem', 'falta') B FROM KESTO.T_A WHERE ID = 2", "", "A|B\n-1|falta"},
     {"nvl of text and number", "", "SELECT NVL(NOME, 0) A, COALESCE(VALOR, '7') B FROM KESTO.T_A WHERE ID = 3", "", "A|B\n0|10"},
-    {"case", "", "SELECT CASE WHEN VALOR > 5 THEN 'alto' WHEN VALOR IS NULL THEN 'nulo' ELSE 'baixo' END C FROM KESTO.T_A ORDER BY ID",
-     "", "C\nbaixo\nnulo\nalto"},
     // TO_CHAR / TO_DATE / TO_NUMBER with masks and the session's NLS
-    {"to_char date", "",
-     "SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') A, TO_CHAR(DATA, 'DD-MON-YY') B, TO_CHAR(DATA, 'fmDD \"de\" Month') C, "
-     "TO_CHAR(DATA, 'HH:MI AM') D FROM KESTO.T_A WHERE ID = 2",
-     "", "A|B|C|D\n31/01/2024 13:45:00|31-JAN-24|31 de January|01:45 PM"},
     {"to_char nls language", "ALTER SESSION SET NLS_DATE_LANGUAGE = 'BRAZILIAN PORTUGUESE'",
      "SELECT TO_CHAR(DATA, 'DD/MON/YYYY') A, TO_CHAR(DATA, 'fmMonth') B FROM KESTO.T_A WHERE ID = 1", "", "A|B\n15/MAR/2024|Março"},
-    {"to_date", "", "SELECT TO_DATE('05/02/2024 08:09', 'DD/MM/YYYY HH24:MI') A, TO_DATE('2024-12-31', 'YYYY-MM-DD') B FROM DUAL",
-     "", "A|B\n2024-02-05 08:09:00|2024-12-31 00:00:00"},
     {"to_date nls", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
      "SELECT TO_CHAR(TO_DATE('15/03/2024'), 'YYYY-MM-DD') A, TO_CHAR(SYSDATE) B FROM DUAL", "",
      "A|B\n2024-03-15|15/03/2024 10:20:30"},
-    {"to_date lenient punctuation", "", "SELECT ID FROM KESTO.T_A WHERE TRUNC(DATA) = TO_DATE('15/03/2024', 'DD-MM-YYYY')", "", "ID\n1"},
-    {"search dialog shape", "",
-     "SELECT * FROM (\nSELECT ROWID, ID, NOME \"Nome do item\" FROM KESTO.T_A\n)\n/* Clausula WHERE */\nWHERE \"Nome do item\" LIKE '%o%'\n"
-     "/* Clausula ORDER BY */\nORDER BY \"Nome do item\"",
-     "", "ROWID|ID|Nome do item\n2|2|dois"},
-    {"to_date bad literal", "", "SELECT TO_DATE('15x03', 'DD/MM') FROM DUAL", "", "ERROR: ORA-018"},
-    {"to_date bad month", "", "SELECT TO_DATE('15/13/2024', 'DD/MM/YYYY') FROM DUAL", "", "ERROR: ORA-01843"},
-    {"to_date day 32", "", "SELECT TO_DATE('32/01/2024', 'DD/MM/YYYY') D FROM DUAL", "",
-     "ERROR: ORA-01847: day of month must be between 1 and last day of month"},
-    {"to_date 31 April", "", "SELECT TO_DATE('31/04/2024', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01839"},
-    {"to_date day of year", "", "SELECT TO_DATE('060/2024', 'DDD/YYYY') D FROM DUAL", "", "D\n2024-02-29 00:00:00"},
-    {"to_date year 0", "", "SELECT TO_DATE('15/03/0000', 'DD/MM/YYYY') D FROM DUAL", "", "ERROR: ORA-01841"},
-    {"to_number", "", "SELECT TO_NUMBER('1.5') + 1 A, TO_NUMBER('1,234.50', '9,999.99') B FROM DUAL", "", "A|B\n2.5|1234.5"},
-    {"to_number bad", "", "SELECT TO_NUMBER('abc') FROM DUAL", "", "ERROR: ORA-01722"},
-    {"to_char number", "", "SELECT TO_CHAR(1234.5, '9G999D99') A, TO_CHAR(5, 'FM000') B, TO_CHAR(0.5) C, TO_CHAR(-3) D FROM DUAL",
-     "", "A|B|C|D\n 1,234.50|005|.5|-3"},
     {"numeric characters", "ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'", "SELECT TO_CHAR(1.5) A, TO_NUMBER('2,25') B FROM DUAL",
      "", "A|B\n1,5|2,25"},
-    {"to_char nls parameter", "",
-     "SELECT TO_CHAR(1234.5, 'FM999G990D00', 'NLS_NUMERIC_CHARACTERS='',.''') A, "
-     "TO_CHAR(-1234.5, '9G999D9', ' nls_numeric_characters = '',.'' NLS_CURRENCY = ''R$'' ') B, TO_CHAR(1234.5, '9G999D99') C, "
-     "TO_CHAR(0.5, 'FM0D0', 'NLS_NUMERIC_CHARACTERS = '',.''') D FROM DUAL",
-     "", "A|B|C|D\n1.234,50|-1.234,5| 1,234.50|0,5"},
-    {"to_char date nls parameter", "",
-     "SELECT TO_CHAR(DATE '2024-03-15', 'DD Month YYYY', 'NLS_DATE_LANGUAGE = ''BRAZILIAN PORTUGUESE''') A, "
-     "TO_CHAR(DATE '2024-03-15', 'fmDay', 'NLS_DATE_LANGUAGE = American') B FROM DUAL",
-     "", "A|B\n15 Março     2024|Friday"},
-    {"to_char null format", "", "SELECT TO_CHAR(5, NULL) A, TO_CHAR(SYSDATE, '') B, TO_CHAR(5, 'FM9', NULL) C, TO_CHAR(5) D FROM DUAL",
-     "", "A|B|C|D\n|||5"},
-    {"to_char bad nls parameter", "", "SELECT TO_CHAR(1, '9', 'NLS_COLOR = ''red''') FROM DUAL", "", "ERROR: ORA-12702"},
-    {"to_number nls parameter", "",
-     "SELECT TO_NUMBER('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''') A FROM DUAL", "", "A\n1234.5"},
-    {"scientific model", "",
-     "SELECT TO_CHAR(1e125, '9.99EEEE') A, TO_CHAR(-1234.5, '9.9EEEE') B, TO_CHAR(0.000123, 'FM9.99EEEE') C, "
-     "TO_CHAR(0, '9.99EEEE') D, TO_CHAR(9.999, '9.99EEEE') E FROM DUAL",
-     "", "A|B|C|D|E\n 1.00E+125|-1.2E+03|1.23E-04| 0.00E+00| 1.00E+01"},
     // the masks the system's SQL uses beyond the conformance tables (S: Oracle's
     // sign, which the file storage leaves out)
     {"number masks", "",
@@ -199,37 +134,11 @@ const Case kCases[] = {
      "SELECT TO_CHAR(DATA, 'HH24:MI') A, TO_CHAR(DATA, 'SSSSS') B, TO_CHAR(DATA, 'DDD/YYYY') C, TO_CHAR(DATA, 'DD') D, "
      "TO_CHAR(DATA, 'YYYY-MM-DD HH24:MI') E, TO_CHAR(TO_DATE('29226', 'SSSSS'), 'HH24:MI:SS') F FROM KESTO.T_A WHERE ID = 2",
      "", "A|B|C|D|E|F\n13:45|49500|031/2024|31|2024-01-31 13:45|08:07:06"},
-    // TRUNC / ROUND of dates and numbers
-    {"trunc round", "",
-     "SELECT TRUNC(DATA) A, TRUNC(DATA, 'MM') B, ROUND(2.5) C, ROUND(-2.5) D, ROUND(1.005, 2) E, TRUNC(1.99) F, "
-     "ROUND(1234.567, -2) G FROM KESTO.T_A WHERE ID = 2",
-     "", "A|B|C|D|E|F|G\n2024-01-31 00:00:00|2024-01-01 00:00:00|3|-3|1.01|1|1200"},
-    {"round date", "", "SELECT ROUND(DATA) A FROM KESTO.T_A WHERE ID = 2", "", "A\n2024-02-01 00:00:00"},
-    {"round to tens exactly", "", "SELECT ROUND(9223372036854775801, -1) A, TRUNC(-9223372036854775807, -3) B, ROUND(-15, -1) C FROM DUAL",
-     "", "A|B|C\n9223372036854775800|-9223372036854775000|-20"},
-    {"huge positions", "",
-     "SELECT ROUND(1.25, 4294967298) A, INSTR('abc', 'b', 4294967297) B, INSTR('abc', 'b', -4294967297) C, "
-     "SUBSTR('abc', 4294967297) D, ROUND(1234, -4294967298) E FROM DUAL",
-     "", "A|B|C|D|E\n1.25|0|0||0"},
     // text functions
-    {"pad substr instr", "",
-     "SELECT RPAD('ab', 5, '*') A, LPAD('7', 3, '0') B, SUBSTR('abcdef', 2, 3) C, SUBSTR('abcdef', -2) D, INSTR('abcabc', 'c', 1, 2) E, "
-     "SUBSTR('abc', 5) F, LPAD('abcdef', 3) G FROM DUAL",
-     "", "A|B|C|D|E|F|G\nab***|007|bcd|ef|6||abc"},
     {"instr backwards", "", "SELECT INSTR('abcabc', 'b', -1, 2) A, INSTR('abcabc', 'b', -1) B, INSTR('abc', 'z') C FROM DUAL", "",
      "A|B|C\n2|5|0"},
-    {"trims", "",
-     "SELECT '[' || TRIM('  x  ') || ']' A, LTRIM('xxyx', 'x') B, RTRIM('abcc', 'c') C, TRIM(LEADING '0' FROM '0070') D, "
-     "NVL(TRIM('   '), 'vazio') E FROM DUAL",
-     "", "A|B|C|D|E\n[x]|yx|ab|70|vazio"},
-    {"replace translate", "",
-     "SELECT REPLACE('a.b.c', '.', '') A, REPLACE('aXb', 'X', '--') B, TRANSLATE('12-34', '-', '/') C, TRANSLATE('abc', 'ab', 'b') D FROM DUAL",
-     "", "A|B|C|D\nabc|a--b|12/34|bc"},
-    {"unicode case", "", "SELECT UPPER('ação é') A, LOWER('ÇÃO') B, INITCAP('josé da silva') C, LENGTH('ação') D FROM DUAL", "",
-     "A|B|C|D\nAÇÃO É|ção|José Da Silva|4"},
     {"text functions of numbers", "", "SELECT SUBSTR(12345, 2, 2) A, LENGTH(1.5) B, LPAD(7, 3, 0) C, CHR(65) || ASCII('a') D FROM DUAL",
      "", "A|B|C|D\n23|3|007|A97"},
-    {"greatest least", "", "SELECT GREATEST(3, 7, 5) A, LEAST('b', 'a') B, GREATEST(1, NULL) C FROM DUAL", "", "A|B|C\n7|a|"},
     {"regexp", "",
      "SELECT REGEXP_REPLACE('a1b22c', '[0-9]+', '#') A, REGEXP_SUBSTR('ab12cd345', '[0-9]+', 1, 2) B, "
      "CASE WHEN REGEXP_LIKE('Abc', '^a', 'i') THEN 1 ELSE 0 END C, REGEXP_SUBSTR('x', 'y') D FROM DUAL",
@@ -241,39 +150,16 @@ const Case kCases[] = {
     {"sys_guid and userenv", "", "SELECT LENGTH(SYS_GUID()) A, SYS_CONTEXT('USERENV', 'SESSION_USER') B, USERENV('LANGUAGE') C FROM DUAL",
      "", "A|B|C\n32|QUORVANE|AMERICAN_AMERICA.AL32UTF8"},
     // numbers: exact, Oracle's rounding and division
-    {"division", "", "SELECT 7 / 2 A, 1 / 3 * 3 B FROM DUAL", "", "A|B\n3.5|1"},
     {"division to 38 digits", "", "SELECT TO_CHAR(2 / 3) A FROM DUAL", "", "A\n.66666666666666666666666666666666666667"},
-    {"division by zero", "", "SELECT ID / (ID - ID) FROM KESTO.T_A", "", "ERROR: ORA-01476"},
     {"mod", "", "SELECT MOD(-9223372036854775808, -1) A, MOD(-7, -1) B, MOD(7, -2) C, MOD(5, 0) D, MOD(-7.5, 2) E FROM DUAL", "",
      "A|B|C|D|E\n0|0|1|5|-1.5"},
-    {"64-bit integers", "",
-     "SELECT 9223372036854775807 A, 9223372036854775806 + 1 B, -9223372036854775807 - 1 C, 3037000499 * 3037000499 D, "
-     "9223372036854775806 / 2 E, 9007199254740993 F FROM DUAL",
-     "", "A|B|C|D|E|F\n9223372036854775807|9223372036854775807|-9223372036854775808|9223372030926249001|4611686018427387903|"
-     "9007199254740993"},
-    {"minus minus", "", "SELECT - -1 A, -(-2) B, 1 - -1 C, -(-(-3)) D FROM DUAL", "", "A|B|C|D\n1|2|2|-3"},
     {"powers", "", "SELECT POWER(-2, 3) A, POWER(2, -1) B, 2 ** 10 C, SQRT(16) D, ABS(-2.5) E, SIGN(-3) F, CEIL(1.1) G FROM DUAL", "",
      "A|B|C|D|E|F|G\n-8|.5|1024|4|2.5|-1|2"},
-    {"root of a negative", "", "SELECT POWER(-8, 1/3) FROM DUAL", "", "ERROR: ORA-01428"},
-    {"integer text reads exactly", "", "SELECT TO_NUMBER('-9223372036854775808') A, '9007199254740993' + 0 B FROM DUAL", "",
-     "A|B\n-9223372036854775808|9007199254740993"},
-    {"text compared with number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = '1'", "", "NOME\num"},
     {"text column compared with number", "", "SELECT N FROM KESTO.T_C WHERE COD = 7", "", "N\n1"},
     {"text column with numbers", "", "SELECT COD || N A FROM KESTO.T_C WHERE COD IN (5, 6)", "", "A\n59223372036854775806"},
     {"number text in arithmetic", "", "SELECT COD + 1 A, COD * 2 B FROM KESTO.T_C ORDER BY N", "", "A|B\n8|14\n6|10"},
     {"char column pads", "", "SELECT '[' || F || ']' A FROM KESTO.T_C WHERE N > 1", "", "A\n[ab ]"},
     // dates
-    {"add_months last_day", "",
-     "SELECT ADD_MONTHS(DATA, 1) A, LAST_DAY(TO_DATE('10/02/2024', 'DD/MM/YYYY')) B, ADD_MONTHS(DATA, -12) C FROM KESTO.T_A WHERE ID = 2",
-     "", "A|B|C\n2024-02-29 13:45:00|2024-02-29 00:00:00|2023-01-31 13:45:00"},
-    {"date arithmetic", "",
-     "SELECT DATA + 1 A, DATA - 0.5 B, TO_DATE('10/03/2024','DD/MM/YYYY') - TO_DATE('01/03/2024','DD/MM/YYYY') C, "
-     "TRUNC(SYSDATE) - DATA D FROM KESTO.T_A WHERE ID = 1",
-     "", "A|B|C|D\n2024-03-16 00:00:00|2024-03-14 12:00:00|9|0"},
-    {"date out of range", "", "SELECT ADD_MONTHS(SYSDATE, 100000) FROM DUAL", "", "ERROR: ORA-01841"},
-    {"date arithmetic out of range", "", "SELECT SYSDATE + 1e7 FROM DUAL", "", "ERROR: ORA-01841"},
-    {"date compare", "", "SELECT ID FROM KESTO.T_A WHERE DATA >= TO_DATE('01/03/2024', 'DD/MM/YYYY') AND DATA < SYSDATE", "",
-     "ID\n1"},
     {"months between", "",
      "SELECT MONTHS_BETWEEN(DATE '2024-02-29', DATE '2024-01-31') A, TRUNC(MONTHS_BETWEEN(DATE '2024-03-15', DATE '2024-01-01'), 12) B, "
      "TRUNC(MONTHS_BETWEEN(TO_DATE('2024-01-02 12:00', 'YYYY-MM-DD HH24:MI'), DATE '2024-01-01'), 12) C FROM DUAL",
@@ -285,65 +171,29 @@ const Case kCases[] = {
      "SELECT CAST('12.5' AS NUMBER(4,1)) A, CAST(7 AS VARCHAR2(5)) || 'x' B, CAST('2024-03-15' AS DATE) C FROM DUAL", "",
      "A|B|C\n12.5|7x|2024-03-15"},
     // ROWID and ROWNUM
-    {"rowid", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ROWID = (SELECT ROWID FROM KESTO.T_A WHERE ID = 2)", "", "N\n1"},
-    {"rownum = 1", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM = 1)", "", "N\n1"},
-    {"rownum <= n bind", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n=2", "N\n2"},
-    {"rownum ordered subquery", "", "SELECT * FROM (SELECT ID FROM KESTO.T_A ORDER BY ID DESC) WHERE ROWNUM < 3", "", "ID\n3\n2"},
-    {"rownum in select", "", "SELECT ROWNUM R, ID FROM (SELECT ID FROM KESTO.T_A ORDER BY ID DESC)", "", "R|ID\n1|3\n2|2\n3|1"},
-    {"rownum > 1", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM > 1)", "", "N\n0"},
-    {"rownum before group by", "", "SELECT A_ID, COUNT(*) N, SUM(QTD) S FROM KESTO_VEN.T_B WHERE ROWNUM <= 2 GROUP BY A_ID", "",
-     "A_ID|N|S\n1|2|12"},
-    {"rownum text bound", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n='2'", "N\n2"},
-    {"rownum null bound", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <= :n)", "n=null", "N\n0"},
-    {"rownum <> n", "", "SELECT COUNT(*) N FROM (SELECT ID FROM KESTO.T_A WHERE ROWNUM <> 2)", "", "N\n1"},
     {"rownum in a compound query", "", "SELECT ID FROM KESTO.T_A WHERE ROWNUM <= 1 UNION ALL SELECT 9 FROM DUAL", "", "ID\n1\n9"},
     {"fetch first", "", "SELECT ID FROM KESTO.T_A ORDER BY ID DESC FETCH FIRST 2 ROWS ONLY", "", "ID\n3\n2"},
-    {"delete where rownum", "", "DELETE FROM KESTO_VEN.T_B WHERE A_ID = 1 AND ROWNUM = 1", "", "rows=1",
-     "SELECT COUNT(*) N FROM KESTO_VEN.T_B WHERE A_ID = 1", "N\n1"},
-    {"update where rownum", "", "UPDATE KESTO.T_A SET NOME = 'x' WHERE ROWNUM <= 2", "", "rows=2",
-     "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME = 'x'", "N\n2"},
     // analytic functions, aggregates
-    {"analytic", "",
-     "SELECT ID, A_ID, SUM(QTD) OVER (PARTITION BY A_ID) S, ROW_NUMBER() OVER (ORDER BY ID DESC) R FROM KESTO_VEN.T_B ORDER BY ID",
-     "", "ID|A_ID|S|R\n10|1|12|3\n11|1|12|2\n12|2|1|1"},
-    {"grouped analytic", "",
-     "SELECT A_ID, SUM(QTD) Q, MIN(MIN(ID)) OVER() INI, MAX(MAX(ID)) OVER() FIM, COUNT(*) OVER() T FROM KESTO_VEN.T_B GROUP BY A_ID ORDER BY A_ID",
-     "", "A_ID|Q|INI|FIM|T\n1|12|10|12|2\n2|1|10|12|2"},
-    {"window frame", "",
-     "SELECT ID, SUM(QTD) OVER (ORDER BY ID ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) S FROM KESTO_VEN.T_B ORDER BY ID", "",
-     "ID|S\n10|5\n11|12\n12|8"},
     {"sum avg exact", "", "SELECT SUM(QTD) S, AVG(QTD) A, COUNT(DISTINCT A_ID) C, TO_CHAR(SUM(N)) T FROM KESTO_VEN.T_B, KESTO.T_C WHERE N > 1",
      "", "S|A|C|T\n13|4.33333333333333|2|27670116110564327418"},
-    {"group by a constant", "", "SELECT COUNT(*) N FROM KESTO.T_A GROUP BY 1", "", "N\n3"},
     {"having", "", "SELECT A_ID, COUNT(*) N FROM KESTO_VEN.T_B GROUP BY A_ID HAVING COUNT(*) > 1", "", "A_ID|N\n1|2"},
     {"in and exists", "",
      "SELECT ID FROM KESTO.T_A A WHERE ID IN (SELECT A_ID FROM KESTO_VEN.T_B) AND EXISTS (SELECT 1 FROM KESTO_VEN.T_B B "
      "WHERE B.A_ID = A.ID AND B.QTD > 1) ORDER BY ID",
      "", "ID\n1"},
     // binds
-    {"named binds", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :ID AND NOME = :nome", "ID=1;NOME='um'", "NOME\num"},
     {"repeated bind", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE ID = :ID OR ID = :ID + 1", "ID=1", "N\n2"},
     {"text bind for a number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :1", "1='2'", "NOME\ndois"},
-    {"date bind", "", "SELECT ID FROM KESTO.T_A WHERE DATA = :D", "D=d:2024-01-31 13:45:00", "ID\n2"},
     {"date bind arithmetic", "", "SELECT :D + 1 A, :N + 1 B FROM DUAL", "D=d:2024-01-31 13:45:00;N=2", "A|B\n2024-02-01 13:45:00|3"},
     // Oracle semantics
-    {"empty string is null", "", "SELECT NVL('', 'nulo') A, CASE WHEN '' IS NULL THEN 1 ELSE 0 END B FROM DUAL", "", "A|B\nnulo|1"},
-    {"null concat", "", "SELECT 'a' || NULL || 'b' A, NULL || NULL B, 'n=' || 1.5 C, 'v' || ID D FROM KESTO.T_A WHERE ID = 1", "",
-     "A|B|C|D\nab||n=1.5|v1"},
     {"concat of numbers and dates", "", "SELECT 'v=' || VALOR || ';' || DATA A FROM KESTO.T_A WHERE ID = 1", "",
      "A\nv=1.5;2024-03-15 00:00:00"},
-    {"nulls sort high", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME", "", "NOME\ndois\num\n"},
-    {"nulls first desc", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME DESC", "", "NOME\n\num\ndois"},
-    {"like case sensitive", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME LIKE 'U%'", "", "N\n0"},
     // DML
     {"empty bind is null", "", "INSERT INTO KESTO.T_A (ID, NOME) VALUES (9, :N)", "N=null", "rows=1",
      "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME IS NULL", "N\n2"},
-    {"invalid number", "", "INSERT INTO KESTO.T_A (ID, VALOR) VALUES (8, 'abc')", "", "ERROR: ORA-01722"},
     {"precision", "", "INSERT INTO KESTO.T_A (ID) VALUES (123456)", "", "ERROR: SQLSTATE 22003"},  // ORA-01438
     {"unique", "", "INSERT INTO KESTO.T_A (ID) VALUES (1)", "", "ERROR: SQLSTATE 23505"},          // ORA-00001
     {"too large", "", "UPDATE KESTO.T_A SET NOME = RPAD('x', 21, 'x') WHERE ID = 1", "", "ERROR: SQLSTATE 22001"},  // ORA-12899
-    {"scale rounds", "", "INSERT INTO KESTO.T_A (ID, VALOR) VALUES (8, 2.345)", "", "rows=1",
-     "SELECT VALOR FROM KESTO.T_A WHERE ID = 8", "VALOR\n2.35"},
     {"number into text", "", "INSERT INTO KESTO.T_C (COD, N) VALUES (0.5, '12')", "", "rows=1",
      "SELECT COD, N FROM KESTO.T_C WHERE N = 12", "COD|N\n.5|12"},
     {"implicit date", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
@@ -352,20 +202,14 @@ const Case kCases[] = {
     {"implicit date without year", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM'",
      "INSERT INTO KESTO.T_P (CHAVE, DATA) VALUES (:1, :2)", "1=6;2='07/09'", "rows=1",
      "SELECT TO_CHAR(DATA, 'YYYY-MM-DD') D FROM KESTO.T_P WHERE CHAVE = 6", "D\n2024-09-07"},
-    {"insert select", "", "INSERT INTO KESTO.T_A (ID, NOME) SELECT ID, 'b' FROM KESTO_VEN.T_B", "", "rows=3"},
     {"insert with nextval", "", "INSERT INTO KESTO_VEN.T_B VALUES (KESTO.SQ_T.NEXTVAL, 0, 0)", "", "rows=1",
      "SELECT MAX(ID) N FROM KESTO_VEN.T_B", "N\n100"},
-    {"update subquery", "", "UPDATE KESTO.T_A A SET VALOR = (SELECT SUM(QTD) FROM KESTO_VEN.T_B B WHERE B.A_ID = A.ID)", "",
-     "rows=3", "SELECT ID, VALOR FROM KESTO.T_A ORDER BY ID", "ID|VALOR\n1|12\n2|1\n3|"},
     {"update of a date", "", "UPDATE KESTO.T_A SET DATA = DATA + 1 WHERE ID = 2", "", "rows=1",
      "SELECT DATA FROM KESTO.T_A WHERE ID = 2", "DATA\n2024-02-01 13:45:00"},
-    {"returning into bind", "", "UPDATE KESTO.T_A SET VALOR = VALOR * 2 WHERE ID = 3 RETURNING VALOR INTO :V", "", ":V=20"},
-    {"insert select of too few columns", "", "INSERT INTO KESTO.T_A SELECT 3 FROM KESTO_VEN.T_B", "", "ERROR: ORA-00947"},
     {"order by position 0", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 0", "",
      "ERROR: SQLSTATE 42P10"},  // ORA-01785
     {"having without grouping", "", "SELECT DISTINCT A_ID FROM KESTO_VEN.T_B HAVING COUNT(*) > 0", "",
      "ERROR: SQLSTATE 42803"},  // ORA-00979
-    {"function with too few arguments", "", "SELECT MOD(5) FROM DUAL", "", "ERROR: ORA-00909"},
     {"unknown column", "", "SELECT XYZ FROM KESTO.T_A", "", "ERROR: SQLSTATE 42703"},  // ORA-00904
     {"insert returning", "", "INSERT INTO KESTO.T_A (ID, NOME) VALUES (7, 'sete') RETURNING ID INTO :I", "", ":I=7"},
     {"with query", "", "WITH X AS (SELECT ID, NOME FROM KESTO.T_A WHERE ID < 3) SELECT * FROM X ORDER BY ID DESC", "",
