@@ -72,18 +72,6 @@ const Pending kPending[] = {
     {"Sql", "implicit date", "core", "NLS_DATE_FORMAT of the session not sent: a text bind into a DATE column ORA-01843"},
     {"Sql", "implicit date without year", "core", "NLS_DATE_FORMAT of the session not sent: ORA-01843"},
     {"Blocks", "set_nls_parameters", "core", "NLS_DATE_FORMAT set in a block not sent: TO_CHAR(SYSDATE) 15-MAR-24"},
-    // The server session (core): a numeric past 64 bits reads back as 0
-    // (number() takes from_chars' out-of-range ptr as success); past NUMBER's
-    // 1E126 it should raise ORA-01426.
-    {"Sql", "integer overflow", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "negated minimum", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "abs of the minimum", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "sum overflow", "core", "27670116110564327421 reads back as 0"},
-    {"Sql", "stored sum past 64 bits", "core", "a stored 9223372036854775808 reads back as 0"},
-    {"Sql", "stored difference past 64 bits", "core", "a stored -9223372036854775809 reads back as 0"},
-    {"Sql", "stored product past 64 bits", "core", "a stored 18446744073709551612 reads back as 0"},
-    {"Sql", "product overflow", "core", "1E200 reads back as 0, want ORA-01426 (past NUMBER's range)"},
-    {"Decimal", "sum of an integer column past 64 bits", "core", "9999999999999999990 reads back as 0"},
     // The server session (core): a BINARY_FLOAT column (float4) reads as the
     // double of its shortest text (.1), not of the float (.100000001490116).
     {"Decimal", "binary columns", "core", "float4 read as the double of its text; parse it as a float"},

@@ -132,16 +132,19 @@ bool parseTimestamp(const char* t, int n, TDateTime& dt) {
 }
 
 // A number as the file storage holds it: an integer when whole and within
-// 64 bits, else a double; in a NUMBER column with a fraction or none (the
-// dataset layer's float fields) a double, unless a double would not hold the
-// integer exactly.
+// 64 bits, else the nearest double; in a NUMBER column with a fraction or none
+// (the dataset layer's float fields) a double, unless a double would not hold
+// the integer exactly. The server's numeric goes past NUMBER's range, which
+// ends before 1E126.
 template <typename Out>
 void number(const char* t, int n, ColumnKind kind, Out& out) {
   std::int64_t v = 0;
   const char* end = t + n;
   const char* dot = static_cast<const char*>(std::memchr(t, '.', size_t(n)));
   const char* intEnd = dot ? dot : end;
-  bool whole = std::from_chars(t, intEnd, v).ptr == intEnd;
+  // Past 64 bits from_chars stops at the end too, with an error: not whole.
+  const auto parsed = std::from_chars(t, intEnd, v);
+  bool whole = parsed.ptr == intEnd && parsed.ec == std::errc();
   if (whole && dot)
     for (const char* p = dot + 1; p < end; ++p)
       if (*p != '0') {
@@ -150,8 +153,15 @@ void number(const char* t, int n, ColumnKind kind, Out& out) {
       }
   if (!whole) {
     double d = 0;
-    std::from_chars(t, end, d);
+    if (std::from_chars(t, end, d).ec == std::errc::result_out_of_range) {
+      // Past a double's range: too large when the integer part has a digit
+      // other than 0, else too small (Oracle's NUMBER reads that as 0).
+      d = 0;
+      for (const char* p = t; p < intEnd; ++p)
+        if (*p >= '1' && *p <= '9') ora::Overflow();
+    }
     if (n >= 3 && (std::strncmp(t, "NaN", 3) == 0)) d = std::nan("");
+    if (std::fabs(d) >= 1E126) ora::Overflow();
     out.real(d);
     return;
   }
