@@ -72,13 +72,6 @@ const Pending kPending[] = {
     {"Sql", "implicit date", "core", "NLS_DATE_FORMAT of the session not sent: a text bind into a DATE column ORA-01843"},
     {"Sql", "implicit date without year", "core", "NLS_DATE_FORMAT of the session not sent: ORA-01843"},
     {"Blocks", "set_nls_parameters", "core", "NLS_DATE_FORMAT set in a block not sent: TO_CHAR(SYSDATE) 15-MAR-24"},
-    // The server session (core): a BINARY_FLOAT column (float4) reads as the
-    // double of its shortest text (.1), not of the float (.100000001490116).
-    {"Decimal", "binary columns", "core", "float4 read as the double of its text; parse it as a float"},
-    // The server's errors (core, PgErrors.cpp): ORDER BY refusals as ORA-00600.
-    {"Sql", "order by position 0", "core", "SQLSTATE 42P10 (ORDER BY position not in select list) is ORA-00600, want ORA-01785"},
-    {"Sql", "order by a bind in a compound query", "core",
-     "SQLSTATE 0A000 (invalid UNION/INTERSECT/EXCEPT ORDER BY clause) is ORA-00600, want ORA-01785"},
     // The engine's stored routines (C++ in the client) called in SQL: the
     // server cannot call back into the engine (translator and session: a call
     // whose arguments need no row could be run by the session before the

@@ -190,7 +190,15 @@ void readRows(const PgResult& r, const std::vector<Column>& columns, Out& out) {
         case oid::Int8:
           number(t, n, columns[size_t(i)].kind, out);
           break;
-        case oid::Float4:
+        case oid::Float4: {
+          // The float the column holds, widened: its shortest text read as a
+          // double would be another value (.1, not .100000001490116).
+          float f = 0;
+          if (std::from_chars(t, t + n, f).ec != std::errc())
+            f = t[0] == 'N' ? std::nanf("") : (t[0] == '-' ? -HUGE_VALF : HUGE_VALF);
+          out.real(double(f));
+          break;
+        }
         case oid::Float8: {
           double d = 0;
           if (std::from_chars(t, t + n, d).ec != std::errc())
