@@ -63,15 +63,6 @@ struct Pending {
   const char* cause;
 };
 const Pending kPending[] = {
-    // The server session (core): the session's NLS settings never reach the
-    // server (qv.nls_date_format, qv.nls_numeric_characters, qv.nls_date_language
-    // stay at their defaults), so the function library works with the defaults.
-    {"Sql", "to_char nls language", "core", "NLS_DATE_LANGUAGE of the session not sent: March, want Março"},
-    {"Sql", "to_date nls", "core", "NLS_DATE_FORMAT of the session not sent: TO_DATE('15/03/2024') ORA-01843"},
-    {"Sql", "numeric characters", "core", "NLS_NUMERIC_CHARACTERS of the session not sent: TO_NUMBER('2,25') ORA-01722"},
-    {"Sql", "implicit date", "core", "NLS_DATE_FORMAT of the session not sent: a text bind into a DATE column ORA-01843"},
-    {"Sql", "implicit date without year", "core", "NLS_DATE_FORMAT of the session not sent: ORA-01843"},
-    {"Blocks", "set_nls_parameters", "core", "NLS_DATE_FORMAT set in a block not sent: TO_CHAR(SYSDATE) 15-MAR-24"},
     // The engine's stored routines (C++ in the client) called in SQL: the
     // server cannot call back into the engine (translator and session: a call
     // whose arguments need no row could be run by the session before the
