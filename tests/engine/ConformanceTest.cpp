@@ -63,34 +63,6 @@ struct Pending {
   const char* cause;
 };
 const Pending kPending[] = {
-    // The server session (core): the session's NLS settings never reach the
-    // server (qv.nls_date_format, qv.nls_numeric_characters, qv.nls_date_language
-    // stay at their defaults), so the function library works with the defaults.
-    {"Sql", "to_char nls language", "core", "NLS_DATE_LANGUAGE of the session not sent: March, want Março"},
-    {"Sql", "to_date nls", "core", "NLS_DATE_FORMAT of the session not sent: TO_DATE('15/03/2024') ORA-01843"},
-    {"Sql", "numeric characters", "core", "NLS_NUMERIC_CHARACTERS of the session not sent: TO_NUMBER('2,25') ORA-01722"},
-    {"Sql", "implicit date", "core", "NLS_DATE_FORMAT of the session not sent: a text bind into a DATE column ORA-01843"},
-    {"Sql", "implicit date without year", "core", "NLS_DATE_FORMAT of the session not sent: ORA-01843"},
-    {"Blocks", "set_nls_parameters", "core", "NLS_DATE_FORMAT set in a block not sent: TO_CHAR(SYSDATE) 15-MAR-24"},
-    // The server session (core): a numeric past 64 bits reads back as 0
-    // (number() takes from_chars' out-of-range ptr as success); past NUMBER's
-    // 1E126 it should raise ORA-01426.
-    {"Sql", "integer overflow", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "negated minimum", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "abs of the minimum", "core", "9223372036854775808 reads back as 0"},
-    {"Sql", "sum overflow", "core", "27670116110564327421 reads back as 0"},
-    {"Sql", "stored sum past 64 bits", "core", "a stored 9223372036854775808 reads back as 0"},
-    {"Sql", "stored difference past 64 bits", "core", "a stored -9223372036854775809 reads back as 0"},
-    {"Sql", "stored product past 64 bits", "core", "a stored 18446744073709551612 reads back as 0"},
-    {"Sql", "product overflow", "core", "1E200 reads back as 0, want ORA-01426 (past NUMBER's range)"},
-    {"Decimal", "sum of an integer column past 64 bits", "core", "9999999999999999990 reads back as 0"},
-    // The server session (core): a BINARY_FLOAT column (float4) reads as the
-    // double of its shortest text (.1), not of the float (.100000001490116).
-    {"Decimal", "binary columns", "core", "float4 read as the double of its text; parse it as a float"},
-    // The server's errors (core, PgErrors.cpp): ORDER BY refusals as ORA-00600.
-    {"Sql", "order by position 0", "core", "SQLSTATE 42P10 (ORDER BY position not in select list) is ORA-00600, want ORA-01785"},
-    {"Sql", "order by a bind in a compound query", "core",
-     "SQLSTATE 0A000 (invalid UNION/INTERSECT/EXCEPT ORDER BY clause) is ORA-00600, want ORA-01785"},
     // The engine's stored routines (C++ in the client) called in SQL: the
     // server cannot call back into the engine (translator and session: a call
     // whose arguments need no row could be run by the session before the

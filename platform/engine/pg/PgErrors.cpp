@@ -78,6 +78,11 @@ OracleError ToOracleError(const PgResult& r, const QString& object, const QStrin
     QString c = m.hasMatch() ? m.captured(1).section(u'.', -1) : msg;
     return OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c));
   }
+  // ORDER BY 0 or past the list; a compound query's ORDER BY of anything but
+  // a column's position or name (a bind).
+  if ((state == u"42P10" && msg.contains(QLatin1String("ORDER BY position"))) ||
+      (state == u"0A000" && msg.contains(QLatin1String("ORDER BY"))))
+    return OracleError(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
   if (state == u"42702") return OracleError(918, QStringLiteral("column ambiguously defined"));
   if (state == u"42803") return OracleError(979, QStringLiteral("not a GROUP BY expression"));
   if (state == u"42883") return OracleError(904, detail("invalid identifier"));

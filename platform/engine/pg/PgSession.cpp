@@ -132,16 +132,19 @@ bool parseTimestamp(const char* t, int n, TDateTime& dt) {
 }
 
 // A number as the file storage holds it: an integer when whole and within
-// 64 bits, else a double; in a NUMBER column with a fraction or none (the
-// dataset layer's float fields) a double, unless a double would not hold the
-// integer exactly.
+// 64 bits, else the nearest double; in a NUMBER column with a fraction or none
+// (the dataset layer's float fields) a double, unless a double would not hold
+// the integer exactly. The server's numeric goes past NUMBER's range, which
+// ends before 1E126.
 template <typename Out>
 void number(const char* t, int n, ColumnKind kind, Out& out) {
   std::int64_t v = 0;
   const char* end = t + n;
   const char* dot = static_cast<const char*>(std::memchr(t, '.', size_t(n)));
   const char* intEnd = dot ? dot : end;
-  bool whole = std::from_chars(t, intEnd, v).ptr == intEnd;
+  // Past 64 bits from_chars stops at the end too, with an error: not whole.
+  const auto parsed = std::from_chars(t, intEnd, v);
+  bool whole = parsed.ptr == intEnd && parsed.ec == std::errc();
   if (whole && dot)
     for (const char* p = dot + 1; p < end; ++p)
       if (*p != '0') {
@@ -150,8 +153,15 @@ void number(const char* t, int n, ColumnKind kind, Out& out) {
       }
   if (!whole) {
     double d = 0;
-    std::from_chars(t, end, d);
+    if (std::from_chars(t, end, d).ec == std::errc::result_out_of_range) {
+      // Past a double's range: too large when the integer part has a digit
+      // other than 0, else too small (Oracle's NUMBER reads that as 0).
+      d = 0;
+      for (const char* p = t; p < intEnd; ++p)
+        if (*p >= '1' && *p <= '9') ora::Overflow();
+    }
     if (n >= 3 && (std::strncmp(t, "NaN", 3) == 0)) d = std::nan("");
+    if (std::fabs(d) >= 1E126) ora::Overflow();
     out.real(d);
     return;
   }
@@ -180,7 +190,15 @@ void readRows(const PgResult& r, const std::vector<Column>& columns, Out& out) {
         case oid::Int8:
           number(t, n, columns[size_t(i)].kind, out);
           break;
-        case oid::Float4:
+        case oid::Float4: {
+          // The float the column holds, widened: its shortest text read as a
+          // double would be another value (.1, not .100000001490116).
+          float f = 0;
+          if (std::from_chars(t, t + n, f).ec != std::errc())
+            f = t[0] == 'N' ? std::nanf("") : (t[0] == '-' ? -HUGE_VALF : HUGE_VALF);
+          out.real(double(f));
+          break;
+        }
         case oid::Float8: {
           double d = 0;
           if (std::from_chars(t, t + n, d).ec != std::errc())
@@ -302,6 +320,24 @@ void PgSession::forgetSettings() {
   appliedTimeout_ = -1;
   appliedPath_.clear();
   roleKnown_ = false;
+  appliedNls_.clear();
+}
+
+namespace {
+// The values go as parameters: a date format is the user's text.
+const char* const kNlsCommand =
+    "SELECT set_config('qv.nls_date_format', $1, false), set_config('qv.nls_numeric_characters', $2, false), "
+    "set_config('qv.nls_date_language', $3, false)";
+}  // namespace
+
+bool PgSession::nlsToSend(std::vector<PgParam>& params) {
+  std::vector<QByteArray> values{nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(),
+                                 nls_.dateLanguage.toUtf8()};
+  if (values == appliedNls_) return false;
+  params.clear();
+  for (const QByteArray& v : values) params.push_back(PgParam{oid::Text, false, false, v});
+  appliedNls_ = std::move(values);
+  return true;
 }
 
 QStringList PgSession::settingsToSend() {
@@ -330,6 +366,8 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   PgConnection& c = connection();
   PGconn* raw = c.Raw();
   QStringList before = settingsToSend();
+  std::vector<PgParam> nls;
+  const bool sendNls = nlsToSend(nls);
   if (pendingBegin_) {
     before << QStringLiteral("BEGIN");
     inTx_ = true;
@@ -340,7 +378,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     if (p.atomic > 0) atomicSent_[size_t(p.atomic)] = 1;
   }
   pending_.clear();
-  if (!st && before.isEmpty() && after.isEmpty()) return PgResult();
+  if (!st && before.isEmpty() && !sendNls && after.isEmpty()) return PgResult();
   const bool savepoint = st && !st->own && inTx_;
   if (savepoint) before << QStringLiteral("SAVEPOINT qv_stmt");
   QStringList tail = after;
@@ -361,7 +399,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   const int nParams = st ? int(st->params.size()) : 0;
 
   // The common case on its own: a statement prepared before, nothing waiting.
-  if (st && before.isEmpty() && tail.isEmpty() && !st->prepare && !st->name.isEmpty()) {
+  if (st && before.isEmpty() && !sendNls && tail.isEmpty() && !st->prepare && !st->name.isEmpty()) {
     PgResult r(PQexecPrepared(raw, st->name.constData(), nParams, values.data(), lengths.data(), formats.data(), 0));
     if (!r.Ok()) {
       forgetSettings();
@@ -381,6 +419,17 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     sent = sent && PQsendQueryParams(raw, q.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     if (sent) ++commands;
   };
+  if (sendNls) {
+    const char* values[3];
+    int lengths[3];
+    for (size_t i = 0; i < 3; ++i) {
+      values[i] = nls[i].value.constData();
+      lengths[i] = int(nls[i].value.size());
+    }
+    const Oid types[3] = {oid::Text, oid::Text, oid::Text};
+    sent = PQsendQueryParams(raw, kNlsCommand, 3, types, values, lengths, nullptr, 0);
+    if (sent) ++commands;
+  }
   for (const QString& q : before) sendSimple(q);
   if (st && sent) {
     if (st->name.isEmpty()) {
@@ -730,6 +779,16 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
   const QStringList commands = ServerDdl(s, ctx) + RolePasswordStatements(s);
   // One server transaction (the server's DDL is transactional): a failure
   // leaves nothing of the statement.
+  std::vector<PgParam> nls;
+  if (nlsToSend(nls)) {
+    // A query of the statement (CREATE TABLE ... AS SELECT) converts with them.
+    PgResult set = c.ExecParams(QString::fromLatin1(kNlsCommand), nls);
+    if (!set.Ok()) {
+      forgetSettings();
+      if (isLost(set)) lost(set.Message());
+      Raise(set);
+    }
+  }
   QStringList script = settingsToSend();
   script << QStringLiteral("BEGIN") << commands << QStringLiteral("COMMIT");
   PgResult r = c.Exec(script.join(QStringLiteral(";\n")));

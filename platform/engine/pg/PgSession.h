@@ -135,6 +135,9 @@ class PgSession final : public SessionCore {
   // The commands that bring the connection's settings (lock timeout, schema
   // path, role) to the session's, before anything else of a round trip.
   QStringList settingsToSend();
+  // The session's NLS settings as the function library reads them (qv.nls_*)
+  // when the connection's differ: the values of kNlsCommand's parameters.
+  bool nlsToSend(std::vector<PgParam>& params);
   void forgetSettings();
   // A server transaction that ended: what waited for it goes.
   void transactionEnded(bool committed);
@@ -187,6 +190,7 @@ class PgSession final : public SessionCore {
   QString appliedPath_;
   QString appliedRole_;
   bool roleKnown_ = false;
+  std::vector<QByteArray> appliedNls_;  // empty: unknown
   QString role_;  // the server role SET ROLE enabled, empty for the login's own
 
   TDateTime stmtTime_ = 0;
