@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QThread>
 #include <atomic>
@@ -329,6 +330,24 @@ TEST_F(ServerSession, ServerErrorsAreOraclesWithTheFileStoragesWords) {
   // The server refuses what the user may not do.
   auto clerk = Clerk();
   EXPECT_EQ(CodeOf([&] { RunSql(*clerk, QStringLiteral("SELECT * FROM \"KESTO\".\"T_SECRET\"")); }), 1031);
+}
+
+// What the server's notices became: "category: message" per message.
+QStringList gLogged;
+void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+  gLogged << QString::fromLatin1(context.category) + QStringLiteral(": ") + message;
+}
+
+TEST_F(ServerSession, ServerNoticesGoToTheEnginesLogCategory) {
+  auto s = Admin();
+  QLoggingCategory::setFilterRules(QStringLiteral("quorvane.engine.server.info=true"));
+  gLogged.clear();
+  QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+  RunSql(*s, QStringLiteral("DO $$BEGIN RAISE NOTICE 'qv-notice'; RAISE WARNING 'qv-warning'; END$$"));
+  qInstallMessageHandler(previous);
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_EQ(gLogged, QStringList({QStringLiteral("quorvane.engine.server: NOTICE:  qv-notice"),
+                                  QStringLiteral("quorvane.engine.server: WARNING:  qv-warning")}));
 }
 
 TEST_F(ServerSession, SequencesAreTheServersAndARolledBackValueIsNeverGivenAgain) {

@@ -1,8 +1,22 @@
 #include "platform/engine/pg/PgConnection.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 namespace engine::pg {
+
+// The server's notices and warnings; notices (a name cut to 63 bytes, ...)
+// only when asked for (QT_LOGGING_RULES="quorvane.engine.server.info=true").
+Q_LOGGING_CATEGORY(lcServer, "quorvane.engine.server", QtWarningMsg)
+
+namespace {
+// libpq writes a notice to stderr unless told otherwise.
+void logNotice(void*, const char* message) {
+  const QByteArray m = QByteArray(message).trimmed();
+  if (m.startsWith("WARNING")) qCWarning(lcServer, "%s", m.constData());
+  else qCInfo(lcServer, "%s", m.constData());
+}
+}  // namespace
 
 QString PgResult::SqlState() const {
   if (!r_) return {};
@@ -44,6 +58,7 @@ std::unique_ptr<PgConnection> PgConnection::Connect(const QString& conninfo, con
     if (c) PQfinish(c);
     return nullptr;
   }
+  PQsetNoticeProcessor(c, logNotice, nullptr);
   return std::unique_ptr<PgConnection>(new PgConnection(c));
 }
 
