@@ -53,8 +53,8 @@ constexpr Case OnServer(Case c, const char* why, const char* expected, const cha
   return c;
 }
 
-// The cases the server does not answer as Oracle yet, each for a part of the
-// server storage still to be built: the table, the case, the part, the cause.
+// The cases the server does not answer as Oracle yet, each for a piece of the
+// server storage still to be built: the table, the case, the code that owns it, the cause.
 // They run and must still fail (a case that passes is to come off the list).
 struct Pending {
   const char* table;

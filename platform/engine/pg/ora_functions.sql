@@ -618,7 +618,7 @@ LANGUAGE sql STABLE AS $$
     ELSE "QV_ORA".ora_to_char("QV_ORA".ora_to_number(x), mask, nls) END
 $$;
 -- TO_DATE and the implicit conversion to a date (text in the session's date
--- format). `now` is the statement's SYSDATE (the parts the mask lacks).
+-- format). `now` is the statement's SYSDATE (the fields the mask lacks).
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_to_date(x text, mask text DEFAULT NULL, nls text DEFAULT NULL,
                                                 now timestamp DEFAULT NULL) RETURNS timestamp
 LANGUAGE plpgsql STABLE AS $$
