@@ -120,8 +120,12 @@ ErpTestCopy::~ErpTestCopy() {
   server_.reset();
 }
 
+ErpStorage DefaultErpStorage() {
+  return qEnvironmentVariable(kErpTestStorageVariable) == u"server" ? ErpStorage::Server : ErpStorage::File;
+}
+
 ErpTestDatabase::ErpTestDatabase(const QString& u, const QString& p, const QString& r)
-    : ErpTestDatabase(ErpStorage::File, u, p, r) {}
+    : ErpTestDatabase(DefaultErpStorage(), u, p, r) {}
 
 ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QString& p, const QString& r)
     : user(u.toUpper()), password(p), rolePassword(r), storage_(storage) {

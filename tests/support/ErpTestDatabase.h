@@ -28,6 +28,11 @@ inline constexpr const char* kErpTestFileVariable = "QV_ERP_TEST_FILE";
 
 enum class ErpStorage { File, Server };
 
+// "server" in a process's environment makes the server the storage of every
+// ErpTestDatabase that names none: a test program run again on the server.
+inline constexpr const char* kErpTestStorageVariable = "QV_TEST_STORAGE";
+ErpStorage DefaultErpStorage();
+
 // A copy of a test database as it stood when made, with its own storage
 // (a file, or a database on the server), removed when this goes.
 class ErpTestCopy {
