@@ -70,10 +70,6 @@ const Pending kPending[] = {
     {"Sql", "package functions", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL: ORA-03001 on the server"},
     {"Sql", "permissions", "dialect + core", "KESTO.PKG_KESTO.GET_NO_INSERT in SQL: ORA-03001 on the server"},
     {"Blocks", "set_empresa float", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL (the check): ORA-03001 on the server"},
-    // The server's dictionary (ddl/catalog): no ALL_USERS view; its USER_ID
-    // will be the server's (the role's oid), so the case then needs the
-    // server's own answer.
-    {"Sql", "all_users", "ddl", "ALL_USERS: ORA-00942 on the server"},
 };
 
 // A row of integers one step inside the 64-bit range, in a NUMBER(19) and a
@@ -417,7 +413,9 @@ const Case kSql[] = {
     // DDL: views, ALL_USERS, comments
     {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
      "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
-    {"all_users", "", "SELECT USER_ID FROM ALL_USERS WHERE USERNAME = USER", "", "USER_ID\n101"},
+    OnServer({"all_users", "", "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID = 101", "", "N\n1",
+              "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID > 0", "N\n1"},
+             "USER_ID is the server's number of the role (its oid), not the file's count from 101", "N\n0"),
     {"dictionary private", "", "SELECT * FROM SYS.USERS", "", "ERROR: ORA-00942"},
     {"ddl commits", "INSERT INTO KESTO.T_A (ID) VALUES (7)",
      "CREATE TABLE KESTO.T_C (ID NUMBER)", "", "rows=0", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
