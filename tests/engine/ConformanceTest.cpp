@@ -410,6 +410,12 @@ const Case kSql[] = {
     {"update subquery", "", "UPDATE KESTO.T_A A SET VALOR = (SELECT SUM(QTD) FROM KESTO_VEN.T_B B WHERE B.A_ID = A.ID)", "",
      "rows=3", "SELECT ID, VALOR FROM KESTO.T_A ORDER BY ID", "ID|VALOR\n1|12\n2|1\n3|"},
     {"returning into bind", "", "UPDATE KESTO.T_A SET VALOR = VALOR * 2 WHERE ID = 3 RETURNING VALOR INTO :V", "", ":V=20"},
+    // A RETURNING value past NUMBER's range fails the statement, and nothing
+    // of it stays, also with no transaction open.
+    {"returning overflow insert", "", "INSERT INTO KESTO_VEN.T_B (ID, QTD) VALUES (13, 9E125) RETURNING QTD * 10 INTO :V", "",
+     "ERROR: ORA-01426", "SELECT COUNT(*) N FROM KESTO_VEN.T_B", "N\n3"},
+    {"returning overflow update", "", "UPDATE KESTO_VEN.T_B SET QTD = 9E125 WHERE ID = 10 RETURNING QTD * 10 INTO :V", "",
+     "ERROR: ORA-01426", "SELECT QTD FROM KESTO_VEN.T_B WHERE ID = 10", "QTD\n5"},
     // DDL: views, ALL_USERS, comments
     {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
      "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
