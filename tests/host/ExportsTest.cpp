@@ -386,15 +386,15 @@ TEST(DemoConsole, BuildsTheHostsDemoDatabaseInAFile) {
     EXPECT_FALSE(run.out.contains("host-pw-52") || run.err.contains("host-pw-52"));
     EXPECT_EQ(QDir(plant.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
   }
-  // Without a password source and without a terminal to ask on.
+  // Without a password source and without a terminal to ask on (setsid, of
+  // util-linux, starts it in a session of its own).
   const QString setsid = QStandardPaths::findExecutable("setsid");
-  if (!setsid.isEmpty()) {
-    const testsupport::ConsoleRun none =
-        testsupport::RunCommand({setsid, testsupport::ConsolePath(), "--init", "--demo", "operador", db}, "", env);
-    EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(none.out.contains("no password for the demo operator OPERADOR")) << none.out.toStdString();
-    EXPECT_FALSE(QFile::exists(db));
-  }
+  ASSERT_FALSE(setsid.isEmpty()) << "setsid (util-linux) is not on PATH";
+  const testsupport::ConsoleRun none =
+      testsupport::RunCommand({setsid, "-w", testsupport::ConsolePath(), "--init", "--demo", "operador", db}, "", env);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.out.contains("no password for the demo operator OPERADOR")) << none.out.toStdString();
+  EXPECT_FALSE(QFile::exists(db));
 
   const testsupport::ConsoleRun built = testsupport::RunConsole(demo, "", env);
   ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
