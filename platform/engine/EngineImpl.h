@@ -39,6 +39,7 @@ struct Prepared {
   // Whether it writes a table with row hooks, as of a registry's generation.
   int hookGeneration = -1;
   bool hooked = false;
+  bool cppHooked = false;  // one of them has only a C++ body (the server refuses it)
   ~Prepared();
 };
 

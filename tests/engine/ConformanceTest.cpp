@@ -63,13 +63,6 @@ struct Pending {
   const char* cause;
 };
 const Pending kPending[] = {
-    // The engine's stored routines (C++ in the client) called in SQL: the
-    // server cannot call back into the engine (translator and session: a call
-    // whose arguments need no row could be run by the session before the
-    // statement and sent as a bind).
-    {"Sql", "package functions", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL: ORA-03001 on the server"},
-    {"Sql", "permissions", "dialect + core", "KESTO.PKG_KESTO.GET_NO_INSERT in SQL: ORA-03001 on the server"},
-    {"Blocks", "set_empresa float", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL (the check): ORA-03001 on the server"},
     // The server's dictionary (ddl/catalog): no ALL_USERS view; its USER_ID
     // will be the server's (the role's oid), so the case then needs the
     // server's own answer.
