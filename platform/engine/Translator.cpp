@@ -1073,6 +1073,7 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     sqlText = Quote(r.name[0]) + QStringLiteral(" AS ") + src.alias;
   } else {
     src.info = resolveTable(r.name);
+    if (src.info->view) out_.readsViews = true;
     if (out_.forUpdate && out_.target.isEmpty()) out_.target = src.info->key;
     src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
     sqlText = tableSql(*src.info) + QStringLiteral(" AS ") + src.alias;

@@ -47,6 +47,7 @@ struct Translation {
   // function): its SYSDATE is the session's setting qv.sysdate, which the
   // session sets to the statement's time.
   bool callsServerRoutines = false;
+  bool readsViews = false;  // and so does a view's query the server keeps
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
   // SELECT ... FOR UPDATE WAIT n: the seconds to wait for a row lock (-1 as
   // long as it takes, 0 NOWAIT). The server's SQL has NOWAIT itself; a wait of

@@ -620,8 +620,9 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
 
   Send st;
   st.sql = kept->sql;
-  // The server's routines and triggers it runs read SYSDATE from qv.sysdate.
-  st.clock = p.tr.callsServerRoutines || p.hooked;
+  // The server's routines, triggers and views it runs read SYSDATE from
+  // qv.sysdate: the statement's time, as its own SYSDATE.
+  st.clock = p.tr.callsServerRoutines || p.tr.readsViews || p.hooked;
   st.params.reserve(size_t(p.tr.params.size()));
   for (const QString& name : p.tr.params) {
     if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
