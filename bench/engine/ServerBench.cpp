@@ -26,11 +26,21 @@ namespace {
 
 using engine::pg::PgConnection;
 
-struct Fixture {
-  QString server, name, conninfo;
-  std::unique_ptr<PgConnection> admin, raw;
+// A database of the run's, dropped at the end: ready once it opened, else
+// each benchmark that needs it is skipped with the reason.
+struct RunDatabase {
+  QString name, conninfo, error;
   std::shared_ptr<engine::Database> db;
-  QString error;
+  bool Ready(benchmark::State& state) {
+    if (error.isEmpty() && db) return true;
+    state.SkipWithError(error.toStdString().c_str());
+    return false;
+  }
+};
+
+struct Fixture : RunDatabase {
+  QString server;
+  std::unique_ptr<PgConnection> admin, raw;
   Fixture() {
     server = qEnvironmentVariable("QV_PG_SERVER");
     if (server.isEmpty()) {
@@ -58,11 +68,6 @@ struct Fixture {
     db.reset();
     raw.reset();
     if (admin) admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-  }
-  bool Ready(benchmark::State& state) {
-    if (error.isEmpty() && db) return true;
-    state.SkipWithError(error.toStdString().c_str());
-    return false;
   }
 };
 
@@ -193,9 +198,7 @@ BENCHMARK(BM_ServerEngineConnectionsInserting)->Threads(1)->Threads(4)->UseRealT
 // against the same INSERT and the trigger's two statements prepared through
 // libpq on a connection whose triggers do not fire, sent in one round trip
 // in one transaction. The ERP schema is built on a database of its own.
-struct BoxFixture {
-  QString name, conninfo, error;
-  std::shared_ptr<engine::Database> db;
+struct BoxFixture : RunDatabase {
   BoxFixture() {
     Fixture& base = fixture();
     if (!base.error.isEmpty() || !base.admin) {
@@ -219,11 +222,6 @@ struct BoxFixture {
   ~BoxFixture() {
     db.reset();
     if (fixture().admin && !name.isEmpty()) fixture().admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-  }
-  bool Ready(benchmark::State& state) {
-    if (error.isEmpty() && db) return true;
-    state.SkipWithError(error.toStdString().c_str());
-    return false;
   }
 };
 

@@ -410,6 +410,9 @@ const Case kSql[] = {
     // DDL: views, ALL_USERS, comments
     {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
      "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
+    // A view reads the statement's clock and user, as the statement does.
+    {"view of the clock", "CREATE VIEW KESTO.V_DIAS AS SELECT ID, TRUNC(SYSDATE) - TRUNC(DATA) DIAS, USER U FROM KESTO.T_A",
+     "SELECT ID, DIAS, U FROM KESTO.V_DIAS WHERE DIAS IS NOT NULL ORDER BY ID", "", "ID|DIAS|U\n1|0|QUORVANE\n2|44|QUORVANE"},
     {"all_users", "", "SELECT USER_ID FROM ALL_USERS WHERE USERNAME = USER", "", "USER_ID\n101"},
     {"dictionary private", "", "SELECT * FROM SYS.USERS", "", "ERROR: ORA-00942"},
     {"ddl commits", "INSERT INTO KESTO.T_A (ID) VALUES (7)",

@@ -820,7 +820,11 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
     sql::Stmt st;
     st.kind = sql::SK::Select;
     st.select = sql::SelectP(sql::SelectP(), const_cast<sql::Select*>(&q));  // borrowed for the translation
-    Translator t(TranslatorContext({}));
+    // A view's query is kept by the server: no binds, its SYSDATE and USER
+    // the session's settings (sent with each statement that reads a view).
+    Translator::Context c = TranslatorContext({});
+    c.stored = true;
+    Translator t(c);
     Translation tr = t.Statement(st);
     if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
     return tr.sql;
