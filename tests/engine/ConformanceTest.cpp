@@ -20,6 +20,7 @@
 
 #include "CaseBinds.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/Routines.h"
 #include "support/ErpTestDatabase.h"
 #include "support/PgTestServer.h"
 #include "support/test_support.h"
@@ -68,6 +69,18 @@ const Pending kPending[] = {
     // server's own answer.
     {"Sql", "all_users", "ddl", "ALL_USERS: ORA-00942 on the server"},
 };
+
+// A function defined in SQL with a default (the erpdb routines have none):
+// KESTO.PKG_TESTE.SAUDACAO(P_NOME, P_SAUDACAO DEFAULT 'Olá').
+const engine::RoutineRegistrar saudacao([](engine::RoutineRegistry& r) {
+  engine::RoutineDef def = engine::SqlFunction(
+      QStringLiteral("KESTO.PKG_TESTE.SAUDACAO"),
+      {{QStringLiteral("P_NOME"), QStringLiteral("VARCHAR2")}, {QStringLiteral("P_SAUDACAO"), QStringLiteral("VARCHAR2")}},
+      QStringLiteral("VARCHAR2"), QStringLiteral("SELECT :P_SAUDACAO || ' ' || :P_NOME FROM DUAL"));
+  def.params[1].hasDefault = true;
+  def.params[1].defaultValue = Variant(QStringLiteral("Olá"));
+  r.Register(def);
+});
 
 // A row of integers one step inside the 64-bit range, in a NUMBER(19) and a
 // NUMBER column.
@@ -251,6 +264,9 @@ const Case kSql[] = {
      "SELECT NVL(KESTO.PKG_KESTO.GET_NO_INSERT, 0) NO_INSERT, NVL(kesto.pkg_kesto.get_NO_UPDATE(), 0) NO_UPDATE FROM DUAL", "",
      "NO_INSERT|NO_UPDATE\n0|0"},
     {"procedure in SQL", "", "SELECT KESTO.PKG_KESTO.SET_EMPRESA(1) FROM DUAL", "", "ERROR: ORA-00904"},
+    {"routine defaults", "",
+     "SELECT KESTO.PKG_TESTE.SAUDACAO('Ana') A, kesto.pkg_teste.saudacao(p_saudacao => 'Oi', p_nome => 12) B FROM DUAL", "",
+     "A|B\nOlá Ana|Oi 12"},
     // (+) outer joins
     {"outer join", "", "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID(+) ORDER BY A.ID, B.QTD", "",
      "ID|QTD\n1|5\n1|7\n2|1\n3|"},
