@@ -1914,6 +1914,15 @@ QString Translator::pgExpr(const Expr& e, Scope& scope, bool* handled) {
     }
     case EK::Cast:
       return pgCast(e, scope);
+    case EK::IsNull: {
+      // A bind tested on its own (an optional filter, :X IS NULL OR ...):
+      // NULL goes untyped, and IS NULL tells the server no type for it.
+      const Expr& x = *e.args[0];
+      bool known;
+      hint(x, scope, &known);
+      if (x.kind != EK::Bind || known) break;
+      return QStringLiteral("CAST(%1 AS text) IS %2NULL").arg(expr(x, scope), e.negated ? QStringLiteral("NOT ") : QString());
+    }
     case EK::Extract: {
       const QString field = e.text.toUpper();
       if (field != u"YEAR" && field != u"MONTH" && field != u"DAY" && field != u"HOUR" && field != u"MINUTE" && field != u"SECOND")

@@ -398,6 +398,11 @@ const Case kSql[] = {
     {"null concat", "", "SELECT 'a' || NULL || 'b' A, NULL || NULL B, 'n=' || 1.5 C, 'v' || ID D FROM KESTO.T_A WHERE ID = 1", "",
      "A|B|C|D\nab||n=1.5|v1"},
     {"nulls sort high", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME", "", "NOME\ndois\num\n"},
+    // An optional filter: a NULL bind tested on its own, then compared.
+    {"null bind tested alone", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE (:NOME IS NULL OR NOME = :NOME) AND :ID IS NOT NULL",
+     "nome=null;id=1", "N\n3"},
+    {"bind tested alone", "", "SELECT ID FROM KESTO.T_A WHERE (:NOME IS NULL OR NOME = :NOME) AND (:ID IS NULL OR ID = :ID)",
+     "nome='um';id=null", "ID\n1"},
     {"nulls first desc", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME DESC", "", "NOME\n\num\ndois"},
     {"like case sensitive", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME LIKE 'U%'", "", "N\n0"},
     {"text compared with number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = '1'", "", "NOME\num"},
