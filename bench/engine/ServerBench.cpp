@@ -1,8 +1,9 @@
 // The engine's server session against libpq used directly, on the same
 // server, table and statements: a SELECT by key and a one-row INSERT (with no
 // transaction open and inside one, where the engine adds a savepoint per
-// statement in the same round trip), and four connections inserting at once
-// against one.
+// statement in the same round trip), four connections inserting at once
+// against one, and a received box whose server trigger writes its lot
+// against the same statements sent by hand.
 //
 // The server is the administrator's connection string in QV_PG_SERVER
 // (scripts/pg-cluster.sh start DIR prints one); a database of its own is made
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 
 #include "platform/engine/EngineImpl.h"
@@ -24,11 +26,21 @@ namespace {
 
 using engine::pg::PgConnection;
 
-struct Fixture {
-  QString server, name, conninfo;
-  std::unique_ptr<PgConnection> admin, raw;
+// A database of the run's, dropped at the end: ready once it opened, else
+// each benchmark that needs it is skipped with the reason.
+struct RunDatabase {
+  QString name, conninfo, error;
   std::shared_ptr<engine::Database> db;
-  QString error;
+  bool Ready(benchmark::State& state) {
+    if (error.isEmpty() && db) return true;
+    state.SkipWithError(error.toStdString().c_str());
+    return false;
+  }
+};
+
+struct Fixture : RunDatabase {
+  QString server;
+  std::unique_ptr<PgConnection> admin, raw;
   Fixture() {
     server = qEnvironmentVariable("QV_PG_SERVER");
     if (server.isEmpty()) {
@@ -56,11 +68,6 @@ struct Fixture {
     db.reset();
     raw.reset();
     if (admin) admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-  }
-  bool Ready(benchmark::State& state) {
-    if (error.isEmpty() && db) return true;
-    state.SkipWithError(error.toStdString().c_str());
-    return false;
   }
 };
 
@@ -184,6 +191,130 @@ void BM_ServerEngineConnectionsInserting(benchmark::State& state) {
   engineInsert(state, false);
 }
 BENCHMARK(BM_ServerEngineConnectionsInserting)->Threads(1)->Threads(4)->UseRealTime();
+
+// A received box recorded (no transaction open, so each commits): through
+// the engine, whose INSERT fires the server's trigger of the box (its inbound
+// lot and its expected box's mark, KESTO_VEN.TRG_ITEM_RECEPCAO_PRODUTO),
+// against the same INSERT and the trigger's two statements prepared through
+// libpq on a connection whose triggers do not fire, sent in one round trip
+// in one transaction. The ERP schema is built on a database of its own.
+struct BoxFixture : RunDatabase {
+  BoxFixture() {
+    Fixture& base = fixture();
+    if (!base.error.isEmpty() || !base.admin) {
+      error = base.error;
+      return;
+    }
+    name = base.name + QStringLiteral("_erp");
+    base.admin->Exec(QStringLiteral("CREATE DATABASE ") + name);
+    conninfo = base.server + QStringLiteral(" dbname=") + name;
+    try {
+      db = engine::Database::Open(conninfo, true);
+      engine::Database::Initialize(db);
+      db->ConnectInternal()->ExecuteScript(QStringLiteral(
+          "INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO) VALUES (101, '101');\n"
+          "INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, TIPO_RECEPCAO) VALUES (10, 1, 'E');\n"));
+    } catch (const Exception& e) {
+      error = e.Message();
+      db.reset();
+    }
+  }
+  ~BoxFixture() {
+    db.reset();
+    if (fixture().admin && !name.isEmpty()) fixture().admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+  }
+};
+
+BoxFixture& boxFixture() {
+  static BoxFixture f;
+  return f;
+}
+
+// Box numbers never repeat across the runs of either side.
+std::atomic<int> boxes{0};
+
+void BM_ServerEngineBoxWithTrigger(benchmark::State& state) {
+  if (!boxFixture().Ready(state)) return;
+  auto s = boxFixture().db->ConnectInternal();
+  const QString insert = QStringLiteral(
+      "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      " NUMERO_CAIXA, QUANTIDADE, PESO, DATA_PRODUCAO, NOME_TERMINAL)"
+      " VALUES (:ID, :RECEPCAO, :PRODUTO, :CAIXA, :QUANTIDADE, :PESO, :DATA, :TERMINAL)");
+  const Variant data = Variant::FromDate(EncodeDate(2024, 3, 5));
+  for (auto _ : state) {
+    const int i = ++boxes;
+    s->Execute(insert, {{QStringLiteral("ID"), Variant(i)},
+                        {QStringLiteral("RECEPCAO"), Variant(10)},
+                        {QStringLiteral("PRODUTO"), Variant(101)},
+                        {QStringLiteral("CAIXA"), Variant(QString::number(i))},
+                        {QStringLiteral("QUANTIDADE"), Variant(3)},
+                        {QStringLiteral("PESO"), Variant(12.346)},
+                        {QStringLiteral("DATA"), data},
+                        {QStringLiteral("TERMINAL"), Variant(QStringLiteral("BALANCA01"))}});
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ServerEngineBoxWithTrigger);
+
+void BM_ServerLibpqBoxAndTriggerStatements(benchmark::State& state) {
+  if (!boxFixture().Ready(state)) return;
+  QString error;
+  auto c = PgConnection::Connect(boxFixture().conninfo, QString(), QString(), &error);
+  PGconn* raw = c->Raw();
+  PQclear(PQexec(raw, "SET session_replication_role = replica"));  // the trigger's work is done by hand
+  using namespace engine::pg;
+  const Oid boxTypes[] = {oid::Int8, oid::Int8, oid::Int8, oid::Text, oid::Int8, oid::Numeric, oid::Timestamp, oid::Text};
+  const Oid markTypes[] = {oid::Int8, oid::Int8, oid::Text};
+  PQclear(PQprepare(raw, "box",
+                    "INSERT INTO \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" (\"ID_ITEM_RECEPCAO_PRODUTO\", \"ID_RECEPCAO_PRODUTO\","
+                    " \"SEQUENCIAL_PRODUTO\", \"NUMERO_CAIXA\", \"QUANTIDADE\", \"PESO\", \"DATA_PRODUCAO\", \"NOME_TERMINAL\")"
+                    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+                    8, boxTypes));
+  PQclear(PQprepare(raw, "lot",
+                    "INSERT INTO \"KESTO_PCP\".\"LOTE_ENTRADA\" (\"ID_LOTE_ENTRADA\", \"NUMERO_CAIXA\", \"SEQUENCIAL_PRODUTO\","
+                    " \"DATA_PRODUCAO\", \"PESO\", \"QUANTIDADE\", \"NOME_TERMINAL\", \"ID_RECEPCAO_ORIGEM\","
+                    " \"ID_ITEM_RECEPCAO_PRODUTO\", \"CANCELADO\", \"EXPEDIDO\")"
+                    " SELECT nextval('\"KESTO_PCP\".\"SQ_LOTE_ENTRADA\"'), $4, $3, $7, $6, $5, $8, $2, $1, 0, 0"
+                    " WHERE NOT EXISTS (SELECT 1 FROM \"KESTO_VEN\".\"PRODUTO\" P WHERE P.\"SEQUENCIAL_PRODUTO\" = $3"
+                    " AND coalesce(P.\"SEM_CODIGO_BARRAS\", 0) = 1)",
+                    8, boxTypes));
+  PQclear(PQprepare(raw, "mark",
+                    "UPDATE \"KESTO_VEN\".\"CONSISTENCIA_ITEM_RECEPCAO\" SET \"ID_ITEM_RECEPCAO_PRODUTO\" = $1"
+                    " WHERE \"ID_CONSISTENCIA_ITEM_RECEPCAO\" = (SELECT min(C.\"ID_CONSISTENCIA_ITEM_RECEPCAO\")"
+                    " FROM \"KESTO_VEN\".\"CONSISTENCIA_ITEM_RECEPCAO\" C, \"KESTO_VEN\".\"RECEPCAO_PRODUTO\" R"
+                    " WHERE R.\"ID_RECEPCAO_PRODUTO\" = $2 AND C.\"NUMERO_CAIXA\" = $3 AND C.\"CODIGO_EMPRESA_DESTINO\" = R.\"CODIGO_EMPRESA\""
+                    " AND C.\"ID_ITEM_RECEPCAO_PRODUTO\" IS NULL)",
+                    3, markTypes));
+  for (auto _ : state) {
+    const QByteArray id = QByteArray::number(++boxes);
+    const char* values[] = {id.constData(), "10", "101", id.constData(), "3", "12.346", "2024-03-05 00:00:00", "BALANCA01"};
+    const char* mark[] = {id.constData(), "10", id.constData()};
+    PQenterPipelineMode(raw);
+    PQsendQueryParams(raw, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQsendQueryPrepared(raw, "box", 8, values, nullptr, nullptr, 0);
+    PQsendQueryPrepared(raw, "lot", 8, values, nullptr, nullptr, 0);
+    PQsendQueryPrepared(raw, "mark", 3, mark, nullptr, nullptr, 0);
+    PQsendQueryParams(raw, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PQpipelineSync(raw);
+    for (int results = 0; results < 5;) {
+      PGresult* r = PQgetResult(raw);
+      if (!r) {
+        ++results;
+        continue;
+      }
+      if (PQresultStatus(r) == PGRES_FATAL_ERROR) state.SkipWithError(PQresultErrorMessage(r));
+      PQclear(r);
+    }
+    while (PGresult* r = PQgetResult(raw)) {
+      const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (sync) break;
+    }
+    PQexitPipelineMode(raw);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ServerLibpqBoxAndTriggerStatements);
 
 }  // namespace
 

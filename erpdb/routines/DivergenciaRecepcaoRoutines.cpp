@@ -29,24 +29,16 @@
 // when it says less, empty when they agree. DIVERGENCIA, the same on every row
 // of a reception: "SIM" when a row of it differs, else "NÃO".
 //
-// Like every registered routine, each fails on request in tests
-// (Database::SetRoutineFailure).
-
-#include <QMap>
-#include <cmath>
+// Each is one query, defined in SQL for both storages. Like every registered
+// routine, each fails on request in tests (Database::SetRoutineFailure).
 
 #include "platform/engine/Routines.h"
 
 namespace erpdb_divergencia_recepcao {
 namespace {
 
-using engine::Result;
-using engine::RoutineDef;
-using engine::RoutineParam;
-using engine::Session;
-using engine::TableRows;
-
-// Receptions with their entry invoices; the caller adds its filter.
+// Receptions with their entry invoices (a reception with two invoices counts
+// once with each); the caller adds its filter.
 const QString kRecepcoesComNota = QStringLiteral(
     "SELECT R.ID_RECEPCAO_PRODUTO, NE.SEQUENCIAL_NOTA_ENTRADA, NE.NOTA_ENTRADA, NE.SERIE"
     "  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_MAT.NOTA_ENTRADA NE"
@@ -56,79 +48,82 @@ const QString kRecepcoesComNota = QStringLiteral(
     "            AND NE.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KESTO_MAT.FORNECEDOR F"
     "                                          WHERE F.ID_ENTIDADE = R.ID_ENTIDADE)))");
 
-double Numero(const Variant& v) { return v.IsClear() ? 0 : v.AsDouble(); }
-// Sums of weights kept to the ten-thousandth, so that no float rest shows as a difference.
-double Arredonda(double v) { return std::round(v * 10000) / 10000; }
+// The materials of each group (G_RECEPCAO, G_NOTA) of the CTEs NOTAS (the
+// group's invoices, SEQUENCIAL_NOTA_ENTRADA) and RECEBIDAS (its receptions,
+// ID_RECEPCAO_PRODUTO): the invoices' pieces and kilograms and directly
+// applied mark, the receptions' boxes and material lines, summed per material
+// (CTE MAT), with the differences kept to the ten-thousandth and the two
+// products that may name the material.
+const QString kMateriais = QStringLiteral(
+    " MOV AS ("
+    " SELECT N.G_RECEPCAO, N.G_NOTA, I.CODIGO_MATERIAL, NVL(I.QUANTIDADE, 0) QTDE_NOTA, NVL(I.PESO, 0) PESO_NOTA,"
+    "        0 QTDE_RECEPCAO, 0 PESO_RECEPCAO, NVL(I.APLICACAO_DIRETA, 0) APLICACAO_DIRETA"
+    "   FROM NOTAS N, KESTO_MAT.ITEM_ENTRADA I WHERE I.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA"
+    " UNION ALL"
+    " SELECT R.G_RECEPCAO, R.G_NOTA, NVL(P.CODIGO_MATERIAL, P.CODIGO_PRODUTO), 0, 0, NVL(I.QUANTIDADE, 0), NVL(I.PESO, 0), 0"
+    "   FROM RECEBIDAS R, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I, KESTO_VEN.PRODUTO P"
+    "  WHERE I.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
+    " UNION ALL"
+    " SELECT R.G_RECEPCAO, R.G_NOTA, M.CODIGO_MATERIAL, 0, 0, NVL(M.QUANTIDADE, 0), NVL(M.PESO, 0), 0"
+    "   FROM RECEBIDAS R, KESTO_VEN.ITEM_RECEPCAO_MATERIAL M WHERE M.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO),"
+    " MAT AS ("
+    " SELECT G_RECEPCAO, G_NOTA, CODIGO_MATERIAL, SUM(QTDE_NOTA) QTDE_NOTA, SUM(PESO_NOTA) PESO_NOTA,"
+    "        SUM(QTDE_RECEPCAO) QTDE_RECEPCAO, SUM(PESO_RECEPCAO) PESO_RECEPCAO, MAX(APLICACAO_DIRETA) APLICACAO_DIRETA,"
+    "        ROUND(SUM(QTDE_NOTA) - SUM(QTDE_RECEPCAO), 4) DIFERENCA_QTDE,"
+    "        ROUND(SUM(PESO_NOTA) - SUM(PESO_RECEPCAO), 4) DIFERENCA_PESO,"
+    "        (SELECT MIN(X.SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO X WHERE X.CODIGO_MATERIAL = MOV.CODIGO_MATERIAL) POR_MATERIAL,"
+    "        (SELECT MIN(X.SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO X WHERE X.CODIGO_PRODUTO = MOV.CODIGO_MATERIAL) POR_CODIGO"
+    "   FROM MOV GROUP BY G_RECEPCAO, G_NOTA, CODIGO_MATERIAL)");
 
-struct Material {
-  double qtdeNota = 0, pesoNota = 0, qtdeRecepcao = 0, pesoRecepcao = 0;
-  int aplicacaoDireta = 0;
-  bool naNota = false;
-  double DiferencaQtde() const { return Arredonda(qtdeNota - qtdeRecepcao); }
-  double DiferencaPeso() const { return Arredonda(pesoNota - pesoRecepcao); }
-  bool Diverge() const { return DiferencaQtde() != 0 || DiferencaPeso() != 0; }
-};
-using Materiais = QMap<QString, Material>;
+// A material's product, for its code and description: the first product of
+// that material code, else the product of that code, else the material code
+// itself (joined as PR to MAT M).
+const QString kProduto = QStringLiteral(" LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = NVL(M.POR_MATERIAL, M.POR_CODIGO)");
+const QString kDescricao = QStringLiteral("CASE WHEN PR.SEQUENCIAL_PRODUTO IS NULL THEN M.CODIGO_MATERIAL ELSE PR.DESCRICAO END");
+const QString kQuantidades = QStringLiteral(
+    "ROUND(M.QTDE_NOTA, 4), ROUND(M.PESO_NOTA, 4), ROUND(M.QTDE_RECEPCAO, 4), ROUND(M.PESO_RECEPCAO, 4)");
 
-void SomaNota(Session& s, const Variant& sequencialNota, Materiais& m) {
-  const Result r = s.Execute(QStringLiteral("SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), SUM(NVL(PESO, 0)),"
-                                            "       MAX(NVL(APLICACAO_DIRETA, 0))"
-                                            "  FROM KESTO_MAT.ITEM_ENTRADA WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"
-                                            " GROUP BY CODIGO_MATERIAL"),
-                             {{QStringLiteral("NOTA"), sequencialNota}});
-  for (const auto& row : r.rows) {
-    Material& x = m[row[0].AsString()];
-    x.qtdeNota += Numero(row[1]);
-    x.pesoNota += Numero(row[2]);
-    x.aplicacaoDireta = std::max(x.aplicacaoDireta, int(Numero(row[3])));
-    x.naNota = true;
-  }
-}
+// One row per reception, invoice and material: a reception diverges when any
+// of its rows does, and the difference that leads (the weight's, else the
+// pieces') says what to do. Directly applied invoice items never reach stock
+// and are left out.
+const QString kDivergenciaRecepcao =
+    QStringLiteral("WITH REC AS (") + kRecepcoesComNota +
+    QStringLiteral("   AND R.CODIGO_EMPRESA = :P_CODIGO_EMPRESA"
+                   "   AND (NVL(:P_ID_RECEPCAO_PRODUTO, 0) = 0 OR R.ID_RECEPCAO_PRODUTO = :P_ID_RECEPCAO_PRODUTO)"
+                   "   AND TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:P_DATA_INICIAL) AND TRUNC(:P_DATA_FINAL)),"
+                   " NOTAS AS (SELECT ID_RECEPCAO_PRODUTO G_RECEPCAO, SEQUENCIAL_NOTA_ENTRADA G_NOTA, SEQUENCIAL_NOTA_ENTRADA"
+                   "             FROM REC),"
+                   " RECEBIDAS AS (SELECT ID_RECEPCAO_PRODUTO G_RECEPCAO, SEQUENCIAL_NOTA_ENTRADA G_NOTA, ID_RECEPCAO_PRODUTO"
+                   "                 FROM REC),") +
+    kMateriais +
+    QStringLiteral(
+        " SELECT REC.NOTA_ENTRADA, REC.SERIE, REC.ID_RECEPCAO_PRODUTO, REC.SEQUENCIAL_NOTA_ENTRADA,"
+        "        CASE WHEN MAX(CASE WHEN M.DIFERENCA_QTDE <> 0 OR M.DIFERENCA_PESO <> 0 THEN 1 ELSE 0 END)"
+        "                  OVER (PARTITION BY M.G_RECEPCAO, M.G_NOTA) = 1 THEN 'SIM' ELSE 'NÃO' END,"
+        "        M.CODIGO_MATERIAL, CASE WHEN PR.SEQUENCIAL_PRODUTO IS NULL THEN M.CODIGO_MATERIAL ELSE PR.CODIGO_PRODUTO END, ") +
+    kDescricao + QStringLiteral(", 0, ") + kQuantidades +
+    QStringLiteral(
+        ", 0, 0, 0, 0, 0, 0, M.DIFERENCA_QTDE, M.DIFERENCA_PESO,"
+        "        CASE WHEN DECODE(M.DIFERENCA_PESO, 0, M.DIFERENCA_QTDE, M.DIFERENCA_PESO) > 0 THEN 'Emitir NF de devolução'"
+        "             WHEN DECODE(M.DIFERENCA_PESO, 0, M.DIFERENCA_QTDE, M.DIFERENCA_PESO) < 0 THEN 'Solicitar NF complementar'"
+        "        END"
+        "   FROM REC, MAT M") +
+    kProduto +
+    QStringLiteral(
+        "  WHERE M.G_RECEPCAO = REC.ID_RECEPCAO_PRODUTO AND M.G_NOTA = REC.SEQUENCIAL_NOTA_ENTRADA AND M.APLICACAO_DIRETA <> 1"
+        "  ORDER BY REC.ID_RECEPCAO_PRODUTO, REC.SEQUENCIAL_NOTA_ENTRADA, M.CODIGO_MATERIAL");
 
-void SomaRecepcao(Session& s, const Variant& idRecepcao, Materiais& m) {
-  const Result r = s.Execute(
-      QStringLiteral("SELECT NVL(P.CODIGO_MATERIAL, P.CODIGO_PRODUTO), SUM(NVL(I.QUANTIDADE, 0)), SUM(NVL(I.PESO, 0))"
-                     "  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I, KESTO_VEN.PRODUTO P"
-                     " WHERE I.ID_RECEPCAO_PRODUTO = :ID AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"
-                     " GROUP BY NVL(P.CODIGO_MATERIAL, P.CODIGO_PRODUTO)"
-                     " UNION ALL "
-                     "SELECT CODIGO_MATERIAL, SUM(NVL(QUANTIDADE, 0)), SUM(NVL(PESO, 0))"
-                     "  FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ID_RECEPCAO_PRODUTO = :ID"
-                     " GROUP BY CODIGO_MATERIAL"),
-      {{QStringLiteral("ID"), idRecepcao}});
-  for (const auto& row : r.rows) {
-    Material& x = m[row[0].AsString()];
-    x.qtdeRecepcao += Numero(row[1]);
-    x.pesoRecepcao += Numero(row[2]);
-  }
-}
-
-// The product code and description that name a material.
-std::pair<Variant, Variant> ProdutoDoMaterial(Session& s, const QString& material) {
-  const Result r = s.Execute(QStringLiteral("SELECT CODIGO_PRODUTO, DESCRICAO FROM KESTO_VEN.PRODUTO"
-                                            " WHERE SEQUENCIAL_PRODUTO = NVL((SELECT MIN(SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO"
-                                            "                                  WHERE CODIGO_MATERIAL = :MATERIAL),"
-                                            "                                (SELECT MIN(SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO"
-                                            "                                  WHERE CODIGO_PRODUTO = :MATERIAL))"),
-                             {{QStringLiteral("MATERIAL"), material}});
-  if (r.rows.empty()) return {Variant(material), Variant(material)};
-  return {r.rows[0][0], r.rows[0][1]};
-}
-
-Variant Texto(const QString& s) { return s.isEmpty() ? Variant::Null() : Variant(s); }
-
-QString ComoResolver(const Material& x) {
-  const double d = x.DiferencaPeso() != 0 ? x.DiferencaPeso() : x.DiferencaQtde();
-  if (d > 0) return QStringLiteral("Emitir NF de devolução");
-  if (d < 0) return QStringLiteral("Solicitar NF complementar");
-  return {};
-}
-
-RoutineParam Parametro(const char* nome) {
-  RoutineParam p;
-  p.name = QString::fromLatin1(nome);
-  return p;
-}
+// One row per material of the invoice against every reception of it
+// together, directly applied items included.
+const QString kDivergenciaNota =
+    QStringLiteral("WITH NOTAS AS (SELECT 0 G_RECEPCAO, 0 G_NOTA, :P_SEQUENCIAL_NOTA_ENTRADA SEQUENCIAL_NOTA_ENTRADA FROM DUAL),"
+                   " RECEBIDAS AS (SELECT 0 G_RECEPCAO, 0 G_NOTA, RN.ID_RECEPCAO_PRODUTO FROM (") +
+    kRecepcoesComNota +
+    QStringLiteral("   AND NE.SEQUENCIAL_NOTA_ENTRADA = :P_SEQUENCIAL_NOTA_ENTRADA) RN),") + kMateriais +
+    QStringLiteral(" SELECT :P_SEQUENCIAL_NOTA_ENTRADA, M.CODIGO_MATERIAL, ") + kDescricao +
+    QStringLiteral(", M.APLICACAO_DIRETA, ") + kQuantidades +
+    QStringLiteral(", M.DIFERENCA_QTDE, M.DIFERENCA_PESO FROM MAT M") + kProduto + QStringLiteral(" ORDER BY M.CODIGO_MATERIAL");
 
 std::vector<engine::TableColumn> Colunas(std::initializer_list<std::pair<const char*, const char*>> nomes) {
   std::vector<engine::TableColumn> c;
@@ -138,107 +133,49 @@ std::vector<engine::TableColumn> Colunas(std::initializer_list<std::pair<const c
 
 const char* const kQuantidade = "NUMBER(15,4)";
 
-TableRows DivergenciaRecepcao(Session& s, const std::vector<Variant>& a) {
-  const Variant id = a[1].IsClear() ? Variant(std::int64_t(0)) : a[1];
-  const Result recepcoes = s.Execute(kRecepcoesComNota +
-                                         QStringLiteral("   AND R.CODIGO_EMPRESA = :EMPRESA"
-                                                        "   AND (:ID = 0 OR R.ID_RECEPCAO_PRODUTO = :ID)"
-                                                        "   AND TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:INICIAL) AND TRUNC(:FINAL)"
-                                                        " ORDER BY R.ID_RECEPCAO_PRODUTO"),
-                                     {{QStringLiteral("EMPRESA"), a[0]},
-                                      {QStringLiteral("ID"), id},
-                                      {QStringLiteral("INICIAL"), a[2]},
-                                      {QStringLiteral("FINAL"), a[3]}});
-  TableRows rows;
-  for (const auto& rec : recepcoes.rows) {
-    Materiais m;
-    SomaNota(s, rec[1], m);
-    SomaRecepcao(s, rec[0], m);
-    bool diverge = false;
-    for (auto it = m.begin(); it != m.end();) {
-      if (it->naNota && it->aplicacaoDireta == 1) {
-        it = m.erase(it);
-        continue;
-      }
-      diverge = diverge || it->Diverge();
-      ++it;
-    }
-    const Variant zero(0.0);
-    for (auto it = m.cbegin(); it != m.cend(); ++it) {
-      const Material& x = it.value();
-      const auto [codigo, descricao] = ProdutoDoMaterial(s, it.key());
-      rows.push_back({rec[2], rec[3], rec[0], rec[1], Variant(diverge ? QStringLiteral("SIM") : QStringLiteral("NÃO")),
-                      Variant(it.key()), codigo, descricao, zero, Variant(Arredonda(x.qtdeNota)), Variant(Arredonda(x.pesoNota)),
-                      Variant(Arredonda(x.qtdeRecepcao)), Variant(Arredonda(x.pesoRecepcao)), zero, zero, zero, zero, zero,
-                      zero, Variant(x.DiferencaQtde()), Variant(x.DiferencaPeso()), Texto(ComoResolver(x))});
-    }
-  }
-  return rows;
-}
-
-TableRows DivergenciaNota(Session& s, const std::vector<Variant>& a) {
-  const Result recepcoes = s.Execute(kRecepcoesComNota + QStringLiteral("   AND NE.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                                     {{QStringLiteral("NOTA"), a[0]}});
-  Materiais m;
-  SomaNota(s, a[0], m);
-  for (const auto& rec : recepcoes.rows) SomaRecepcao(s, rec[0], m);
-  TableRows rows;
-  for (auto it = m.cbegin(); it != m.cend(); ++it) {
-    const Material& x = it.value();
-    rows.push_back({a[0], Variant(it.key()), ProdutoDoMaterial(s, it.key()).second, Variant(std::int64_t(x.aplicacaoDireta)),
-                    Variant(Arredonda(x.qtdeNota)), Variant(Arredonda(x.pesoNota)), Variant(Arredonda(x.qtdeRecepcao)),
-                    Variant(Arredonda(x.pesoRecepcao)), Variant(x.DiferencaQtde()), Variant(x.DiferencaPeso())});
-  }
-  return rows;
-}
-
 engine::RoutineRegistrar divergenciaRegistrar([](engine::RoutineRegistry& r) {
-  RoutineDef recepcao;
-  recepcao.name = QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.PPL_DIVERGENCIA_RECEPCAO");
-  recepcao.params = {Parametro("P_CODIGO_EMPRESA"), Parametro("P_ID_RECEPCAO_PRODUTO"), Parametro("P_DATA_INICIAL"),
-                     Parametro("P_DATA_FINAL")};
-  recepcao.function = true;
-  recepcao.columns = Colunas({{"NOTA_ENTRADA", "NUMBER(10)"},
-                              {"SERIE", "VARCHAR2(5)"},
-                              {"ID_RECEPCAO_PRODUTO", "NUMBER(10)"},
-                              {"SEQUENCIAL_NOTA_ENTRADA", "NUMBER(10)"},
-                              {"DIVERGENCIA", "VARCHAR2(3)"},
-                              {"CODIGO_MATERIAL", "VARCHAR2(20)"},
-                              {"CODIGO_PRODUTO", "VARCHAR2(20)"},
-                              {"DESCRICAO_MATERIAL", "VARCHAR2(120)"},
-                              {"TOLERANCIA", "NUMBER(7,2)"},
-                              {"QTDE_NOTA", kQuantidade},
-                              {"PESO_NOTA", kQuantidade},
-                              {"QTDE_RECEPCAO", kQuantidade},
-                              {"PESO_RECEPCAO", kQuantidade},
-                              {"AJUSTE_ENTRADA", kQuantidade},
-                              {"AJUSTE_SAIDA", kQuantidade},
-                              {"QTDE_NF_COMPLEMENTO", kQuantidade},
-                              {"PESO_NF_COMPLEMENTO", kQuantidade},
-                              {"QTDE_NF_DEVOLUCAO", kQuantidade},
-                              {"PESO_NF_DEVOLUCAO", kQuantidade},
-                              {"DIFERENCA_QTDE", kQuantidade},
-                              {"DIFERENCA_PESO", kQuantidade},
-                              {"COMO_RESOLVER", "VARCHAR2(100)"}});
-  recepcao.rows = [](Session& s, std::vector<Variant>& a) { return DivergenciaRecepcao(s, a); };
-  r.Register(recepcao);
-
-  RoutineDef nota;
-  nota.name = QStringLiteral("KESTO_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA");
-  nota.params = {Parametro("P_SEQUENCIAL_NOTA_ENTRADA")};
-  nota.function = true;
-  nota.columns = Colunas({{"SEQUENCIAL_NOTA_ENTRADA", "NUMBER(10)"},
-                          {"CODIGO_MATERIAL", "VARCHAR2(20)"},
-                          {"DESCRICAO_MATERIAL", "VARCHAR2(120)"},
-                          {"APLICACAO_DIRETA", "NUMBER(1)"},
-                          {"QTDE_NOTA", kQuantidade},
-                          {"PESO_NOTA", kQuantidade},
-                          {"QTDE_RECEPCAO", kQuantidade},
-                          {"PESO_RECEPCAO", kQuantidade},
-                          {"DIFERENCA_QTDE", kQuantidade},
-                          {"DIFERENCA_PESO", kQuantidade}});
-  nota.rows = [](Session& s, std::vector<Variant>& a) { return DivergenciaNota(s, a); };
-  r.Register(nota);
+  const QString number = QStringLiteral("NUMBER");
+  r.Register(engine::SqlTableFunction(QStringLiteral("KESTO_VEN.PKG_RECEPCAO_PRODUTO.PPL_DIVERGENCIA_RECEPCAO"),
+                                      {{QStringLiteral("P_CODIGO_EMPRESA"), number},
+                                       {QStringLiteral("P_ID_RECEPCAO_PRODUTO"), number},
+                                       {QStringLiteral("P_DATA_INICIAL"), QStringLiteral("DATE")},
+                                       {QStringLiteral("P_DATA_FINAL"), QStringLiteral("DATE")}},
+                                      Colunas({{"NOTA_ENTRADA", "NUMBER(10)"},
+                                               {"SERIE", "VARCHAR2(5)"},
+                                               {"ID_RECEPCAO_PRODUTO", "NUMBER(10)"},
+                                               {"SEQUENCIAL_NOTA_ENTRADA", "NUMBER(10)"},
+                                               {"DIVERGENCIA", "VARCHAR2(3)"},
+                                               {"CODIGO_MATERIAL", "VARCHAR2(20)"},
+                                               {"CODIGO_PRODUTO", "VARCHAR2(20)"},
+                                               {"DESCRICAO_MATERIAL", "VARCHAR2(120)"},
+                                               {"TOLERANCIA", "NUMBER(7,2)"},
+                                               {"QTDE_NOTA", kQuantidade},
+                                               {"PESO_NOTA", kQuantidade},
+                                               {"QTDE_RECEPCAO", kQuantidade},
+                                               {"PESO_RECEPCAO", kQuantidade},
+                                               {"AJUSTE_ENTRADA", kQuantidade},
+                                               {"AJUSTE_SAIDA", kQuantidade},
+                                               {"QTDE_NF_COMPLEMENTO", kQuantidade},
+                                               {"PESO_NF_COMPLEMENTO", kQuantidade},
+                                               {"QTDE_NF_DEVOLUCAO", kQuantidade},
+                                               {"PESO_NF_DEVOLUCAO", kQuantidade},
+                                               {"DIFERENCA_QTDE", kQuantidade},
+                                               {"DIFERENCA_PESO", kQuantidade},
+                                               {"COMO_RESOLVER", "VARCHAR2(100)"}}),
+                                      kDivergenciaRecepcao));
+  r.Register(engine::SqlTableFunction(QStringLiteral("KESTO_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA"),
+                                      {{QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), number}},
+                                      Colunas({{"SEQUENCIAL_NOTA_ENTRADA", "NUMBER(10)"},
+                                               {"CODIGO_MATERIAL", "VARCHAR2(20)"},
+                                               {"DESCRICAO_MATERIAL", "VARCHAR2(120)"},
+                                               {"APLICACAO_DIRETA", "NUMBER(1)"},
+                                               {"QTDE_NOTA", kQuantidade},
+                                               {"PESO_NOTA", kQuantidade},
+                                               {"QTDE_RECEPCAO", kQuantidade},
+                                               {"PESO_RECEPCAO", kQuantidade},
+                                               {"DIFERENCA_QTDE", kQuantidade},
+                                               {"DIFERENCA_PESO", kQuantidade}}),
+                                      kDivergenciaNota));
 });
 
 }  // namespace

@@ -1,96 +1,43 @@
 // The server's row trigger on received boxes: a received box becomes an
-// inbound lot (the lot its label and its pallet are read from) and takes its
-// expected box; taking the box out of the reception undoes both. Like every
-// hook, it fails on request in tests (by its name), and a failure leaves the
-// statement's row unwritten.
+// inbound lot (the lot its label and its pallet are read from), unless its
+// product is one without a barcode, and takes the header company's first
+// untaken expected box of its number; taking the box out of the reception
+// undoes both. Defined in SQL, so the same statements run on both storages
+// (on a server as its own trigger). Like every hook, it fails on request in
+// tests (by its name), and a failure leaves the statement's row unwritten.
 
 #include "platform/engine/Routines.h"
-#include "platform/engine/SqlFunctions.h"
 
 namespace erpdb_item_recepcao {
 namespace {
-
-using engine::RowChange;
-using engine::Session;
-
-void CriaLoteEntrada(Session& s, const RowChange& row) {
-  const Variant id = row.New(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"));
-  // The sequence is drawn straight from the session: inside a row hook a
-  // statement that draws it would need a rollback point of its own, which
-  // the running statement does not allow.
-  auto* host = dynamic_cast<engine::FunctionHost*>(&s);
-  if (!host) throw engine::OracleError(20001, QStringLiteral("KESTO_PCP.SQ_LOTE_ENTRADA indisponível"));
-  const Variant lote = host->NextVal(QStringLiteral("KESTO_PCP.SQ_LOTE_ENTRADA"));
-  s.Execute(QStringLiteral(
-                "INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, DATA_PRODUCAO,"
-                " DATA_VALIDADE, DATA_ABATE, PESO, QUANTIDADE, TARA_TOTAL, TARA_EMBALAGEM, TARA_CAIXA, ID_IDIOMA,"
-                " CODIGO_SIF, ID_PALLET, NOME_TERMINAL, ID_GANCHEIRA, ID_RECEPCAO_ORIGEM, ID_ITEM_RECEPCAO_PRODUTO,"
-                " CANCELADO, EXPEDIDO)"
-                " VALUES (:ID_LOTE_ENTRADA, :NUMERO_CAIXA, :SEQUENCIAL_PRODUTO, :DATA_PRODUCAO,"
-                " :DATA_VALIDADE, :DATA_ABATE, :PESO, :QUANTIDADE, :TARA_TOTAL, :TARA_EMBALAGEM, :TARA_CAIXA, :ID_IDIOMA,"
-                " :SIF, :ID_PALLET, :NOME_TERMINAL, :ID_GANCHEIRA, :ID_RECEPCAO_PRODUTO, :ID_ITEM_RECEPCAO_PRODUTO, 0, 0)"),
-            {{QStringLiteral("ID_LOTE_ENTRADA"), lote},
-             {QStringLiteral("NUMERO_CAIXA"), row.New(QStringLiteral("NUMERO_CAIXA"))},
-             {QStringLiteral("SEQUENCIAL_PRODUTO"), row.New(QStringLiteral("SEQUENCIAL_PRODUTO"))},
-             {QStringLiteral("DATA_PRODUCAO"), row.New(QStringLiteral("DATA_PRODUCAO"))},
-             {QStringLiteral("DATA_VALIDADE"), row.New(QStringLiteral("DATA_VALIDADE"))},
-             {QStringLiteral("DATA_ABATE"), row.New(QStringLiteral("DATA_ABATE"))},
-             {QStringLiteral("PESO"), row.New(QStringLiteral("PESO"))},
-             {QStringLiteral("QUANTIDADE"), row.New(QStringLiteral("QUANTIDADE"))},
-             {QStringLiteral("TARA_TOTAL"), row.New(QStringLiteral("TARA_TOTAL"))},
-             {QStringLiteral("TARA_EMBALAGEM"), row.New(QStringLiteral("TARA_EMBALAGEM"))},
-             {QStringLiteral("TARA_CAIXA"), row.New(QStringLiteral("TARA_CAIXA"))},
-             {QStringLiteral("ID_IDIOMA"), row.New(QStringLiteral("ID_IDIOMA"))},
-             {QStringLiteral("SIF"), row.New(QStringLiteral("SIF"))},
-             {QStringLiteral("ID_PALLET"), row.New(QStringLiteral("ID_PALLET"))},
-             {QStringLiteral("NOME_TERMINAL"), row.New(QStringLiteral("NOME_TERMINAL"))},
-             {QStringLiteral("ID_GANCHEIRA"), row.New(QStringLiteral("ID_GANCHEIRA"))},
-             {QStringLiteral("ID_RECEPCAO_PRODUTO"), row.New(QStringLiteral("ID_RECEPCAO_PRODUTO"))},
-             {QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), id}});
-}
-
-// The header company's first untaken expected box of the number.
-void MarcaCaixaEsperada(Session& s, const RowChange& row) {
-  s.Execute(QStringLiteral(
-                "UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM"
-                " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = (SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO)"
-                "   FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C, KESTO_VEN.RECEPCAO_PRODUTO R"
-                "  WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO AND C.NUMERO_CAIXA = :NUMERO_CAIXA"
-                "    AND C.CODIGO_EMPRESA_DESTINO = R.CODIGO_EMPRESA AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL)"),
-            {{QStringLiteral("ID_ITEM"), row.New(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))},
-             {QStringLiteral("ID_RECEPCAO"), row.New(QStringLiteral("ID_RECEPCAO_PRODUTO"))},
-             {QStringLiteral("NUMERO_CAIXA"), row.New(QStringLiteral("NUMERO_CAIXA"))}});
-}
-
-bool SemCodigoBarras(Session& s, const Variant& produto) {
-  if (produto.IsClear()) return false;
-  engine::Result q = s.Execute(QStringLiteral("SELECT NVL(SEM_CODIGO_BARRAS, 0) FROM KESTO_VEN.PRODUTO"
-                                              " WHERE SEQUENCIAL_PRODUTO = :PRODUTO"),
-                               {{QStringLiteral("PRODUTO"), produto}});
-  return !q.rows.empty() && q.rows[0][0].AsInteger() == 1;
-}
-
-void Desfaz(Session& s, const RowChange& row) {
-  const Variant id = row.Old(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"));
-  s.Execute(QStringLiteral("DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID"),
-            {{QStringLiteral("ID"), id}});
-  s.Execute(QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = NULL"
-                           " WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID"),
-            {{QStringLiteral("ID"), id}});
-}
 
 engine::RoutineRegistrar itemRecepcaoRegistrar([](engine::RoutineRegistry& r) {
   engine::RowHookDef hook;
   hook.name = QStringLiteral("KESTO_VEN.TRG_ITEM_RECEPCAO_PRODUTO");
   hook.table = QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO");
-  hook.events = RowChange::Insert | RowChange::Delete;
-  hook.body = [](Session& s, const RowChange& row) {
-    if (row.event == RowChange::Delete) {
-      Desfaz(s, row);
-      return;
-    }
-    if (!SemCodigoBarras(s, row.New(QStringLiteral("SEQUENCIAL_PRODUTO")))) CriaLoteEntrada(s, row);
-    MarcaCaixaEsperada(s, row);
+  hook.onInsert = {
+      QStringLiteral(
+          "INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, DATA_PRODUCAO,"
+          " DATA_VALIDADE, DATA_ABATE, PESO, QUANTIDADE, TARA_TOTAL, TARA_EMBALAGEM, TARA_CAIXA, ID_IDIOMA,"
+          " CODIGO_SIF, ID_PALLET, NOME_TERMINAL, ID_GANCHEIRA, ID_RECEPCAO_ORIGEM, ID_ITEM_RECEPCAO_PRODUTO,"
+          " CANCELADO, EXPEDIDO)"
+          " SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL, :NEW_NUMERO_CAIXA, :NEW_SEQUENCIAL_PRODUTO, :NEW_DATA_PRODUCAO,"
+          " :NEW_DATA_VALIDADE, :NEW_DATA_ABATE, :NEW_PESO, :NEW_QUANTIDADE, :NEW_TARA_TOTAL, :NEW_TARA_EMBALAGEM,"
+          " :NEW_TARA_CAIXA, :NEW_ID_IDIOMA, :NEW_SIF, :NEW_ID_PALLET, :NEW_NOME_TERMINAL, :NEW_ID_GANCHEIRA,"
+          " :NEW_ID_RECEPCAO_PRODUTO, :NEW_ID_ITEM_RECEPCAO_PRODUTO, 0, 0 FROM DUAL"
+          " WHERE NOT EXISTS (SELECT 1 FROM KESTO_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = :NEW_SEQUENCIAL_PRODUTO"
+          "                      AND NVL(P.SEM_CODIGO_BARRAS, 0) = 1)"),
+      QStringLiteral(
+          "UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = :NEW_ID_ITEM_RECEPCAO_PRODUTO"
+          " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = (SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO)"
+          "   FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C, KESTO_VEN.RECEPCAO_PRODUTO R"
+          "  WHERE R.ID_RECEPCAO_PRODUTO = :NEW_ID_RECEPCAO_PRODUTO AND C.NUMERO_CAIXA = :NEW_NUMERO_CAIXA"
+          "    AND C.CODIGO_EMPRESA_DESTINO = R.CODIGO_EMPRESA AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL)"),
+  };
+  hook.onDelete = {
+      QStringLiteral("DELETE FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = NULL"
+                     " WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO"),
   };
   r.RegisterRowHook(std::move(hook));
 });

@@ -1,8 +1,6 @@
 // The stored routines of the KESTO, KESTO_VEN, KESTO_FIS and KESTO_FRO schemas
 // that the system calls. Each does the least the system relies on.
 
-#include <QRegularExpression>
-
 #include "platform/engine/Routines.h"
 
 namespace {
@@ -26,13 +24,6 @@ RoutineDef procedure(const char* name, std::vector<RoutineParam> params, engine:
   return d;
 }
 
-RoutineDef function(const char* name, std::vector<RoutineParam> params, engine::ColumnKind returns, engine::RoutineBody body) {
-  RoutineDef d = procedure(name, std::move(params), std::move(body));
-  d.function = true;
-  d.returns = returns;
-  return d;
-}
-
 const QString kEmpresa = QStringLiteral("KESTO.PKG_KESTO.EMPRESA");
 
 engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
@@ -46,14 +37,13 @@ engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
     s.SetPackageVariable(kEmpresa, a[0]);
     return Variant::Null();
   }));
-  r.Register(function("KESTO.PKG_KESTO.GET_EMPRESA", {}, engine::ColumnKind::Float,
-                      [](Session& s, std::vector<Variant>&) { return s.PackageVariable(kEmpresa); }));
-  for (const char* flag : {"NO_INSERT", "NO_UPDATE", "NO_DELETE"}) {
-    QString var = QStringLiteral("KESTO.PKG_KESTO.") + QLatin1String(flag);
-    QByteArray name = (QStringLiteral("KESTO.PKG_KESTO.GET_") + QLatin1String(flag)).toLatin1();
-    r.Register(function(name.constData(), {}, engine::ColumnKind::Float,
-                        [var](Session& s, std::vector<Variant>&) { return s.PackageVariable(var); }));
-  }
+  // The getters read the session's package variables: SQL calls them per
+  // row (the company filter of the data module), so they are defined for
+  // both storages (on a server the session hands their values over).
+  r.Register(engine::PackageGetter(QStringLiteral("KESTO.PKG_KESTO.GET_EMPRESA"), kEmpresa, QStringLiteral("NUMBER")));
+  for (const char* flag : {"NO_INSERT", "NO_UPDATE", "NO_DELETE"})
+    r.Register(engine::PackageGetter(QStringLiteral("KESTO.PKG_KESTO.GET_") + QLatin1String(flag),
+                                     QStringLiteral("KESTO.PKG_KESTO.") + QLatin1String(flag), QStringLiteral("NUMBER")));
 
   // The ERP's session formats: day/month/year dates with the time, "." as the
   // decimal point.
@@ -65,15 +55,14 @@ engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
   }));
 
   // The message a person reads for a raw error: an application error's own text
-  // without its code and without the call stack; any other text as it is.
-  r.Register(function("KESTO.PKG_ERRO.MENSAGEM_ERRO", {in("P_MENSAGEM")}, engine::ColumnKind::Text,
-                      [](Session&, std::vector<Variant>& a) {
-                        QString m = a[0].AsString();
-                        static const QRegularExpression app(QStringLiteral("ORA-20\\d{3}: ?([^\\n]*)"));
-                        auto match = app.match(m);
-                        if (match.hasMatch()) return Variant(match.captured(1).trimmed());
-                        return m.isEmpty() ? Variant::Null() : Variant(m);
-                      }));
+  // (the first ORA-20nnn's, to the end of its line, without its code and the
+  // call stack); any other text as it is.
+  r.Register(engine::SqlFunction(
+      QStringLiteral("KESTO.PKG_ERRO.MENSAGEM_ERRO"), {{QStringLiteral("P_MENSAGEM"), QStringLiteral("VARCHAR2")}},
+      QStringLiteral("VARCHAR2"),
+      QStringLiteral("SELECT CASE WHEN REGEXP_SUBSTR(:P_MENSAGEM, 'ORA-20[0-9]{3}:') IS NULL THEN :P_MENSAGEM"
+                     " ELSE TRIM(SUBSTR(REGEXP_SUBSTR(:P_MENSAGEM, 'ORA-20[0-9]{3}:[^' || CHR(13) || CHR(10) || ']*'), 11))"
+                     " END FROM DUAL")));
 
   r.Register(procedure("KESTO_VEN.PKG_LAYOUT_EXP.SETAR_DATA_UTILIZACAO", {in("P_ID_LAYOUT_EXP")},
                        [](Session& s, std::vector<Variant>& a) {
@@ -100,25 +89,18 @@ engine::RoutineRegistrar registrar([](RoutineRegistry& r) {
 
   // The company's billing date: its own billing day when one is set, else the
   // server's day; Null for a company the server does not know.
-  r.Register(function("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO", {in("P_CODIGO_EMPRESA")}, engine::ColumnKind::DateTime,
-                      [](Session& s, std::vector<Variant>& a) {
-                        engine::Result q = s.Execute(
-                            QStringLiteral("SELECT NVL(PAR.DATA_FATURAMENTO, TRUNC(SYSDATE)) FROM KESTO_FIS.EMPRESA EMP, "
-                                           "KESTO_VEN.PARAMETROS PAR WHERE PAR.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA "
-                                           "AND EMP.CODIGO_EMPRESA = :CODIGO"),
-                            {{QStringLiteral("CODIGO"), a[0]}});
-                        return q.rows.empty() ? Variant::Null() : q.rows[0][0];
-                      }));
+  r.Register(engine::SqlFunction(
+      QStringLiteral("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO"), {{QStringLiteral("P_CODIGO_EMPRESA"), QStringLiteral("NUMBER")}},
+      QStringLiteral("DATE"),
+      QStringLiteral("SELECT NVL(PAR.DATA_FATURAMENTO, TRUNC(SYSDATE)) FROM KESTO_FIS.EMPRESA EMP, KESTO_VEN.PARAMETROS PAR"
+                     " WHERE PAR.CODIGO_EMPRESA (+) = EMP.CODIGO_EMPRESA AND EMP.CODIGO_EMPRESA = :P_CODIGO_EMPRESA")));
 
   // The description of a vehicle (or any equipment) by its code; Null for an
   // unknown code, as the server's function answers.
-  r.Register(function("KESTO_FRO.DESCRICAO_EQUIPAMENTO", {in("P_CODIGO_EQUIPAMENTO")}, engine::ColumnKind::Text,
-                      [](Session& s, std::vector<Variant>& a) {
-                        engine::Result q = s.Execute(QStringLiteral("SELECT DESCRICAO FROM KESTO_FRO.EQUIPAMENTO "
-                                                                    "WHERE CODIGO_EQUIPAMENTO = :CODIGO"),
-                                                     {{QStringLiteral("CODIGO"), a[0]}});
-                        return q.rows.empty() ? Variant::Null() : q.rows[0][0];
-                      }));
+  r.Register(engine::SqlFunction(QStringLiteral("KESTO_FRO.DESCRICAO_EQUIPAMENTO"),
+                                 {{QStringLiteral("P_CODIGO_EQUIPAMENTO"), QStringLiteral("NUMBER")}}, QStringLiteral("VARCHAR2"),
+                                 QStringLiteral("SELECT DESCRICAO FROM KESTO_FRO.EQUIPAMENTO"
+                                                " WHERE CODIGO_EQUIPAMENTO = :P_CODIGO_EQUIPAMENTO")));
 });
 
 }  // namespace

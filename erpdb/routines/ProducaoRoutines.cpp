@@ -31,19 +31,12 @@ engine::RoutineRegistrar producaoRegistrar([](RoutineRegistry& r) {
   r.Register(std::move(incluir));
 
   // The state the production control gives an order ("Iniciada", ...); an
-  // order without one is "Não Iniciada", an unknown order Null.
-  RoutineDef situacao;
-  situacao.name = QStringLiteral("KESTO_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP");
-  situacao.params = {RoutineParam{QStringLiteral("P_ID_TABELA_PCP")}};
-  situacao.function = true;
-  situacao.returns = engine::ColumnKind::Text;
-  situacao.body = [](Session& s, std::vector<Variant>& a) {
-    engine::Result q = s.Execute(QStringLiteral("SELECT NVL(SITUACAO_PRODUCAO, 'Não Iniciada') FROM KESTO_PCP.TABELA_PCP "
-                                                "WHERE ID_TABELA_PCP = :ID"),
-                                 {{QStringLiteral("ID"), a[0]}});
-    return q.rows.empty() ? Variant::Null() : q.rows[0][0];
-  };
-  r.Register(std::move(situacao));
+  // order without one is "Não Iniciada", an unknown order Null. The label
+  // job's SQL calls it, so it is defined in SQL for both storages.
+  r.Register(engine::SqlFunction(QStringLiteral("KESTO_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP"),
+                                 {{QStringLiteral("P_ID_TABELA_PCP"), QStringLiteral("NUMBER")}}, QStringLiteral("VARCHAR2"),
+                                 QStringLiteral("SELECT NVL(SITUACAO_PRODUCAO, 'Não Iniciada') FROM KESTO_PCP.TABELA_PCP"
+                                                " WHERE ID_TABELA_PCP = :P_ID_TABELA_PCP")));
 });
 
 }  // namespace

@@ -1,17 +1,9 @@
 // The server's product functions: the gross weight of a product's boxes.
 
-#include <cmath>
-
 #include "platform/engine/Routines.h"
 
 namespace erpdb_produto {
 namespace {
-
-using engine::RoutineDef;
-using engine::RoutineParam;
-using engine::Session;
-
-double NumeroOuZero(const Variant& v) { return v.IsClear() ? 0 : v.AsDouble(); }
 
 // KESTO_VEN.PESO_BRUTO_PRODUTO (product, net weight, pieces, boxes): the
 // gross weight of that many boxes of the product holding the net weight in
@@ -22,40 +14,25 @@ double NumeroOuZero(const Variant& v) { return v.IsClear() ? 0 : v.AsDouble(); }
 // piece (pieces count per box) when that is 0. Null arguments and columns
 // count as 0; a product without packaging weighs its net weight; an unknown
 // product gives Null. With net weight 0 the answer is the boxes' tare.
-Variant PesoBrutoProduto(Session& s, std::vector<Variant>& a) {
-  engine::Result q = s.Execute(
-      QStringLiteral("SELECT NVL(E.PESO_EMBALAGEM, 0), NVL(E.EMBALAGEM_PLASTICA, 0), NVL(E.PESO_EMBALAGEM_PLASTICA, 0),"
-                     " NVL(E.QUANTIDADE_EMBALAGEM_PLASTICA, 0)"
+// SQL calls it per row, so it is defined in SQL for both storages.
+engine::RoutineRegistrar produtoRegistrar([](engine::RoutineRegistry& r) {
+  const QString number = QStringLiteral("NUMBER");
+  r.Register(engine::SqlFunction(
+      QStringLiteral("KESTO_VEN.PESO_BRUTO_PRODUTO"),
+      {{QStringLiteral("P_SEQUENCIAL_PRODUTO"), number},
+       {QStringLiteral("P_PESO_LIQUIDO"), number},
+       {QStringLiteral("P_PECAS"), number},
+       {QStringLiteral("P_CAIXAS"), number}},
+      number,
+      QStringLiteral("SELECT ROUND(NVL(:P_PESO_LIQUIDO, 0) + NVL(:P_CAIXAS, 0) * NVL(E.PESO_EMBALAGEM, 0)"
+                     "   + CASE WHEN NVL(E.EMBALAGEM_PLASTICA, 0) = 1"
+                     "       THEN NVL(:P_CAIXAS, 0) * NVL(E.PESO_EMBALAGEM_PLASTICA, 0)"
+                     "            * CASE WHEN NVL(E.QUANTIDADE_EMBALAGEM_PLASTICA, 0) > 0 THEN E.QUANTIDADE_EMBALAGEM_PLASTICA"
+                     "                   ELSE NVL(:P_PECAS, 0) END"
+                     "       ELSE 0 END, 3)"
                      "  FROM KESTO_VEN.PRODUTO P"
                      "  LEFT JOIN KESTO_VEN.EMBALAGEM E ON E.CODIGO_EMBALAGEM = P.CODIGO_EMBALAGEM"
-                     " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO"),
-      {{QStringLiteral("PRODUTO"), a[0]}});
-  if (q.rows.empty()) return Variant::Null();
-  const auto& linha = q.rows[0];
-  const double liquido = NumeroOuZero(a[1]), pecas = NumeroOuZero(a[2]), caixas = NumeroOuZero(a[3]);
-  const double pesoCaixa = NumeroOuZero(linha[0]);
-  double plastico = 0;
-  if (NumeroOuZero(linha[1]) == 1) {
-    const double porCaixa = NumeroOuZero(linha[3]) > 0 ? NumeroOuZero(linha[3]) : pecas;
-    plastico = caixas * porCaixa * NumeroOuZero(linha[2]);
-  }
-  return Variant(std::round((liquido + caixas * pesoCaixa + plastico) * 1000) / 1000);
-}
-
-RoutineParam parametro(const char* nome) {
-  RoutineParam p;
-  p.name = QString::fromLatin1(nome);
-  return p;
-}
-
-engine::RoutineRegistrar produtoRegistrar([](engine::RoutineRegistry& r) {
-  RoutineDef d;
-  d.name = QStringLiteral("KESTO_VEN.PESO_BRUTO_PRODUTO");
-  d.params = {parametro("P_SEQUENCIAL_PRODUTO"), parametro("P_PESO_LIQUIDO"), parametro("P_PECAS"), parametro("P_CAIXAS")};
-  d.function = true;
-  d.returns = engine::ColumnKind::Float;
-  d.body = PesoBrutoProduto;
-  r.Register(std::move(d));
+                     " WHERE P.SEQUENCIAL_PRODUTO = :P_SEQUENCIAL_PRODUTO")));
 });
 
 }  // namespace

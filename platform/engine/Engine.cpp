@@ -841,7 +841,9 @@ void SessionImpl::EnsureBegun(const QString& object) {
   if (sqlite3_get_autocommit(conn_) && sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("BEGIN IMMEDIATE"), QString(), object);
   pendingBegin_ = false;
-  // The implicit rollback points opened while nothing was written yet.
+  // The implicit rollback points opened while nothing was written yet (none
+  // while a statement runs, as BeginAtomic explains).
+  if (running_ > 0) return;
   for (int id = materialized_ + 1; id <= savepoints_; ++id) ExecOwn(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
   materialized_ = savepoints_;
 }
@@ -873,8 +875,12 @@ bool SessionImpl::InTransaction() const {
 int SessionImpl::BeginAtomic() {
   int id = ++savepoints_;
   // Before the transaction's first write there is nothing to undo: the
-  // savepoint is made when the write lock is taken.
-  if (!pendingBegin_) {
+  // savepoint is made when the write lock is taken. A statement run inside
+  // one that is running (a routine's or row hook's SQL) makes none: SQLite
+  // cannot take one back while the outer statement runs, and the outer
+  // statement's own rollback point covers what the inner one writes (SQLite
+  // undoes a failed statement's own writes itself).
+  if (!pendingBegin_ && running_ == 0) {
     ExecOwn(QStringLiteral("SAVEPOINT qv_atomic_%1").arg(id));
     materialized_ = id;
   }
@@ -1461,10 +1467,12 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     if (packed && !p.tr.dml) {
       result.packed = std::make_shared<RowBlock>(ncol);
       PackedRows rows{*result.packed};
+      Running running(*this);
       count = readRows(st, result.columns, decided, rows, rc);
     } else {
       if (!owned) result.rows.reserve(p.lastRowCount);
       VariantRows rows{result.rows, {}};
+      Running running(*this);
       count = readRows(st, result.columns, decided, rows, rc);
     }
     if (!owned) p.lastRowCount = count;
@@ -1482,7 +1490,11 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
           result.outputs.push_back({p.tr.returningInto[i], result.rows.front()[size_t(i)], true});
     }
   } else {
-    int rc = sqlite3_step(st);
+    int rc;
+    {
+      Running running(*this);
+      rc = sqlite3_step(st);
+    }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));

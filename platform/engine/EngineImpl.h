@@ -39,6 +39,7 @@ struct Prepared {
   // Whether it writes a table with row hooks, as of a registry's generation.
   int hookGeneration = -1;
   bool hooked = false;
+  bool cppHooked = false;  // one of them has only a C++ body (the server refuses it)
   ~Prepared();
 };
 
@@ -195,6 +196,13 @@ class SessionImpl final : public SessionCore {
     std::lock_guard<std::recursive_mutex> lock;
     int& depth;
   };
+  // While alive, a statement of this session is being stepped: a routine or
+  // row hook it calls runs its SQL nested inside it.
+  struct Running {
+    explicit Running(SessionImpl& s) : n(s.running_) { ++n; }
+    ~Running() { --n; }
+    int& n;
+  };
   // A budget of work per top-level statement (SQLite steps in thousands plus
   // interpreted PL/SQL statements); past it the statement is cancelled with
   // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
@@ -250,6 +258,7 @@ class SessionImpl final : public SessionCore {
   std::map<int, std::pair<int, QStringList>> hookColumns_;
   std::set<int> tableFunctions_;  // routines whose module this connection knows
   int depth_ = 0;
+  int running_ = 0;  // statements being stepped (see Running)
   int savepoints_ = 0;
   bool explicit_ = false;
   std::atomic<unsigned long long> ended_{0};

@@ -1,11 +1,13 @@
 // Building a new ERP database: the schema files (embedded resources, so the
-// binaries work from any folder) and the role the plug-in enables on connect.
+// binaries work from any folder), the role the plug-in enables on connect and,
+// on a server, the routines defined in SQL.
 
 #include <QDir>
 #include <QFile>
 
-#include "platform/engine/Engine.h"
+#include "platform/engine/EngineImpl.h"
 #include "platform/engine/pg/PgDatabase.h"
+#include "platform/engine/pg/PgRoutines.h"
 #include "platform/rtl/Paths.h"
 
 namespace engine {
@@ -29,6 +31,9 @@ void Database::Initialize(const std::shared_ptr<Database>& db) {
     }
   }
   db->CreateRole(QStringLiteral("KESTO_USER"), LibrarySettings::Value(QString::fromLatin1(kRolePasswordSetting)));
+  // On a server: the routines defined in SQL as its own functions and
+  // triggers (the file runs them in the engine), on the schema just built.
+  if (auto* core = dynamic_cast<SessionCore*>(session.get())) pg::InstallServerRoutines(*db, *core);
   session->Close();
 }
 

@@ -217,6 +217,12 @@ bool aggregatesRows(const Expr& e) {
 Translator::Translator(Context ctx) : ctx_(std::move(ctx)) {}
 
 QString Translator::bind(const QString& name) {
+  if (ctx_.bindText) {
+    ColumnKind kind;
+    const QString text = ctx_.bindText(name, &kind);
+    if (text.isEmpty()) throw OracleError(1006, QStringLiteral("bind variable does not exist: :%1").arg(name));
+    return text;
+  }
   const QChar mark = pg() ? u'$' : u'?';
   auto it = bindIndex_.find(name);
   if (it != bindIndex_.end()) return mark + QString::number(it.value());
@@ -306,6 +312,12 @@ ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
       return ColumnKind::Text;
     case EK::DateLit:
       return ColumnKind::DateTime;
+    case EK::Bind:
+      if (ctx_.bindText) {
+        ColumnKind kind = ColumnKind::Text;
+        if (!ctx_.bindText(e.text, &kind).isEmpty()) return kind;
+      }
+      break;
     case EK::Name: {
       if (e.parts.size() == 1 && (e.parts[0] == u"SYSDATE" || e.parts[0] == u"CURRENT_DATE" ||
                                   e.parts[0] == u"SYSTIMESTAMP"))
@@ -648,12 +660,47 @@ QString Translator::name(const Expr& e, Scope& scope) {
   throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(p.join(QStringLiteral("\".\""))));
 }
 
+QString Translator::serverCall(const RoutineDef& def, const Expr& call, Scope& scope) {
+  const std::vector<size_t> mapped = def.MapArguments(call.argNames, call.args.size(), 6553);
+  // Every argument in its parameter's type (Oracle's conversions first), a
+  // parameter left out its default, so the server's one signature takes them.
+  QStringList values;
+  for (const RoutineParam& p : def.params) {
+    const ColumnKind kind = KindOfType(p.type);
+    QString value = QStringLiteral("NULL");
+    const Variant& d = p.defaultValue;
+    if (p.hasDefault && !d.IsClear()) {
+      if (d.Type() == VarType::Date) value = QStringLiteral("TIMESTAMP '%1'").arg(ora::Iso(d.AsDateTime()));
+      else if (d.IsNumeric()) value = lit(ora::ToText(d, NlsSettings()));
+      else value = lit(d.AsString());
+    }
+    values << QStringLiteral("CAST(%1 AS %2)").arg(value, ServerValueType(kind));
+  }
+  for (size_t i = 0; i < call.args.size(); ++i) {
+    const ColumnKind kind = KindOfType(def.params[mapped[i]].type);
+    values[int(mapped[i])] = QStringLiteral("CAST(%1 AS %2)").arg(coerce(*call.args[i], scope, kind), ServerValueType(kind));
+  }
+  out_.callsServerRoutines = true;
+  if (out_.target.isEmpty()) out_.target = def.name;
+  TableInfo routine;
+  routine.key = def.name;
+  return tableSql(routine) + u'(' + values.join(QStringLiteral(", ")) + u')';
+}
+
 QString Translator::call(int id, const Expr& e, Scope& scope) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.function)
     throw OracleError(904, QStringLiteral("\"%1\": invalid identifier (a procedure is no function)").arg(def.name));
-  // The engine's routines run in the engine: the server cannot call them back.
-  if (pg()) throw OracleError(3001, QStringLiteral("unimplemented feature: %1 in SQL on the server storage").arg(def.name));
+  if (pg()) {
+    // A routine in C++ runs in the engine: the server cannot call it back.
+    // One defined in SQL is the server's own function.
+    if (!def.sqlDefined)
+      throw OracleError(3001, QStringLiteral("unimplemented feature: %1 in SQL on the server storage").arg(def.name));
+    if (def.IsTableFunction())
+      throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
+    out_.callsRoutines = true;
+    return serverCall(def, e, scope);
+  }
   std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6553);
   // Parameters left out take their defaults in the routine call.
   QStringList list{QString::number(id)};
@@ -671,12 +718,8 @@ QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
   if (id < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(f.parts.join(u'.')));
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.IsTableFunction()) throw notRows();
-  if (pg()) throw OracleError(3001, QStringLiteral("unimplemented feature: TABLE(%1) on the server storage").arg(def.name));
-  std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
-  // Parameters left out take their defaults in the call, as a function's do.
-  QStringList args;
-  for (size_t k = 0; k < def.params.size(); ++k) args << QStringLiteral("NULL");
-  for (size_t i = 0; i < f.args.size(); ++i) args[int(mapped[i])] = expr(*f.args[i], scope);
+  if (pg() && !def.sqlDefined)
+    throw OracleError(3001, QStringLiteral("unimplemented feature: TABLE(%1) on the server storage").arg(def.name));
   auto info = std::make_shared<TableInfo>();
   info->key = def.name;
   for (const auto& c : def.columns) {
@@ -687,6 +730,13 @@ QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
     info->columns.push_back(col);
   }
   src.info = info;
+  // On the server: the server's function of the same name, read as a table.
+  if (pg()) return serverCall(def, f, scope);
+  std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
+  // Parameters left out take their defaults in the call, as a function's do.
+  QStringList args;
+  for (size_t k = 0; k < def.params.size(); ++k) args << QStringLiteral("NULL");
+  for (size_t i = 0; i < f.args.size(); ++i) args[int(mapped[i])] = expr(*f.args[i], scope);
   if (std::find(out_.tableFunctions.begin(), out_.tableFunctions.end(), id) == out_.tableFunctions.end())
     out_.tableFunctions.push_back(id);
   return Quote(ora::TableFunctionModule(id)) + u'(' + args.join(QStringLiteral(", ")) + u')';
@@ -1023,6 +1073,7 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     sqlText = Quote(r.name[0]) + QStringLiteral(" AS ") + src.alias;
   } else {
     src.info = resolveTable(r.name);
+    if (src.info->view) out_.readsViews = true;
     if (out_.forUpdate && out_.target.isEmpty()) out_.target = src.info->key;
     src.alias = Quote(r.alias.isEmpty() ? r.name.back() : r.alias);
     sqlText = tableSql(*src.info) + QStringLiteral(" AS ") + src.alias;
@@ -1610,6 +1661,20 @@ QString Translator::lit(const QString& s) {
   return u'\'' + q + u'\'';
 }
 
+QString ServerValueType(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Text:
+    case ColumnKind::Memo:
+      return QStringLiteral("text");
+    case ColumnKind::DateTime:
+      return QStringLiteral("timestamp");
+    case ColumnKind::Blob:
+      return QStringLiteral("bytea");
+    default:
+      return QStringLiteral("numeric");
+  }
+}
+
 QString Translator::sysdate() { return ctx_.stored ? lib("ora_sysdate()") : bind(SysdateParam()); }
 QString Translator::user() { return ctx_.stored ? lib("ora_user()") : bind(UserParam()); }
 
@@ -1849,6 +1914,15 @@ QString Translator::pgExpr(const Expr& e, Scope& scope, bool* handled) {
     }
     case EK::Cast:
       return pgCast(e, scope);
+    case EK::IsNull: {
+      // A bind tested on its own (an optional filter, :X IS NULL OR ...):
+      // NULL goes untyped, and IS NULL tells the server no type for it.
+      const Expr& x = *e.args[0];
+      bool known;
+      hint(x, scope, &known);
+      if (x.kind != EK::Bind || known) break;
+      return QStringLiteral("CAST(%1 AS text) IS %2NULL").arg(expr(x, scope), e.negated ? QStringLiteral("NOT ") : QString());
+    }
     case EK::Extract: {
       const QString field = e.text.toUpper();
       if (field != u"YEAR" && field != u"MONTH" && field != u"DAY" && field != u"HOUR" && field != u"MINUTE" && field != u"SECOND")

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+struct RoutineDef;
+
 // The SQL the translator writes: SQLite's (the embedded file) or PostgreSQL's
 // (a database server).
 enum class Dialect { Sqlite, Postgres };
@@ -41,6 +43,11 @@ struct Translation {
   bool query = false;
   bool dml = false;
   bool callsRoutines = false;     // needs a savepoint: routines may write
+  // Calls a routine the server keeps (a SQL-defined function or table
+  // function): its SYSDATE is the session's setting qv.sysdate, which the
+  // session sets to the statement's time.
+  bool callsServerRoutines = false;
+  bool readsViews = false;  // and so does a view's query the server keeps
   bool forUpdate = false;         // SELECT ... FOR UPDATE: takes the write lock
   // SELECT ... FOR UPDATE WAIT n: the seconds to wait for a row lock (-1 as
   // long as it takes, 0 NOWAIT). The server's SQL has NOWAIT itself; a wait of
@@ -69,6 +76,10 @@ class Translator {
     std::function<QString(const QStringList& parts)> variable;
     // PL/SQL: the declared type of such a variable (BINARY_DOUBLE, ...), or empty.
     std::function<QString(const QStringList& parts)> variableType;
+    // The body of a routine the server keeps (pg/PgRoutines): the SQL
+    // standing for each bind (a function's "$n", a trigger's NEW."X") and
+    // its kind; empty for a bind the body does not have (ORA-01006).
+    std::function<QString(const QString& name, ColumnKind* kind)> bindText;
   };
   explicit Translator(Context ctx);
 
@@ -111,6 +122,9 @@ class Translator {
   QString name(const sql::Expr& e, Scope& scope);
   QString func(const sql::Expr& e, Scope& scope);
   QString call(int id, const sql::Expr& e, Scope& scope);
+  // The server's call of a routine defined in SQL (its function, which a
+  // table function's FROM reads as a table).
+  QString serverCall(const RoutineDef& def, const sql::Expr& call, Scope& scope);
   QString bind(const QString& name);
   QString over(const sql::Over& o, Scope& scope);
   QString orderBy(const std::vector<sql::OrderItem>& items, Scope& scope);
@@ -167,6 +181,10 @@ class Translator {
   void collectQuotedAliases(const sql::Select& s);
   void checkQuoted(const sql::Expr& e, Scope& scope);
 };
+
+// The server's type of a routine's parameter or result of the kind (a
+// function's signature and the casts of the arguments that call it agree).
+QString ServerValueType(ColumnKind kind);
 
 // Quotes an identifier (SQLite and PostgreSQL alike).
 QString Quote(const QString& ident);

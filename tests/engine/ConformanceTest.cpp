@@ -20,6 +20,7 @@
 
 #include "CaseBinds.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/Routines.h"
 #include "support/ErpTestDatabase.h"
 #include "support/PgTestServer.h"
 #include "support/test_support.h"
@@ -63,14 +64,19 @@ struct Pending {
   const char* cause;
 };
 const Pending kPending[] = {
-    // The engine's stored routines (C++ in the client) called in SQL: the
-    // server cannot call back into the engine (translator and session: a call
-    // whose arguments need no row could be run by the session before the
-    // statement and sent as a bind).
-    {"Sql", "package functions", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL: ORA-03001 on the server"},
-    {"Sql", "permissions", "dialect + core", "KESTO.PKG_KESTO.GET_NO_INSERT in SQL: ORA-03001 on the server"},
-    {"Blocks", "set_empresa float", "dialect + core", "KESTO.PKG_KESTO.GET_EMPRESA in SQL (the check): ORA-03001 on the server"},
 };
+
+// A function defined in SQL with a default (the erpdb routines have none):
+// KESTO.PKG_TESTE.SAUDACAO(P_NOME, P_SAUDACAO DEFAULT 'Olá').
+const engine::RoutineRegistrar saudacao([](engine::RoutineRegistry& r) {
+  engine::RoutineDef def = engine::SqlFunction(
+      QStringLiteral("KESTO.PKG_TESTE.SAUDACAO"),
+      {{QStringLiteral("P_NOME"), QStringLiteral("VARCHAR2")}, {QStringLiteral("P_SAUDACAO"), QStringLiteral("VARCHAR2")}},
+      QStringLiteral("VARCHAR2"), QStringLiteral("SELECT :P_SAUDACAO || ' ' || :P_NOME FROM DUAL"));
+  def.params[1].hasDefault = true;
+  def.params[1].defaultValue = Variant(QStringLiteral("Olá"));
+  r.Register(def);
+});
 
 // A row of integers one step inside the 64-bit range, in a NUMBER(19) and a
 // NUMBER column.
@@ -254,6 +260,9 @@ const Case kSql[] = {
      "SELECT NVL(KESTO.PKG_KESTO.GET_NO_INSERT, 0) NO_INSERT, NVL(kesto.pkg_kesto.get_NO_UPDATE(), 0) NO_UPDATE FROM DUAL", "",
      "NO_INSERT|NO_UPDATE\n0|0"},
     {"procedure in SQL", "", "SELECT KESTO.PKG_KESTO.SET_EMPRESA(1) FROM DUAL", "", "ERROR: ORA-00904"},
+    {"routine defaults", "",
+     "SELECT KESTO.PKG_TESTE.SAUDACAO('Ana') A, kesto.pkg_teste.saudacao(p_saudacao => 'Oi', p_nome => 12) B FROM DUAL", "",
+     "A|B\nOlá Ana|Oi 12"},
     // (+) outer joins
     {"outer join", "", "SELECT A.ID, B.QTD FROM KESTO.T_A A, KESTO_VEN.T_B B WHERE A.ID = B.A_ID(+) ORDER BY A.ID, B.QTD", "",
      "ID|QTD\n1|5\n1|7\n2|1\n3|"},
@@ -385,6 +394,11 @@ const Case kSql[] = {
     {"null concat", "", "SELECT 'a' || NULL || 'b' A, NULL || NULL B, 'n=' || 1.5 C, 'v' || ID D FROM KESTO.T_A WHERE ID = 1", "",
      "A|B|C|D\nab||n=1.5|v1"},
     {"nulls sort high", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME", "", "NOME\ndois\num\n"},
+    // An optional filter: a NULL bind tested on its own, then compared.
+    {"null bind tested alone", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE (:NOME IS NULL OR NOME = :NOME) AND :ID IS NOT NULL",
+     "nome=null;id=1", "N\n3"},
+    {"bind tested alone", "", "SELECT ID FROM KESTO.T_A WHERE (:NOME IS NULL OR NOME = :NOME) AND (:ID IS NULL OR ID = :ID)",
+     "nome='um';id=null", "ID\n1"},
     {"nulls first desc", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME DESC", "", "NOME\n\num\ndois"},
     {"like case sensitive", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME LIKE 'U%'", "", "N\n0"},
     {"text compared with number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = '1'", "", "NOME\num"},
@@ -419,6 +433,9 @@ const Case kSql[] = {
     // DDL: views, ALL_USERS, comments
     {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
      "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
+    // A view reads the statement's clock and user, as the statement does.
+    {"view of the clock", "CREATE VIEW KESTO.V_DIAS AS SELECT ID, TRUNC(SYSDATE) - TRUNC(DATA) DIAS, USER U FROM KESTO.T_A",
+     "SELECT ID, DIAS, U FROM KESTO.V_DIAS WHERE DIAS IS NOT NULL ORDER BY ID", "", "ID|DIAS|U\n1|0|QUORVANE\n2|44|QUORVANE"},
     OnServer({"all_users", "", "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID = 101", "", "N\n1",
               "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID > 0", "N\n1"},
              "USER_ID is the server's number of the role (its oid), not the file's count from 101", "N\n0"),

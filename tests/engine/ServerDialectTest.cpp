@@ -19,6 +19,7 @@
 #include "CaseBinds.h"
 #include "platform/engine/Catalog.h"
 #include "platform/engine/OraValue.h"
+#include "platform/engine/Routines.h"
 #include "platform/engine/SqlAst.h"
 #include "platform/engine/Translator.h"
 #include "platform/engine/pg/PgConnection.h"
@@ -30,6 +31,17 @@ using namespace engine;
 using engine::pg::PgConnection;
 using engine::pg::PgParam;
 using engine::pg::PgResult;
+
+// A function with only a C++ body (the table function KESTO.PKG_TESTE.LINHAS
+// is another, TableFunctionTest's).
+const RoutineRegistrar cppRoutine([](RoutineRegistry& r) {
+  RoutineDef def;
+  def.name = QStringLiteral("KESTO.PKG_TESTE.EM_CPP");
+  def.params = {RoutineParam{QStringLiteral("P_X")}};
+  def.function = true;
+  def.body = [](Session&, std::vector<Variant>& a) { return a[0]; };
+  r.Register(def);
+});
 
 // The schema the cases read: the conformance fixture's tables on the server,
 // as the server storage makes them (quoted upper-case names, the hidden ROWID).
@@ -458,14 +470,26 @@ TEST_F(ServerDialect, Forms) {
   t = translate("SELECT ID FROM KESTO.T_A FOR UPDATE WAIT 5");
   EXPECT_EQ(t.lockWait, 5);
   EXPECT_TRUE(t.sql.endsWith(QLatin1String(" FOR UPDATE"))) << t.sql.toStdString();
-  // The engine's routines (and its table functions) have no server form yet.
-  for (const char* routine : {"SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL", "SELECT * FROM TABLE(KESTO.PKG_TESTE.LINHAS(3))"}) {
+  // A routine defined in SQL is the server's function of the same name, its
+  // arguments in the parameters' types (text read as a number with Oracle's
+  // reading); a table function's rows are the function's, read as a table.
+  t = translate("SELECT KESTO.PKG_KESTO.GET_EMPRESA E, KESTO_FRO.DESCRICAO_EQUIPAMENTO('7') D FROM DUAL");
+  EXPECT_TRUE(t.callsServerRoutines);
+  EXPECT_TRUE(t.sql.contains(QLatin1String("\"KESTO\".\"PKG_KESTO.GET_EMPRESA\"()"))) << t.sql.toStdString();
+  EXPECT_TRUE(t.sql.contains(QLatin1String("\"KESTO_FRO\".\"DESCRICAO_EQUIPAMENTO\"(CAST(\"QV_ORA\".ora_to_number('7') AS numeric))")))
+      << t.sql.toStdString();
+  t = translate("SELECT D.CODIGO_MATERIAL FROM TABLE(KESTO_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(7)) D");
+  EXPECT_TRUE(t.sql.contains(QLatin1String("FROM \"KESTO_MAT\".\"PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA\"(CAST(7 AS numeric)) AS \"D\"")))
+      << t.sql.toStdString();
+  // One with only a C++ body runs in the engine, which the server cannot call
+  // back from inside its statements.
+  for (const char* routine : {"SELECT KESTO.PKG_TESTE.EM_CPP(1) FROM DUAL", "SELECT * FROM TABLE(KESTO.PKG_TESTE.LINHAS(3))"}) {
     try {
       translate(routine);
       ADD_FAILURE() << routine << " translated";
     } catch (const OracleError& e) {
       EXPECT_EQ(e.Code(), 3001) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(QLatin1String("KESTO.PKG_"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QLatin1String("KESTO.PKG_TESTE."))) << e.Message().toStdString();
     }
   }
 }

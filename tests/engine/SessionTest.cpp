@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "support/ErpTestDatabase.h"
+#include "support/PgTestServer.h"
 
 using engine::Result;
 using testsupport::ErpTestDatabase;
@@ -212,8 +213,13 @@ TEST(Session, HandlesAndOwners) {
   }
 }
 
-TEST(Session, RoutinesCanBeMadeToFail) {
-  ErpTestDatabase erp;
+// On both storages: a procedure a block calls (run by the engine on either)
+// and a getter SQL calls (on a server the server's own function).
+class RoutineFailures : public ::testing::TestWithParam<testsupport::ErpStorage> {};
+
+TEST_P(RoutineFailures, RoutinesCanBeMadeToFail) {
+  if (GetParam() == testsupport::ErpStorage::Server) QV_REQUIRE_PG_SERVER();
+  ErpTestDatabase erp(GetParam());
   erp.db->SetRoutineFailure(QStringLiteral("KESTO.PKG_KESTO.SET_EMPRESA"), QStringLiteral("ORA-20050: Empresa bloqueada"));
   try {
     erp.session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(:empresa); END;"), {{QStringLiteral("empresa"), 1.0}});
@@ -231,6 +237,12 @@ TEST(Session, RoutinesCanBeMadeToFail) {
   erp.db->SetRoutineFailure(QStringLiteral("KESTO.PKG_KESTO.GET_EMPRESA"), QString());
   EXPECT_NO_THROW(erp.session->Execute(QStringLiteral("SELECT KESTO.PKG_KESTO.GET_EMPRESA FROM DUAL")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, RoutineFailures,
+                         ::testing::Values(testsupport::ErpStorage::File, testsupport::ErpStorage::Server),
+                         [](const ::testing::TestParamInfo<testsupport::ErpStorage>& info) {
+                           return std::string(info.param == testsupport::ErpStorage::Server ? "Server" : "File");
+                         });
 
 TEST(Session, SecondConnectionWaitsThenGivesUp) {
   ErpTestDatabase erp;

@@ -1,5 +1,8 @@
 #include "platform/engine/pg/PgDatabase.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDdl.h"
 #include "platform/engine/pg/PgErrors.h"
@@ -69,6 +72,15 @@ void PgDatabase::SetRoutineFailure(const QString& routine, const QString& messag
   std::lock_guard<std::mutex> lock(mu_);
   if (message.isEmpty()) failures_.erase(routine.toUpper());
   else failures_[routine.toUpper()] = message;
+  ++failuresGeneration_;
+}
+
+QByteArray PgDatabase::FailuresSetting() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (failures_.empty()) return {};
+  QJsonObject o;
+  for (const auto& [name, message] : failures_) o.insert(name, message);
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 QString PgDatabase::RoutineFailure(const QString& routine) const {

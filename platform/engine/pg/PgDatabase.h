@@ -58,6 +58,11 @@ class PgDatabase final : public Database {
   const QString& ConnInfo() const { return conninfo_; }
   Catalog& Cat() { return catalog_; }
   QString RoutineFailure(const QString& routine) const;
+  // The failures as the server's routines read them (the setting
+  // kRoutineFailuresSetting, see pg/PgRoutines.h): a JSON object of names and
+  // messages, empty for none. Changes with FailuresGeneration.
+  QByteArray FailuresSetting() const;
+  int FailuresGeneration() const { return failuresGeneration_.load(); }
   // An Oracle user name as the server's role is named: upper case unless quoted.
   static QString ServerUserName(const QString& name);
   // A new server connection as `user` (the administrator when empty); an
@@ -74,6 +79,7 @@ class PgDatabase final : public Database {
   mutable std::mutex mu_;
   std::function<TDateTime()> clock_;
   std::map<QString, QString> failures_;
+  std::atomic<int> failuresGeneration_{0};
   Catalog catalog_;
   std::atomic<int> busyTimeoutMs_{5000};
 };

@@ -12,6 +12,7 @@
 #include "platform/engine/pg/PgDdl.h"
 #include "platform/engine/pg/PgErrors.h"
 #include "platform/engine/pg/PgRoles.h"
+#include "platform/engine/pg/PgRoutines.h"
 
 namespace engine::pg {
 
@@ -321,22 +322,61 @@ void PgSession::forgetSettings() {
   appliedPath_.clear();
   roleKnown_ = false;
   appliedNls_.clear();
+  userApplied_ = false;
+  appliedFailures_ = -1;
+  appliedVariables_ = -1;
+  appliedVars_.clear();
+  appliedClock_.clear();
 }
 
-namespace {
-// The values go as parameters: a date format is the user's text.
-const char* const kNlsCommand =
-    "SELECT set_config('qv.nls_date_format', $1, false), set_config('qv.nls_numeric_characters', $2, false), "
-    "set_config('qv.nls_date_language', $3, false)";
-}  // namespace
-
-bool PgSession::nlsToSend(std::vector<PgParam>& params) {
-  std::vector<QByteArray> values{nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(),
-                                 nls_.dateLanguage.toUtf8()};
-  if (values == appliedNls_) return false;
+bool PgSession::customToSend(bool clock, QByteArray& command, std::vector<PgParam>& params) {
+  // The values go as parameters: a date format is the user's text.
+  std::vector<std::pair<QByteArray, QByteArray>> set;
+  std::vector<QByteArray> nls{nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(),
+                              nls_.dateLanguage.toUtf8()};
+  if (nls != appliedNls_) {
+    set.emplace_back("qv.nls_date_format", nls[0]);
+    set.emplace_back("qv.nls_numeric_characters", nls[1]);
+    set.emplace_back("qv.nls_date_language", nls[2]);
+    appliedNls_ = std::move(nls);
+  }
+  if (!userApplied_) {
+    set.emplace_back("qv.user_name", user_.toUtf8());
+    userApplied_ = true;
+  }
+  if (const int g = db_->FailuresGeneration(); g != appliedFailures_) {
+    set.emplace_back(kRoutineFailuresSetting, db_->FailuresSetting());
+    appliedFailures_ = g;
+  }
+  const RoutineRegistry& registry = RoutineRegistry::Instance();
+  if (const int g = registry.VariablesGeneration(); g != appliedVariables_ || varsChanged_ != variablesSent_) {
+    for (const auto& [variable, type] : registry.GetterVariables()) {
+      const QByteArray name = PackageVariableSetting(variable);
+      const QByteArray value = SettingText(PackageVariable(variable));
+      auto it = appliedVars_.find(name);
+      if (it != appliedVars_.end() && it->second == value) continue;
+      appliedVars_[name] = value;
+      set.emplace_back(name, value);
+    }
+    appliedVariables_ = g;
+    variablesSent_ = varsChanged_;
+  }
+  if (clock) {
+    const QByteArray now = ora::Iso(StatementTime()).toUtf8();
+    if (now != appliedClock_) {
+      set.emplace_back("qv.sysdate", now);
+      appliedClock_ = now;
+    }
+  }
+  if (set.empty()) return false;
+  QStringList calls;
   params.clear();
-  for (const QByteArray& v : values) params.push_back(PgParam{oid::Text, false, false, v});
-  appliedNls_ = std::move(values);
+  for (const auto& [name, value] : set) {
+    calls << QStringLiteral("set_config($%1, $%2, false)").arg(params.size() + 1).arg(params.size() + 2);
+    params.push_back(PgParam{oid::Text, false, false, name});
+    params.push_back(PgParam{oid::Text, false, false, value});
+  }
+  command = (QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "))).toUtf8();
   return true;
 }
 
@@ -366,8 +406,9 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   PgConnection& c = connection();
   PGconn* raw = c.Raw();
   QStringList before = settingsToSend();
-  std::vector<PgParam> nls;
-  const bool sendNls = nlsToSend(nls);
+  std::vector<PgParam> custom;
+  QByteArray customCommand;
+  const bool sendCustom = customToSend(st && st->clock, customCommand, custom);
   if (pendingBegin_) {
     before << QStringLiteral("BEGIN");
     inTx_ = true;
@@ -378,7 +419,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     if (p.atomic > 0) atomicSent_[size_t(p.atomic)] = 1;
   }
   pending_.clear();
-  if (!st && before.isEmpty() && !sendNls && after.isEmpty()) return PgResult();
+  if (!st && before.isEmpty() && !sendCustom && after.isEmpty()) return PgResult();
   const bool savepoint = st && !st->own && inTx_;
   if (savepoint) before << QStringLiteral("SAVEPOINT qv_stmt");
   QStringList tail = after;
@@ -399,7 +440,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   const int nParams = st ? int(st->params.size()) : 0;
 
   // The common case on its own: a statement prepared before, nothing waiting.
-  if (st && before.isEmpty() && !sendNls && tail.isEmpty() && !st->prepare && !st->name.isEmpty()) {
+  if (st && before.isEmpty() && !sendCustom && tail.isEmpty() && !st->prepare && !st->name.isEmpty()) {
     PgResult r(PQexecPrepared(raw, st->name.constData(), nParams, values.data(), lengths.data(), formats.data(), 0));
     if (!r.Ok()) {
       forgetSettings();
@@ -419,15 +460,17 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     sent = sent && PQsendQueryParams(raw, q.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     if (sent) ++commands;
   };
-  if (sendNls) {
-    const char* values[3];
-    int lengths[3];
-    for (size_t i = 0; i < 3; ++i) {
-      values[i] = nls[i].value.constData();
-      lengths[i] = int(nls[i].value.size());
+  if (sendCustom) {
+    std::vector<const char*> customValues;
+    std::vector<int> customLengths;
+    std::vector<Oid> customTypes;
+    for (const PgParam& p : custom) {
+      customValues.push_back(p.value.constData());
+      customLengths.push_back(int(p.value.size()));
+      customTypes.push_back(p.type);
     }
-    const Oid types[3] = {oid::Text, oid::Text, oid::Text};
-    sent = PQsendQueryParams(raw, kNlsCommand, 3, types, values, lengths, nullptr, 0);
+    sent = PQsendQueryParams(raw, customCommand.constData(), int(custom.size()), customTypes.data(), customValues.data(),
+                             customLengths.data(), nullptr, 0);
     if (sent) ++commands;
   }
   for (const QString& q : before) sendSimple(q);
@@ -570,12 +613,15 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   // What runs on the client per row has no server form yet: a clear refusal,
   // never a result without it.
   if (!p.tr.tableFunctions.empty()) notOnServer(QStringLiteral("table functions"));
+  // A table's hooks defined in SQL are the server's triggers; one with only
+  // a C++ body cannot run there.
   const RoutineRegistry& registry = RoutineRegistry::Instance();
   if (const int g = registry.RowHookGeneration(); p.hookGeneration != g) {
     p.hooked = p.tr.dml && registry.HasRowHooks(p.tr.target);
+    p.cppHooked = p.hooked && registry.HasCppRowHooks(p.tr.target);
     p.hookGeneration = g;
   }
-  if (p.hooked) notOnServer(QStringLiteral("row hooks of %1").arg(p.tr.target));
+  if (p.cppHooked) notOnServer(QStringLiteral("row hooks of %1").arg(p.tr.target));
   auto* kept = static_cast<ServerStatement*>(p.server.get());
   if (!kept) {
     if (p.tr.callsRoutines && p.tr.sql.contains(QLatin1String("ora_call(")))
@@ -588,6 +634,9 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
 
   Send st;
   st.sql = kept->sql;
+  // The server's routines, triggers and views it runs read SYSDATE from
+  // qv.sysdate: the statement's time, as its own SYSDATE.
+  st.clock = p.tr.callsServerRoutines || p.tr.readsViews || p.hooked;
   st.params.reserve(size_t(p.tr.params.size()));
   for (const QString& name : p.tr.params) {
     if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
@@ -785,7 +834,11 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
     sql::Stmt st;
     st.kind = sql::SK::Select;
     st.select = sql::SelectP(sql::SelectP(), const_cast<sql::Select*>(&q));  // borrowed for the translation
-    Translator t(TranslatorContext({}));
+    // A view's query is kept by the server: no binds, its SYSDATE and USER
+    // the session's settings (sent with each statement that reads a view).
+    Translator::Context c = TranslatorContext({});
+    c.stored = true;
+    Translator t(c);
     Translation tr = t.Statement(st);
     if (!tr.params.isEmpty()) throw OracleError(1027, QStringLiteral("bind variables not allowed for data definition operations"));
     return tr.sql;
@@ -793,10 +846,11 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
   const QStringList commands = ServerDdl(s, ctx) + RolePasswordStatements(s);
   // One server transaction (the server's DDL is transactional): a failure
   // leaves nothing of the statement.
-  std::vector<PgParam> nls;
-  if (nlsToSend(nls)) {
+  std::vector<PgParam> custom;
+  QByteArray customCommand;
+  if (customToSend(false, customCommand, custom)) {
     // A query of the statement (CREATE TABLE ... AS SELECT) converts with them.
-    PgResult set = c.ExecParams(QString::fromLatin1(kNlsCommand), nls);
+    PgResult set = c.ExecParams(QString::fromUtf8(customCommand), custom);
     if (!set.Ok()) {
       forgetSettings();
       if (isLost(set)) lost(set.Message());
@@ -1176,6 +1230,7 @@ Variant PgSession::PackageVariable(const QString& name) const {
 void PgSession::SetPackageVariable(const QString& name, const Variant& value) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   packageVars_[name.toUpper()] = value;
+  ++varsChanged_;  // the getters' values go out with the next statement
 }
 NlsSettings PgSession::Nls() const {
   std::lock_guard<std::recursive_mutex> lock(mu_);

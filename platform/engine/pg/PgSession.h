@@ -112,6 +112,7 @@ class PgSession final : public SessionCore {
     QByteArray key;      // text and bind types, for serverStatements_
     bool prepare = false;
     bool own = false;    // the session's own command: no savepoint of its own
+    bool clock = false;  // the server's routines it runs read the statement's time
     std::vector<Oid> types;
     std::vector<PgParam> params;
   };
@@ -135,9 +136,12 @@ class PgSession final : public SessionCore {
   // The commands that bring the connection's settings (lock timeout, schema
   // path, role) to the session's, before anything else of a round trip.
   QStringList settingsToSend();
-  // The session's NLS settings as the function library reads them (qv.nls_*)
-  // when the connection's differ: the values of kNlsCommand's parameters.
-  bool nlsToSend(std::vector<PgParam>& params);
+  // The session's settings the function library and the server's routines
+  // read, where the connection's differ: the NLS settings (qv.nls_*), the
+  // user, the routine failures, the package variables the getters read and,
+  // with `clock`, the statement's time (qv.sysdate). Names and values go as
+  // the parameters of one set_config query; false when nothing differs.
+  bool customToSend(bool clock, QByteArray& command, std::vector<PgParam>& params);
   void forgetSettings();
   // A server transaction that ended: what waited for it goes.
   void transactionEnded(bool committed);
@@ -191,6 +195,13 @@ class PgSession final : public SessionCore {
   QString appliedRole_;
   bool roleKnown_ = false;
   std::vector<QByteArray> appliedNls_;  // empty: unknown
+  bool userApplied_ = false;
+  int appliedFailures_ = -1;            // the database's failures generation sent
+  int appliedVariables_ = -1;           // the registry's getters' generation sent
+  unsigned long long variablesSent_ = ~0ULL;  // varsChanged_ when they were sent
+  unsigned long long varsChanged_ = 0;        // counts SetPackageVariable
+  std::map<QByteArray, QByteArray> appliedVars_;
+  QByteArray appliedClock_;
   QString role_;  // the server role SET ROLE enabled, empty for the login's own
 
   TDateTime stmtTime_ = 0;

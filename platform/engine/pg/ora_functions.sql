@@ -12,8 +12,11 @@
 --   qv.nls_date_language      (default AMERICAN)
 -- USERENV values the translator does not fill itself from
 --   qv.userenv_<name> (e.g. qv.userenv_terminal, qv.userenv_current_schema),
--- and, for the queries the server keeps (views), SYSDATE and USER from
---   qv.sysdate (YYYY-MM-DD HH24:MI:SS) and qv.user_name (else the server's).
+-- and, for the queries the server keeps (views, the engine's routines),
+-- SYSDATE and USER from
+--   qv.sysdate (YYYY-MM-DD HH24:MI:SS) and qv.user_name (else the server's);
+-- the routines' failures asked for in tests from qv.routine_failures and the
+-- package variables their getters read from qv.pkg.<schema.package.name>.
 -- A statement's SYSDATE and USER are its binds otherwise.
 
 CREATE SCHEMA IF NOT EXISTS "QV_ORA";
@@ -34,6 +37,24 @@ LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   PERFORM "QV_ORA".ora_raise(code, message);
   RETURN sample;
+END $$;
+
+-- The failure a test asked of a stored routine (Database::SetRoutineFailure),
+-- which every routine the engine keeps on the server checks first: the
+-- session sends the database's failures as the setting qv.routine_failures,
+-- a JSON object of routine names ("SCHEMA.PKG.NAME") and messages. A message
+-- without its "ORA-nnnnn: " is ORA-20000, as on the embedded file.
+CREATE OR REPLACE FUNCTION "QV_ORA".ora_routine_check(routine text) RETURNS void
+LANGUAGE plpgsql VOLATILE AS $$
+DECLARE
+  failures text := current_setting('qv.routine_failures', true);
+  message text;
+BEGIN
+  IF failures IS NULL OR failures = '' THEN RETURN; END IF;
+  message := failures::jsonb ->> routine;
+  IF message IS NULL THEN RETURN; END IF;
+  IF message !~ '^ORA-[0-9]{5}:' THEN message := 'ORA-20000: ' || message; END IF;
+  RAISE EXCEPTION USING ERRCODE = 'QV000', MESSAGE = message;
 END $$;
 
 -- ------------------------------------------------------------ NLS
