@@ -1,85 +1,52 @@
 #include "hostsim/ErpSession.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <libpq-fe.h>
 
-#include "platform/rtl/Workstation.h"
+#include <QDir>
+#include <QFileInfo>
 
 namespace hostsim {
 
-void RunDemoScripts(engine::Session& admin) {
-  QDir dir(QStringLiteral(":/erpdb/demo"));
-  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("Demo data %1 cannot be read").arg(name));
-    try {
-      admin.ExecuteScript(QString::fromUtf8(f.readAll()));
-    } catch (const Exception& e) {
-      throw EDatabaseError(QStringLiteral("%1: %2").arg(name, e.Message()));
-    }
+bool ServerNameHoldsPassword(const QString& name) {
+  if (!engine::IsServerName(name)) return false;
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), &error);
+  if (!options) {
+    PQfreemem(error);
+    return false;
   }
+  bool secret = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) secret = true;
+  PQconninfoFree(options);
+  return secret;
 }
-
-namespace {
-
-void Build(const std::shared_ptr<engine::Database>& db, const ConnectionOptions& options) {
-  engine::Database::Initialize(db);
-  auto admin = db->ConnectInternal();
-  RunDemoScripts(*admin);
-  // This workstation is the demo's reception station in every company: a
-  // reader that types into the forms, no scale port and no antenna, so the
-  // reception forms open without device messages, and its label printer on
-  // LPT1 (palletizing needs the station's printer). The name is the one the
-  // library looks the station up by.
-  admin->Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
-                                "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID, PORTA_IMPRESSORA_1) "
-                                "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0, 'LPT1' "
-                                "FROM KESTO_FIS.EMPRESA"),
-                 {{QStringLiteral("ESTACAO"), WorkstationName()}});
-  db->CreateUser(options.user, options.password, {QStringLiteral("KESTO_USER")});
-  admin->Execute(QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, PESO_MANUAL, "
-                                "PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO, IMPRIME_RECEPCAO_PRODUTO) "
-                                "VALUES (1, 'Operador de demonstração', :USERNAME, 1, 1, 1, 1)"),
-                 {{QStringLiteral("USERNAME"), options.user.toUpper()}});
-  admin->Close();
-}
-
-// The demo's sample files (a storage warehouse's return file) beside the
-// database, where a person looks for them; one already there is kept as it
-// is, its mode included. Only a copy made here gets a mode: the resource's
-// own is read-only.
-void WriteDemoSamples(const QString& folder) {
-  QDir dir(QStringLiteral(":/erpdb/demo"));
-  for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-    const QString target = QDir(folder).filePath(name);
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
-    if (QFile::copy(dir.filePath(name), target))
-      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-  }
-}
-
-}  // namespace
 
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
+  if (created) *created = false;
+  if (engine::IsServerName(options.database)) {
+    if (ServerNameHoldsPassword(options.database))
+      throw Exception(QStringLiteral("The connection string holds a password: the host's user logs in with its own"));
+    // As the host's user: a station's connection string names no one else who
+    // could log in (and look whether the database holds the ERP's schemas).
+    return engine::Database::OpenAs(options.database, false, options.user, options.password);
+  }
   // An empty file is no database yet: it is built, as a missing one is.
-  const QFileInfo file(options.databaseFile);
+  const QFileInfo file(options.database);
   const bool exists = file.exists() && !(file.isFile() && file.size() == 0);
-  if (created) *created = !exists;
-  if (exists) return engine::Database::Open(options.databaseFile, false);
-  if (options.user.trimmed().isEmpty() || options.password.isEmpty())
-    throw Exception(QStringLiteral("A new database needs a user and a password for its demo operator"));
-  QDir().mkpath(QFileInfo(options.databaseFile).absolutePath());
+  if (exists) return engine::Database::Open(options.database, false);
+  if (created) *created = true;
+  QDir().mkpath(file.absolutePath());
   std::shared_ptr<engine::Database> db;
   try {
-    db = engine::Database::Open(options.databaseFile, true);
-    Build(db, options);
+    db = engine::Database::Open(options.database, true);
+    erpdb::BuildDemoDatabase(db, {options.user, options.password});
   } catch (...) {
     db.reset();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(options.databaseFile + QLatin1String(suffix));
+    erpdb::RemoveDatabaseFile(options.database);
     throw;
   }
-  WriteDemoSamples(QFileInfo(options.databaseFile).absolutePath());
+  erpdb::WriteDemoSamples(file.absolutePath());
   return db;
 }
 
@@ -93,7 +60,7 @@ std::shared_ptr<engine::Session> Login(engine::Database& db, const ConnectionOpt
 
 void WriteConnectionParameters(engine::Session& session, const ConnectionOptions& options) {
   const std::pair<const char*, QString> rows[] = {
-      {"SERVER NAME", options.databaseFile},
+      {"SERVER NAME", options.database},
       {"USER NAME", options.user},
       {"PASSWORD", options.password},
       {"DEFAULT COMPANY", QString::number(options.company)},

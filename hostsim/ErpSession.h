@@ -1,42 +1,52 @@
 #pragma once
-// The host program's side of the ERP database: it opens the embedded database
-// (building the demo database on first run), logs its user in, sets its own
-// session up as the ERP host does, and writes the connection-parameter rows the
-// plug-in reads at the handshake.
+// The host program's side of the ERP database: it opens the database (an
+// embedded file, building the demo database on first run, or a database on a
+// PostgreSQL server, which its administrator built), logs its user in, sets
+// its own session up as the ERP host does, and writes the connection-parameter
+// rows the plug-in reads at the handshake.
 
 #include <QString>
 #include <memory>
 
+#include "erpdb/demo/DemoBuild.h"
 #include "platform/engine/Engine.h"
 
 namespace hostsim {
 
 struct ConnectionOptions {
-  QString databaseFile;  // absolute path
+  // A file's absolute path, or a server's connection string as given
+  // (engine::IsServerName), which holds no password (ServerNameHoldsPassword).
+  QString database;
   QString user;
   QString password;
   int company = 1;
   int language = 1;
 };
 
-// Opens the database file; when it does not exist (or is empty), builds it: the schema and
-// stored routines, the role KESTO_USER with the role password of the settings,
-// the demo data and the user (with the given password) as a demo operator,
-// and writes the demo's sample files (erpdb/demo/*.txt, such as the storage
-// return file retorno_armazenagem_6120.txt) next to it. A build that fails
-// leaves no file behind. `created` tells which happened.
+// Whether a server's connection string carries a password (a URI's
+// "user:secret@", a "password=" keyword or URI parameter). The host refuses
+// one: it would show in the process list and in the SERVER NAME row. False for
+// a file's path and for a text libpq cannot read (opening it then fails).
+bool ServerNameHoldsPassword(const QString& name);
+
+// Opens the database. A file that does not exist (or is empty) is built: the
+// schema and stored routines, the role KESTO_USER with the role password of
+// the settings, the demo data and the user (with the given password) as a
+// demo operator (erpdb::BuildDemoDatabase), and the demo's sample files next
+// to it; a build that fails leaves no file behind. A server's database is
+// never built here: it is opened as the user (a missing one, or one holding
+// no ERP database, is ORA-12154). `created` tells whether a file was built.
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created = nullptr);
 
-// Runs the demo data scripts of erpdb/demo, in file-name order, on an
-// administrator session (the first run's build does it).
-void RunDemoScripts(engine::Session& admin);
+// The demo scripts of erpdb/demo, in file-name order, on an administrator session.
+using erpdb::RunDemoScripts;
 
 // Logs the user in and sets the session's NLS parameters and company.
 std::shared_ptr<engine::Session> Login(engine::Database& db, const ConnectionOptions& options);
 
-// Writes the "*BDE*" rows of kesto.kesto_session: SERVER NAME, USER NAME,
-// PASSWORD, DEFAULT COMPANY and LANGUAGE, in this order. The rows are private
-// to the session (they never reach the database file).
+// Writes the "*BDE*" rows of kesto.kesto_session: SERVER NAME (the database
+// as given), USER NAME, PASSWORD, DEFAULT COMPANY and LANGUAGE, in this order.
+// The rows are private to the session (they never reach the database's storage).
 void WriteConnectionParameters(engine::Session& session, const ConnectionOptions& options);
 
 // How many "*BDE*" rows the session still holds (0 once the handshake read them).

@@ -1,11 +1,14 @@
-// quorvane-host: the ERP host program's stand-in. It opens the embedded ERP
-// database (building the demo database on first run), logs its user in, writes
-// the connection parameters for the plug-in, loads the plug-in beside itself
-// (or the one named on the command line), calls DBSync with its session and
-// offers the entry points from its main window. On exit it calls LibExit.
+// quorvane-host: the ERP host program's stand-in. It opens the ERP database
+// (the embedded file, building the demo database on first run, or a database
+// on a PostgreSQL server), logs its user in, writes the connection parameters
+// for the plug-in, loads the plug-in beside itself (or the one named on the
+// command line), calls DBSync with its session and offers the entry points
+// from its main window. On exit it calls LibExit.
 //
-// The user's password comes from the settings ("host/password", see
-// platform/rtl/Paths.h) or, when none is set, is asked for; it is never printed.
+// The database is --database, else the setting "host/database", else
+// quorvane-demo.db in the working folder. The user's password comes from the
+// settings ("host/password", see platform/rtl/Paths.h) or, when none is set,
+// is asked for; it is never printed, and never part of a connection string.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,8 +78,10 @@ int main(int argc, char** argv) {
   QCommandLineOption smokeOpt(QStringLiteral("smoke"),
                               QStringLiteral("Open the database, run the handshake, check it and exit."));
   QCommandLineOption databaseOpt(QStringLiteral("database"),
-                                 QStringLiteral("The ERP database file (built with demo data when missing)."),
-                                 QStringLiteral("file"), QStringLiteral("quorvane-demo.db"));
+                                 QStringLiteral("The ERP database: a file (built with demo data when missing) or a server's "
+                                                "connection string, postgresql://HOST/DB or \"host=HOST dbname=DB\" "
+                                                "(default: setting host/database, else quorvane-demo.db)."),
+                                 QStringLiteral("file|connection"));
   QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("The database user (default: setting host/user, else QUORVANE)."),
                              QStringLiteral("name"));
   QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("The default company code."),
@@ -99,7 +104,19 @@ int main(int argc, char** argv) {
 
   const bool smoke = parser.isSet(smokeOpt);
   hostsim::ConnectionOptions options;
-  options.databaseFile = QFileInfo(parser.value(databaseOpt)).absoluteFilePath();
+  // The command line wins over the settings.
+  const bool databaseGiven = parser.isSet(databaseOpt);
+  QString database = databaseGiven ? parser.value(databaseOpt) : LibrarySettings::Value(QStringLiteral("host/database"));
+  if (database.trimmed().isEmpty()) database = QStringLiteral("quorvane-demo.db");
+  const bool server = engine::IsServerName(database);
+  if (hostsim::ServerNameHoldsPassword(database))
+    return fail(1, QStringLiteral("%1: the connection string holds a password, which would show in %2the connection "
+                                  "parameters (SERVER NAME); take it out: the host logs in as its user with the password "
+                                  "of the setting host/password, or asks for it")
+                       .arg(databaseGiven ? QStringLiteral("--database") : QStringLiteral("the setting host/database"),
+                            databaseGiven ? QStringLiteral("the process list and in ") : QString()));
+  // A server's connection string stays as given: it is no path.
+  options.database = server ? database : QFileInfo(database).absoluteFilePath();
   options.user = parser.isSet(userOpt) ? parser.value(userOpt)
                                        : LibrarySettings::Value(QStringLiteral("host/user"), QStringLiteral("QUORVANE"));
   if (!toNumber(parser.value(companyOpt), options.company) || options.company < 1)
@@ -124,11 +141,22 @@ int main(int argc, char** argv) {
     db = hostsim::OpenOrCreateDatabase(options, &created);
     session = hostsim::Login(*db, options);
     if (!companyExists(*session, options.company))
-      return fail(1, QStringLiteral("--company %1: the database %2 has no company %1").arg(options.company).arg(options.databaseFile));
+      return fail(1, QStringLiteral("--company %1: the database %2 has no company %1").arg(options.company).arg(options.database));
     hostsim::WriteConnectionParameters(*session, options);
   } catch (const engine::OracleError& e) {
-    QString text = QStringLiteral("%1: %2").arg(options.databaseFile, e.Message());
-    if (e.Code() == 1017 && !created)
+    QString text = QStringLiteral("%1: %2").arg(options.database, e.Message());
+    if (server && e.Code() == 12154)
+      // The host builds only a file: a server's database is its administrator's.
+      text += QStringLiteral("\nThe host does not build a database on a server: its administrator builds it with the "
+                             "console, e.g. quorvane-sql --init --demo %1 --user ADMIN '%2' (ADMIN a role that may make "
+                             "roles and owns the database; %1 the demo operator the host logs in as).")
+                  .arg(options.user.toUpper(), options.database);
+    else if (server && e.Code() == 1017)
+      text += QStringLiteral("\nThe user %1 (--user or the setting host/user) cannot log in to this server with the password "
+                             "given (the setting host/password in %2, or typed): give the user and password the server "
+                             "knows (quorvane-sql --init --demo %1 makes that user).")
+                  .arg(options.user.toUpper(), LibrarySettings::SettingsFile());
+    else if (e.Code() == 1017 && !created)
       // Typically the settings the demo database was built with are gone
       // while the database stayed.
       text += QStringLiteral("\nThe password of %1 (setting host/password in %2) does not open this database: restore the "
@@ -137,9 +165,9 @@ int main(int argc, char** argv) {
                   .arg(options.user.toUpper(), LibrarySettings::SettingsFile());
     return fail(3, text);
   } catch (const Exception& e) {
-    return fail(3, QStringLiteral("%1: %2").arg(options.databaseFile, e.Message()));
+    return fail(3, QStringLiteral("%1: %2").arg(options.database, e.Message()));
   }
-  if (created) std::printf("quorvane-host: demo database built in %s\n", qPrintable(options.databaseFile));
+  if (created) std::printf("quorvane-host: demo database built in %s\n", qPrintable(options.database));
 
   PluginLoader plugin;
   if (!plugin.Load(parser.value(pluginOpt))) return fail(2, plugin.ErrorText());
@@ -157,12 +185,12 @@ int main(int argc, char** argv) {
       rc = fail(4, QStringLiteral("the handshake left %1 parameter rows unread").arg(pending));
     } else {
       std::printf("quorvane-host: handshake done on %s as %s (company %d, language %d)\n",
-                  qPrintable(options.databaseFile), qPrintable(options.user.toUpper()), options.company,
+                  qPrintable(options.database), qPrintable(options.user.toUpper()), options.company,
                   options.language);
     }
   } else {
     MainWindow window(plugin, session, options.company, QStringLiteral("%1 @ %2, empresa %3").arg(options.user.toUpper(),
-                                                                       QDir::toNativeSeparators(options.databaseFile))
+                                                                       server ? options.database : QDir::toNativeSeparators(options.database))
                                   .arg(options.company));
     window.show();
     rc = app.exec();

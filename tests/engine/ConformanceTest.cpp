@@ -64,10 +64,6 @@ struct Pending {
   const char* cause;
 };
 const Pending kPending[] = {
-    // The server's dictionary (ddl/catalog): no ALL_USERS view; its USER_ID
-    // will be the server's (the role's oid), so the case then needs the
-    // server's own answer.
-    {"Sql", "all_users", "ddl", "ALL_USERS: ORA-00942 on the server"},
 };
 
 // A function defined in SQL with a default (the erpdb routines have none):
@@ -428,13 +424,21 @@ const Case kSql[] = {
     {"update subquery", "", "UPDATE KESTO.T_A A SET VALOR = (SELECT SUM(QTD) FROM KESTO_VEN.T_B B WHERE B.A_ID = A.ID)", "",
      "rows=3", "SELECT ID, VALOR FROM KESTO.T_A ORDER BY ID", "ID|VALOR\n1|12\n2|1\n3|"},
     {"returning into bind", "", "UPDATE KESTO.T_A SET VALOR = VALOR * 2 WHERE ID = 3 RETURNING VALOR INTO :V", "", ":V=20"},
+    // A RETURNING value past NUMBER's range fails the statement, and nothing
+    // of it stays, also with no transaction open.
+    {"returning overflow insert", "", "INSERT INTO KESTO_VEN.T_B (ID, QTD) VALUES (13, 9E125) RETURNING QTD * 10 INTO :V", "",
+     "ERROR: ORA-01426", "SELECT COUNT(*) N FROM KESTO_VEN.T_B", "N\n3"},
+    {"returning overflow update", "", "UPDATE KESTO_VEN.T_B SET QTD = 9E125 WHERE ID = 10 RETURNING QTD * 10 INTO :V", "",
+     "ERROR: ORA-01426", "SELECT QTD FROM KESTO_VEN.T_B WHERE ID = 10", "QTD\n5"},
     // DDL: views, ALL_USERS, comments
     {"view", "CREATE VIEW KESTO.V_A AS SELECT ID, NVL(NOME, '?') NOME FROM KESTO.T_A",
      "SELECT NOME FROM KESTO.V_A WHERE ID = 3", "", "NOME\n?"},
     // A view reads the statement's clock and user, as the statement does.
     {"view of the clock", "CREATE VIEW KESTO.V_DIAS AS SELECT ID, TRUNC(SYSDATE) - TRUNC(DATA) DIAS, USER U FROM KESTO.T_A",
      "SELECT ID, DIAS, U FROM KESTO.V_DIAS WHERE DIAS IS NOT NULL ORDER BY ID", "", "ID|DIAS|U\n1|0|QUORVANE\n2|44|QUORVANE"},
-    {"all_users", "", "SELECT USER_ID FROM ALL_USERS WHERE USERNAME = USER", "", "USER_ID\n101"},
+    OnServer({"all_users", "", "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID = 101", "", "N\n1",
+              "SELECT COUNT(*) N FROM ALL_USERS WHERE USERNAME = USER AND USER_ID > 0", "N\n1"},
+             "USER_ID is the server's number of the role (its oid), not the file's count from 101", "N\n0"),
     {"dictionary private", "", "SELECT * FROM SYS.USERS", "", "ERROR: ORA-00942"},
     {"ddl commits", "INSERT INTO KESTO.T_A (ID) VALUES (7)",
      "CREATE TABLE KESTO.T_C (ID NUMBER)", "", "rows=0", "SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},

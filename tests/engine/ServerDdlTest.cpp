@@ -331,14 +331,12 @@ TEST_F(ServerDdl, ErpSchemaReadsAsOnTheFile) {
   engine::pg::PgCatalogSource serverSource(c);
   serverSource.ReadObjects(serverObjects, serverTemps, serverSequences);
 
-  // The file's own dictionary tables (SYS.*) are not the schema's.
-  for (auto it = fileObjects.begin(); it != fileObjects.end();) {
-    if (it.key().startsWith(QLatin1String("SYS."))) it = fileObjects.erase(it);
-    else ++it;
-  }
-  serverObjects.remove(QStringLiteral("SYS.TEMP_TABLES"));
-  serverObjects.remove(QStringLiteral("SYS.DUAL"));
-  serverObjects.remove(QStringLiteral("SYS.ROLE_PASSWORDS"));
+  // Each storage's own dictionary (SYS.*) is not the schema's.
+  for (QHash<QString, int>* objects : {&fileObjects, &serverObjects})
+    for (auto it = objects->begin(); it != objects->end();) {
+      if (it.key().startsWith(QLatin1String("SYS."))) it = objects->erase(it);
+      else ++it;
+    }
   fileSequences.sort();
   serverSequences.sort();
   EXPECT_EQ(serverSequences, fileSequences);

@@ -12,13 +12,18 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <unistd.h>
 
+#include "platform/engine/pg/PgConnection.h"
 #include "platform/host/CertificadoInspecao.h"
 #include "platform/host/entry_points.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Workstation.h"
 #include "support/ErpTestDatabase.h"
+#include "support/PgTestServer.h"
 #include "support/test_support.h"
 #include "ui/UiTestSupport.h"
 #include "platform/ui/Forms.h"
@@ -212,12 +217,49 @@ struct HostProgramRun {
   }
 };
 
-QString writeSettings(const QTemporaryDir& dir, const QByteArray& text) {
-  const QString settings = dir.filePath("quorvane.ini");
-  QFile ini(settings);
-  EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ini.write(text);
-  return settings;
+// Writes a file of the folder anew; its path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(text);
+  return path;
+}
+
+QString writeSettings(const QTemporaryDir& dir, const QByteArray& text) { return writeFile(dir, "quorvane.ini", text); }
+
+// The demo plant as the one build (erpdb::BuildDemoDatabase) leaves it,
+// whichever program ran it, on either storage: the demo data, the operator's
+// FUNCIONARIO row, and this workstation a reception station of every company,
+// without devices.
+void expectDemoPlant(engine::Database& erp, const QString& operatorName) {
+  auto admin = erp.ConnectInternal();
+  const int companies = admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger();
+  EXPECT_GE(companies, 1);
+  EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = :1", {{"1", operatorName}})
+                .rows[0][0]
+                .AsInteger(),
+            1);
+  const engine::Result stations = admin->Execute(
+      "SELECT COUNT(*), MIN(TIPO_LEITOR), MAX(PORTA), MAX(UTILIZA_RFID) FROM KESTO_PCP.PARAMETRO_BALANCA "
+      "WHERE ESTACAO = :1",
+      {{"1", WorkstationName()}});
+  EXPECT_EQ(stations.rows[0][0].AsInteger(), companies);
+  EXPECT_EQ(stations.rows[0][1].AsString(), "L");
+  EXPECT_TRUE(stations.rows[0][2].IsNull());
+  EXPECT_EQ(stations.rows[0][3].AsInteger(), 0);
+  admin->Close();
+}
+
+// No file of the folder whose name starts with `prefix` (a database and its
+// journals) holds any of the secrets.
+void expectNoSecretsIn(const QString& folder, const QString& prefix, const QList<QByteArray>& secrets) {
+  for (const QString& file : QDir(folder).entryList({prefix + u'*'}, QDir::Files)) {
+    QFile f(QDir(folder).filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    for (const QByteArray& secret : secrets) EXPECT_FALSE(bytes.contains(secret)) << file.toStdString();
+  }
 }
 
 // The host program on a database it builds itself, then opens again.
@@ -238,29 +280,8 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
   EXPECT_TRUE(out.contains("handshake done"));
 
   // The demo data and the demo operator are there; no password reached the file.
-  auto erp = engine::Database::Open(db, false);
-  auto admin = erp->ConnectInternal();
-  EXPECT_GE(admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger(), 1);
-  EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = 'OPERADOR'").rows[0][0].AsInteger(), 1);
-  // This workstation is a reception station of every company, without devices.
-  const engine::Result stations = admin->Execute(
-      "SELECT COUNT(*), MIN(TIPO_LEITOR), MAX(PORTA), MAX(UTILIZA_RFID) FROM KESTO_PCP.PARAMETRO_BALANCA "
-      "WHERE ESTACAO = :1",
-      {{"1", WorkstationName()}});
-  EXPECT_EQ(stations.rows[0][0].AsInteger(),
-            admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger());
-  EXPECT_EQ(stations.rows[0][1].AsString(), "L");
-  EXPECT_TRUE(stations.rows[0][2].IsNull());
-  EXPECT_EQ(stations.rows[0][3].AsInteger(), 0);
-  admin->Close();
-  erp.reset();
-  for (const QString& file : QDir(dir.path()).entryList({"demo.db*"})) {
-    QFile f(dir.filePath(file));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    EXPECT_FALSE(bytes.contains("host-pw-9203")) << file.toStdString();
-    EXPECT_FALSE(bytes.contains("role-pw-4471")) << file.toStdString();
-  }
+  expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR");
+  expectNoSecretsIn(dir.path(), "demo.db", {"host-pw-9203", "role-pw-4471"});
 
   // A wrong password (settings other than those the database was built with)
   // is refused clearly, says what to do, and is not echoed.
@@ -278,12 +299,7 @@ TEST(HostProgram, TheDemoFolderGetsOnlyTheDatabaseAndItsSample) {
   QTemporaryDir dir, demo;
   const QString settings =
       writeSettings(dir, "[database]\nrole_password=role-pw-7\n\n[host]\nuser=OPERADOR\npassword=host-pw-7\n");
-  const QString amostra = demo.filePath("retorno_armazenagem_6120.txt");
-  {
-    QFile f(amostra);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("meu arquivo");
-  }
+  const QString amostra = writeFile(demo, "retorno_armazenagem_6120.txt", "meu arquivo");
   ASSERT_TRUE(QFile::setPermissions(amostra, QFile::ReadOwner | QFile::WriteOwner));
   QByteArray out, err;
   ASSERT_EQ((HostProgramRun{settings, true, QString()}({"--smoke", "--database", demo.filePath("demo.db")}, &out, &err)), 0)
@@ -327,6 +343,210 @@ TEST(HostProgram, RefusesUnusableOptionsAndRunsWithoutADisplay) {
     EXPECT_TRUE(err.contains(r.says)) << r.args.join(' ').toStdString() << ": " << err.toStdString();
     EXPECT_FALSE(out.contains("handshake done")) << r.args.join(' ').toStdString();
   }
+}
+
+// The console with --demo builds the plant the host builds on its first run:
+// the host then opens the file as it stands. Names and passwords it cannot
+// use are refused before anything is made, and a build that fails leaves no
+// file.
+TEST(DemoConsole, BuildsTheHostsDemoDatabaseInAFile) {
+  QTemporaryDir dir;
+  const QString settings =
+      writeSettings(dir, "[database]\nrole_password=role-pw-52\n\n[host]\nuser=OPERADOR\npassword=host-pw-52\n");
+  const QString secret = writeFile(dir, "operador.pw", "host-pw-52\n");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QUORVANE_SETTINGS", settings);
+  env.remove("QUORVANE_SQL_DEMO_PASSWORD");
+  QTemporaryDir plant;
+  const QString db = plant.filePath("demo.db");
+  const QStringList demo{"--init", "--demo", "operador", "--demo-password-file", secret, db};
+
+  QProcessEnvironment longStation = env;
+  longStation.insert("ClientName", QString(61, u'E'));  // past the station column's 60 characters
+  const struct {
+    QStringList args;
+    QProcessEnvironment env;
+    int status;
+    const char* says;
+  } refused[] = {
+      {{"--demo", "operador", "--demo-password-file", secret, db}, env, 2, "give --init"},
+      {{"--init", "--demo", "operador/host-pw-52", db}, env, 2, "takes the name alone"},
+      {{"--init", "--demo-password-file", secret, db}, env, 2, "usage"},
+      {{"--init", "--demo", "o'perador", "--demo-password-file", secret, db}, env, 1, "plain database name"},
+      // A user the database has already (the role): the build stops at the operator.
+      {{"--init", "--demo", "kesto_user", "--demo-password-file", secret, db}, env, 1, "ORA-01920"},
+      // The station's row cannot be written: the plant's transaction goes.
+      {demo, longStation, 1, "ORA-12899"},
+  };
+  for (const auto& r : refused) {
+    const testsupport::ConsoleRun run = testsupport::RunConsole(r.args, "", r.env);
+    SCOPED_TRACE(r.args.join(' ').toStdString());
+    EXPECT_EQ(run.status, r.status) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(r.says) || run.err.contains(r.says)) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("host-pw-52") || run.err.contains("host-pw-52"));
+    EXPECT_EQ(QDir(plant.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+  }
+  // Without a password source and without a terminal to ask on (setsid, of
+  // util-linux, starts it in a session of its own).
+  const QString setsid = QStandardPaths::findExecutable("setsid");
+  ASSERT_FALSE(setsid.isEmpty()) << "setsid (util-linux) is not on PATH";
+  const testsupport::ConsoleRun none =
+      testsupport::RunCommand({setsid, "-w", testsupport::ConsolePath(), "--init", "--demo", "operador", db}, "", env);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.out.contains("no password for the demo operator OPERADOR")) << none.out.toStdString();
+  EXPECT_FALSE(QFile::exists(db));
+
+  const testsupport::ConsoleRun built = testsupport::RunConsole(demo, "", env);
+  ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+  EXPECT_EQ(built.out, QString());
+  EXPECT_TRUE(QFile::exists(plant.filePath("retorno_armazenagem_6120.txt")));
+  expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR");
+  expectNoSecretsIn(plant.path(), "demo.db", {"host-pw-52", "role-pw-52"});
+
+  QByteArray out, err;
+  ASSERT_EQ((HostProgramRun{settings, true, QString()}({"--smoke", "--database", db}, &out, &err)), 0) << err.toStdString();
+  EXPECT_FALSE(out.contains("demo database built")) << out.toStdString();
+  EXPECT_TRUE(out.contains("handshake done on " + db.toUtf8() + " as OPERADOR")) << out.toStdString();
+}
+
+// A login role of the whole test server, taken away when the test ends (the
+// server's users outlive its databases).
+struct ServerUser {
+  explicit ServerUser(const QString& prefix) {
+    static int made = 0;
+    name = QStringLiteral("%1_%2_%3").arg(prefix).arg(::getpid()).arg(++made);
+  }
+  ~ServerUser() {
+    QString error;
+    if (auto c = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error))
+      c->Exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name));
+  }
+  QString name;
+};
+
+// A plant's stations on a server database: its administrator builds it with
+// the console (--init --demo), and the host, given a station's connection
+// string (no user, no password in it) by --database or by the setting
+// host/database, logs in as its own user and runs the handshake there.
+TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
+  QV_REQUIRE_PG_SERVER();
+  testsupport::PgTestDatabase pg, missing;
+  ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
+  ASSERT_TRUE(missing.Ok() && missing.Drop()) << missing.Error().toStdString();
+  const ServerUser op("QV_OPERADOR");
+  QTemporaryDir dir, work;
+  const QString station = testsupport::PgStationConnectionString(pg.ConnectionString());
+  const QString settings = writeSettings(dir, "[database]\nrole_password=role-pw-61\n\n[host]\nuser=" + op.name.toUtf8() +
+                                                  "\npassword=host-pw-61\ndatabase=" + station.toUtf8() + "\n");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QUORVANE_SETTINGS", settings);
+  env.insert("QUORVANE_SQL_DEMO_PASSWORD", "host-pw-61");
+  const testsupport::ConsoleRun built =
+      testsupport::RunConsole({"--init", "--demo", op.name, pg.ConnectionString()}, "", env);
+  ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+  expectDemoPlant(*engine::Database::Open(pg.ConnectionString(), false), op.name);
+
+  const HostProgramRun run{settings, true, work.path()};
+  QByteArray out, err;
+  ASSERT_EQ(run({"--smoke"}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("handshake done on " + station.toUtf8() + " as " + op.name.toUtf8() + " (company 1, language 1)"))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains("demo database built"));
+  // The command line wins over the setting.
+  const QString gone = testsupport::PgStationConnectionString(missing.ConnectionString());
+  writeSettings(dir, "[host]\nuser=" + op.name.toUtf8() + "\npassword=host-pw-61\ndatabase=" + gone.toUtf8() + "\n");
+  ASSERT_EQ(run({"--smoke", "--database", station, "--company", "2"}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("as " + op.name.toUtf8() + " (company 2, language 1)")) << out.toStdString();
+  EXPECT_EQ(run({"--smoke"}, &out, &err), 3);
+  EXPECT_TRUE(err.contains("ORA-12154") && err.contains("quorvane-sql --init --demo")) << err.toStdString();
+  EXPECT_FALSE(out.contains("handshake done"));
+  // Nothing of a server's database is made in the working folder.
+  EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// What the host cannot open on a server is refused with what to do: a
+// password in the connection string (never shown), a database that is not
+// there or holds no ERP database (the host builds none there), a user the
+// server does not let in. A demo plant that fails on a server leaves its
+// schema, says so, and takes its operator away again.
+TEST(HostProgram, OnAServerRefusesPasswordsInTheNameAndDatabasesItCannotOpen) {
+  QV_REQUIRE_PG_SERVER();
+  testsupport::PgTestDatabase empty, missing;
+  ASSERT_TRUE(empty.Ok()) << empty.Error().toStdString();
+  ASSERT_TRUE(missing.Ok() && missing.Drop()) << missing.Error().toStdString();
+  // The host's user is one the server knows: it is the database that is wrong.
+  const ServerUser op("QV_OPERADOR"), demoOp("QV_DEMO");
+  {
+    QString error;
+    auto admin = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error);
+    ASSERT_TRUE(admin) << error.toStdString();
+    ASSERT_TRUE(admin->Exec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD 'host-pw-62'").arg(op.name)).Ok());
+  }
+  QTemporaryDir dir, work;
+  const QString station = testsupport::PgStationConnectionString(empty.ConnectionString());
+  const QString settings =
+      writeSettings(dir, "[host]\nuser=" + op.name.toUtf8() + "\npassword=host-pw-62\n");
+  const HostProgramRun run{settings, true, work.path()};
+  QByteArray out, err;
+
+  const QString host = station.section(QLatin1String("host="), 1).section(u' ', 0, 0);
+  const QString withPassword[] = {
+      QStringLiteral("postgresql://%1:segredo-62@/%2?host=%3").arg(op.name, empty.Name(), host),
+      station + QStringLiteral(" password=segredo-62"),
+      QStringLiteral("postgresql:///%1?host=%2&password=segredo-62").arg(empty.Name(), host),
+  };
+  for (const QString& name : withPassword) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(run({"--smoke", "--database", name}, &out, &err), 1);
+    EXPECT_TRUE(err.contains("--database: the connection string holds a password") && err.contains("process list"))
+        << err.toStdString();
+    EXPECT_FALSE(out.contains("segredo-62") || err.contains("segredo-62"));
+    writeSettings(dir, "[host]\nuser=" + op.name.toUtf8() + "\npassword=host-pw-62\ndatabase=" + name.toUtf8() + "\n");
+    EXPECT_EQ(run({"--smoke"}, &out, &err), 1);
+    EXPECT_TRUE(err.contains("the setting host/database: the connection string holds a password")) << err.toStdString();
+    EXPECT_FALSE(out.contains("segredo-62") || err.contains("segredo-62"));
+    writeSettings(dir, "[host]\nuser=" + op.name.toUtf8() + "\npassword=host-pw-62\n");
+  }
+
+  const struct {
+    QString database;
+    const char* says;
+  } unbuilt[] = {
+      {testsupport::PgStationConnectionString(missing.ConnectionString()), "does not exist"},
+      {station, "holds no ERP database"},
+  };
+  for (const auto& u : unbuilt) {
+    EXPECT_EQ(run({"--smoke", "--database", u.database}, &out, &err), 3) << u.database.toStdString();
+    EXPECT_TRUE(err.contains("ORA-12154") && err.contains(u.says)) << err.toStdString();
+    EXPECT_TRUE(err.contains("quorvane-sql --init --demo " + op.name.toUtf8() + " --user ADMIN")) << err.toStdString();
+    EXPECT_FALSE(out.contains("handshake done") || out.contains("demo database built"));
+  }
+
+  // A plant that cannot be written (the station's row is too long for its
+  // column): the schema stays, the plant and its operator do not.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QUORVANE_SETTINGS", settings);
+  env.insert("QUORVANE_SQL_DEMO_PASSWORD", "host-pw-62");
+  env.insert("ClientName", QString(61, u'E'));
+  const testsupport::ConsoleRun failed =
+      testsupport::RunConsole({"--init", "--demo", demoOp.name, empty.ConnectionString()}, "", env);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_TRUE(failed.out.contains("the ERP schema is built in the server database, the demo plant is not"))
+      << failed.out.toStdString();
+  {
+    auto erp = engine::Database::Open(empty.ConnectionString(), false);
+    auto admin = erp->ConnectInternal();
+    EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger(), 0);
+    EXPECT_EQ(admin->Execute("SELECT COUNT(*) FROM ALL_USERS WHERE USERNAME = :1", {{"1", demoOp.name}}).rows[0][0].AsInteger(),
+              0);
+    admin->Close();
+  }
+  // The database holds the schema now, but the demo's operator is gone.
+  writeSettings(dir, "[host]\nuser=" + demoOp.name.toUtf8() + "\npassword=host-pw-62\n");
+  EXPECT_EQ(run({"--smoke", "--database", station}, &out, &err), 3);
+  EXPECT_TRUE(err.contains("ORA-01017") && err.contains("cannot log in to this server")) << err.toStdString();
+  EXPECT_FALSE(out.contains("host-pw-62") || err.contains("host-pw-62"));
+  EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 }  // namespace

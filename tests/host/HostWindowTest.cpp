@@ -42,7 +42,7 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
   testsupport::ErpTestDatabase erp;
   testsupport::LoadDemoData(erp);
   hostsim::ConnectionOptions options;
-  options.databaseFile = erp.FileName();
+  options.database = erp.FileName();
   options.user = erp.user;
   options.password = erp.password;
   hostsim::WriteConnectionParameters(*erp.session, options);
@@ -246,7 +246,7 @@ class PluginWindows : public QObject {
 // The demo database the host builds in the working folder, as the host logs in.
 hostsim::ConnectionOptions DemoOptions(const testsupport::TemporaryWorkingDir& folder) {
   hostsim::ConnectionOptions options;
-  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+  options.database = folder.FilePath(QStringLiteral("quorvane-demo.db"));
   options.user = QStringLiteral("QUORVANE");
   options.password = QStringLiteral("host-window-test");
   return options;
@@ -777,7 +777,7 @@ TEST(HostWindow, TheWeighingPanelFollowsTheEntryModeOfAReception) {
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
   hostsim::ConnectionOptions options;
-  options.databaseFile = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+  options.database = folder.FilePath(QStringLiteral("quorvane-demo.db"));
   options.user = QStringLiteral("QUORVANE");
   options.password = QStringLiteral("host-window-test");
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);

@@ -8,15 +8,21 @@
 #include "host/HostBridgeFixture.h"
 #include "platform/ui/Dialogs.h"
 #include "support/JobThread.h"
+#include "support/PgTestServer.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
 
 class HostJobsTest : public HostBridgeTest {
  protected:
-  // The rows the host writes before DBSync, for a connection of this test's user.
+  // The rows the host writes before DBSync, for a connection of this test's
+  // user; on a server the SERVER NAME is a station's connection string, which
+  // names no administrator (the job's connection logs in as the user alone).
   void SyncWithConnectionRows() {
-    Row("*BDE*SERVER NAME", erp.FileName(), 1);
+    Row("*BDE*SERVER NAME",
+        erp.Storage() == testsupport::ErpStorage::Server ? testsupport::PgStationConnectionString(erp.FileName())
+                                                          : erp.FileName(),
+        1);
     Row("*BDE*USER NAME", erp.user, 2);
     Row("*BDE*PASSWORD", erp.password, 3);
     Row("*BDE*DEFAULT COMPANY", "7", 4);

@@ -63,22 +63,37 @@ PgServerSetting PgServer() {
   return s;
 }
 
-QString PgWithDatabase(const QString& conninfo, const QString& dbname) {
+namespace {
+// `conninfo` in keyword form, its database `dbname` (empty: its own), with or
+// without its user and password.
+QString keywords(const QString& conninfo, const QString& dbname, bool withUser) {
   char* error = nullptr;
   PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
   if (!options) {
     PQfreemem(error);
     return {};
   }
-  // dbname first: a database name is what tells the engine a server is meant.
-  QStringList parts{QStringLiteral("dbname=") + keywordValue(dbname)};
+  QString database = dbname;
+  QStringList parts;
   for (PQconninfoOption* o = options; o->keyword; ++o) {
-    if (!o->val || qstrcmp(o->keyword, "dbname") == 0) continue;
+    if (!o->val) continue;
+    if (qstrcmp(o->keyword, "dbname") == 0) {
+      if (database.isEmpty()) database = QString::fromUtf8(o->val);
+      continue;
+    }
+    if (!withUser && (qstrcmp(o->keyword, "user") == 0 || qstrcmp(o->keyword, "password") == 0)) continue;
     parts << QString::fromUtf8(o->keyword) + u'=' + keywordValue(QString::fromUtf8(o->val));
   }
   PQconninfoFree(options);
+  // dbname first: a database name is what tells the engine a server is meant.
+  parts.prepend(QStringLiteral("dbname=") + keywordValue(database));
   return parts.join(u' ');
 }
+}  // namespace
+
+QString PgWithDatabase(const QString& conninfo, const QString& dbname) { return keywords(conninfo, dbname, true); }
+
+QString PgStationConnectionString(const QString& conninfo) { return keywords(conninfo, QString(), false); }
 
 PgTestDatabase::PgTestDatabase(const QString& templateName) {
   const PgServerSetting server = PgServer();

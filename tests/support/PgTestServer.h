@@ -33,6 +33,9 @@ PgServerSetting PgServer();
 // `conninfo` (a URI or keywords) with its database replaced by `dbname`, in
 // keyword form; everything else it names (host, user, options) stays.
 QString PgWithDatabase(const QString& conninfo, const QString& dbname);
+// `conninfo` as a plant's station has it: without its user and password, so
+// that whoever opens it logs in as a user of its own.
+QString PgStationConnectionString(const QString& conninfo);
 
 // A new database on the test server, empty or a copy of a template database
 // (which nobody may be connected to while it is copied), dropped when this

@@ -4,7 +4,8 @@
 // soon as it is complete, so the console serves a person typing as well as a
 // pipe.
 //
-//   quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now "YYYY-MM-DD HH:MM:SS"] DATABASE [SCRIPT...]
+//   quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--user NAME [--password-file FILE]]
+//                [--now "YYYY-MM-DD HH:MM:SS"] DATABASE [SCRIPT...]
 //
 // DATABASE is a database file, or a PostgreSQL server's connection string
 // ("postgresql://host/erp", "host=/run/pg dbname=erp"): the same statements,
@@ -13,10 +14,13 @@
 // connection string names. --init builds the schema in a new file, or in the
 // server's database, there as the --user given (the administrator's own login,
 // its password apart from the connection string) or else the string's user.
+// --demo NAME builds the demo plant with it (erpdb::BuildDemoDatabase, as the
+// host program builds a file on its first run), NAME its operator.
 //
 // A user's password never goes on the command line (everyone can read it in
 // the process list): it comes from --password-file, from QUORVANE_SQL_PASSWORD,
-// or from a prompt on the terminal.
+// or from a prompt on the terminal; the demo operator's from
+// --demo-password-file, QUORVANE_SQL_DEMO_PASSWORD or the terminal.
 
 #include <termios.h>
 #include <unistd.h>
@@ -29,20 +33,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "erpdb/demo/DemoBuild.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
 
 namespace {
 
 constexpr const char* kPasswordVariable = "QUORVANE_SQL_PASSWORD";
+constexpr const char* kDemoPasswordVariable = "QUORVANE_SQL_DEMO_PASSWORD";
 
 void usage() {
   std::fprintf(stderr,
-               "usage: quorvane-sql [--init] [--user NAME [--password-file FILE]] [--now \"YYYY-MM-DD HH:MM:SS\"] DATABASE "
-               "[SCRIPT...]\n"
+               "usage: quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--user NAME [--password-file FILE]]\n"
+               "                    [--now \"YYYY-MM-DD HH:MM:SS\"] DATABASE [SCRIPT...]\n"
                "  DATABASE is a database file or a server's connection string (postgresql://HOST/DB, \"host=... dbname=...\").\n"
-               "  The password of --user comes from --password-file (its first line), from %s, or from a prompt.\n",
-               kPasswordVariable);
+               "  --init builds the ERP database; with --demo NAME also the demo plant, NAME its operator.\n"
+               "  The password of --user comes from --password-file (its first line), from %s, or from a prompt;\n"
+               "  the demo operator's from --demo-password-file, from %s, or from a prompt.\n",
+               kPasswordVariable, kDemoPasswordVariable);
+}
+
+// A name option takes the name alone: a password beside it on the command line
+// can be read by anyone in the process list.
+bool nameAlone(const char* option, const QString& name, const char* variable, const char* fileOption) {
+  if (!name.contains(u'/')) return true;
+  std::fprintf(stderr,
+               "quorvane-sql: %s takes the name alone: a password on the command line can be read by anyone in the process "
+               "list (use %s FILE, %s or the prompt)\n",
+               option, fileOption, variable);
+  return false;
 }
 
 QString oneLine(QString s) {
@@ -87,9 +106,10 @@ bool readLine(std::FILE* in, QString& line) {
   return n >= 0;
 }
 
-// The password of --user: the file's first line, the environment, or the
-// terminal with echo off. Empty when there is none to be had.
-QString password(const QString& user, const QString& file, QString& error) {
+// A password: the file's first line, the environment value `variable`, or
+// the terminal with echo off, asked for as `whose`. Empty when there is none
+// to be had.
+QString password(const QString& whose, const QString& file, const char* variable, const char* fileOption, QString& error) {
   if (!file.isEmpty()) {
     std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "r");
     QString line;
@@ -98,13 +118,14 @@ QString password(const QString& user, const QString& file, QString& error) {
     if (line.endsWith(u'\r')) line.chop(1);
     return line;
   }
-  if (qEnvironmentVariableIsSet(kPasswordVariable)) return qEnvironmentVariable(kPasswordVariable);
+  if (qEnvironmentVariableIsSet(variable)) return qEnvironmentVariable(variable);
   std::FILE* tty = std::fopen("/dev/tty", "r+");
   if (!tty) {
-    error = QStringLiteral("no password for %1: give --password-file FILE or set %2").arg(user, QLatin1String(kPasswordVariable));
+    error = QStringLiteral("no password for %1: give %2 FILE or set %3")
+                .arg(whose, QLatin1String(fileOption), QLatin1String(variable));
     return {};
   }
-  std::fprintf(tty, "Password for %s: ", qPrintable(user));
+  std::fprintf(tty, "Password for %s: ", qPrintable(whose));
   std::fflush(tty);
   termios saved{};
   bool echoOff = tcgetattr(fileno(tty), &saved) == 0;
@@ -127,7 +148,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   bool init = false;
-  QString user, passwordFile, now, file;
+  QString user, passwordFile, now, file, demoUser, demoPasswordFile;
   QStringList scripts;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
@@ -135,15 +156,14 @@ int main(int argc, char** argv) {
       init = true;
     } else if (a == u"--user" && i + 1 < args.size()) {
       user = args[++i];
-      if (user.contains(u'/')) {
-        std::fprintf(stderr,
-                     "quorvane-sql: --user takes the name alone: a password on the command line can be read by anyone "
-                     "in the process list (use --password-file FILE, %s or the prompt)\n",
-                     kPasswordVariable);
-        return 2;
-      }
+      if (!nameAlone("--user", user, kPasswordVariable, "--password-file")) return 2;
     } else if (a == u"--password-file" && i + 1 < args.size()) {
       passwordFile = args[++i];
+    } else if (a == u"--demo" && i + 1 < args.size()) {
+      demoUser = args[++i];
+      if (!nameAlone("--demo", demoUser, kDemoPasswordVariable, "--demo-password-file")) return 2;
+    } else if (a == u"--demo-password-file" && i + 1 < args.size()) {
+      demoPasswordFile = args[++i];
     } else if (a == u"--now" && i + 1 < args.size()) {
       now = args[++i];
     } else if (a == u"--help" || a == u"-h") {
@@ -158,31 +178,50 @@ int main(int argc, char** argv) {
       scripts << a;
     }
   }
-  if (file.isEmpty() || (!passwordFile.isEmpty() && user.isEmpty())) {
+  if (file.isEmpty() || (!passwordFile.isEmpty() && user.isEmpty()) || (!demoPasswordFile.isEmpty() && demoUser.isEmpty())) {
     usage();
     return 2;
   }
+  if (!demoUser.isEmpty() && !init) {
+    std::fprintf(stderr, "quorvane-sql: --demo builds the demo plant with the database: give --init with it\n");
+    return 2;
+  }
+  const bool server = engine::IsServerName(file);
   Output out;
   std::shared_ptr<engine::Database> db;
   std::shared_ptr<engine::Session> session;
+  bool building = false, schemaBuilt = false;
   try {
     if (init) {
       // An empty file is no database yet: --init builds in it, as in a missing
       // one. A server's database is no file: the storage decides what it takes.
       QFileInfo fi(file);
-      if (!engine::IsServerName(file) && fi.exists() && fi.size() > 0)
+      if (!server && fi.exists() && fi.size() > 0)
         throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
     }
-    // The password first: on a server --user is also the administrator's own
+    // The passwords first: on a server --user is also the administrator's own
     // login for --init (a file has none: whoever may open it builds it).
     QString secret;
-    if (!user.isEmpty()) {
-      QString error;
-      secret = password(user, passwordFile, error);
-      if (!error.isEmpty()) throw Exception(error);
-    }
+    erpdb::DemoOperator demo{demoUser, QString()};
+    QString error;
+    if (!user.isEmpty()) secret = password(user, passwordFile, kPasswordVariable, "--password-file", error);
+    if (error.isEmpty() && !demoUser.isEmpty())
+      demo.password = password(QStringLiteral("the demo operator ") + demoUser.toUpper(), demoPasswordFile,
+                               kDemoPasswordVariable, "--demo-password-file", error);
+    if (!error.isEmpty()) throw Exception(error);
+    if (!demoUser.isEmpty()) erpdb::CheckDemoOperator(demo);
     db = user.isEmpty() ? engine::Database::Open(file, init) : engine::Database::OpenAs(file, init, user, secret);
-    if (init) engine::Database::Initialize(db);
+    if (init) {
+      building = true;
+      erpdb::BuildDatabase(db);
+      schemaBuilt = true;
+      if (!demoUser.isEmpty()) {
+        erpdb::AddDemoPlant(db, demo);
+        // Beside a file, as the host program's first run leaves them.
+        if (!server) erpdb::WriteDemoSamples(QFileInfo(file).absolutePath());
+      }
+      building = false;
+    }
     if (!now.isEmpty()) {
       TDateTime dt;
       if (!engine::ora::ParseIso(now.trimmed(), dt)) throw Exception(QStringLiteral("--now wants \"YYYY-MM-DD HH:MM:SS\""));
@@ -197,7 +236,19 @@ int main(int argc, char** argv) {
     nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
     session->SetNls(nls);
   } catch (const Exception& e) {
-    out.Line(QStringLiteral("ERROR: ") + oneLine(e.Message()));
+    QString message = e.Message();
+    if (building) {
+      // A build that fails leaves no file behind; a server's database keeps
+      // what the build made (its DDL commits as it runs).
+      session.reset();
+      db.reset();
+      if (!server)
+        erpdb::RemoveDatabaseFile(file);
+      else if (schemaBuilt)
+        message += QStringLiteral(" (the ERP schema is built in the server database, the demo plant is not: drop the "
+                                  "database and create it again for another --init --demo)");
+    }
+    out.Line(QStringLiteral("ERROR: ") + oneLine(message));
     out.Flush();
     return 1;
   }

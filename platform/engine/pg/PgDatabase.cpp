@@ -200,8 +200,17 @@ void PgDatabase::CreateRole(const QString& role, const QString& password) {
 
 namespace {
 // Reached and holding the engine's schemas, or refused as a missing file is.
+// A station's connection string (the plug-in's SERVER NAME) names no one who
+// logs in without a password: its users log in with their own, so a login
+// the server refuses to the string's own user leaves the check to them.
 void reached(PgDatabase& db, bool create) {
-  auto conn = db.OpenConnection(QString(), QString());
+  std::unique_ptr<PgConnection> conn;
+  try {
+    conn = db.OpenConnection(QString(), QString());
+  } catch (const OracleError& e) {
+    if (!create && e.Code() == 12541 && loginRefused(e.Message())) return;
+    throw;
+  }
   if (!create && !PgDatabase::HasDictionary(*conn))
     throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1 holds no ERP database)")
                                  .arg(db.FileName()));

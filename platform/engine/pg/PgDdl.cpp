@@ -724,7 +724,14 @@ QStringList DictionaryDdl() {
       << QStringLiteral("GRANT USAGE ON SCHEMA \"SYS\" TO PUBLIC")
       << QStringLiteral("GRANT SELECT ON \"SYS\".\"TEMP_TABLES\" TO PUBLIC")
       << QStringLiteral("CREATE OR REPLACE VIEW \"SYS\".\"DUAL\" (\"DUMMY\") AS SELECT 'X'::varchar(1)")
-      << QStringLiteral("GRANT SELECT ON \"SYS\".\"DUAL\" TO PUBLIC");
+      << QStringLiteral("GRANT SELECT ON \"SYS\".\"DUAL\" TO PUBLIC")
+      // The users are the server's roles that can log in, as the server
+      // numbers them (the role's oid); the server keeps no creation time of
+      // a role, so CREATED is NULL.
+      << QStringLiteral("CREATE OR REPLACE VIEW \"SYS\".\"ALL_USERS\" (\"USERNAME\", \"USER_ID\", \"CREATED\") AS "
+                        "SELECT rolname::varchar(128), oid::bigint::numeric(38,0), NULL::timestamp(0) "
+                        "FROM pg_catalog.pg_roles WHERE rolcanlogin")
+      << QStringLiteral("GRANT SELECT ON \"SYS\".\"ALL_USERS\" TO PUBLIC");
   out << RolePasswordDictionaryDdl();
   return out;
 }

@@ -593,6 +593,20 @@ PgParam PgSession::toParam(const Variant& v) const {
 
 void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
                             bool packed) {
+  // RETURNING values are read after the server wrote the rows, and one may
+  // still fail (past NUMBER's range): with no transaction open the statement
+  // is one of its own, committed only once its values are read.
+  if (p.tr.dml && !p.tr.returningInto.isEmpty() && Idle()) {
+    BeginImplicitTransaction();
+    try {
+      RunPrepared(p, bindValue, result, packed);
+    } catch (...) {
+      EndImplicitTransaction(false);
+      throw;
+    }
+    EndImplicitTransaction(true);
+    return;
+  }
   // A statement read against a newer catalog may name private tables not
   // made on this connection yet.
   if (p.generation > tempGeneration_) ensureTempTables();

@@ -1,0 +1,146 @@
+#include "erpdb/demo/DemoBuild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/rtl/Workstation.h"
+
+namespace erpdb {
+
+namespace {
+
+constexpr const char* kSchemaFolder = ":/erpdb/schema";
+constexpr const char* kDemoFolder = ":/erpdb/demo";
+constexpr const char* kRole = "KESTO_USER";
+
+QString readResource(const QDir& dir, const QString& name) {
+  QFile f(dir.filePath(name));
+  if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("%1 cannot be read").arg(f.fileName()));
+  return QString::fromUtf8(f.readAll());
+}
+
+// The role's privileges on what the schema scripts make: tables, views and
+// sequences (a session-private table needs none: every connection makes its
+// own copy of it).
+QStringList roleGrants() {
+  static const QRegularExpression created(
+      QStringLiteral("^CREATE\\s+(?:OR\\s+REPLACE\\s+)?(TABLE|VIEW|SEQUENCE)\\s+([A-Z][A-Z0-9_$#]*\\.[A-Z][A-Z0-9_$#]*)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression comments(QStringLiteral("^(\\s*--[^\\n]*\\n|\\s+)+"));
+  const QDir dir(QString::fromLatin1(kSchemaFolder));
+  QStringList grants;
+  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    for (const engine::ScriptStatement& st : engine::SplitScript(readResource(dir, name))) {
+      const QRegularExpressionMatch m = created.match(QString(st.text).remove(comments));
+      if (!m.hasMatch()) continue;
+      const QString kind = m.captured(1).toUpper();
+      const QString privileges =
+          kind == u"TABLE" ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE") : QStringLiteral("SELECT");
+      grants << QStringLiteral("GRANT %1 ON %2 TO %3").arg(privileges, m.captured(2).toUpper(), QLatin1String(kRole));
+    }
+  }
+  return grants;
+}
+
+void demoPlant(engine::Session& admin, const DemoOperator& demoOperator) {
+  RunDemoScripts(admin);
+  // This workstation is the demo's reception station in every company: a
+  // reader that types into the forms, no scale port and no antenna, so the
+  // reception forms open without device messages, and its label printer on
+  // LPT1 (palletizing needs the station's printer). The name is the one the
+  // library looks the station up by.
+  admin.Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
+                               "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID, PORTA_IMPRESSORA_1) "
+                               "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0, 'LPT1' "
+                               "FROM KESTO_FIS.EMPRESA"),
+                {{QStringLiteral("ESTACAO"), WorkstationName()}});
+  admin.Execute(QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, PESO_MANUAL, "
+                               "PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO, IMPRIME_RECEPCAO_PRODUTO) "
+                               "VALUES (1, 'Operador de demonstração', :USERNAME, 1, 1, 1, 1)"),
+                {{QStringLiteral("USERNAME"), demoOperator.user.toUpper()}});
+}
+
+}  // namespace
+
+void RunDemoScripts(engine::Session& admin) {
+  const QDir dir(QString::fromLatin1(kDemoFolder));
+  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    const QString script = readResource(dir, name);
+    try {
+      admin.ExecuteScript(script);
+    } catch (const Exception& e) {
+      throw EDatabaseError(QStringLiteral("%1: %2").arg(name, e.Message()));
+    }
+  }
+}
+
+void BuildDatabase(const std::shared_ptr<engine::Database>& db) {
+  engine::Database::Initialize(db);
+  auto admin = db->ConnectInternal();
+  try {
+    for (const QString& grant : roleGrants()) admin->Execute(grant);
+  } catch (...) {
+    admin->Close();
+    throw;
+  }
+  admin->Close();
+}
+
+void CheckDemoOperator(const DemoOperator& demoOperator) {
+  // An unquoted Oracle name: the build names the operator in a statement of
+  // its own (taking it away again), so nothing else may pass.
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
+  if (!plain.match(demoOperator.user).hasMatch())
+    throw Exception(QStringLiteral("The demo operator's name must be a plain database name (a letter, then letters, digits, "
+                                   "_, $ or #), not \"%1\"")
+                        .arg(demoOperator.user));
+  if (demoOperator.password.isEmpty())
+    throw Exception(QStringLiteral("The demo operator %1 needs a password").arg(demoOperator.user.toUpper()));
+}
+
+void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator) {
+  CheckDemoOperator(demoOperator);
+  db->CreateUser(demoOperator.user, demoOperator.password, {QString::fromLatin1(kRole)});
+  auto admin = db->ConnectInternal();
+  try {
+    admin->StartTransaction();
+    demoPlant(*admin, demoOperator);
+    admin->Commit();
+  } catch (...) {
+    // Nothing of the plant stays, nor its operator (a server's users belong
+    // to the whole server: one left behind would refuse the next build).
+    try {
+      if (admin->InTransaction()) admin->Rollback();
+      admin->Execute(QStringLiteral("DROP USER ") + demoOperator.user);
+    } catch (const Exception&) {
+    }
+    admin->Close();
+    throw;
+  }
+  admin->Close();
+}
+
+void BuildDemoDatabase(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator) {
+  CheckDemoOperator(demoOperator);
+  BuildDatabase(db);
+  AddDemoPlant(db, demoOperator);
+}
+
+void WriteDemoSamples(const QString& folder) {
+  // Only a copy made here gets a mode: the resource's own is read-only.
+  const QDir dir(QString::fromLatin1(kDemoFolder));
+  for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+    const QString target = QDir(folder).filePath(name);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) continue;
+    if (QFile::copy(dir.filePath(name), target))
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+}
+
+void RemoveDatabaseFile(const QString& file) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(file + QLatin1String(suffix));
+}
+
+}  // namespace erpdb
