@@ -1,31 +1,14 @@
 #include "hostsim/ErpSession.h"
 
-#include <libpq-fe.h>
-
 #include <QDir>
 #include <QFileInfo>
 
 namespace hostsim {
 
-bool ServerNameHoldsPassword(const QString& name) {
-  if (!engine::IsServerName(name)) return false;
-  char* error = nullptr;
-  PQconninfoOption* options = PQconninfoParse(name.toUtf8().constData(), &error);
-  if (!options) {
-    PQfreemem(error);
-    return false;
-  }
-  bool secret = false;
-  for (PQconninfoOption* o = options; o->keyword; ++o)
-    if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) secret = true;
-  PQconninfoFree(options);
-  return secret;
-}
-
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
   if (created) *created = false;
   if (engine::IsServerName(options.database)) {
-    if (ServerNameHoldsPassword(options.database))
+    if (engine::ServerNameHoldsPassword(options.database))
       throw Exception(QStringLiteral("The connection string holds a password: the host's user logs in with its own"));
     // As the host's user: a station's connection string names no one else who
     // could log in (and look whether the database holds the ERP's schemas).

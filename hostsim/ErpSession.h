@@ -15,19 +15,13 @@ namespace hostsim {
 
 struct ConnectionOptions {
   // A file's absolute path, or a server's connection string as given
-  // (engine::IsServerName), which holds no password (ServerNameHoldsPassword).
+  // (engine::IsServerName), which holds no password (engine::ServerNameHoldsPassword).
   QString database;
   QString user;
   QString password;
   int company = 1;
   int language = 1;
 };
-
-// Whether a server's connection string carries a password (a URI's
-// "user:secret@", a "password=" keyword or URI parameter). The host refuses
-// one: it would show in the process list and in the SERVER NAME row. False for
-// a file's path and for a text libpq cannot read (opening it then fails).
-bool ServerNameHoldsPassword(const QString& name);
 
 // Opens the database. A file that does not exist (or is empty) is built: the
 // schema and stored routines, the role KESTO_USER with the role password of

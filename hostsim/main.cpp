@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   QString database = databaseGiven ? parser.value(databaseOpt) : LibrarySettings::Value(QStringLiteral("host/database"));
   if (database.trimmed().isEmpty()) database = QStringLiteral("quorvane-demo.db");
   const bool server = engine::IsServerName(database);
-  if (hostsim::ServerNameHoldsPassword(database))
+  if (engine::ServerNameHoldsPassword(database))
     return fail(1, QStringLiteral("%1: the connection string holds a password, which would show in %2the connection "
                                   "parameters (SERVER NAME); take it out: the host logs in as its user with the password "
                                   "of the setting host/password, or asks for it")

@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "platform/engine/EngineImpl.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
 #include "platform/engine/Routines.h"
 #include "platform/rtl/Paths.h"
@@ -510,6 +511,8 @@ bool IsServerName(const QString& name) {
       QRegularExpression::CaseInsensitiveOption);
   return server.match(name).hasMatch();
 }
+
+bool ServerNameHoldsPassword(const QString& name) { return IsServerName(name) && pg::ConnInfoHoldsPassword(name); }
 
 std::shared_ptr<Database> Database::OpenAs(const QString& name, bool create, const QString& administrator,
                                            const QString& password) {

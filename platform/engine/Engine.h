@@ -244,6 +244,13 @@ class ScriptSplitter {
 // rather than the path of an embedded database file.
 bool IsServerName(const QString& name);
 
+// Whether a server's connection string carries a password (a URI's
+// "user:secret@", a "password=" keyword or URI parameter). The programs refuse
+// one: on their command line it shows in the process list, and the host would
+// write it into the connection parameters (SERVER NAME). False for a file's
+// path and for a text libpq cannot read (opening it then fails).
+bool ServerNameHoldsPassword(const QString& name);
+
 // The live session behind a raw handle the host passed through the C ABI, or
 // null when the pointer is no open session of this process.
 std::shared_ptr<Session> SessionFromHandle(const void* handle);

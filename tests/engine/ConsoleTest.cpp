@@ -60,24 +60,36 @@ TEST(Console, InitScriptAndQuery) {
 
 // A connection string names a server, never a file: the console hands it to
 // the server storage, which here finds no server and fails; nothing is made
-// in the working folder (not even with --init), and a password in the string
-// is never shown.
+// in the working folder (not even with --init). A string holding a password
+// is refused before anything is opened (on the command line it shows in the
+// process list), and the password is never shown.
 TEST(Console, AConnectionStringIsAServerNotAFile) {
   testsupport::TemporaryWorkingDir folder;
-  const char* names[] = {
-      "postgresql://qv:segredo-42@/erp?host=/nonexistent/qvpg",
-      "postgres:///erp?host=/nonexistent/qvpg",
-      "host=/nonexistent/qvpg dbname=erp password=segredo-42",
-      "  dbname=erp host=/nonexistent/qvpg",
+  struct Name {
+    const char* text;
+    bool secret;
   };
-  for (const char* name : names) {
+  const Name names[] = {
+      {"postgresql://qv:segredo-42@/erp?host=/nonexistent/qvpg", true},
+      {"postgres:///erp?host=/nonexistent/qvpg", false},
+      {"host=/nonexistent/qvpg dbname=erp password=segredo-42", true},
+      {"postgres:///erp?host=/nonexistent/qvpg&password=segredo-42", true},
+      {"  dbname=erp host=/nonexistent/qvpg", false},
+  };
+  for (const Name& name : names) {
     for (bool init : {false, true}) {
-      QStringList args{QString::fromLatin1(name)};
+      QStringList args{QString::fromLatin1(name.text)};
       if (init) args.prepend(QStringLiteral("--init"));
       ConsoleRun r = console(args, "SELECT 1 FROM DUAL;\n");
       SCOPED_TRACE(args.join(u' ').toStdString());
-      EXPECT_EQ(r.status, 1);
-      EXPECT_TRUE(r.out.startsWith(QLatin1String("ERROR: ORA-"))) << r.out.toStdString();
+      if (name.secret) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QLatin1String("holds a password"))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.startsWith(QLatin1String("ERROR: ORA-"))) << r.out.toStdString();
+      }
       EXPECT_FALSE(r.out.contains(QLatin1String("segredo-42")) || r.err.contains(QLatin1String("segredo-42")));
     }
   }

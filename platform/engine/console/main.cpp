@@ -187,6 +187,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool server = engine::IsServerName(file);
+  // A password on the command line shows in the process list: the console's
+  // passwords come from a file, the environment or the terminal only.
+  if (engine::ServerNameHoldsPassword(file)) {
+    std::fprintf(stderr,
+                 "quorvane-sql: the connection string holds a password, which would show in the process list; take it "
+                 "out and give --user with --password-file, %s or the terminal prompt\n",
+                 kPasswordVariable);
+    return 2;
+  }
   Output out;
   std::shared_ptr<engine::Database> db;
   std::shared_ptr<engine::Session> session;

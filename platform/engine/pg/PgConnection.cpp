@@ -92,4 +92,18 @@ QString DisplayName(const QString& conninfo) {
   return s;
 }
 
+bool ConnInfoHoldsPassword(const QString& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+  if (!options) {
+    PQfreemem(error);
+    return false;
+  }
+  bool secret = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) secret = true;
+  PQconninfoFree(options);
+  return secret;
+}
+
 }  // namespace engine::pg

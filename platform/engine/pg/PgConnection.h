@@ -87,5 +87,7 @@ class PgConnection {
 
 // The connection string without any password it may hold, for messages.
 QString DisplayName(const QString& conninfo);
+// Whether the connection string, read as libpq reads it, gives a password.
+bool ConnInfoHoldsPassword(const QString& conninfo);
 
 }  // namespace engine::pg
