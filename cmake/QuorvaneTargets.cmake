@@ -20,14 +20,13 @@ endfunction()
 # One GoogleTest program, run by CTest with Qt offscreen. PLUGIN links the
 # plug-in core as well as the platform.
 function(qv_test)
-  cmake_parse_arguments(T "PLUGIN" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "PLUGIN" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -36,11 +35,44 @@ function(qv_test)
   if(T_NAME IN_LIST QV_LONG_TESTS)
     set(cost 100)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    COST ${cost}
-    LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts")
+  set(env "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts")
+  # A long program runs as SHARDS CTest entries (<name>_1of3, ...), each one
+  # GoogleTest shard of its cases: they run side by side, and no entry comes
+  # near its timeout on a slow machine.
+  set(entries ${T_NAME})
+  if(T_SHARDS GREATER 1)
+    set(entries "")
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR n "${i} + 1")
+      list(APPEND entries ${T_NAME}_${n}of${T_SHARDS})
+    endforeach()
+  endif()
+  set(i 0)
+  foreach(entry ${entries})
+    add_test(NAME ${entry} COMMAND ${T_NAME})
+    set(entry_env "${env}")
+    if(T_SHARDS GREATER 1)
+      list(APPEND entry_env "GTEST_TOTAL_SHARDS=${T_SHARDS}" "GTEST_SHARD_INDEX=${i}")
+    endif()
+    set_tests_properties(${entry} PROPERTIES
+      TIMEOUT ${T_TIMEOUT}
+      COST ${cost}
+      LABELS "${T_LABELS}"
+      ENVIRONMENT "${entry_env}")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set_property(GLOBAL PROPERTY QV_TEST_ENTRIES_${T_NAME} ${entries})
+endfunction()
+
+# qv_test_entries(program var): the CTest entries that run a qv_test program
+# (itself, or its shards).
+function(qv_test_entries program var)
+  get_property(entries GLOBAL PROPERTY QV_TEST_ENTRIES_${program})
+  if(NOT entries)
+    set(entries ${program})
+  endif()
+  set(${var} ${entries} PARENT_SCOPE)
 endfunction()
 
 # qv_bench(NAME name SOURCES files... [LIBS libs...] [PLUGIN])

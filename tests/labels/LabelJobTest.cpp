@@ -144,7 +144,9 @@ TEST(LabelJob, JobsPrintInTurnAndTheSpoolerFlagRunsBesideThem) {
   JobLayouts(base);
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
-  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(400);
+  // The first job's pause after its first label must outlast the spooler job's
+  // start on a loaded machine; once that label is out the pauses shrink.
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(4000);
   TEtiqueta a = BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("ISENTO"));
   a.qtdEtiquetas = 2;
   a.numeroCaixa = QStringLiteral("isento");
@@ -157,8 +159,10 @@ TEST(LabelJob, JobsPrintInTurnAndTheSpoolerFlagRunsBesideThem) {
   t.start();
   const TGeraEtiquetaTesteiraRef rb = TGeraEtiquetaTesteira::CriarEtq(b, false);
   TGeraEtiquetaTesteira::CriarEtq(s, false);
-  EXPECT_LT(t.elapsed(), 200) << "CriarEtq never waits for the lock";
+  EXPECT_LT(t.elapsed(), 2000) << "CriarEtq never waits for the lock (held through a 4 s pause)";
   EXPECT_TRUE(rb.Assigned());
+  ASSERT_TRUE(lpt.WaitForLines(2));
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
   ASSERT_TRUE(WaitForLabelJobs());
   EXPECT_FALSE(rb.Assigned()) << "the handle is empty once the job freed itself";
   ASSERT_TRUE(lpt.WaitForLines(4));

@@ -78,6 +78,14 @@ QString templateServerDatabase(const QString& user, const QString& password, con
   QString error;
   auto admin = engine::pg::PgConnection::Connect(made->ConnectionString(), {}, {}, &error);
   if (!admin) throw Exception(QStringLiteral("cannot reach the test database: ") + error);
+  // Users and roles are the whole cluster's: programs that set theirs up at
+  // the same moment (shards of one program, a program's server run beside
+  // another's) take turns, or both would make a new role and one would fail.
+  // The lock is the server database's, so every program sees the same one; it
+  // goes with its connection, when this returns.
+  auto turn = engine::pg::PgConnection::Connect(PgServer().conninfo, {}, {}, &error);
+  if (!turn) throw Exception(QStringLiteral("cannot reach the test server: ") + error);
+  serverRun(*turn, QStringLiteral("SELECT pg_advisory_lock(73104251)"));
   {
     auto db = engine::Database::Open(made->ConnectionString(), true);
     try {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QV_ARTIFACT_DIR"))
@@ -23,6 +25,16 @@ int main(int argc, char** argv) {
     QFile::setPermissions(own.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                           QFileDevice::ExeGroup | QFileDevice::ExeOther);
     qputenv("TMPDIR", QFile::encodeName(own.path()));
+  }
+  // CTest runs a long program as GoogleTest shards (the environment's shard
+  // index). A run that names its cases (a test starting the program again
+  // as a second station or a child process) runs them whatever its parent's
+  // shard is.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) {
+      qunsetenv("GTEST_TOTAL_SHARDS");
+      qunsetenv("GTEST_SHARD_INDEX");
+    }
   }
   int status = 0;
   {
