@@ -515,6 +515,9 @@ TEST_F(EtiquetaFornecedorTest, APalletIsClosedWithTheBoxAndAFailureLeavesNothing
             QStringLiteral("C"));
   ASSERT_TRUE(lpt->WaitForLabels(1));
   EXPECT_EQ(QString::fromLatin1(lpt->All()).trimmed(), QStringLiteral("PL") + pallet);
+  // The label's job stamps the pallet after printing, on a connection of its
+  // own: on the file it holds the write lock until then.
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
   lpt->Clear();
 
   // The next box's lot finds its number taken.
