@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -662,6 +665,35 @@ void pgExec(engine::pg::PgConnection& c, const QString& sql) {
   if (!r.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(r.Message().isEmpty() ? c.ErrorMessage() : r.Message()));
 }
 
+// The statements run on `connections` connections of their own at once, each
+// taking the next; raises the first failure once all have ended.
+void pgParallel(const QString& conninfo, const QStringList& statements, int connections) {
+  std::atomic<int> next{0};
+  std::mutex mu;
+  QString failure;
+  auto work = [&] {
+    QString error;
+    auto c = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
+    if (c) {
+      c->Exec(QStringLiteral("SET maintenance_work_mem = '256MB'"));
+      for (int i = next++; i < statements.size() && error.isEmpty(); i = next++) {
+        engine::pg::PgResult r = c->Exec(statements[i]);
+        if (!r.Ok()) error = statements[i] + QStringLiteral(": ") + r.Message();
+      }
+    }
+    if (!error.isEmpty()) {
+      std::lock_guard<std::mutex> lock(mu);
+      if (failure.isEmpty()) failure = error;
+      next = int(statements.size());
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 1; k < connections; ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (!failure.isEmpty()) throw Exception(QStringLiteral("plant generator: %1").arg(failure));
+}
+
 // The plant into the empty database `conninfo` names: the engine's schema,
 // then the rows by COPY with the row hooks (the server's triggers) left out
 // as the file's bulk load leaves them out, the indexes built after the rows.
@@ -686,26 +718,33 @@ void buildOnServer(engine::pg::PgConnection& admin, const QString& conninfo, con
   QString error;
   auto c = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
   if (!c) throw Exception(QStringLiteral("plant generator: %1").arg(error));
-  pgExec(*c, QStringLiteral("SET session_replication_role = replica; SET synchronous_commit = off; "
-                            "SET maintenance_work_mem = '256MB'; BEGIN"));
-  // The indexes that carry no key are dropped and made again after the rows.
-  engine::pg::PgResult idx = c->Exec(QStringLiteral(
-      "SELECT quote_ident(n.nspname) || '.' || quote_ident(i.relname), pg_get_indexdef(x.indexrelid)"
+  pgExec(*c, QStringLiteral("SET session_replication_role = replica; SET synchronous_commit = off"));
+  // The keys and indexes are dropped and made again after the rows: one
+  // sorted pass each, several at once, costs less than keeping them up to
+  // date row by row. Nobody sees this database before it is renamed, so the
+  // steps need no transaction around them (a failure drops it whole).
+  engine::pg::PgResult keys = c->Exec(QStringLiteral(
+      "SELECT 'ALTER TABLE ' || k.conrelid::regclass || ' DROP CONSTRAINT ' || quote_ident(k.conname),"
+      "       'ALTER TABLE ' || k.conrelid::regclass || ' ADD CONSTRAINT ' || quote_ident(k.conname) || ' ' || pg_get_constraintdef(k.oid)"
+      "  FROM pg_constraint k JOIN pg_namespace n ON n.oid = k.connamespace"
+      " WHERE n.nspname LIKE 'KESTO%' AND k.contype IN ('p', 'u')"
+      " UNION ALL "
+      "SELECT 'DROP INDEX ' || x.indexrelid::regclass, pg_get_indexdef(x.indexrelid)"
       "  FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = i.relnamespace"
       " WHERE n.nspname LIKE 'KESTO%' AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid)"));
-  if (!idx.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(idx.Message()));
+  if (!keys.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(keys.Message()));
   QStringList drop, make;
-  for (int r = 0; r < idx.Rows(); ++r) {
-    drop << QStringLiteral("DROP INDEX ") + idx.Text(r, 0);
-    make << idx.Text(r, 1);
+  for (int r = 0; r < keys.Rows(); ++r) {
+    drop << keys.Text(r, 0);
+    make << keys.Text(r, 1);
   }
   if (!drop.isEmpty()) pgExec(*c, drop.join(QStringLiteral(";\n")));
   Destino destino;
   destino.pg = c->Raw();
   Builder(destino, counts).Run();
-  if (!make.isEmpty()) pgExec(*c, make.join(QStringLiteral(";\n")));
-  pgExec(*c, QStringLiteral("COMMIT"));
-  pgExec(*c, QStringLiteral("ANALYZE"));
+  c.reset();
+  pgParallel(conninfo, make, 4);
+  pgParallel(conninfo, {QStringLiteral("ANALYZE")}, 1);
 }
 
 QString serverTemplateName(double scale) {
