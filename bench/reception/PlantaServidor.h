@@ -1,10 +1,13 @@
 #pragma once
-// The full plant on the PostgreSQL server that QV_PG_SERVER names (the
-// administrator's connection string; scripts/pg-cluster.sh start DIR prints
-// one): a copy of the plant generator's template database, which the first
-// run builds on the cluster, with the benchmark user BENCH ("bench-pass",
-// role KESTO_USER "bench-role"), dropped when this goes. Without a server
-// the benchmarks that need it are skipped with the reason.
+// The reception benchmarks' plant on either storage. PlantaServidor: the full
+// plant on the PostgreSQL server that QV_PG_SERVER names (the administrator's
+// connection string; scripts/pg-cluster.sh start DIR prints one), a copy of
+// the plant generator's template database, which the first run builds on the
+// cluster, with the benchmark user BENCH ("bench-pass", role KESTO_USER
+// "bench-role"), dropped when this goes; without a server the benchmarks
+// that need it are skipped with the reason. CopiaDaPlanta: that copy or a
+// copy of the plant file, as a benchmark that writes asks. LeLinhasPg: the
+// raw side's reading of a libpq result.
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>

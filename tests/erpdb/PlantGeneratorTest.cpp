@@ -293,7 +293,19 @@ QString comparavel(const Variant& v) {
 TEST_F(Plant, ServerTemplateHoldsTheSameRows) {
   QV_REQUIRE_PG_SERVER();
   const QString server = testsupport::PgServer().conninfo;
+  // A template of an earlier schema at the same scale, which the call drops.
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(server, {}, {}, &error);
+  ASSERT_TRUE(admin) << error.toStdString();
+  const QString stale = QStringLiteral("qv_plant_0000000000000000_s0_001");
+  auto staleExists = [&] {
+    return admin->Exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(stale)).Rows() == 1;
+  };
+  if (!staleExists()) ASSERT_TRUE(admin->Exec(QStringLiteral("CREATE DATABASE ") + stale).Ok());
+  ASSERT_TRUE(admin->Exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(stale)).Ok());
+
   const testsupport::PlantServerDatabase plant = testsupport::PlantServerTemplate({kScale, {}}, server);
+  EXPECT_FALSE(staleExists());
   // Named by the same hash as the file.
   EXPECT_EQ(plant.name.toStdString(),
             (QStringLiteral("qv_plant_") + testsupport::PlantDatabaseName({kScale, {}}).mid(6).chopped(3).replace(u'-', u'_')).toStdString());

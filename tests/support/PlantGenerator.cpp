@@ -833,6 +833,17 @@ PlantServerDatabase PlantServerTemplate(const PlantOptions& options, const QStri
     if (!r.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(r.Message()));
     return r.Rows() > 0;
   };
+  // The plants of earlier schemas at this scale are of no use any more. (A
+  // template is dropped only once it is one no longer; DROP DATABASE runs on
+  // its own, outside any transaction.)
+  engine::pg::PgResult old = admin->ExecParams(
+      QStringLiteral("SELECT datname FROM pg_database WHERE datname ~ ('^qv_plant_[0-9a-f]{16}_s' || $1 || '$') AND datname <> $2"),
+      {engine::pg::PgParam{engine::pg::oid::Text, false, false, scaleTag(options.scale).toUtf8()},
+       engine::pg::PgParam{engine::pg::oid::Text, false, false, out.name.toUtf8()}});
+  for (int r = 0; r < old.Rows(); ++r) {
+    pgExec(*admin, QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(old.Text(r, 0)));
+    pgExec(*admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(old.Text(r, 0)));
+  }
   if (exists(out.name)) return out;
 
   // Built aside under a name of its own and renamed into place, so a copy
@@ -859,13 +870,6 @@ PlantServerDatabase PlantServerTemplate(const PlantOptions& options, const QStri
   pgExec(*admin, QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(out.name));
   out.built = true;
   out.seconds = double(timer.nsecsElapsed()) / 1e9;
-  // The plants of earlier schemas at this scale are of no use any more.
-  engine::pg::PgResult old = admin->ExecParams(
-      QStringLiteral("SELECT datname FROM pg_database WHERE datname ~ ('^qv_plant_[0-9a-f]{16}_s' || $1 || '$') AND datname <> $2"),
-      {engine::pg::PgParam{engine::pg::oid::Text, false, false, scaleTag(options.scale).toUtf8()},
-       engine::pg::PgParam{engine::pg::oid::Text, false, false, out.name.toUtf8()}});
-  for (int r = 0; r < old.Rows(); ++r)
-    admin->Exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false; DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(old.Text(r, 0)));
   return out;
 }
 
