@@ -218,7 +218,8 @@ void BM_CopyPlantServer(benchmark::State& state) {
   const QString name = testsupport::PlantServerTemplate({1.0, {}}, conninfo).name;
   const QString copy = QStringLiteral("qv_bench_copy_%1").arg(QCoreApplication::applicationPid());
   for (auto _ : state) {
-    engine::pg::PgResult r = admin->Exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, name));
+    // As the benchmarks' copies are made (testsupport::PgTestDatabase).
+    engine::pg::PgResult r = admin->Exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy, name));
     if (!r.Ok()) state.SkipWithError(r.Message().toStdString().c_str());
     state.PauseTiming();
     admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
