@@ -247,8 +247,8 @@ CaixaPlanta* PlantaCaixas(benchmark::State& state, bool servidor) {
     try {
       g_plantaCaixas[servidor] = std::make_unique<CaixaPlanta>(servidor);
     } catch (const Exception& e) {
-      g_faltaServidor = e.Message();
-      state.SkipWithError(g_faltaServidor.toStdString().c_str());
+      if (servidor) g_faltaServidor = e.Message();
+      state.SkipWithError(e.Message().toStdString().c_str());
       return nullptr;
     }
   }

@@ -138,8 +138,8 @@ void Estacoes(benchmark::State& state, bool servidor) {
     try {
       g_plantas[servidor] = std::make_unique<Planta>(servidor);
     } catch (const Exception& e) {
-      g_faltaServidor = e.Message();
-      return state.SkipWithError(g_faltaServidor.toStdString().c_str());
+      if (servidor) g_faltaServidor = e.Message();
+      return state.SkipWithError(e.Message().toStdString().c_str());
     }
   }
   const Planta* planta = g_plantas[servidor].get();
