@@ -4,7 +4,14 @@
 // strings, integers and doubles), on the cached full-size plant.
 //
 //   erpdb_bench --benchmark_filter=Lookup      the lookups only (builds the cache once)
-//   erpdb_bench --benchmark_filter=Build       one build of the full plant into a scratch folder
+//   erpdb_bench --benchmark_filter=BuildPlant$ one build of the full plant into a scratch folder
+//
+// On a PostgreSQL server (QV_PG_SERVER, the administrator's connection string;
+// scripts/pg-cluster.sh start DIR prints one): the full plant's template
+// database built anew (the one there is dropped first, and the new one takes
+// its place), and a run's copy of it.
+//
+//   erpdb_bench --benchmark_filter=Server
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -13,10 +20,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "support/PlantGenerator.h"
 
 namespace {
@@ -172,6 +182,51 @@ void BM_BuildPlant(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildPlant)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The administrator's connection on the server, or the benchmark skipped.
+std::unique_ptr<engine::pg::PgConnection> servidor(benchmark::State& state, QString& conninfo) {
+  conninfo = qEnvironmentVariable("QV_PG_SERVER");
+  QString error = QStringLiteral("QV_PG_SERVER is not set (the administrator's connection string of a PostgreSQL server)");
+  std::unique_ptr<engine::pg::PgConnection> admin;
+  if (!conninfo.isEmpty()) admin = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
+  if (!admin) state.SkipWithError(error.toStdString().c_str());
+  return admin;
+}
+
+void BM_BuildPlantServer(benchmark::State& state) {
+  QString conninfo;
+  auto admin = servidor(state, conninfo);
+  if (!admin) return;
+  const QString name = testsupport::PlantServerTemplate({1.0, {}}, conninfo).name;
+  for (auto _ : state) {
+    state.PauseTiming();
+    admin->Exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(name));
+    admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    state.ResumeTiming();
+    const testsupport::PlantServerDatabase p = testsupport::PlantServerTemplate({1.0, {}}, conninfo);
+    if (!p.built) state.SkipWithError("the template was not built anew");
+  }
+  engine::pg::PgResult size = admin->Exec(QStringLiteral("SELECT pg_database_size('%1')").arg(name));
+  if (size.Rows() == 1) state.counters["MiB"] = std::strtod(size.Value(0, 0), nullptr) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_BuildPlantServer)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_CopyPlantServer(benchmark::State& state) {
+  QString conninfo;
+  auto admin = servidor(state, conninfo);
+  if (!admin) return;
+  const QString name = testsupport::PlantServerTemplate({1.0, {}}, conninfo).name;
+  const QString copy = QStringLiteral("qv_bench_copy_%1").arg(QCoreApplication::applicationPid());
+  for (auto _ : state) {
+    // As the benchmarks' copies are made (testsupport::PgTestDatabase).
+    engine::pg::PgResult r = admin->Exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy, name));
+    if (!r.Ok()) state.SkipWithError(r.Message().toStdString().c_str());
+    state.PauseTiming();
+    admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CopyPlantServer)->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 

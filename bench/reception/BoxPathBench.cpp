@@ -14,7 +14,15 @@
 // product, the box row, its lot, the taken mark and the commit), each value
 // read into a Qt string or a number.
 //
+// The same on the PostgreSQL server (bench/reception/PlantaServidor.h): the
+// box through the engine on a copy of the plant there ("servidor", the box
+// row's trigger writing the lot and the mark) against the same statements
+// prepared through libpq ("libpq", the trigger's work done by hand).
+//
 //   reception_box_bench --benchmark_filter=CaixaLeitura
+//   export QV_PG_SERVER="$(scripts/pg-cluster.sh start /tmp/qvpg-bench)"
+//   reception_box_bench --benchmark_filter='CaixaLeitura/(servidor|libpq)'
+//   scripts/pg-cluster.sh remove /tmp/qvpg-bench
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -25,16 +33,19 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/reception/CaixaInterna.h"
 #include "bench/reception/LinhaSqlite.h"
 #include "bench/reception/ListaNoCabecalho.h"
+#include "bench/reception/PlantaServidor.h"
 #include "host/Library.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/data/DBTables.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/DialogService.h"
@@ -103,25 +114,17 @@ const char* const kPreparoCaixa[] = {
     " WHERE ID_LAYOUT_EXP = 1",
 };
 
-struct CaixaPlanta {
-  QTemporaryDir dir;
-  QString file;
+struct CaixaPlanta : CopiaDaPlanta {
   QString porta;  // the file behind "LPT1"
-  std::shared_ptr<engine::Database> db;
   std::shared_ptr<engine::Session> session;
   TF_Recepcao_Produto* lista = nullptr;
   TF_Recepcao_Produto_Detalhe* detalhe = nullptr;
   int recepcoes[3] = {};
 
-  CaixaPlanta() {
-    file = dir.filePath(QStringLiteral("plant.db"));
+  explicit CaixaPlanta(bool noServidor) : CopiaDaPlanta(noServidor) {
     porta = dir.filePath(QStringLiteral("lpt1.zpl"));
-    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
-    db = engine::Database::Open(file, false);
-    // A user of the file: the label job connects on its own, as the host's parameters say.
+    // A user of the database: the label job connects on its own, as the host's parameters say.
     LibrarySettings::Set(QStringLiteral("database/role_password"), QStringLiteral("bench-role"));
-    db->CreateRole(QStringLiteral("KESTO_USER"), QStringLiteral("bench-role"));
-    db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {QStringLiteral("KESTO_USER")});
     session = db->Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
     session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
     session->Execute(QStringLiteral("BEGIN KESTO.PKG_KESTO.SET_EMPRESA(1); END;"));
@@ -144,6 +147,8 @@ struct CaixaPlanta {
   ~CaixaPlanta() {
     Solta();
     if (cru) sqlite3_close(cru);
+    session.reset();
+    pg.reset();
   }
 
   // The box number of the n-th expected box (from 1) of transfer t.
@@ -184,9 +189,31 @@ struct CaixaPlanta {
     if (!cru) cru = ConexaoCrua(file);
     return cru;
   }
-  // Takes the box out again, straight on the file (lot, taken mark, row), so
-  // the next iteration finds the reception as it was.
+  // A connection of its own on the server copy (the administrator's), whose
+  // triggers do not fire: the raw side does their work by hand.
+  engine::pg::PgConnection& Pg() {
+    if (!pg) {
+      QString erro;
+      pg = engine::pg::PgConnection::Connect(servidor->conninfo, QString(), QString(), &erro);
+      if (!pg) throw Exception(erro);
+      pg->Exec(QStringLiteral("SET session_replication_role = replica"));
+    }
+    return *pg;
+  }
+  // Takes the box out again, straight on the file or the server (lot, taken
+  // mark, row), so the next iteration finds the reception as it was.
   void Desfaz(const QString& numero) {
+    if (servidor) {
+      const std::vector<engine::pg::PgParam> n{engine::pg::PgParam{engine::pg::oid::Text, false, false, numero.toLatin1()}};
+      Pg().Exec(QStringLiteral("BEGIN"));
+      Pg().ExecParams(QStringLiteral("DELETE FROM \"KESTO_PCP\".\"LOTE_ENTRADA\" WHERE \"NUMERO_CAIXA\" = $1"
+                                     " AND \"ID_ITEM_RECEPCAO_PRODUTO\" IS NOT NULL"), n);
+      Pg().ExecParams(QStringLiteral("UPDATE \"KESTO_VEN\".\"CONSISTENCIA_ITEM_RECEPCAO\" SET \"ID_ITEM_RECEPCAO_PRODUTO\" = NULL"
+                                     " WHERE \"NUMERO_CAIXA\" = $1"), n);
+      Pg().ExecParams(QStringLiteral("DELETE FROM \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" WHERE \"NUMERO_CAIXA\" = $1"), n);
+      Pg().Exec(QStringLiteral("COMMIT"));
+      return;
+    }
     sqlite3* c = Cru();
     const QByteArray n = numero.toLatin1();
     auto passo = [&](const char* sql) {
@@ -203,13 +230,29 @@ struct CaixaPlanta {
     sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3* cru = nullptr;
+  std::unique_ptr<engine::pg::PgConnection> pg;
 };
 
-std::unique_ptr<CaixaPlanta> g_plantaCaixas;
+// The file's plant and the server's, each made by the first benchmark that
+// needs it; a server that cannot be had skips the server's benchmarks.
+std::unique_ptr<CaixaPlanta> g_plantaCaixas[2];
+QString g_faltaServidor;
 
-CaixaPlanta& PlantaCaixas() {
-  if (!g_plantaCaixas) g_plantaCaixas = std::make_unique<CaixaPlanta>();
-  return *g_plantaCaixas;
+CaixaPlanta* PlantaCaixas(benchmark::State& state, bool servidor) {
+  if (servidor && !g_faltaServidor.isEmpty()) {
+    state.SkipWithError(g_faltaServidor.toStdString().c_str());
+    return nullptr;
+  }
+  if (!g_plantaCaixas[servidor]) {
+    try {
+      g_plantaCaixas[servidor] = std::make_unique<CaixaPlanta>(servidor);
+    } catch (const Exception& e) {
+      if (servidor) g_faltaServidor = e.Message();
+      state.SkipWithError(e.Message().toStdString().c_str());
+      return nullptr;
+    }
+  }
+  return g_plantaCaixas[servidor].get();
 }
 
 // Any message or dialog would wait for a person: it ends the run. (The form
@@ -250,9 +293,11 @@ int TransferenciaCaixa(const benchmark::State& state) {
   return int(std::find(std::begin(kRecebidasCaixa), std::end(kRecebidasCaixa), state.range(0)) - std::begin(kRecebidasCaixa));
 }
 
-void BM_CaixaLeituraEngine(benchmark::State& state) {
+void CaixaLeituraEngine(benchmark::State& state, bool servidor) {
   const int t = TransferenciaCaixa(state);
-  CaixaPlanta& p = PlantaCaixas();
+  CaixaPlanta* planta = PlantaCaixas(state, servidor);
+  if (!planta) return;
+  CaixaPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;  // the printer-port file of the form
   QDir::setCurrent(pasta.path());
@@ -293,9 +338,14 @@ void BM_CaixaLeituraEngine(benchmark::State& state) {
 }
 
 // The essential statements of one box on the engine's own connection.
+void BM_CaixaLeituraEngine(benchmark::State& state) { CaixaLeituraEngine(state, false); }
+void BM_CaixaLeituraServidor(benchmark::State& state) { CaixaLeituraEngine(state, true); }
+
 void BM_CaixaLeituraSqlite(benchmark::State& state) {
   const int t = TransferenciaCaixa(state);
-  CaixaPlanta& p = PlantaCaixas();
+  CaixaPlanta* planta = PlantaCaixas(state, false);
+  if (!planta) return;
+  CaixaPlanta& p = *planta;
   sqlite3* c = p.Cru();
   const char* const sql[] = {
       // The lots of the box number and the rows that received them.
@@ -360,6 +410,87 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
   tempos.Conta(state);
 }
 
+
+// The same statements prepared through libpq on the server copy, in one
+// transaction each box, one round trip each (the expected box's reading
+// feeds the later ones), every value read into a Qt string or a number.
+void BM_CaixaLeituraLibpq(benchmark::State& state) {
+  const int t = TransferenciaCaixa(state);
+  CaixaPlanta* planta = PlantaCaixas(state, true);
+  if (!planta) return;
+  CaixaPlanta& p = *planta;
+  PGconn* c = p.Pg().Raw();
+  // Each statement's text and the values it takes, of: box number, product,
+  // new id, reception, expected box.
+  const std::pair<const char*, std::vector<int>> sql[] = {
+      {"SELECT L.\"ID_LOTE_ENTRADA\", L.\"NUMERO_CAIXA\", L.\"SEQUENCIAL_PRODUTO\", L.\"PESO\", L.\"QUANTIDADE\", L.\"DATA_PRODUCAO\","
+       " L.\"CANCELADO\", L.\"EXPEDIDO\", L.\"ID_ITEM_PEDIDO_LOTE\", R.\"TIPO_RECEPCAO\" FROM \"KESTO_PCP\".\"LOTE_ENTRADA\" L"
+       " LEFT JOIN \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" I ON I.\"ID_ITEM_RECEPCAO_PRODUTO\" = L.\"ID_ITEM_RECEPCAO_PRODUTO\""
+       " LEFT JOIN \"KESTO_VEN\".\"RECEPCAO_PRODUTO\" R ON R.\"ID_RECEPCAO_PRODUTO\" = I.\"ID_RECEPCAO_PRODUTO\""
+       " WHERE L.\"NUMERO_CAIXA\" = $1",
+       {0}},
+      {"SELECT \"ID_CONSISTENCIA_ITEM_RECEPCAO\", \"NUMERO_CAIXA\", \"SEQUENCIAL_PRODUTO\", \"PESO\", \"QUANTIDADE\", \"DATA_PRODUCAO\","
+       " \"TARA_TOTAL\", \"SEQUENCIAL_ROMANEIO\", \"ID_ITEM_RECEPCAO_PRODUTO\" FROM \"KESTO_VEN\".\"CONSISTENCIA_ITEM_RECEPCAO\""
+       " WHERE \"NUMERO_CAIXA\" = $1 AND \"CODIGO_EMPRESA_DESTINO\" = 1",
+       {0}},
+      {"SELECT \"SEQUENCIAL_PRODUTO\", \"CODIGO_PRODUTO\", \"DIAS_VALIDADE\", \"TIPO_CLASSIFICACAO\", \"MOVIMENTACAO_PRODUCAO\""
+       " FROM \"KESTO_VEN\".\"PRODUTO\" WHERE \"SEQUENCIAL_PRODUTO\" = $1",
+       {1}},
+      {"INSERT INTO \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" (\"ID_ITEM_RECEPCAO_PRODUTO\", \"ID_RECEPCAO_PRODUTO\", \"SEQUENCIAL_PRODUTO\","
+       " \"NUMERO_CAIXA\", \"CODIGO_ALMOXARIFADO\", \"QUANTIDADE\", \"PESO\", \"FORMA_ENTRADA\", \"USUARIO\", \"DATA_PRODUCAO\","
+       " \"ID_DESTINO_RECEPCAO_PRODUTO\", \"TARA_TOTAL\", \"NOME_TERMINAL\")"
+       " VALUES ($1, $2, $3, $4, 1, 1, 20.1, 'L', 'RECEBEDOR', '2024-03-13 00:00:00', 1, 1.2, 'RECEPCAO01')",
+       {2, 3, 1, 0}},
+      {"INSERT INTO \"KESTO_PCP\".\"LOTE_ENTRADA\" (\"ID_LOTE_ENTRADA\", \"NUMERO_CAIXA\", \"SEQUENCIAL_PRODUTO\", \"DATA_PRODUCAO\", \"PESO\","
+       " \"QUANTIDADE\", \"TARA_TOTAL\", \"NOME_TERMINAL\", \"ID_RECEPCAO_ORIGEM\", \"ID_ITEM_RECEPCAO_PRODUTO\", \"CANCELADO\", \"EXPEDIDO\")"
+       " VALUES ($1, $2, $3, '2024-03-13 00:00:00', 20.1, 1, 1.2, 'RECEPCAO01', $4, $1, 0, 0)",
+       {2, 0, 1, 3}},
+      {"UPDATE \"KESTO_VEN\".\"CONSISTENCIA_ITEM_RECEPCAO\" SET \"ID_ITEM_RECEPCAO_PRODUTO\" = $1"
+       " WHERE \"ID_CONSISTENCIA_ITEM_RECEPCAO\" = $2",
+       {2, 4}},
+  };
+  PQclear(PQexec(c, "DEALLOCATE ALL"));  // an earlier repetition's
+  for (size_t i = 0; i < std::size(sql); ++i) {
+    PGresult* r = PQprepare(c, ("caixa" + std::to_string(i)).c_str(), sql[i].first, 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) {
+      state.SkipWithError(PQerrorMessage(c));
+      return;
+    }
+  }
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  std::int64_t id = 2000000000;
+  TemposCaixa tempos;
+  for (auto _ : state) {
+    // Box number, product, new id, reception, expected box.
+    QByteArray valores[5] = {CaixaPlanta::Numero(t, n).toLatin1(), {}, QByteArray::number(++id), QByteArray::number(p.recepcoes[t]), {}};
+    tempos.Comeca();
+    PQclear(PQexec(c, "BEGIN"));
+    for (size_t i = 0; i < std::size(sql); ++i) {
+      const char* v[4];
+      for (size_t k = 0; k < sql[i].second.size(); ++k) v[k] = valores[sql[i].second[k]].constData();
+      PGresult* r = PQexecPrepared(c, ("caixa" + std::to_string(i)).c_str(), int(sql[i].second.size()), v, nullptr, nullptr, 0);
+      if (PQresultStatus(r) == PGRES_FATAL_ERROR) state.SkipWithError(PQresultErrorMessage(r));
+      LeLinhasPg(r);
+      if (i == 1 && PQntuples(r) > 0) {
+        valores[4] = QByteArray(PQgetvalue(r, 0, 0));
+        valores[1] = QByteArray(PQgetvalue(r, 0, 2));
+      }
+      PQclear(r);
+    }
+    PQclear(PQexec(c, "COMMIT"));
+    tempos.Termina();
+    state.PauseTiming();
+    p.Desfaz(QString::fromLatin1(valores[0]));
+    if (++n > kEsperadasCaixa) n = primeira;
+    state.ResumeTiming();
+    if (state.error_occurred()) break;
+  }
+  tempos.Conta(state);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,7 +499,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   library::Load();
   for (auto [nome, f] : {std::pair{"BM_CaixaLeitura/engine", &BM_CaixaLeituraEngine},
-                         std::pair{"BM_CaixaLeitura/sqlite", &BM_CaixaLeituraSqlite}})
+                         std::pair{"BM_CaixaLeitura/sqlite", &BM_CaixaLeituraSqlite},
+                         std::pair{"BM_CaixaLeitura/servidor", &BM_CaixaLeituraServidor},
+                         std::pair{"BM_CaixaLeitura/libpq", &BM_CaixaLeituraLibpq}})
     benchmark::RegisterBenchmark(nome, f)
         ->ArgName("recebidas")
         ->Arg(kRecebidasCaixa[0])
@@ -379,7 +512,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  g_plantaCaixas.reset();
+  for (auto& p : g_plantaCaixas) p.reset();
   library::LibExit();
   return 0;
 }

@@ -9,7 +9,14 @@
 // is not timed. The file has one writer at a time, so four stations share
 // one lock: the ratio says what the lock leaves of four stations' speed.
 //
+// The same on the PostgreSQL server (BM_EstacoesServidor, a copy of the plant
+// there, bench/reception/PlantaServidor.h): the stations share no lock but
+// the header's row, which each box takes FOR UPDATE for its transaction.
+//
 //   reception_estacoes_bench --benchmark_repetitions=3
+//   export QV_PG_SERVER="$(scripts/pg-cluster.sh start /tmp/qvpg-bench)"
+//   reception_estacoes_bench --benchmark_filter=Servidor
+//   scripts/pg-cluster.sh remove /tmp/qvpg-bench
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "bench/reception/ListaNoCabecalho.h"
+#include "bench/reception/PlantaServidor.h"
 #include "host/Library.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Paths.h"
@@ -58,18 +66,12 @@ void Conecta(engine::Database& db, std::shared_ptr<engine::Session>& session, co
   GravaParametrosConexao(*session, file);
 }
 
-// The plant, a user, and one open transfer by order (no document check).
-struct Planta {
-  QTemporaryDir dir;
-  QString file;
+// The plant (a file, or a copy on the server), a user, and one open transfer
+// by order (no document check).
+struct Planta : CopiaDaPlanta {
   int recepcao = 0;
   double produto = 0;
-  Planta() {
-    file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
-    auto db = engine::Database::Open(file, false);
-    db->CreateRole(QStringLiteral("KESTO_USER"), QStringLiteral("bench-role"));
-    db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {QStringLiteral("KESTO_USER")});
+  explicit Planta(bool noServidor) : CopiaDaPlanta(noServidor) {
     auto s = db->Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
     s->Execute(QStringLiteral("INSERT INTO KESTO.PERMISSAO_EMPRESA_USUARIO (USUARIO, CODIGO_EMPRESA) VALUES ('PUBLIC', 1)"));
     recepcao = s->Execute(QStringLiteral("SELECT KESTO_VEN.SQ_RECEPCAO_PRODUTO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger();
@@ -83,7 +85,9 @@ struct Planta {
   }
 };
 
-std::unique_ptr<Planta> g_planta;
+// The file's plant and the server's, each made by its first benchmark.
+std::unique_ptr<Planta> g_plantas[2];
+QString g_faltaServidor;
 
 // The other side: one station process. Arguments after "--estacao": file,
 // header, product, box prefix, folder, name.
@@ -128,8 +132,17 @@ int Estacao(const QStringList& a) {
   return 0;
 }
 
-void BM_Estacoes(benchmark::State& state) {
-  if (!g_planta) g_planta = std::make_unique<Planta>();
+void Estacoes(benchmark::State& state, bool servidor) {
+  if (servidor && !g_faltaServidor.isEmpty()) return state.SkipWithError(g_faltaServidor.toStdString().c_str());
+  if (!g_plantas[servidor]) {
+    try {
+      g_plantas[servidor] = std::make_unique<Planta>(servidor);
+    } catch (const Exception& e) {
+      if (servidor) g_faltaServidor = e.Message();
+      return state.SkipWithError(e.Message().toStdString().c_str());
+    }
+  }
+  const Planta* planta = g_plantas[servidor].get();
   const int estacoes = int(state.range(0));
   static int rodada = 0;
   for (auto _ : state) {
@@ -140,8 +153,8 @@ void BM_Estacoes(benchmark::State& state) {
       auto p = std::make_unique<QProcess>();
       p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
       p->start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--estacao"), g_planta->file, QString::number(g_planta->recepcao),
-                QString::number(g_planta->produto), QStringLiteral("8%1%2").arg(rodada % 100, 2, 10, QLatin1Char('0')).arg(e),
+               {QStringLiteral("--estacao"), planta->file, QString::number(planta->recepcao),
+                QString::number(planta->produto), QStringLiteral("8%1%2").arg(rodada % 100, 2, 10, QLatin1Char('0')).arg(e),
                 pasta.path(), QStringLiteral("E%1").arg(e)});
       ps.push_back(std::move(p));
     }
@@ -167,6 +180,9 @@ void BM_Estacoes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * estacoes * kCaixasPorEstacao);
 }
 
+void BM_Estacoes(benchmark::State& state) { Estacoes(state, false); }
+void BM_EstacoesServidor(benchmark::State& state) { Estacoes(state, true); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,16 +191,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() > 1 && args[1] == QLatin1String("--estacao")) return Estacao(args.mid(2));
-  benchmark::RegisterBenchmark("BM_Estacoes", &BM_Estacoes)
-      ->ArgName("estacoes")
-      ->Arg(1)
-      ->Arg(4)
-      ->UseManualTime()
-      ->Iterations(2)
-      ->Unit(benchmark::kMillisecond);
+  for (auto [nome, f] : {std::pair{"BM_Estacoes", &BM_Estacoes}, std::pair{"BM_EstacoesServidor", &BM_EstacoesServidor}})
+    benchmark::RegisterBenchmark(nome, f)
+        ->ArgName("estacoes")
+        ->Arg(1)
+        ->Arg(4)
+        ->UseManualTime()
+        ->Iterations(2)
+        ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  g_planta.reset();
+  for (auto& p : g_plantas) p.reset();
   return 0;
 }

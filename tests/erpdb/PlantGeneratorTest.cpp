@@ -1,6 +1,7 @@
 // The plant generator on a small scale: the row counts it promises, one check
 // per table of rows that hang together, values stored as the engine stores
-// them, and a second call that reuses the cached file.
+// them, a second call that reuses the cached file, and the same plant kept on
+// the server as a template database holding the same rows.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/pg/PgConnection.h"
+#include "support/PgTestServer.h"
 #include "support/PlantGenerator.h"
 #include "support/test_support.h"
 
@@ -274,4 +277,79 @@ TEST_F(Plant, SecondCallReusesTheCachedFile) {
   EXPECT_NE(testsupport::PlantDatabaseName({kScale * 2, {}}), testsupport::PlantDatabaseName({kScale, {}}));
   EXPECT_FALSE(QFileInfo::exists(stale_));
   EXPECT_TRUE(QDir(dir_->path()).entryList({QStringLiteral("*.part-*")}).isEmpty());
+}
+
+namespace {
+// A value as both storages must agree on it: numbers by their value (the file
+// keeps an integral NUMBER as an integer, the server a numeric), dates and
+// texts by their text.
+QString comparavel(const Variant& v) {
+  if (v.IsNull()) return QStringLiteral("<null>");
+  if (v.IsNumeric()) return QString::number(v.AsDouble(), 'g', 15);
+  return v.AsString();
+}
+}  // namespace
+
+TEST_F(Plant, ServerTemplateHoldsTheSameRows) {
+  QV_REQUIRE_PG_SERVER();
+  const QString server = testsupport::PgServer().conninfo;
+  // A template of an earlier schema at the same scale, which the call drops.
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(server, {}, {}, &error);
+  ASSERT_TRUE(admin) << error.toStdString();
+  const QString stale = QStringLiteral("qv_plant_0000000000000000_s0_001");
+  auto staleExists = [&] {
+    return admin->Exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(stale)).Rows() == 1;
+  };
+  if (!staleExists()) ASSERT_TRUE(admin->Exec(QStringLiteral("CREATE DATABASE ") + stale).Ok());
+  ASSERT_TRUE(admin->Exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(stale)).Ok());
+
+  const testsupport::PlantServerDatabase plant = testsupport::PlantServerTemplate({kScale, {}}, server);
+  EXPECT_FALSE(staleExists());
+  // Named by the same hash as the file.
+  EXPECT_EQ(plant.name.toStdString(),
+            (QStringLiteral("qv_plant_") + testsupport::PlantDatabaseName({kScale, {}}).mid(6).chopped(3).replace(u'-', u'_')).toStdString());
+  // A second call finds it; a run takes a copy.
+  EXPECT_FALSE(testsupport::PlantServerTemplate({kScale, {}}, server).built);
+  testsupport::PgTestDatabase copy(plant.name);
+  ASSERT_TRUE(copy.Ok()) << copy.Error().toStdString();
+  auto db = engine::Database::Open(copy.ConnectionString(), false);
+  auto pg = db->ConnectInternal();
+
+  // Every table of the plant, row by row in the same order, on both.
+  std::vector<QString> tables;
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(plant_->file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'KESTO%' ORDER BY name", -1, &st, nullptr);
+  while (sqlite3_step(st) == SQLITE_ROW) tables.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+  sqlite3_finalize(st);
+  sqlite3_close_v2(raw);
+  ASSERT_GT(tables.size(), 50u);
+  std::int64_t rows = 0;
+  for (const QString& table : tables) {
+    const engine::Result first = s_->Execute(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ROWNUM = 1"));
+    QStringList order;
+    for (size_t c = 1; c <= first.columns.size(); ++c) order << QString::number(c);
+    const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order.join(u','));
+    const engine::Result onFile = s_->Execute(sql), onServer = pg->Execute(sql);
+    ASSERT_EQ(onFile.rows.size(), onServer.rows.size()) << table.toStdString();
+    ASSERT_EQ(onFile.columns.size(), onServer.columns.size()) << table.toStdString();
+    for (size_t r = 0; r < onFile.rows.size(); ++r)
+      for (size_t c = 0; c < onFile.columns.size(); ++c)
+        ASSERT_EQ(comparavel(onFile.rows[r][c]), comparavel(onServer.rows[r][c]))
+            << table.toStdString() << " row " << r << " column " << onFile.columns[c].name.toStdString();
+    rows += std::int64_t(onFile.rows.size());
+  }
+  EXPECT_GT(rows, plant.counts.lotes);
+
+  // Identifiers drawn now follow the generated ones there too; the row hooks
+  // run on the copy (a received box writes its lot).
+  pg->StartTransaction();
+  EXPECT_EQ(pg->Execute(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).rows[0][0].AsInt64(), plant.counts.lotes + 1);
+  pg->Execute(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+                             " NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL, 1, 1, '77700001', 1, 20)"));
+  EXPECT_EQ(pg->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '77700001'")).rows[0][0].AsInt64(), 1);
+  pg->Rollback();
+  pg->Close();
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Catalog.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
+#include "support/PgRoleTurn.h"
 #include "support/PgTestServer.h"
 #include "support/test_support.h"
 
@@ -75,25 +76,34 @@ QString templateServerDatabase(const QString& user, const QString& password, con
   if (it != databases.end()) return it->second->Name();
   auto made = std::make_unique<PgTestDatabase>();
   if (!made->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + made->Error());
+  PgErpUsers(made->ConnectionString(), user, password, rolePassword, true);
+  const QString name = made->Name();
+  databases[key] = std::move(made);
+  return name;
+}
+}  // namespace
+
+void PgErpUsers(const QString& conninfo, const QString& user, const QString& password, const QString& rolePassword,
+                bool schema) {
   QString error;
-  auto admin = engine::pg::PgConnection::Connect(made->ConnectionString(), {}, {}, &error);
+  auto admin = engine::pg::PgConnection::Connect(conninfo, {}, {}, &error);
   if (!admin) throw Exception(QStringLiteral("cannot reach the test database: ") + error);
-  // Users and roles are the whole cluster's: programs that set theirs up at
-  // the same moment (shards of one program, a program's server run beside
-  // another's) take turns, or both would make a new role and one would fail.
-  // The lock is the server database's, so every program sees the same one; it
-  // goes with its connection, when this returns.
+  // Programs setting up at the same moment (shards of one program, a
+  // program's server run beside another's) take turns; the lock goes with its
+  // connection, when this returns.
   auto turn = engine::pg::PgConnection::Connect(PgServer().conninfo, {}, {}, &error);
   if (!turn) throw Exception(QStringLiteral("cannot reach the test server: ") + error);
-  serverRun(*turn, QStringLiteral("SELECT pg_advisory_lock(73104251)"));
+  serverRun(*turn, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgRoleTurnLock));
   {
-    auto db = engine::Database::Open(made->ConnectionString(), true);
-    try {
-      engine::Database::Initialize(db);
-    } catch (const engine::OracleError& e) {
-      // The role is the whole server's: an earlier database made it. What
-      // Initialize does before making it is done.
-      if (e.Code() != 1921) throw;
+    auto db = engine::Database::Open(conninfo, schema);
+    if (schema) {
+      try {
+        engine::Database::Initialize(db);
+      } catch (const engine::OracleError& e) {
+        // The role is the whole server's: an earlier database made it. What
+        // Initialize does before making it is done.
+        if (e.Code() != 1921) throw;
+      }
     }
     serverLogin(*db, *admin, QStringLiteral("KESTO_USER"), rolePassword, false);
     serverLogin(*db, *admin, user, password, true);
@@ -115,12 +125,7 @@ QString templateServerDatabase(const QString& user, const QString& password, con
            << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT ALL ON SEQUENCES TO \"KESTO_USER\"").arg(s);
   }
   serverRun(*admin, grants.join(QStringLiteral(";\n")));
-  admin.reset();
-  const QString name = made->Name();
-  databases[key] = std::move(made);
-  return name;
 }
-}  // namespace
 
 ErpTestCopy::ErpTestCopy() = default;
 ErpTestCopy::~ErpTestCopy() {

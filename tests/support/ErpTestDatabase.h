@@ -96,4 +96,12 @@ class ErpTestDatabase {
   std::unique_ptr<PgTestDatabase> server_;
 };
 
+// On a database of the test server (the administrator's `conninfo`): the
+// role KESTO_USER and `user` made there or given the passwords asked for,
+// `user` granted the role, and the role every ERP schema's tables and
+// sequences, as the file lets its users work on all of them. `schema`: the
+// engine's schema is built first (an empty database).
+void PgErpUsers(const QString& conninfo, const QString& user, const QString& password, const QString& rolePassword,
+                bool schema);
+
 }  // namespace testsupport

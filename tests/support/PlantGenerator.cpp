@@ -1,5 +1,6 @@
 #include "support/PlantGenerator.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -9,13 +10,18 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/PgRoleTurn.h"
 
 #ifndef QV_PLANT_CACHE_DIR
 #define QV_PLANT_CACHE_DIR ""
@@ -82,37 +88,73 @@ struct Data {
   }
 };
 
-// One prepared INSERT of a table, bound column by column in the order given.
+// Where the rows go: the file's tables through SQLite's prepared statements,
+// or a server's through COPY (libpq), each table's rows gathered and sent in
+// chunks. A chunk sent as an Insert goes cannot raise: the first failure is
+// kept here and raised by the builder after each part.
+struct Destino {
+  sqlite3* db = nullptr;
+  PGconn* pg = nullptr;
+  QString falha;
+};
+
+// One table's INSERT, bound column by column in the order given.
 class Insert {
  public:
-  Insert(sqlite3* db, const char* table, std::vector<const char*> columns)
-      : db_(db), table_(table), columns_(int(columns.size())), texts_(columns.size()) {
+  Insert(Destino& destino, const char* table, std::vector<const char*> columns)
+      : destino_(destino), table_(table), columns_(int(columns.size())), texts_(columns.size()) {
+    if (destino_.pg) {
+      const std::string t(table);
+      const size_t dot = t.find('.');
+      copy_ = "COPY \"" + t.substr(0, dot) + "\".\"" + t.substr(dot + 1) + "\" (";
+      for (size_t i = 0; i < columns.size(); ++i) copy_ += std::string(i ? ", " : "") + '"' + columns[i] + '"';
+      copy_ += ") FROM STDIN";
+      return;
+    }
     std::string sql = std::string("INSERT INTO \"") + table + "\" (";
     for (size_t i = 0; i < columns.size(); ++i) sql += std::string(i ? ", " : "") + '"' + columns[i] + '"';
     sql += ") VALUES (";
     for (size_t i = 0; i < columns.size(); ++i) sql += i ? ", ?" : "?";
     sql += ')';
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) fail();
+    if (sqlite3_prepare_v2(destino_.db, sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) fail();
   }
-  ~Insert() { sqlite3_finalize(st_); }
+  ~Insert() {
+    if (destino_.pg) Envia();
+    sqlite3_finalize(st_);
+  }
   Insert(const Insert&) = delete;
   Insert& operator=(const Insert&) = delete;
 
   Insert& i(std::int64_t v) {
-    sqlite3_bind_int64(st_, ++at_, v);
+    if (!campo()) sqlite3_bind_int64(st_, at_, v);
+    else linhas_ += std::to_string(v);
     return *this;
   }
   Insert& null() {
-    sqlite3_bind_null(st_, ++at_);
+    if (!campo()) sqlite3_bind_null(st_, at_);
+    else linhas_ += "\\N";
     return *this;
   }
   // Text; the engine keeps '' as NULL. Each column keeps its own buffer, so
   // binding copies no more than the text and allocates nothing once warm.
   Insert& t(const char* v) {
     if (!v || !*v) return null();
-    std::string& b = texts_[size_t(at_)];
+    if (campo()) {
+      // COPY's text form: backslash, tab and line ends escaped.
+      for (const char* c = v; *c; ++c) {
+        switch (*c) {
+          case '\\': linhas_ += "\\\\"; break;
+          case '\t': linhas_ += "\\t"; break;
+          case '\n': linhas_ += "\\n"; break;
+          case '\r': linhas_ += "\\r"; break;
+          default: linhas_ += *c;
+        }
+      }
+      return *this;
+    }
+    std::string& b = texts_[size_t(at_ - 1)];
     b.assign(v);
-    sqlite3_bind_text(st_, ++at_, b.data(), int(b.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st_, at_, b.data(), int(b.size()), SQLITE_STATIC);
     return *this;
   }
   Insert& t(const std::string& v) { return t(v.c_str()); }
@@ -128,30 +170,78 @@ class Insert {
     return t(dias[size_t(v - kPrimeiroDia)].c_str());
   }
   // A decimal given in thousandths (grams for kilograms) or hundredths: an
-  // integral value is stored as an integer, as the engine stores NUMBER(p,s).
-  Insert& mil(std::int64_t v) { return v % 1000 == 0 ? i(v / 1000) : real(double(v) / 1000.0); }
-  Insert& cent(std::int64_t v) { return v % 100 == 0 ? i(v / 100) : real(double(v) / 100.0); }
+  // integral value is stored as an integer, as the engine stores NUMBER(p,s)
+  // on the file; a server's numeric takes the exact digits.
+  Insert& mil(std::int64_t v) { return decimal(v, 1000, 3); }
+  Insert& cent(std::int64_t v) { return decimal(v, 100, 2); }
   void row() {
     if (at_ != columns_) throw Exception(QStringLiteral("plant generator: %1 bound %2 of %3 columns").arg(table_).arg(at_).arg(columns_));
+    at_ = 0;
+    if (destino_.pg) {
+      linhas_ += '\n';
+      if (linhas_.size() >= (8u << 20)) Envia();
+      return;
+    }
     if (sqlite3_step(st_) != SQLITE_DONE) fail();
     sqlite3_reset(st_);
-    at_ = 0;
   }
 
  private:
-  Insert& real(double v) {
-    sqlite3_bind_double(st_, ++at_, v);
+  // The next column: false on the file (its value is bound at at_), true on a
+  // server (its text goes at the end of the row).
+  bool campo() {
+    ++at_;
+    if (!destino_.pg) return false;
+    if (at_ > 1) linhas_ += '\t';
+    return true;
+  }
+  Insert& decimal(std::int64_t v, std::int64_t unidade, int casas) {
+    if (v % unidade == 0) return i(v / unidade);
+    if (!campo()) {
+      sqlite3_bind_double(st_, at_, double(v) / double(unidade));
+      return *this;
+    }
+    const std::int64_t a = v < 0 ? -v : v;
+    char b[48];
+    std::snprintf(b, sizeof b, "%s%lld.%0*lld", v < 0 ? "-" : "", (long long)(a / unidade), casas, (long long)(a % unidade));
+    linhas_ += b;
     return *this;
   }
-  [[noreturn]] void fail() {
-    throw Exception(QStringLiteral("plant generator: %1: %2").arg(QString::fromLatin1(table_), QString::fromUtf8(sqlite3_errmsg(db_))));
+  // The rows gathered so far, as one COPY.
+  void Envia() {
+    if (linhas_.empty() || !destino_.falha.isEmpty()) return;
+    PGconn* c = destino_.pg;
+    PGresult* r = PQexec(c, copy_.c_str());
+    const bool aberto = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (aberto) {
+      const bool enviado = PQputCopyData(c, linhas_.data(), int(linhas_.size())) == 1;
+      PQputCopyEnd(c, enviado ? nullptr : "plant generator: rows not sent");
+    }
+    bool ok = aberto;
+    QString mensagem;
+    while (PGresult* fim = PQgetResult(c)) {
+      if (PQresultStatus(fim) != PGRES_COMMAND_OK) {
+        ok = false;
+        mensagem = QString::fromUtf8(PQresultErrorMessage(fim)).trimmed();
+      }
+      PQclear(fim);
+    }
+    if (!ok)
+      destino_.falha = QStringLiteral("plant generator: %1: %2")
+                           .arg(QString::fromLatin1(table_), mensagem.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : mensagem);
+    linhas_.clear();
   }
-  sqlite3* db_;
+  [[noreturn]] void fail() {
+    throw Exception(QStringLiteral("plant generator: %1: %2").arg(QString::fromLatin1(table_), QString::fromUtf8(sqlite3_errmsg(destino_.db))));
+  }
+  Destino& destino_;
   const char* table_;
   sqlite3_stmt* st_ = nullptr;
   int columns_;
   int at_ = 0;
   std::vector<std::string> texts_;
+  std::string copy_, linhas_;
 };
 
 void exec(sqlite3* db, const char* sql) {
@@ -195,12 +285,13 @@ Produto produto(std::int64_t p) {
 
 class Builder {
  public:
-  Builder(sqlite3* db, const PlantCounts& c) : db_(db), c_(c), rnd_(0x51A7C0DEull) {}
+  Builder(Destino& db, const PlantCounts& c) : db_(db), c_(c), rnd_(0x51A7C0DEull) {}
 
   void Run() {
-    Mestres();
-    Recepcoes();
-    Pedidos();
+    for (void (Builder::*parte)() : {&Builder::Mestres, &Builder::Recepcoes, &Builder::Pedidos}) {
+      (this->*parte)();
+      if (!db_.falha.isEmpty()) throw Exception(db_.falha);
+    }
     Sequencias();
   }
 
@@ -208,30 +299,37 @@ class Builder {
   std::int64_t romaneiosPlanta() const { return (c_.pedidos + kPedidosPorRomaneio - 1) / kPedidosPorRomaneio; }
 
   void Mestres() {
-    exec(db_,
-         "INSERT INTO \"KESTO_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CGC, ENDERECO, NUMERO, CIDADE, UF, SIF, "
-         "ESTABELECIMENTO_ORIGEM) VALUES "
-         "(1, 'FRIGORIFICO PLANTA CARGA LTDA', 'PLANTA CARGA', '11.222.333/0001-81', 'RODOVIA MT-130, KM 5', 'S/N', 'Primavera', "
-         "'MT', 4512, 'FRIGORIFICO PLANTA CARGA - UNIDADE PRIMAVERA'), "
-         "(2, 'FRIGORIFICO PLANTA CARGA LTDA - FILIAL', 'PLANTA FILIAL', '11.222.333/0002-62', 'AVENIDA CENTRAL', '900', "
-         "'Rondonopolis', 'MT', 4630, 'FRIGORIFICO PLANTA CARGA - UNIDADE RONDONOPOLIS');"
-         "INSERT INTO \"KESTO.CONFIG_KESTO\" (ID_CONFIG_KESTO, CALCULO_FATURAMENTO, VERSAO_CONTROLE_ESTOQUE, "
-         "DEVOLUCAO_SAIDA_BOLETIM, CODIGO_PAIS_EMPRESA, TIPO_DOCUMENTO_RECEPCAO) VALUES (1, 'METODO_A', 2, 0, 1058, 'R');"
-         "INSERT INTO \"KESTO_VEN.PARAMETROS\" (CODIGO_EMPRESA, ID_LAYOUT_TESTEIRA_RECEPCAO, TARA_RECEPCAO) VALUES (1, 1, 'P'), (2, 1, 'P');"
-         "INSERT INTO \"KESTO_VEN.LAYOUT_EXP\" (ID_LAYOUT_EXP, DESCRICAO) VALUES (1, 'ETIQUETA CAIXA 100X150 - 203 DPI');"
-         "INSERT INTO \"KESTO_MAT.ALMOXARIFADO\" (CODIGO_ALMOXARIFADO, CODIGO_EMPRESA, NOME, ATIVO) VALUES "
-         "(1, 1, 'CAMARA DE RESFRIADOS', 1), (2, 1, 'CAMARA DE CONGELADOS', 1), (3, 1, 'EXPEDICAO', 1), "
-         "(11, 2, 'FILIAL - RESFRIADOS', 1), (12, 2, 'FILIAL - CONGELADOS', 1), (13, 2, 'FILIAL - EXPEDICAO', 1);"
-         "INSERT INTO \"KESTO_VEN.DESTINO_RECEPCAO_PRODUTO\" (ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_DESTINO, DESCRICAO, ATIVO) VALUES "
-         "(1, 1, 'ESTOQUE PARA VENDA', 1), (2, 2, 'REPROCESSO', 1), (3, 3, 'DESOSSA', 1), (4, 4, 'DESCARTE', 0);"
-         "INSERT INTO \"KESTO_VEN.ENTIDADE\" (ID_ENTIDADE, CODIGO_ENTIDADE, NOME, NOME_FANTASIA, CPF_CNPJ, ATIVA) VALUES "
-         "(1, 1, 'FRIGORIFICO PLANTA CARGA LTDA', 'PLANTA CARGA', '11.222.333/0001-81', 1), "
-         "(2, 2, 'FRIGORIFICO PLANTA CARGA LTDA - FILIAL', 'PLANTA FILIAL', '11.222.333/0002-62', 1);");
+    {
+      Insert empresa(db_, "KESTO_FIS.EMPRESA",
+                     {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CGC", "ENDERECO", "NUMERO", "CIDADE", "UF", "SIF",
+                      "ESTABELECIMENTO_ORIGEM"});
+      empresa.i(1).t("FRIGORIFICO PLANTA CARGA LTDA").t("PLANTA CARGA").t("11.222.333/0001-81").t("RODOVIA MT-130, KM 5").t("S/N")
+          .t("Primavera").t("MT").i(4512).t("FRIGORIFICO PLANTA CARGA - UNIDADE PRIMAVERA").row();
+      empresa.i(2).t("FRIGORIFICO PLANTA CARGA LTDA - FILIAL").t("PLANTA FILIAL").t("11.222.333/0002-62").t("AVENIDA CENTRAL").t("900")
+          .t("Rondonopolis").t("MT").i(4630).t("FRIGORIFICO PLANTA CARGA - UNIDADE RONDONOPOLIS").row();
+      Insert config(db_, "KESTO.CONFIG_KESTO",
+                    {"ID_CONFIG_KESTO", "CALCULO_FATURAMENTO", "VERSAO_CONTROLE_ESTOQUE", "DEVOLUCAO_SAIDA_BOLETIM", "CODIGO_PAIS_EMPRESA",
+                     "TIPO_DOCUMENTO_RECEPCAO"});
+      config.i(1).t("METODO_A").i(2).i(0).i(1058).t("R").row();
+      Insert parametros(db_, "KESTO_VEN.PARAMETROS", {"CODIGO_EMPRESA", "ID_LAYOUT_TESTEIRA_RECEPCAO", "TARA_RECEPCAO"});
+      for (int e = 1; e <= 2; ++e) parametros.i(e).i(1).t("P").row();
+      Insert layout(db_, "KESTO_VEN.LAYOUT_EXP", {"ID_LAYOUT_EXP", "DESCRICAO"});
+      layout.i(1).t("ETIQUETA CAIXA 100X150 - 203 DPI").row();
+      Insert almoxarifado(db_, "KESTO_MAT.ALMOXARIFADO", {"CODIGO_ALMOXARIFADO", "CODIGO_EMPRESA", "NOME", "ATIVO"});
+      static const char* const kCamaras[] = {"CAMARA DE RESFRIADOS", "CAMARA DE CONGELADOS", "EXPEDICAO",
+                                             "FILIAL - RESFRIADOS", "FILIAL - CONGELADOS", "FILIAL - EXPEDICAO"};
+      for (int k = 0; k < 6; ++k) almoxarifado.i(k < 3 ? k + 1 : k + 8).i(k < 3 ? 1 : 2).t(kCamaras[k]).i(1).row();
+      Insert destino(db_, "KESTO_VEN.DESTINO_RECEPCAO_PRODUTO", {"ID_DESTINO_RECEPCAO_PRODUTO", "CODIGO_DESTINO", "DESCRICAO", "ATIVO"});
+      static const char* const kDestinos[] = {"ESTOQUE PARA VENDA", "REPROCESSO", "DESOSSA", "DESCARTE"};
+      for (int k = 0; k < 4; ++k) destino.i(k + 1).i(k + 1).t(kDestinos[k]).i(k < 3 ? 1 : 0).row();
+    }
 
     Insert entidade(db_, "KESTO_VEN.ENTIDADE", {"ID_ENTIDADE", "CODIGO_ENTIDADE", "NOME", "NOME_FANTASIA", "CPF_CNPJ", "ATIVA"});
     Insert cliente(db_, "KESTO_FIN.CLIENTE", {"CODIGO_CLIENTE", "ID_ENTIDADE", "RAZAO_SOCIAL", "ENDERECO", "NUMERO", "CIDADE", "UF"});
     static const char* const kCidades[][2] = {{"Cuiaba", "MT"}, {"Goiania", "GO"}, {"Sao Paulo", "SP"}, {"Curitiba", "PR"},
                                               {"Campo Grande", "MS"}, {"Belo Horizonte", "MG"}, {"Porto Velho", "RO"}};
+    entidade.i(1).i(1).t("FRIGORIFICO PLANTA CARGA LTDA").t("PLANTA CARGA").t("11.222.333/0001-81").i(1).row();
+    entidade.i(2).i(2).t("FRIGORIFICO PLANTA CARGA LTDA - FILIAL").t("PLANTA FILIAL").t("11.222.333/0002-62").i(1).row();
     for (std::int64_t k = 0; k < c_.clientes; ++k) {
       std::int64_t id = 1000 + k + 1;
       std::string nome = fmt("CLIENTE %05lld COMERCIO DE CARNES LTDA", k + 1);
@@ -473,18 +571,28 @@ class Builder {
                                                          {"KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO", c_.caixas},
                                                          {"KESTO_PCP.SQ_LOTE_ENTRADA", c_.lotes}};
     for (const auto& [name, last] : seqs) {
+      if (db_.pg) {
+        const std::string n(name);
+        const size_t dot = n.find('.');
+        const std::string sql = "SELECT setval('\"" + n.substr(0, dot) + "\".\"" + n.substr(dot + 1) + "\"', " + std::to_string(last) + ")";
+        PGresult* r = PQexec(db_.pg, sql.c_str());
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        if (!ok) throw Exception(QStringLiteral("plant generator: sequence %1 not set: %2").arg(QString::fromLatin1(name), QString::fromUtf8(PQerrorMessage(db_.pg)).trimmed()));
+        continue;
+      }
       sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db_, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
+      sqlite3_prepare_v2(db_.db, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
       sqlite3_bind_int64(st, 1, last);
       sqlite3_bind_text(st, 2, name, -1, SQLITE_STATIC);
       int rc = sqlite3_step(st);
       sqlite3_finalize(st);
-      if (rc != SQLITE_DONE || sqlite3_changes(db_) != 1)
+      if (rc != SQLITE_DONE || sqlite3_changes(db_.db) != 1)
         throw Exception(QStringLiteral("plant generator: sequence %1 not found").arg(QString::fromLatin1(name)));
     }
   }
 
-  sqlite3* db_;
+  Destino& db_;
   const PlantCounts& c_;
   Random rnd_;
 };
@@ -543,10 +651,104 @@ void build(const QString& file, const PlantCounts& counts) {
     sqlite3_finalize(st);
     for (const auto& name : names) exec(raw, ("DROP INDEX \"" + name + "\"").c_str());
   }
-  Builder(raw, counts).Run();
+  Destino destino;
+  destino.db = raw;
+  Builder(destino, counts).Run();
   for (const auto& sql : indexes) exec(raw, sql.c_str());
   exec(raw, "COMMIT");
   exec(raw, "PRAGMA journal_mode=WAL;");
+}
+
+// A simple query of the builder's on the server; raises its failure.
+void pgExec(engine::pg::PgConnection& c, const QString& sql) {
+  engine::pg::PgResult r = c.Exec(sql);
+  if (!r.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(r.Message().isEmpty() ? c.ErrorMessage() : r.Message()));
+}
+
+// The statements run on `connections` connections of their own at once, each
+// taking the next; raises the first failure once all have ended.
+void pgParallel(const QString& conninfo, const QStringList& statements, int connections) {
+  std::atomic<int> next{0};
+  std::mutex mu;
+  QString failure;
+  auto work = [&] {
+    QString error;
+    auto c = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
+    if (c) {
+      c->Exec(QStringLiteral("SET maintenance_work_mem = '256MB'"));
+      for (int i = next++; i < statements.size() && error.isEmpty(); i = next++) {
+        engine::pg::PgResult r = c->Exec(statements[i]);
+        if (!r.Ok()) error = statements[i] + QStringLiteral(": ") + r.Message();
+      }
+    }
+    if (!error.isEmpty()) {
+      std::lock_guard<std::mutex> lock(mu);
+      if (failure.isEmpty()) failure = error;
+      next = int(statements.size());
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 1; k < connections; ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (!failure.isEmpty()) throw Exception(QStringLiteral("plant generator: %1").arg(failure));
+}
+
+// The plant into the empty database `conninfo` names: the engine's schema,
+// then the rows by COPY with the row hooks (the server's triggers) left out
+// as the file's bulk load leaves them out, the indexes built after the rows.
+void buildOnServer(engine::pg::PgConnection& admin, const QString& conninfo, const PlantCounts& counts) {
+  {
+    // Making the schema makes the cluster's role KESTO_USER: in turn with
+    // the other programs that make it.
+    pgExec(admin, QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kPgRoleTurnLock));
+    struct Unlock {
+      engine::pg::PgConnection& c;
+      ~Unlock() { c.Exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kPgRoleTurnLock)); }
+    } unlock{admin};
+    auto db = engine::Database::Open(conninfo, true);
+    try {
+      engine::Database::Initialize(db);
+    } catch (const engine::OracleError& e) {
+      // KESTO_USER belongs to the whole cluster: an earlier database made
+      // it, and making it is what Initialize does last.
+      if (e.Code() != 1921) throw;
+    }
+  }
+  QString error;
+  auto c = engine::pg::PgConnection::Connect(conninfo, QString(), QString(), &error);
+  if (!c) throw Exception(QStringLiteral("plant generator: %1").arg(error));
+  pgExec(*c, QStringLiteral("SET session_replication_role = replica; SET synchronous_commit = off"));
+  // The keys and indexes are dropped and made again after the rows: one
+  // sorted pass each, several at once, costs less than keeping them up to
+  // date row by row. Nobody sees this database before it is renamed, so the
+  // steps need no transaction around them (a failure drops it whole).
+  engine::pg::PgResult keys = c->Exec(QStringLiteral(
+      "SELECT 'ALTER TABLE ' || k.conrelid::regclass || ' DROP CONSTRAINT ' || quote_ident(k.conname),"
+      "       'ALTER TABLE ' || k.conrelid::regclass || ' ADD CONSTRAINT ' || quote_ident(k.conname) || ' ' || pg_get_constraintdef(k.oid)"
+      "  FROM pg_constraint k JOIN pg_namespace n ON n.oid = k.connamespace"
+      " WHERE n.nspname LIKE 'KESTO%' AND k.contype IN ('p', 'u')"
+      " UNION ALL "
+      "SELECT 'DROP INDEX ' || x.indexrelid::regclass, pg_get_indexdef(x.indexrelid)"
+      "  FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_namespace n ON n.oid = i.relnamespace"
+      " WHERE n.nspname LIKE 'KESTO%' AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid)"));
+  if (!keys.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(keys.Message()));
+  QStringList drop, make;
+  for (int r = 0; r < keys.Rows(); ++r) {
+    drop << keys.Text(r, 0);
+    make << keys.Text(r, 1);
+  }
+  if (!drop.isEmpty()) pgExec(*c, drop.join(QStringLiteral(";\n")));
+  Destino destino;
+  destino.pg = c->Raw();
+  Builder(destino, counts).Run();
+  c.reset();
+  pgParallel(conninfo, make, 4);
+  pgParallel(conninfo, {QStringLiteral("ANALYZE")}, 1);
+}
+
+QString serverTemplateName(double scale) {
+  return QStringLiteral("qv_plant_%1_s%2").arg(QString::fromLatin1(schemaHash(scale)), scaleTag(scale));
 }
 
 }  // namespace
@@ -614,6 +816,60 @@ PlantDatabase PlantDatabaseFile(const PlantOptions& options) {
   const QString tag = QStringLiteral("-s") + scaleTag(options.scale) + QStringLiteral(".db");
   for (const QString& old : QDir(dir).entryList({QStringLiteral("plant-*") + tag}, QDir::Files))
     if (old != name) removeDatabaseFiles(QDir(dir).filePath(old));
+  return out;
+}
+
+PlantServerDatabase PlantServerTemplate(const PlantOptions& options, const QString& server) {
+  if (!(options.scale > 0) || options.scale > 1) throw Exception(QStringLiteral("plant generator: scale must be above 0 and at most 1"));
+  PlantServerDatabase out;
+  out.counts = PlantCountsFor(options.scale);
+  out.name = serverTemplateName(options.scale);
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(server, QString(), QString(), &error);
+  if (!admin) throw Exception(QStringLiteral("plant generator: %1").arg(error));
+  auto exists = [&](const QString& name) {
+    engine::pg::PgResult r = admin->ExecParams(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"),
+                                               {engine::pg::PgParam{engine::pg::oid::Text, false, false, name.toUtf8()}});
+    if (!r.Ok()) throw Exception(QStringLiteral("plant generator: %1").arg(r.Message()));
+    return r.Rows() > 0;
+  };
+  // The plants of earlier schemas at this scale are of no use any more. (A
+  // template is dropped only once it is one no longer; DROP DATABASE runs on
+  // its own, outside any transaction.)
+  engine::pg::PgResult old = admin->ExecParams(
+      QStringLiteral("SELECT datname FROM pg_database WHERE datname ~ ('^qv_plant_[0-9a-f]{16}_s' || $1 || '$') AND datname <> $2"),
+      {engine::pg::PgParam{engine::pg::oid::Text, false, false, scaleTag(options.scale).toUtf8()},
+       engine::pg::PgParam{engine::pg::oid::Text, false, false, out.name.toUtf8()}});
+  for (int r = 0; r < old.Rows(); ++r) {
+    pgExec(*admin, QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(old.Text(r, 0)));
+    pgExec(*admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(old.Text(r, 0)));
+  }
+  if (exists(out.name)) return out;
+
+  // Built aside under a name of its own and renamed into place, so a copy
+  // never takes half a plant and two builders at once each finish their own.
+  const QString part = out.name + QStringLiteral("_part_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+  QElapsedTimer timer;
+  timer.start();
+  pgExec(*admin, QStringLiteral("CREATE DATABASE ") + part);
+  try {
+    buildOnServer(*admin, server + QStringLiteral(" dbname=") + part, out.counts);
+    engine::pg::PgResult r = admin->Exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(part, out.name));
+    if (!r.Ok()) {
+      // Another builder finished first: its plant is the same.
+      if (r.SqlState() == u"42P04") {
+        admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
+        return out;
+      }
+      throw Exception(QStringLiteral("plant generator: %1").arg(r.Message()));
+    }
+  } catch (...) {
+    admin->Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(part));
+    throw;
+  }
+  pgExec(*admin, QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(out.name));
+  out.built = true;
+  out.seconds = double(timer.nsecsElapsed()) / 1e9;
   return out;
 }
 

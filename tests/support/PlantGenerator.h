@@ -10,7 +10,8 @@
 // own tables, values stored as the engine stores them) into a file named by a
 // hash of the schema, the generator's version and the scale, so a changed
 // schema builds a new file and every other call opens the cached one. Open a
-// copy when the benchmark writes.
+// copy when the benchmark writes. The same rows can be kept on a PostgreSQL
+// server as a template database (PlantServerTemplate).
 
 #include <QString>
 #include <cstdint>
@@ -57,6 +58,21 @@ PlantDatabase PlantDatabaseFile(const PlantOptions& options);
 
 // The cache file's name for the options (the hash of the schema included).
 QString PlantDatabaseName(const PlantOptions& options);
+
+// The plant on a PostgreSQL server: a template database of the cluster the
+// administrator's connection string `server` reaches, named by the same hash
+// as the file ("qv_plant_<hash>_s<scale>"), built first when the cluster has none for the current
+// schema (the rows by COPY through libpq). Copy it for a run, which is far
+// quicker than building: CREATE DATABASE mine TEMPLATE <name> (nobody may be
+// connected to the template meanwhile). A failed build leaves nothing behind
+// and raises.
+struct PlantServerDatabase {
+  QString name;
+  bool built = false;
+  double seconds = 0;
+  PlantCounts counts;
+};
+PlantServerDatabase PlantServerTemplate(const PlantOptions& options, const QString& server);
 
 // Box numbers the generator gives: the n-th received box (from 0) and the
 // n-th box produced in the plant, so tests and benchmarks can look them up.
