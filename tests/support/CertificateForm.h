@@ -61,6 +61,17 @@ struct CertificateRun {
   QString memo1;
 };
 
+// A run's placement log and page grids (lines right-trimmed) against the
+// stored text tests/golden/printing/<name>.txt, one for both storages;
+// QV_UPDATE_GOLDEN=1 writes it anew. The run must fit its paper and leave
+// the host's transaction to the host.
+void ExpectGolden(const QString& name, const CertificateRun& run);
+
+// What the entry's report on a host's certificate form holds (its page
+// profile's report: the open one, or the last closed): the placement log,
+// the page grids and whether its raw job fits the entry's paper.
+CertificateRun ReportOf(TForm& form, const QString& exportName);
+
 class CertificateForm {
  public:
   // The form of the entry point (the stand-alone one for the "avulso" exports);
