@@ -45,8 +45,7 @@
 #include "ui/UiTestSupport.h"
 
 TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnswer) {
-  testsupport::ErpTestDatabase erp;
-  testsupport::LoadDemoData(erp);
+  testsupport::ErpTestDatabase erp(testsupport::ErpContents::Demo);
   hostsim::ConnectionOptions options;
   // On the server, as a station names it: no user in the string.
   options.database = erp.Storage() == testsupport::ErpStorage::Server

@@ -71,15 +71,7 @@ CertificateRun ReportOf(TForm& form, const QString& exportName) {
   return run;
 }
 
-void LoadDemoData(ErpTestDatabase& erp) {
-  // In one transaction, as the demo plant's build loads it: on a server
-  // every statement on its own would be a commit of its own.
-  auto admin = erp.Admin();
-  admin->StartTransaction();
-  hostsim::RunDemoScripts(*admin);
-  admin->Commit();
-  admin->Close();
-}
+void LoadDemoData(ErpTestDatabase& erp) { LoadDemoScripts(*erp.db); }
 
 CertificateForm::CertificateForm(ErpTestDatabase& erp, const QString& exportName, std::function<void(void*)> call)
     : erp_(erp) {

@@ -5,8 +5,7 @@
 // the entry point's page profile, and one print routine run on it. The run
 // tells what the routine left behind.
 //
-//   testsupport::ErpTestDatabase erp;
-//   testsupport::LoadDemoData(erp);
+//   testsupport::ErpTestDatabase erp(testsupport::ErpContents::Demo);
 //   testsupport::CertificateForm cf(erp, "ex_impressao_certificado_sanitario_zelkora");
 //   cf.FromHost(5003, {7004, 7005});
 //   testsupport::CertificateRun run = cf.Run(&ImpressaoCertificadoSanitarioZelkora);
@@ -30,7 +29,8 @@ class TDatabase;
 
 namespace testsupport {
 
-// Loads erpdb/demo into the test database, as the host's first run does.
+// Loads erpdb/demo into the test database, as the host's first run does (a
+// database made with ErpContents::Demo holds it already).
 void LoadDemoData(ErpTestDatabase& erp);
 
 // An inbound lot that carries a document mark.
