@@ -22,11 +22,17 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/engine/pg/PgConnection.h"
+#include "platform/engine/pg/PgDatabase.h"
 #include "platform/print/ReportViewer.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Paths.h"
 #include "support/CupsTestServer.h"
+#include "support/ErpTestDatabase.h"
+#include "support/PgTestServer.h"
 #include "support/PtyDevice.h"
 #include "support/TcpDevicePeer.h"
 
@@ -39,10 +45,12 @@
 #include "ui/UiTestSupport.h"
 
 TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnswer) {
-  testsupport::ErpTestDatabase erp;
-  testsupport::LoadDemoData(erp);
+  testsupport::ErpTestDatabase erp(testsupport::ErpContents::Demo);
   hostsim::ConnectionOptions options;
-  options.database = erp.FileName();
+  // On the server, as a station names it: no user in the string.
+  options.database = erp.Storage() == testsupport::ErpStorage::Server
+                         ? testsupport::PgStationConnectionString(erp.FileName())
+                         : erp.FileName();
   options.user = erp.user;
   options.password = erp.password;
   hostsim::WriteConnectionParameters(*erp.session, options);
@@ -243,14 +251,55 @@ class PluginWindows : public QObject {
   QStringList seen_;
 };
 
-// The demo database the host builds in the working folder, as the host logs in.
-hostsim::ConnectionOptions DemoOptions(const testsupport::TemporaryWorkingDir& folder) {
+// The demo database a station's host opens. On a file, the one the host
+// builds in the working folder on its first run. With the test databases on
+// the server (QV_TEST_STORAGE=server), a database of its own on the test
+// server, built by the console as a plant's administrator builds it
+// (`quorvane-sql --init --demo`), and the host given the station's connection
+// string; its operator is this test's own (the server's users are the whole
+// cluster's) and goes with it. A station keeps the demo's sample files in its
+// working folder, as the host leaves them beside a file it builds.
+class DemoDatabase {
+ public:
+  explicit DemoDatabase(const testsupport::TemporaryWorkingDir& folder) {
+    options.database = folder.FilePath(QStringLiteral("quorvane-demo.db"));
+    options.user = QStringLiteral("QUORVANE");
+    options.password = QStringLiteral("host-window-test");
+    if (testsupport::DefaultErpStorage() != testsupport::ErpStorage::Server) return;
+    server_ = std::make_unique<testsupport::PgTestDatabase>();
+    if (!server_->Ok()) {
+      error = server_->Error();
+      return;
+    }
+    static int made = 0;
+    options.user = QStringLiteral("QV_ESTACAO_%1_%2").arg(::getpid()).arg(++made);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVANE_SQL_DEMO_PASSWORD"), options.password);
+    const testsupport::ConsoleRun built =
+        testsupport::RunConsole({QStringLiteral("--init"), QStringLiteral("--demo"), options.user, server_->ConnectionString()},
+                                QByteArray(), env);
+    if (built.status != 0) error = QStringLiteral("the console's build failed: ") + built.out + built.err;
+    else operator_ = options.user;
+    options.database = testsupport::PgStationConnectionString(server_->ConnectionString());
+    erpdb::WriteDemoSamples(folder.Path());
+  }
+  ~DemoDatabase() {
+    server_.reset();
+    QString reason;
+    if (!operator_.isEmpty())
+      if (auto c = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &reason))
+        c->Exec(QStringLiteral("DROP ROLE IF EXISTS ") + engine::pg::QuotedName(operator_));
+  }
+  DemoDatabase(const DemoDatabase&) = delete;
+  DemoDatabase& operator=(const DemoDatabase&) = delete;
+
   hostsim::ConnectionOptions options;
-  options.database = folder.FilePath(QStringLiteral("quorvane-demo.db"));
-  options.user = QStringLiteral("QUORVANE");
-  options.password = QStringLiteral("host-window-test");
-  return options;
-}
+  QString error;  // why the server's database could not be built
+
+ private:
+  std::unique_ptr<testsupport::PgTestDatabase> server_;
+  QString operator_;
+};
 
 // The host's start: its connection parameters written, the plug-in loaded and
 // handed the session.
@@ -346,7 +395,9 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
   // Both copies of the platform (the test's and the plug-in's) read it.
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
-  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   PluginLoader plugin;
@@ -435,7 +486,9 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   const QString lpt1 = folder.FilePath(QStringLiteral("lpt1.zpl"));
   const WorkstationEnvironment environment{{"QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role"},
                                            {"QUORVANE_PORTS_LPT1", QFile::encodeName(lpt1)}};
-  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   auto valor = [&](const QString& sql) { return FirstValue(*session, sql); };
@@ -624,7 +677,9 @@ TEST(HostWindow, TheDemoStorageReturnReceivesItsReturnFile) {
   testsupport::TemporaryWorkingDir folder;
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
-  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   const QString amostra = folder.FilePath(QStringLiteral("retorno_armazenagem_6120.txt"));
@@ -707,7 +762,9 @@ TEST(HostWindow, TheDemoPurchaseReceivesASupplierLabel) {
   testsupport::TemporaryWorkingDir folder;
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
-  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   auto valor = [&](const QString& sql) {
@@ -776,10 +833,9 @@ TEST(HostWindow, TheWeighingPanelFollowsTheEntryModeOfAReception) {
   testsupport::TemporaryWorkingDir folder;
   qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
   const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
-  hostsim::ConnectionOptions options;
-  options.database = folder.FilePath(QStringLiteral("quorvane-demo.db"));
-  options.user = QStringLiteral("QUORVANE");
-  options.password = QStringLiteral("host-window-test");
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   hostsim::WriteConnectionParameters(*session, options);
@@ -856,7 +912,9 @@ TEST(HostWindow, TheReceptionFormWeighsBoxesOnAPseudoTerminalScale) {
   const WorkstationEnvironment environment{{"QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role"},
                                            {"QUORVANE_PORTS_COM6", QFile::encodeName(scale.SlavePath())},
                                            {"ClientName", "RECEPCAO01"}};
-  const hostsim::ConnectionOptions options = DemoOptions(folder);
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
   std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
   std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
   // The host made this workstation the demo's reception station: its scale
@@ -965,4 +1023,67 @@ TEST(HostWindow, TheReceptionFormWeighsBoxesOnAPseudoTerminalScale) {
     EXPECT_TRUE(numero.endsWith(QStringLiteral("001")));
     EXPECT_NEAR(gravadas[i].section(u'=', 1).toDouble(), pesos.value(i), 0.0005);
   }
+}
+
+// Every print entry point from the host's window on the demo database a
+// station opens (on the server, the one its console built), as a person
+// previews a document: the second order of the demo's shipping list 5003
+// (the stand-alone forms their sample items), on a fixed day. Each document
+// is placed and paged as the stored text says, the same text on both
+// storages. The order is the one whose document does not hang on the order
+// the database gives rows in: with the first order's edible and inedible
+// products the database's first row chooses the layout, and the Tuvenlar
+// guide orders a product of both orders by its code only, as the plants'
+// queries do; each storage gives its own first row there.
+TEST(HostWindow, EveryPrintEntryPointPreviewsTheDemoDocumentAsStored) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] {
+    qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD");
+    Clock::Reset();
+  });
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  const hostsim::ConnectionOptions& options = demo.options;
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  const TDateTime dia = EncodeDateTime(2026, 1, 15, 10, 30, 0, 0);
+  Clock::Set(dia);
+  db->SetNow(dia);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    ScriptedUi script;
+    for (const auto& ep : hostapi::kPrintEntryPoints) {
+      SCOPED_TRACE(ep.exportName);
+      const QString exportName = QLatin1String(ep.exportName);
+      bool previewed = false;
+      script.ExpectForm(exportName.contains(QLatin1String("_avulso_")) ? "TF_CertificadoInspecaoAvulsaHost"
+                                                                      : "TF_CertificadoInspecaoHost",
+                        [&](TForm& f) {
+                          if (auto* host = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f)) {
+                            ASSERT_TRUE(host->Q_Romaneios->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 5003));
+                            ASSERT_TRUE(host->Q_Pedidos->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 7005));
+                            host->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
+                          }
+                          auto* bar = dynamic_cast<TBarraCertificado*>(&f);
+                          script.ExpectForm("TF_Preview", [&](TForm& preview) {
+                            previewed = true;
+                            preview.SetModalResult(mrCancel);
+                          });
+                          EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
+                          testsupport::ExpectGolden(QStringLiteral("host/") + exportName,
+                                                    testsupport::ReportOf(f, exportName));
+                          EXPECT_TRUE(ui::UserClick(bar->B_Sair));
+                        });
+      auto* button = window.findChild<QPushButton*>(exportName);
+      ASSERT_NE(button, nullptr);
+      button->click();
+      EXPECT_TRUE(previewed);
+      EXPECT_EQ(script.PendingExpectations(), 0);
+    }
+  }
+  plugin.libExit();
 }

@@ -208,13 +208,17 @@ TEST_F(PrintDbStepsTest, TheBillingDateFallsBackToTodayAndSaysSoOnlyInTheLog) {
   erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO"), QString());
   ASSERT_EQ(logged.size(), 2);
   EXPECT_TRUE(logged[1].contains(QStringLiteral("falha no faturamento"))) << logged[1].toStdString();
-  erp.session->OnStatement = [](const QString&, const engine::Binds&) {};
+  // No row: an empty DUAL of the session's schema, which both storages read
+  // before the system's for an unqualified name.
   auto admin = erp.Admin();
-  admin->Execute(QStringLiteral("DELETE FROM SYS.DUAL"));
-  EXPECT_EQ(impressao::DataFaturamento(3), EncodeDate(2026, 1, 5));  // no row
-  admin->Execute(QStringLiteral("INSERT INTO SYS.DUAL (DUMMY) VALUES ('X')"));
-  erp.session->OnStatement = nullptr;
-  EXPECT_EQ(logged.size(), 3);
+  admin->Execute(QStringLiteral("CREATE TABLE KESTO_VEN.DUAL (DUMMY VARCHAR2(1))"));
+  erp.session->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = KESTO_VEN"));
+  EXPECT_EQ(impressao::DataFaturamento(3), EncodeDate(2026, 1, 5));
+  erp.session->Execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + erp.user);
+  admin->Execute(QStringLiteral("DROP TABLE KESTO_VEN.DUAL"));
+  admin->Close();
+  ASSERT_EQ(logged.size(), 3);
+  EXPECT_TRUE(logged[2].contains(QStringLiteral("sem resposta"))) << logged[2].toStdString();
 }
 
 }  // namespace

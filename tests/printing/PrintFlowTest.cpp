@@ -371,35 +371,50 @@ TEST_F(PrintFlowTest, TheRawJobSetsEachProfilesPaperAndCodePageAndEndsEachPageWi
 
 namespace {
 
-// A row hook on the inbound lots for the life of a test (the stand-in of a
-// server trigger): it counts the updates of each lot, and the engine's
-// failure switch of its name makes every update fail.
+// The program's row hook on the inbound lots (the stand-in of a server
+// trigger), defined in SQL so that it runs on both storages (on a server it is
+// a trigger of the program's template database, made before any test runs):
+// each update of a lot leaves a row in the label-read log, which goes with the
+// update's transaction, so the lots a committed document marked are counted
+// there; the engine's failure switch of its name makes every update fail.
+constexpr const char* kLotHook = "KESTO_PCP.TRG_LOTE_ENTRADA_TESTE";
+engine::RoutineRegistrar lotHookRegistrar([](engine::RoutineRegistry& r) {
+  engine::RowHookDef def;
+  def.name = QLatin1String(kLotHook);
+  def.table = QStringLiteral("KESTO_PCP.LOTE_ENTRADA");
+  def.onUpdate = {QStringLiteral(
+      "INSERT INTO KESTO.LOG_LEITURA_ETIQUETA (ID_LOG_LEITURA_ETIQUETA, CHAVE, PROCESSO)"
+      " SELECT KESTO.SQ_LOG_LEITURA_ETIQUETA.NEXTVAL, :NEW_ID_LOTE_ENTRADA, 'TESTE_LOTE' FROM DUAL")};
+  r.RegisterRowHook(std::move(def));
+});
+
 class LotHook {
  public:
-  static constexpr const char* kName = "KESTO_PCP.TRG_LOTE_ENTRADA_TESTE";
-  explicit LotHook(engine::Database& db) : db_(db) {
-    Register(QStringLiteral("KESTO_PCP.LOTE_ENTRADA"),
-             [this](const engine::RowChange& row) { ++updates[row.New(QStringLiteral("ID_LOTE_ENTRADA")).AsInt64()]; });
+  explicit LotHook(testsupport::ErpTestDatabase& erp) : erp_(erp), before_(Committed()) {}
+  ~LotHook() { Pass(); }
+  void Fail() { erp_.db->SetRoutineFailure(QLatin1String(kLotHook), QStringLiteral("ORA-20001: lote em uso por outra estação")); }
+  void Pass() { erp_.db->SetRoutineFailure(QLatin1String(kLotHook), QString()); }
+  // The updates of each lot committed since this was made, as another
+  // connection reads them (the demo's build updates lots too).
+  std::map<qint64, int> Updates() const {
+    std::map<qint64, int> out;
+    for (const auto& [lote, n] : Committed())
+      if (const int before = before_.count(lote) ? before_.at(lote) : 0; n > before) out[lote] = n - before;
+    return out;
   }
-  // The registry keeps a hook by name for the program's life: it is moved to
-  // a table nothing writes, so the next tests' lots have no hook.
-  ~LotHook() {
-    db_.SetRoutineFailure(QLatin1String(kName), QString());
-    Register(QStringLiteral("KESTO_PCP.QV_SEM_GATILHO"), [](const engine::RowChange&) {});
-  }
-  void Fail() { db_.SetRoutineFailure(QLatin1String(kName), QStringLiteral("ORA-20001: lote em uso por outra estação")); }
-  std::map<qint64, int> updates;
 
  private:
-  void Register(const QString& table, std::function<void(const engine::RowChange&)> body) {
-    engine::RowHookDef def;
-    def.name = QLatin1String(kName);
-    def.table = table;
-    def.events = engine::RowChange::Update;
-    def.body = [body = std::move(body)](engine::Session&, const engine::RowChange& row) { body(row); };
-    engine::RoutineRegistry::Instance().RegisterRowHook(std::move(def));
+  std::map<qint64, int> Committed() const {
+    std::map<qint64, int> out;
+    for (const auto& row : erp_.Connect()
+                               ->Execute(QStringLiteral("SELECT CHAVE, COUNT(*) FROM KESTO.LOG_LEITURA_ETIQUETA "
+                                                        "WHERE PROCESSO = 'TESTE_LOTE' GROUP BY CHAVE"))
+                               .rows)
+      out[row[0].AsInt64()] = row[1].AsInteger();
+    return out;
   }
-  engine::Database& db_;
+  testsupport::ErpTestDatabase& erp_;
+  const std::map<qint64, int> before_;
 };
 
 }  // namespace
@@ -414,7 +429,7 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
   ASSERT_TRUE(cups.AddQueue(QStringLiteral("CERTIFICADOS"))) << cups.Failure().toStdString();
   cups.ClearJobs(QStringLiteral("CERTIFICADOS"));
   const auto unset = qScopeGuard([] { LibrarySettings::Unset(QStringLiteral("host/print_queue")); });
-  LotHook hook(*erp.db);
+  LotHook hook(erp);
   int blocks = 0;
   bool failThird = false;
   erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) {
@@ -438,13 +453,16 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
     LibrarySettings::Set(QStringLiteral("host/print_queue"), QLatin1String(f.queue));
     blocks = 0;
     failThird = f.failThird;
-    hook.updates.clear();
     ScriptedUi script;
     (f.errorForm ? script.ExpectForm("TF_Erro", mrOk) : script.ExpectMessage(mrOk)).Containing(QString::fromUtf8(f.message));
     ASSERT_TRUE(Click(*cf, true));
     EXPECT_EQ(script.PendingExpectations(), 0);
-    erp.db->SetRoutineFailure(QLatin1String(LotHook::kName), QString());
-    EXPECT_FALSE(hook.updates.empty()) << "lots were marked before the failure";
+    hook.Pass();
+    // The rows before the failing one were marked in the document's
+    // transaction (each row's block ran), and went with it, the hook's
+    // writes too.
+    EXPECT_GE(blocks, 3) << "lots were marked before the failure";
+    EXPECT_TRUE(hook.Updates().empty());
     EXPECT_TRUE(MarkedElsewhere().empty());
     EXPECT_FALSE(erp.session->InTransaction());
   }
@@ -452,7 +470,6 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
 
   LibrarySettings::Set(QStringLiteral("host/print_queue"), QStringLiteral("CERTIFICADOS"));
   failThird = false;
-  hook.updates.clear();
   {
     ScriptedUi script;
     ASSERT_TRUE(Click(*cf, true));
@@ -460,11 +477,12 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
   ASSERT_EQ(cups.WaitForJobs(QStringLiteral("CERTIFICADOS"), 1).size(), 1);
   const std::map<qint64, qint64> marked = MarkedElsewhere();
   EXPECT_EQ(marked.size(), 18u);  // the lots of company 3's S.I.F. in both orders
+  const std::map<qint64, int> updates = hook.Updates();
   for (const auto& [lote, numero] : marked) {
     EXPECT_EQ(numero, cf->Form().NumeroDocumento) << lote;
-    EXPECT_EQ(hook.updates[lote], 1) << lote;
+    EXPECT_EQ(updates.count(lote) ? updates.at(lote) : 0, 1) << lote;
   }
-  EXPECT_EQ(hook.updates.size(), marked.size());
+  EXPECT_EQ(updates.size(), marked.size());
 
   // A previewed document's marks are committed before the (modal) preview
   // shows: the clerk reading it holds no lock on the lots.

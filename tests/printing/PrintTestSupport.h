@@ -224,38 +224,9 @@ inline QStringList BindList(const engine::Binds& binds) {
 
 }  // namespace printtest
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <gtest/gtest.h>
-
-#include "support/test_support.h"
-
 namespace printtest {
 
-// The run's placement log and page grids (lines right-trimmed) against
-// tests/golden/printing/<name>.txt; QV_UPDATE_GOLDEN=1 writes it anew.
-inline void ExpectGolden(const QString& name, const testsupport::CertificateRun& run) {
-  EXPECT_TRUE(run.paper.isEmpty()) << "golden " << name.toStdString() << ": " << run.paper.toStdString();
-  EXPECT_FALSE(run.endedTransaction) << "golden " << name.toStdString() << ": the routine committed on its own";
-  QString text = run.log + u'\n';
-  for (std::size_t p = 0; p < run.pages.size(); ++p) {
-    text += QStringLiteral("=== page %1\n").arg(p + 1);
-    for (QString line : run.pages[p]) {
-      while (line.endsWith(u' ')) line.chop(1);
-      text += line + u'\n';
-    }
-  }
-  const QString path = testsupport::SourceDir() + QStringLiteral("/tests/golden/printing/") + name + QStringLiteral(".txt");
-  if (qEnvironmentVariableIntValue("QV_UPDATE_GOLDEN") == 1) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
-    return;
-  }
-  EXPECT_EQ(text, testsupport::ReadTextFile(path)) << "golden " << name.toStdString();
-}
+using testsupport::ExpectGolden;
 
 }  // namespace printtest
 

@@ -15,7 +15,6 @@ class PrintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LibrarySettings::Set(QString::fromLatin1(engine::kRolePasswordSetting), erp.rolePassword);
-    testsupport::LoadDemoData(erp);
     library::Load();
     library::DBSync(erp.session.get());
   }
@@ -30,5 +29,5 @@ class PrintingTest : public ::testing::Test {
                          {{QStringLiteral("1"), method}});
   }
 
-  testsupport::ErpTestDatabase erp;
+  testsupport::ErpTestDatabase erp{testsupport::ErpContents::Demo};
 };

@@ -1,6 +1,9 @@
 #include "support/CertificateForm.h"
 
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 
@@ -8,6 +11,7 @@
 #include "hostsim/PageProfiles.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Exceptions.h"
+#include "support/test_support.h"
 
 namespace testsupport {
 
@@ -29,11 +33,45 @@ QString RowsSelect(const QStringList& columns, std::size_t rowCount) {
 
 }  // namespace
 
-void LoadDemoData(ErpTestDatabase& erp) {
-  auto admin = erp.Admin();
-  hostsim::RunDemoScripts(*admin);
-  admin->Close();
+void ExpectGolden(const QString& name, const CertificateRun& run) {
+  EXPECT_TRUE(run.paper.isEmpty()) << "golden " << name.toStdString() << ": " << run.paper.toStdString();
+  EXPECT_FALSE(run.endedTransaction) << "golden " << name.toStdString() << ": the routine committed on its own";
+  QString text = run.log + u'\n';
+  for (std::size_t p = 0; p < run.pages.size(); ++p) {
+    text += QStringLiteral("=== page %1\n").arg(p + 1);
+    for (QString line : run.pages[p]) {
+      while (line.endsWith(u' ')) line.chop(1);
+      text += line + u'\n';
+    }
+  }
+  const QString path = SourceDir() + QStringLiteral("/tests/golden/printing/") + name + QStringLiteral(".txt");
+  if (qEnvironmentVariableIntValue("QV_UPDATE_GOLDEN") == 1) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    return;
+  }
+  // As text, so that a difference shows line by line.
+  EXPECT_EQ(text.toStdString(), ReadTextFile(path).toStdString()) << "golden " << name.toStdString();
 }
+
+CertificateRun ReportOf(TForm& form, const QString& exportName) {
+  CertificateRun run;
+  const hostsim::PageProfile& profile = hostsim::PageProfileFor(exportName);
+  if (auto* report = form.findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
+    run.log = report->PlacementLog();
+    try {
+      report->ToEscP({hostsim::PaperLinesFor(exportName), true});
+    } catch (const Exception& e) {
+      run.paper = e.Message();
+    }
+    for (int page = 1; page <= report->PageCount(); ++page) run.pages.push_back(report->PageGrid(page));
+  }
+  return run;
+}
+
+void LoadDemoData(ErpTestDatabase& erp) { LoadDemoScripts(*erp.db); }
 
 CertificateForm::CertificateForm(ErpTestDatabase& erp, const QString& exportName, std::function<void(void*)> call)
     : erp_(erp) {
@@ -129,16 +167,10 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
     run.error = e.Message();
   }
   run.endedTransaction = erp_.session->TransactionsEnded() - ended > (own ? 1u : 0u);
-  const hostsim::PageProfile& profile = hostsim::PageProfileFor(exportName);
-  if (auto* report = form_->findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
-    run.log = report->PlacementLog();
-    try {
-      report->ToEscP({hostsim::PaperLinesFor(exportName), true});
-    } catch (const Exception& e) {
-      run.paper = e.Message();
-    }
-    for (int page = 1; page <= report->PageCount(); ++page) run.pages.push_back(report->PageGrid(page));
-  }
+  const CertificateRun report = ReportOf(*form_, exportName);
+  run.log = report.log;
+  run.paper = report.paper;
+  run.pages = report.pages;
   // No printed document may carry a text over another: every run of every
   // routine fails on an overlap the placement log marks.
   QStringList overlaps;

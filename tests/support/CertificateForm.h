@@ -5,8 +5,7 @@
 // the entry point's page profile, and one print routine run on it. The run
 // tells what the routine left behind.
 //
-//   testsupport::ErpTestDatabase erp;
-//   testsupport::LoadDemoData(erp);
+//   testsupport::ErpTestDatabase erp(testsupport::ErpContents::Demo);
 //   testsupport::CertificateForm cf(erp, "ex_impressao_certificado_sanitario_zelkora");
 //   cf.FromHost(5003, {7004, 7005});
 //   testsupport::CertificateRun run = cf.Run(&ImpressaoCertificadoSanitarioZelkora);
@@ -30,7 +29,8 @@ class TDatabase;
 
 namespace testsupport {
 
-// Loads erpdb/demo into the test database, as the host's first run does.
+// Loads erpdb/demo into the test database, as the host's first run does (a
+// database made with ErpContents::Demo holds it already).
 void LoadDemoData(ErpTestDatabase& erp);
 
 // An inbound lot that carries a document mark.
@@ -60,6 +60,17 @@ struct CertificateRun {
   bool imprimeDiversos = false, diversosVerificado = false;
   QString memo1;
 };
+
+// A run's placement log and page grids (lines right-trimmed) against the
+// stored text tests/golden/printing/<name>.txt, one for both storages;
+// QV_UPDATE_GOLDEN=1 writes it anew. The run must fit its paper and leave
+// the host's transaction to the host.
+void ExpectGolden(const QString& name, const CertificateRun& run);
+
+// What the entry's report on a host's certificate form holds (its page
+// profile's report: the open one, or the last closed): the placement log,
+// the page grids and whether its raw job fits the entry's paper.
+CertificateRun ReportOf(TForm& form, const QString& exportName);
 
 class CertificateForm {
  public:

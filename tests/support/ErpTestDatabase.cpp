@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "erpdb/demo/DemoBuild.h"
 #include "platform/engine/Catalog.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
@@ -17,12 +18,12 @@ namespace testsupport {
 namespace {
 // The schema, the role and the test user are built once per test program into a
 // template file; every test database starts as a copy of it.
-QString templateFile(const QString& user, const QString& password, const QString& rolePassword) {
+QString templateFile(const QString& user, const QString& password, const QString& rolePassword, ErpContents contents) {
   static std::mutex mu;
   static QTemporaryDir dir;
   static std::map<QStringList, QString> files;
   std::lock_guard<std::mutex> lock(mu);
-  QStringList key{user, password, rolePassword};
+  QStringList key{user, password, rolePassword, QString::number(int(contents))};
   auto it = files.find(key);
   if (it != files.end()) return it->second;
   QString file = dir.filePath(QStringLiteral("template%1.db").arg(files.size()));
@@ -30,6 +31,7 @@ QString templateFile(const QString& user, const QString& password, const QString
   engine::Database::Initialize(db);
   db->CreateRole(QStringLiteral("KESTO_USER"), rolePassword);
   db->CreateUser(user, password, {QStringLiteral("KESTO_USER")});
+  if (contents == ErpContents::Demo) LoadDemoScripts(*db);
   files[key] = file;
   return file;
 }
@@ -67,11 +69,12 @@ void serverLogin(engine::Database& db, engine::pg::PgConnection& admin, const QS
 
 // The same for the server: one template database per program (and user),
 // which every test database is a copy of, dropped when the program ends.
-QString templateServerDatabase(const QString& user, const QString& password, const QString& rolePassword) {
+QString templateServerDatabase(const QString& user, const QString& password, const QString& rolePassword,
+                               ErpContents contents) {
   static std::mutex mu;
   static std::map<QStringList, std::unique_ptr<PgTestDatabase>> databases;
   std::lock_guard<std::mutex> lock(mu);
-  QStringList key{user, password, rolePassword};
+  QStringList key{user, password, rolePassword, QString::number(int(contents))};
   auto it = databases.find(key);
   if (it != databases.end()) return it->second->Name();
   auto made = std::make_unique<PgTestDatabase>();
@@ -110,6 +113,7 @@ void PgErpUsers(const QString& conninfo, const QString& user, const QString& pas
     auto sys = db->ConnectInternal();
     sys->Execute(QStringLiteral("GRANT KESTO_USER TO ") + user);
     sys->Close();
+    if (contents == ErpContents::Demo) LoadDemoScripts(*db);
   }
   // The file does not hold object privileges: its users work on every ERP
   // schema. The server's role gets the same, so that the cases ask the same
@@ -127,6 +131,22 @@ void PgErpUsers(const QString& conninfo, const QString& user, const QString& pas
   serverRun(*admin, grants.join(QStringLiteral(";\n")));
 }
 
+void LoadDemoScripts(engine::Database& db) {
+  auto admin = db.ConnectInternal();
+  try {
+    // One transaction: on a server every statement on its own would be a
+    // commit of its own.
+    admin->StartTransaction();
+    erpdb::RunDemoScripts(*admin);
+    admin->Commit();
+  } catch (...) {
+    if (admin->InTransaction()) admin->Rollback();
+    admin->Close();
+    throw;
+  }
+  admin->Close();
+}
+
 ErpTestCopy::ErpTestCopy() = default;
 ErpTestCopy::~ErpTestCopy() {
   db.reset();
@@ -140,10 +160,15 @@ ErpStorage DefaultErpStorage() {
 ErpTestDatabase::ErpTestDatabase(const QString& u, const QString& p, const QString& r)
     : ErpTestDatabase(DefaultErpStorage(), u, p, r) {}
 
-ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QString& p, const QString& r)
+ErpTestDatabase::ErpTestDatabase(ErpContents contents)
+    : ErpTestDatabase(DefaultErpStorage(), QStringLiteral("QUORVANE"), QStringLiteral("quorvane-test"),
+                      QStringLiteral("kesto-role-test"), contents) {}
+
+ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QString& p, const QString& r,
+                                 ErpContents contents)
     : user(u.toUpper()), password(p), rolePassword(r), storage_(storage) {
   if (storage_ == ErpStorage::Server) {
-    server_ = std::make_unique<PgTestDatabase>(templateServerDatabase(user, password, rolePassword));
+    server_ = std::make_unique<PgTestDatabase>(templateServerDatabase(user, password, rolePassword, contents));
     if (!server_->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + server_->Error());
     file_ = server_->ConnectionString();
   } else {
@@ -151,7 +176,7 @@ ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QSt
     // A station process of another test works on that test's file as it stands.
     if (file_.isEmpty()) {
       file_ = dir_.filePath(QStringLiteral("erp.db"));
-      QFile::copy(templateFile(user, password, rolePassword), file_);
+      QFile::copy(templateFile(user, password, rolePassword, contents), file_);
     }
   }
   db = engine::Database::Open(file_, false);

@@ -28,6 +28,16 @@ inline constexpr const char* kErpTestFileVariable = "QV_ERP_TEST_FILE";
 
 enum class ErpStorage { File, Server };
 
+// What a test database holds besides the schema, its routines and users:
+// nothing more, or the demo plant's data (erpdb/demo, as the host's first run
+// loads them), loaded once per program into the template the test databases
+// copy, so that a program of many cases on the demo does not load it for each.
+enum class ErpContents { Schema, Demo };
+
+// The demo scripts (erpdb/demo, in file-name order) on the database's
+// administrator, in one transaction, as the demo plant's build loads them.
+void LoadDemoScripts(engine::Database& db);
+
 // "server" in a process's environment makes the server the storage of every
 // ErpTestDatabase that names none: a test program run again on the server.
 inline constexpr const char* kErpTestStorageVariable = "QV_TEST_STORAGE";
@@ -60,7 +70,10 @@ class ErpTestDatabase {
   // there once and given the passwords asked for.
   explicit ErpTestDatabase(ErpStorage storage, const QString& user = QStringLiteral("QUORVANE"),
                            const QString& password = QStringLiteral("quorvane-test"),
-                           const QString& rolePassword = QStringLiteral("kesto-role-test"));
+                           const QString& rolePassword = QStringLiteral("kesto-role-test"),
+                           ErpContents contents = ErpContents::Schema);
+  // On the default storage, with the given contents and the default user.
+  explicit ErpTestDatabase(ErpContents contents);
   ~ErpTestDatabase();
   ErpTestDatabase(const ErpTestDatabase&) = delete;
   ErpTestDatabase& operator=(const ErpTestDatabase&) = delete;
