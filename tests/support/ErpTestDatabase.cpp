@@ -80,6 +80,10 @@ QString templateServerDatabase(const QString& user, const QString& password, con
   auto made = std::make_unique<PgTestDatabase>();
   if (!made->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + made->Error());
   PgErpUsers(made->ConnectionString(), user, password, rolePassword, true);
+  if (contents == ErpContents::Demo) {
+    auto db = engine::Database::Open(made->ConnectionString(), false);
+    LoadDemoScripts(*db);
+  }
   const QString name = made->Name();
   databases[key] = std::move(made);
   return name;
@@ -113,7 +117,6 @@ void PgErpUsers(const QString& conninfo, const QString& user, const QString& pas
     auto sys = db->ConnectInternal();
     sys->Execute(QStringLiteral("GRANT KESTO_USER TO ") + user);
     sys->Close();
-    if (contents == ErpContents::Demo) LoadDemoScripts(*db);
   }
   // The file does not hold object privileges: its users work on every ERP
   // schema. The server's role gets the same, so that the cases ask the same
