@@ -427,6 +427,21 @@ TEST(Session, OneEngineObjectPerFile) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")).rows[0][0].AsString(), QStringLiteral("2024-03-14"));
 }
 
+// A sequence dropped and made again under its name starts at its own first
+// value, below what the dropped one handed out (committed or rolled back).
+TEST(Session, ASequenceMadeAgainUnderADroppedNameStartsAtItsOwnFirstValue) {
+  ErpTestDatabase erp;
+  erp.session->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_DE_NOVO START WITH 50"));
+  erp.session->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL"));
+  erp.session->StartTransaction();
+  erp.session->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL"));
+  erp.session->Rollback();
+  erp.session->Execute(QStringLiteral("DROP SEQUENCE KESTO.SQ_DE_NOVO"));
+  erp.session->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_DE_NOVO MINVALUE 0 START WITH 0"));
+  EXPECT_EQ(erp.session->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(erp.Connect()->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 1);
+}
+
 // The key list is private to its connection: two connections filling the same
 // key (two workstations, or a workstation and a label job) each read only their
 // own values, which stay over their commits; a rollback takes back what the
