@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <map>
+#include <thread>
 
 #include "platform/engine/pg/PgConnection.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
@@ -548,6 +549,43 @@ TEST_F(EstacoesTest, AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBo
             0);
   EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO") + daCaixa.arg(seguinte)), 1);
   EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA") + daCaixa.arg(seguinte)), 1);
+}
+
+// The same box number received into two headers of the company at once, its
+// one expected box marked by the first: the second's row hook, which on the
+// server waits for the first's mark, leaves it with the first (on the file
+// the second comes after the first's commit).
+TEST_F(EstacoesTest, AnExpectedBoxTakenMeanwhileKeepsItsMark) {
+  const QString caixa = Caixa(QStringLiteral("0500"), 1);
+  Cabecalho(3900, 89000, caixa);
+  Cabecalho(3901, 89001, Caixa(QStringLiteral("0500"), 2));
+  const QString linha = QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+                                       " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (%1, %2, 101, '%3', 1, 20)");
+  auto a = erp.Connect(), b = erp.Connect();
+  a->StartTransaction();
+  a->Execute(linha.arg(99101).arg(3900).arg(caixa));
+  if (erp.Storage() == testsupport::ErpStorage::Server) {
+    auto servidor = Servidor();
+    ASSERT_TRUE(servidor);
+    std::string falha;
+    std::thread segunda([&] {
+      try {
+        b->Execute(linha.arg(99102).arg(3901).arg(caixa));
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
+    });
+    EXPECT_NE(BackendEsperando(*servidor), 0);
+    a->Commit();
+    segunda.join();
+    EXPECT_EQ(falha, "");
+  } else {
+    a->Commit();
+    b->Execute(linha.arg(99102).arg(3901).arg(caixa));
+  }
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE NUMERO_CAIXA = '%1'")
+                       .arg(caixa)),
+            QStringList{QStringLiteral("99101")});
 }
 
 }  // namespace
