@@ -188,13 +188,16 @@ class Conformance : public ::testing::TestWithParam<ErpStorage> {
     return faults;
   }
 
-  // Runs a table's cases. On the server a pending case must still fail; the
-  // counts are printed, so that what is pending is seen shrinking.
-  void runTable(const char* table, const Case* cases, size_t count) {
+  // Runs a table's cases, or every parts-th of them from `part` on (a long
+  // table runs as several tests, which CTest's shards spread). On the server a
+  // pending case must still fail; the counts are printed, so that what is
+  // pending is seen shrinking.
+  void runTable(const char* table, const Case* cases, size_t count, size_t part = 0, size_t parts = 1) {
     std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) names.insert(cases[i].name);
-    int pending = 0, differ = 0, passed = 0;
-    for (size_t i = 0; i < count; ++i) {
+    int pending = 0, differ = 0, passed = 0, ran = 0;
+    for (size_t i = part; i < count; i += parts) {
+      ++ran;
       const Case& c = cases[i];
       const Pending* p = nullptr;
       if (server())
@@ -215,11 +218,12 @@ class Conformance : public ::testing::TestWithParam<ErpStorage> {
       for (const auto& f : faults) ADD_FAILURE() << f;
     }
     if (!server()) return;
-    for (const Pending& q : kPending)
-      if (std::string(q.table) == table && !names.count(q.name))
-        ADD_FAILURE() << "kPending names no case of " << table << ": \"" << q.name << '"';
-    std::printf("[ server   ] %s: %zu cases, %d pass (%d of them with the server's own answer), %d pending\n", table, count,
-                passed, differ, pending);
+    if (part == 0)
+      for (const Pending& q : kPending)
+        if (std::string(q.table) == table && !names.count(q.name))
+          ADD_FAILURE() << "kPending names no case of " << table << ": \"" << q.name << '"';
+    std::printf("[ server   ] %s (part %zu of %zu): %d cases, %d pass (%d of them with the server's own answer), %d pending\n",
+                table, part + 1, parts, ran, passed, differ, pending);
     std::fflush(stdout);
   }
   template <size_t N>
@@ -588,7 +592,12 @@ const Case kSql[] = {
      "ERROR: ORA-03001"),
 };
 
-TEST_P(Conformance, Sql) { runTable("Sql", kSql); }
+// The longest table, in four parts: each case copies the fixture database,
+// which on the server is a CREATE DATABASE.
+TEST_P(Conformance, SqlPart1) { runTable("Sql", kSql, std::size(kSql), 0, 4); }
+TEST_P(Conformance, SqlPart2) { runTable("Sql", kSql, std::size(kSql), 1, 4); }
+TEST_P(Conformance, SqlPart3) { runTable("Sql", kSql, std::size(kSql), 2, 4); }
+TEST_P(Conformance, SqlPart4) { runTable("Sql", kSql, std::size(kSql), 3, 4); }
 
 // Oracle's rules for dates, format models and the codes of their errors.
 const Case kDateRules[] = {

@@ -115,7 +115,9 @@ PgTestDatabase::PgTestDatabase(const QString& templateName) {
     return;
   }
   QString sql = QStringLiteral("CREATE DATABASE ") + quoted(name_);
-  if (!templateName.isEmpty()) sql += QStringLiteral(" TEMPLATE ") + quoted(templateName);
+  // A copy of a small template is quicker copied as files than through the
+  // write-ahead log (the server's default), and the test cluster does not sync.
+  if (!templateName.isEmpty()) sql += QStringLiteral(" TEMPLATE ") + quoted(templateName) + QStringLiteral(" STRATEGY FILE_COPY");
   error_ = adminExec(admin_, sql);
   made_ = error_.isEmpty();
 }
