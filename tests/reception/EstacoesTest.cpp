@@ -23,8 +23,11 @@
 #include <map>
 #include <thread>
 
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "support/LabelJobs.h"
+#include "support/PortCapture.h"
 #include "tests/reception/ClosingFixture.h"
 
 namespace {
@@ -40,6 +43,9 @@ const char* const kModo = "QV_ESTACAO_MODO";
 // Set when the test holds a station inside its box transaction: the station
 // waits for it as long as the test takes, not the usual busy timeout.
 const char* const kSegura = "QV_ESTACAO_SEGURA";
+// Set when the station prints each box's label (layout 40 on LPT1, which the
+// station captures and writes to <name>.etq once its boxes are done).
+const char* const kEtiqueta = "QV_ESTACAO_ETIQUETA";
 
 // A station's outcome line: what it was told, messages joined by " | ", with
 // line breaks as "\r"; "OK" for a box recorded without a word.
@@ -124,6 +130,15 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
   }
 
   D& d = Detalhe(linhas.value(0).split(u' ').value(1).toInt());
+  const bool etiqueta = qEnvironmentVariableIsSet(kEtiqueta);
+  std::unique_ptr<testsupport::PortCapture> lpt;
+  if (etiqueta) {
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+    lpt = std::make_unique<testsupport::PortCapture>(QStringLiteral("LPT1"));
+    d.cbImprimeEtq->SetChecked(true);
+    d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+    d.vIdLayoutEtiqueta = 40;
+  }
   Toca(pasta + QStringLiteral("/pronto.") + nome);
   for (const QString& l : linhas) {
     const QStringList c = l.split(u' ');
@@ -138,12 +153,20 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     // The box path: the box check, then the recording.
     if (d.ValidaCaixaDocumento(std::int16_t(forma), numero)) {
       Variant destino(1), idioma(0);
-      d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, false, false);
+      d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, etiqueta, false);
     }
+    if (etiqueta) ASSERT_TRUE(testsupport::WaitForLabelJobs());
     const QString resultado = d.retornoFuncaoLDE && ditas.isEmpty() ? QStringLiteral("OK") : Linha(ditas);
     saida.write((rodada + u'\t' + resultado + u'\n').toUtf8());
     saida.flush();
     Toca(pasta + QStringLiteral("/feito.") + rodada + u'.' + nome);
+  }
+  if (lpt) {
+    QFile etiquetas(pasta + u'/' + nome + QStringLiteral(".etq"));
+    ASSERT_TRUE(etiquetas.open(QIODevice::WriteOnly));
+    etiquetas.write(lpt->All());
+    lpt.reset();
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
   }
 }
 
@@ -184,6 +207,7 @@ class EstacoesTest : public ClosingTest {
     env.insert(QString::fromLatin1(kNome), nome);
     env.insert(QString::fromLatin1(kModo), modo);
     if (segura) env.insert(QString::fromLatin1(kSegura), QStringLiteral("1"));
+    if (etiquetas) env.insert(QString::fromLatin1(kEtiqueta), QStringLiteral("1"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QCoreApplication::applicationFilePath(),
@@ -286,8 +310,8 @@ class EstacoesTest : public ClosingTest {
 
   QTemporaryDir pasta;
   std::vector<std::unique_ptr<QProcess>> estacoes;
-  // The stations started next may be held by SeguraEsperada.
-  bool segura = false;
+  // The stations started next may be held by SeguraEsperada; print labels.
+  bool segura = false, etiquetas = false;
 };
 
 // Two stations read the same box at the same moment, a hundred times: even
@@ -511,14 +535,16 @@ TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
 
 // A station's connection ended by the server while its box transaction is
 // open (held at its expected box, see SeguraEsperada): nothing of that box
-// stays, the station shows the lost connection, and its next box connects
-// again and is recorded.
+// stays (no row, lot, expected-box mark or label), the station shows the lost
+// connection, and its next box connects again and is recorded and labelled.
 TEST_F(EstacoesTest, AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBox) {
   if (erp.Storage() != testsupport::ErpStorage::Server)
     GTEST_SKIP() << "the database file has no server connection to end";
   const QString perdida = Caixa(QStringLiteral("0600"), 1), seguinte = Caixa(QStringLiteral("0600"), 2);
   Esperada(5002, perdida);
-  segura = true;
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "
+                      "VALUES (40, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  segura = etiquetas = true;
   Inicia(QStringLiteral("A"), QStringLiteral("caixas"),
          {QStringLiteral("0 101 %1 1").arg(perdida), QStringLiteral("1 101 %1 1").arg(seguinte)});
   auto trava = SeguraEsperada(perdida);
@@ -549,6 +575,10 @@ TEST_F(EstacoesTest, AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBo
             0);
   EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO") + daCaixa.arg(seguinte)), 1);
   EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA") + daCaixa.arg(seguinte)), 1);
+  // One label, the next box's.
+  QFile f(pasta.filePath(QStringLiteral("A.etq")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("CX") + seguinte);
 }
 
 // The same box number received into two headers of the company at once, its
