@@ -4,8 +4,8 @@
 // untaken expected box of its number; taking the box out of the reception
 // undoes both. The mark is written only while the expected box is untaken
 // (read again at the write: on a server a box of another station may have
-// taken it meanwhile, and keeps it). Defined in SQL, so the same statements run on both storages
-// (on a server as its own trigger). Like every hook, it fails on request in
+// taken it meanwhile, and keeps it). Defined in SQL, so the same statements
+// run on both storages (on a server as its own trigger). Like every hook, it fails on request in
 // tests (by its name), and a failure leaves the statement's row unwritten.
 
 #include "platform/engine/Routines.h"

@@ -155,7 +155,9 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
       Variant destino(1), idioma(0);
       d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, etiqueta, false);
     }
-    if (etiqueta) ASSERT_TRUE(testsupport::WaitForLabelJobs());
+    if (etiqueta) {
+      ASSERT_TRUE(testsupport::WaitForLabelJobs());
+    }
     const QString resultado = d.retornoFuncaoLDE && ditas.isEmpty() ? QStringLiteral("OK") : Linha(ditas);
     saida.write((rodada + u'\t' + resultado + u'\n').toUtf8());
     saida.flush();
@@ -178,7 +180,7 @@ class EstacoesTest : public ClosingTest {
     ClosingTest::SetUp();
     // The boxes and lots of the stations numbered past the fixtures' own.
     auto admin = erp.Admin();
-    for (const QString sequencia : {QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), QStringLiteral("KESTO_PCP.SQ_LOTE_ENTRADA")}) {
+    for (const QString& sequencia : {QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), QStringLiteral("KESTO_PCP.SQ_LOTE_ENTRADA")}) {
       admin->Execute(QStringLiteral("DROP SEQUENCE ") + sequencia);
       admin->Execute(QStringLiteral("CREATE SEQUENCE %1 START WITH 100001").arg(sequencia));
     }
