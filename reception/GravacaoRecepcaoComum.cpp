@@ -187,7 +187,9 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
 
 void RecusaGravacao() { throw ERecusaGravacao(); }
 
-TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
+namespace {
+TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const char* modo, bool travaLinha) {
+  ExecutaComando({QStringLiteral("LOCK TABLE KESTO_VEN.ITEM_RECEPCAO_PRODUTO IN %1 MODE").arg(QLatin1String(modo))}, {});
   TQuery q;
   AbreConsulta(q,
                {QStringLiteral("SELECT R.DATA_ENCERRAMENTO,"),
@@ -195,7 +197,8 @@ TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
                 QStringLiteral("         WHERE C.ID_CONSISTENCIA_ITEM_RECEPCAO = :ID_ESPERADA"),
                 QStringLiteral("           AND C.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) TOMADA"),
                 QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R"),
-                QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO FOR UPDATE")},
+                QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO") +
+                    (travaLinha ? QStringLiteral(" FOR UPDATE") : QString())},
                {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)}, {QStringLiteral("ID_ESPERADA"), Variant(idEsperada)}});
   TTravaRecepcao t;
   if (q.IsEmpty()) return t;
@@ -203,8 +206,17 @@ TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
   t.esperadaTomada = q.Fields(1)->AsInteger() > 0;
   return t;
 }
+}  // namespace
 
-bool TravaRecepcaoAberta(double idRecepcao) { return TravaRecepcao(idRecepcao, 0).aberta; }
+TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada) {
+  return LeTrava(idRecepcao, idEsperada, "ROW EXCLUSIVE", false);
+}
+
+bool TravaRecepcaoAberta(double idRecepcao) { return LeTrava(idRecepcao, 0, "ROW EXCLUSIVE", true).aberta; }
+
+// Two closings of one header both hold SHARE: the header's row decides
+// between them.
+bool TravaEncerramento(double idRecepcao) { return LeTrava(idRecepcao, 0, "SHARE", true).aberta; }
 
 namespace {
 

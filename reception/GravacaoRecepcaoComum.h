@@ -96,20 +96,33 @@ class ERecusaGravacao : public EAbort {
 };
 [[noreturn]] void RecusaGravacao();
 
-// Takes the recording's write lock on the header's row and reads its closing
-// stamp as it stands once the lock is held: true while the header is open.
-// On this engine the row lock is the file's one writer lock, on a server the
-// row lock that the closing's update of the header waits for as well; either
-// way, what is read from here on can no longer change under the recording
-// (the stamp, the boxes of the reception, the expected boxes taken).
+// Takes a recording's lock and reads the header's closing stamp as it stands
+// once the lock is held: true while the header is open. The lock is the box
+// table's in ROW EXCLUSIVE mode (what a box row's insert takes anyway), which
+// a closing's SHARE mode waits for and makes wait (TravaEncerramento), and
+// then the header's row: on this engine both are the file's one writer lock,
+// on a server the header's row makes the recordings of one reception take
+// turns. What is read from here on no longer changes under the recording
+// (the stamp, the reception's boxes and labels): the supplier labels, which
+// no key limits to once per reception, and the returned boxes, checked by
+// number whatever the product, rely on it.
 bool TravaRecepcaoAberta(double idRecepcao);
-// The same, reading in the same statement whether the expected box with the
-// identifier (when not 0) is taken by a box row by now.
+// The box path's: the table's lock only, so that on a server the stations
+// record boxes of one reception side by side. The stamp read no longer
+// changes under the recording; another station's boxes still may, and the
+// box keys (UK_ITEM_RECEPCAO_CAIXA, UK_LOTE_ENTRADA_ITEM_RECEPCAO) refuse a
+// box twice. It reads in the same statement whether the expected box with
+// the identifier (when not 0) is taken by a box row by now.
 struct TTravaRecepcao {
   bool aberta = false;
   bool esperadaTomada = false;
 };
 TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada);
+// A closing's lock: the box table in SHARE mode (it waits for the recordings
+// under way, of any reception, and new ones wait for its end), then the
+// header's row; true while the header is open. The boxes counted from here on
+// are all there will be until the transaction ends.
+bool TravaEncerramento(double idRecepcao);
 
 // One box row (KESTO_VEN.ITEM_RECEPCAO_PRODUTO) as a recording gives it: the
 // detail form's box path, its supplier labels and the stock-return form all

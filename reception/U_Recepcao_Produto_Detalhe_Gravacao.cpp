@@ -94,7 +94,11 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       !NumeroCaixa.isEmpty() && caixaDocumentoConferida == NumeroCaixa ? caixaDocumentoEsperada : 0;
   caixaDocumentoConferida.clear();
   caixaDocumentoEsperada = 0;
-  const QString jaRecepcionada = TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
+  // A box of the document met twice says so as the box check does, whichever
+  // check or key finds it (on a server another station's box may go in
+  // beside this one after the lock).
+  const QString jaRecepcionada = esperada != 0 ? TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!")
+                                               : TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
   const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
     PreparaAddItemRecepcao();
@@ -109,7 +113,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       RecusaGravacao();
     }
     if (trava.esperadaTomada) {
-      MostrarMensagemPadraoAdiada(TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28);
+      MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
       RecusaGravacao();
     }
     const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();

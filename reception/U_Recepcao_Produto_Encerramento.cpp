@@ -190,7 +190,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
   QString recusada;
   try {
     if (encerrar && !db->InTransaction()) db->StartTransaction();
-    if (encerrar && !TravaRecepcaoAberta(id.AsDouble()))
+    if (encerrar && !TravaEncerramento(id.AsDouble()))
       recusada = QString::fromUtf8(kEncerradaOutraEstacao);
     else if (encerrar && CaixasDaRecepcao(id) != caixas)
       recusada = QStringLiteral("Caixas foram recebidas durante o encerramento.\rEncerre a recepção novamente.");

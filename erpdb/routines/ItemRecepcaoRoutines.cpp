@@ -2,8 +2,10 @@
 // inbound lot (the lot its label and its pallet are read from), unless its
 // product is one without a barcode, and takes the header company's first
 // untaken expected box of its number; taking the box out of the reception
-// undoes both. Defined in SQL, so the same statements run on both storages
-// (on a server as its own trigger). Like every hook, it fails on request in
+// undoes both. The mark is written only while the expected box is untaken
+// (read again at the write: on a server a box of another station may have
+// taken it meanwhile, and keeps it). Defined in SQL, so the same statements
+// run on both storages (on a server as its own trigger). Like every hook, it fails on request in
 // tests (by its name), and a failure leaves the statement's row unwritten.
 
 #include "platform/engine/Routines.h"
@@ -29,7 +31,7 @@ engine::RoutineRegistrar itemRecepcaoRegistrar([](engine::RoutineRegistry& r) {
           "                      AND NVL(P.SEM_CODIGO_BARRAS, 0) = 1)"),
       QStringLiteral(
           "UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = :NEW_ID_ITEM_RECEPCAO_PRODUTO"
-          " WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = (SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO)"
+          " WHERE ID_ITEM_RECEPCAO_PRODUTO IS NULL AND ID_CONSISTENCIA_ITEM_RECEPCAO = (SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO)"
           "   FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C, KESTO_VEN.RECEPCAO_PRODUTO R"
           "  WHERE R.ID_RECEPCAO_PRODUTO = :NEW_ID_RECEPCAO_PRODUTO AND C.NUMERO_CAIXA = :NEW_NUMERO_CAIXA"
           "    AND C.CODIGO_EMPRESA_DESTINO = R.CODIGO_EMPRESA AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL)"),

@@ -332,6 +332,9 @@ void SessionImpl::RunDdl(const Stmt& s, Result&) {
         if (s.objectType == u"SEQUENCE") {
           Step(*this, "DELETE FROM \"SYS.SEQUENCES\" WHERE NAME = ?1").text(1, key).run();
           if (!sqlite3_changes(conn_)) throw OracleError(2289, QStringLiteral("sequence does not exist"));
+          // What the dropped one handed out is no floor for a new one of the
+          // name: that starts at its own first value.
+          db_->ForgetHandedOut(key);
           break;
         }
         QString type;
@@ -477,6 +480,9 @@ void SessionImpl::RunSessionStatement(const Stmt& s, Result&) {
       Exec(QStringLiteral("SAVEPOINT ") + Quote(s.text));
       return;
     case SK::LockTable:
+      // The file has one writer: any table lock is its write lock, held to
+      // the transaction's end (outside one it would end with the statement).
+      if (pendingBegin_) EnsureBegun(qualify(s.table));
       return;
     case SK::AlterSession: {
       const QString& v = s.text;

@@ -308,6 +308,11 @@ void DatabaseImpl::RecordHandedOut(const QString& seq, std::int64_t value) {
   seqFloor_->values[seq] = value;
 }
 
+void DatabaseImpl::ForgetHandedOut(const QString& seq) {
+  std::lock_guard<std::mutex> lock(seqFloor_->mu);
+  seqFloor_->values.erase(seq);
+}
+
 QString DatabaseImpl::NewSalt() {
   QByteArray b(16, 0);
   QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(b.data()), 4);

@@ -303,6 +303,7 @@ class DatabaseImpl final : public Database {
   // NEXTVAL is never given again, as on Oracle.
   bool LastHandedOut(const QString& seq, std::int64_t& value) const;
   void RecordHandedOut(const QString& seq, std::int64_t value);
+  void ForgetHandedOut(const QString& seq);
   sqlite3* OpenConnection();
   void Bootstrap();
 

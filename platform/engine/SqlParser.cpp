@@ -1366,7 +1366,18 @@ StmtP Parser::ParseStatement() {
     s = std::make_shared<Stmt>();
     s->kind = SK::LockTable;
     s->table = ParseDottedName();
-    while (!AtEnd() && !Peek().IsOp(";")) Next();
+    // IN <mode> MODE [NOWAIT]: the mode's words, SHARE UPDATE being Oracle's
+    // older name of ROW SHARE.
+    Expect("IN");
+    QStringList mode;
+    while (!AtEnd() && !Peek().Is("MODE")) mode << ExpectName().toUpper();
+    Expect("MODE");
+    s->text = mode.join(u' ');
+    if (s->text == u"SHARE UPDATE") s->text = QStringLiteral("ROW SHARE");
+    static const QStringList kModes{QStringLiteral("ROW SHARE"), QStringLiteral("ROW EXCLUSIVE"), QStringLiteral("SHARE"),
+                                    QStringLiteral("SHARE ROW EXCLUSIVE"), QStringLiteral("EXCLUSIVE")};
+    if (!kModes.contains(s->text)) Fail(1737, QStringLiteral("valid modes: [ROW] SHARE, [[SHARE] ROW] EXCLUSIVE, SHARE UPDATE"));
+    if (Accept("NOWAIT")) s->param = QStringLiteral("NOWAIT");
   } else {
     Fail(900, QStringLiteral("invalid SQL statement"));
   }

@@ -427,6 +427,67 @@ TEST(Session, OneEngineObjectPerFile) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")).rows[0][0].AsString(), QStringLiteral("2024-03-14"));
 }
 
+// Cases whose answer is the same on both storages.
+class OnBothStorages : public ::testing::TestWithParam<testsupport::ErpStorage> {};
+
+// A sequence dropped and made again under its name starts at its own first
+// value, below what the dropped one handed out (committed or rolled back).
+TEST_P(OnBothStorages, ASequenceMadeAgainUnderADroppedNameStartsAtItsOwnFirstValue) {
+  if (GetParam() == testsupport::ErpStorage::Server) QV_REQUIRE_PG_SERVER();
+  ErpTestDatabase erp(GetParam());
+  auto admin = erp.Admin();
+  admin->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_DE_NOVO START WITH 50"));
+  admin->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL"));
+  admin->StartTransaction();
+  admin->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL"));
+  admin->Rollback();
+  admin->Execute(QStringLiteral("DROP SEQUENCE KESTO.SQ_DE_NOVO"));
+  admin->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_DE_NOVO MINVALUE 0 START WITH 0"));
+  EXPECT_EQ(admin->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 0);
+  EXPECT_EQ(erp.Admin()->Execute(QStringLiteral("SELECT KESTO.SQ_DE_NOVO.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 1);
+}
+
+// LOCK TABLE keeps its mode: two ROW EXCLUSIVE locks go together on a server
+// (on the file every table lock is its one writer lock), SHARE waits for ROW
+// EXCLUSIVE on both and gives up at the busy timeout; a mode Oracle does not
+// know is refused.
+TEST_P(OnBothStorages, TableLocksKeepTheirMode) {
+  if (GetParam() == testsupport::ErpStorage::Server) QV_REQUIRE_PG_SERVER();
+  ErpTestDatabase erp(GetParam());
+  erp.db->SetBusyTimeout(200);
+  const QString tabela = QStringLiteral("LOCK TABLE KESTO.LOG_LEITURA_ETIQUETA IN %1 MODE");
+  auto a = erp.Connect(), b = erp.Connect();
+  const auto espera = [&](const QString& modo) {
+    b->StartTransaction();
+    int codigo = 0;
+    try {
+      b->Execute(tabela.arg(modo));
+    } catch (const engine::OracleError& e) {
+      codigo = e.Code();
+    }
+    b->Rollback();
+    return codigo;
+  };
+  a->StartTransaction();
+  a->Execute(tabela.arg(QStringLiteral("ROW EXCLUSIVE")));
+  EXPECT_EQ(espera(QStringLiteral("ROW EXCLUSIVE")), GetParam() == testsupport::ErpStorage::Server ? 0 : 54);
+  EXPECT_EQ(espera(QStringLiteral("SHARE")), 54);
+  a->Rollback();
+  EXPECT_EQ(espera(QStringLiteral("SHARE")), 0);
+  try {
+    b->Execute(tabela.arg(QStringLiteral("SOME")));
+    ADD_FAILURE() << "an unknown mode was taken";
+  } catch (const engine::OracleError& e) {
+    EXPECT_EQ(e.Code(), 1737);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, OnBothStorages,
+                         ::testing::Values(testsupport::ErpStorage::File, testsupport::ErpStorage::Server),
+                         [](const ::testing::TestParamInfo<testsupport::ErpStorage>& info) {
+                           return std::string(info.param == testsupport::ErpStorage::Server ? "Server" : "File");
+                         });
+
 // The key list is private to its connection: two connections filling the same
 // key (two workstations, or a workstation and a label job) each read only their
 // own values, which stay over their commits; a rollback takes back what the

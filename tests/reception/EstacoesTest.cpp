@@ -21,8 +21,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <map>
+#include <thread>
 
+#include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/engine/pg/PgConnection.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "support/LabelJobs.h"
+#include "support/PortCapture.h"
 #include "tests/reception/ClosingFixture.h"
 
 namespace {
@@ -35,6 +40,12 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 const char* const kPasta = "QV_ESTACAO_PASTA";
 const char* const kNome = "QV_ESTACAO_NOME";
 const char* const kModo = "QV_ESTACAO_MODO";
+// Set when the test holds a station inside its box transaction: the station
+// waits for it as long as the test takes, not the usual busy timeout.
+const char* const kSegura = "QV_ESTACAO_SEGURA";
+// Set when the station prints each box's label (layout 40 on LPT1, which the
+// station captures and writes to <name>.etq once its boxes are done).
+const char* const kEtiqueta = "QV_ESTACAO_ETIQUETA";
 
 // A station's outcome line: what it was told, messages joined by " | ", with
 // line breaks as "\r"; "OK" for a box recorded without a word.
@@ -106,6 +117,7 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     ditas << f.ScriptText();
     f.SetModalResult(mrOk);
   });
+  if (qEnvironmentVariableIsSet(kSegura)) erp.db->SetBusyTimeout(120000);
 
   if (qEnvironmentVariable(kModo) == QLatin1String("encerra")) {
     TF_Recepcao_Produto* l = AbreLista();
@@ -118,6 +130,15 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
   }
 
   D& d = Detalhe(linhas.value(0).split(u' ').value(1).toInt());
+  const bool etiqueta = qEnvironmentVariableIsSet(kEtiqueta);
+  std::unique_ptr<testsupport::PortCapture> lpt;
+  if (etiqueta) {
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+    lpt = std::make_unique<testsupport::PortCapture>(QStringLiteral("LPT1"));
+    d.cbImprimeEtq->SetChecked(true);
+    d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+    d.vIdLayoutEtiqueta = 40;
+  }
   Toca(pasta + QStringLiteral("/pronto.") + nome);
   for (const QString& l : linhas) {
     const QStringList c = l.split(u' ');
@@ -132,12 +153,22 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     // The box path: the box check, then the recording.
     if (d.ValidaCaixaDocumento(std::int16_t(forma), numero)) {
       Variant destino(1), idioma(0);
-      d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, false, false);
+      d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, etiqueta, false);
+    }
+    if (etiqueta) {
+      ASSERT_TRUE(testsupport::WaitForLabelJobs());
     }
     const QString resultado = d.retornoFuncaoLDE && ditas.isEmpty() ? QStringLiteral("OK") : Linha(ditas);
     saida.write((rodada + u'\t' + resultado + u'\n').toUtf8());
     saida.flush();
     Toca(pasta + QStringLiteral("/feito.") + rodada + u'.' + nome);
+  }
+  if (lpt) {
+    QFile etiquetas(pasta + u'/' + nome + QStringLiteral(".etq"));
+    ASSERT_TRUE(etiquetas.open(QIODevice::WriteOnly));
+    etiquetas.write(lpt->All());
+    lpt.reset();
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
   }
 }
 
@@ -148,8 +179,12 @@ class EstacoesTest : public ClosingTest {
   void SetUp() override {
     ClosingTest::SetUp();
     // The boxes and lots of the stations numbered past the fixtures' own.
-    erp.Admin()->Execute(QStringLiteral("UPDATE SYS.SEQUENCES SET LAST_VALUE = 100000 WHERE NAME IN "
-                                        "('KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO', 'KESTO_PCP.SQ_LOTE_ENTRADA')"));
+    auto admin = erp.Admin();
+    for (const QString& sequencia : {QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"), QStringLiteral("KESTO_PCP.SQ_LOTE_ENTRADA")}) {
+      admin->Execute(QStringLiteral("DROP SEQUENCE ") + sequencia);
+      admin->Execute(QStringLiteral("CREATE SEQUENCE %1 START WITH 100001").arg(sequencia));
+    }
+    admin->Close();
   }
   void TearDown() override {
     for (auto& p : estacoes) {
@@ -173,6 +208,8 @@ class EstacoesTest : public ClosingTest {
     env.insert(QString::fromLatin1(kPasta), pasta.path());
     env.insert(QString::fromLatin1(kNome), nome);
     env.insert(QString::fromLatin1(kModo), modo);
+    if (segura) env.insert(QString::fromLatin1(kSegura), QStringLiteral("1"));
+    if (etiquetas) env.insert(QString::fromLatin1(kEtiqueta), QStringLiteral("1"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QCoreApplication::applicationFilePath(),
@@ -215,6 +252,43 @@ class EstacoesTest : public ClosingTest {
   }
   // Read on the test's own session, once the stations are done.
   int Conta(const QString& sql) const { return Valor(sql).AsInteger(); }
+  // The lines a station has written so far.
+  int LinhasEscritas(const QString& nome) const {
+    QFile f(pasta.filePath(nome + QStringLiteral(".out")));
+    return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+  }
+
+  // On the server: another connection holding the expected box of the
+  // number FOR UPDATE, so that a station recording that box waits inside its
+  // box transaction (its row hook marks the expected box) until this one ends.
+  std::shared_ptr<engine::Session> SeguraEsperada(const QString& caixa) const {
+    auto s = erp.Connect();
+    s->StartTransaction();
+    EXPECT_EQ(s->Execute(QStringLiteral("SELECT ID_CONSISTENCIA_ITEM_RECEPCAO FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO "
+                                        "WHERE NUMERO_CAIXA = '%1' FOR UPDATE").arg(caixa)).rows.size(),
+              size_t(1));
+    return s;
+  }
+  // The server's own view of the test's database, beside the engine.
+  std::unique_ptr<engine::pg::PgConnection> Servidor() const {
+    QString erro;
+    auto c = engine::pg::PgConnection::Connect(erp.FileName(), {}, {}, &erro);
+    EXPECT_TRUE(c) << erro.toStdString();
+    return c;
+  }
+  // Waits (bounded) for the one backend of the database that waits on a
+  // lock (a station held by SeguraEsperada); its process id, or 0.
+  static int BackendEsperando(engine::pg::PgConnection& servidor) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+      engine::pg::PgResult r = servidor.Exec(QStringLiteral(
+          "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'"));
+      if (r.Ok() && r.Rows() == 1) return r.Text(0, 0).toInt();
+      QThread::msleep(5);
+    }
+    return 0;
+  }
   // An open transfer header like 101, its own shipping list with one expected
   // box (the number given).
   void Cabecalho(int id, int romaneio, const QString& caixa) const {
@@ -238,6 +312,8 @@ class EstacoesTest : public ClosingTest {
 
   QTemporaryDir pasta;
   std::vector<std::unique_ptr<QProcess>> estacoes;
+  // The stations started next may be held by SeguraEsperada; print labels.
+  bool segura = false, etiquetas = false;
 };
 
 // Two stations read the same box at the same moment, a hundred times: even
@@ -402,14 +478,45 @@ TEST_F(EstacoesTest, TwoListsCloseOneHeaderOnce) {
 // every box is in once with its lot, and every station was told nothing.
 TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
   constexpr int kEstacoes = 4, kCaixas = 250;
+  segura = erp.Storage() == testsupport::ErpStorage::Server;
   for (int e = 0; e < kEstacoes; ++e) {
     QStringList roteiro;
     for (int c = 0; c < kCaixas; ++c)
       roteiro << QStringLiteral("0 101 ") + Caixa(QStringLiteral("07%1").arg(e), c, 5) + QStringLiteral(" 1");
     Inicia(QStringLiteral("E%1").arg(e), QStringLiteral("caixas"), roteiro);
   }
+  // On the server the first station's first box is held inside its box
+  // transaction while the other three record all of theirs: the stations
+  // share no one-writer lock there.
+  std::shared_ptr<engine::Session> trava;
+  std::unique_ptr<engine::pg::PgConnection> servidor;
+  const QString segurada = Caixa(QStringLiteral("070"), 0, 5);
+  if (erp.Storage() == testsupport::ErpStorage::Server) {
+    Esperada(5002, segurada);
+    trava = SeguraEsperada(segurada);
+    servidor = Servidor();
+    ASSERT_TRUE(servidor);
+  }
   Prontas();
   Go(0);
+  if (trava) {
+    const int pid = BackendEsperando(*servidor);
+    ASSERT_NE(pid, 0) << Saidas();
+    // Some boxes of each of the others committed while it waits.
+    int antes[kEstacoes];
+    for (int e = 1; e < kEstacoes; ++e) antes[e] = LinhasEscritas(QStringLiteral("E%1").arg(e));
+    for (int e = 1; e < kEstacoes; ++e) {
+      const QString nome = QStringLiteral("E%1").arg(e);
+      const int alvo = std::min(kCaixas, antes[e] + 25);
+      QElapsedTimer t;
+      t.start();
+      while (LinhasEscritas(nome) < alvo && t.elapsed() < 60000) QThread::msleep(5);
+      EXPECT_GE(LinhasEscritas(nome), alvo) << nome.toStdString() << Saidas();
+    }
+    EXPECT_EQ(LinhasEscritas(QStringLiteral("E0")), 0);
+    EXPECT_EQ(BackendEsperando(*servidor), pid);
+    trava->Rollback();
+  }
   Termina();
 
   for (int e = 0; e < kEstacoes; ++e) {
@@ -426,6 +533,91 @@ TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
                                  " WHERE I.ID_RECEPCAO_PRODUTO = 101 AND I.NUMERO_CAIXA LIKE '07%'"
                                  " AND L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO")),
             kEstacoes * kCaixas);
+}
+
+// A station's connection ended by the server while its box transaction is
+// open (held at its expected box, see SeguraEsperada): nothing of that box
+// stays (no row, lot, expected-box mark or label), the station shows the lost
+// connection, and its next box connects again and is recorded and labelled.
+TEST_F(EstacoesTest, AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBox) {
+  if (erp.Storage() != testsupport::ErpStorage::Server)
+    GTEST_SKIP() << "the database file has no server connection to end";
+  const QString perdida = Caixa(QStringLiteral("0600"), 1), seguinte = Caixa(QStringLiteral("0600"), 2);
+  Esperada(5002, perdida);
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "
+                      "VALUES (40, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  segura = etiquetas = true;
+  Inicia(QStringLiteral("A"), QStringLiteral("caixas"),
+         {QStringLiteral("0 101 %1 1").arg(perdida), QStringLiteral("1 101 %1 1").arg(seguinte)});
+  auto trava = SeguraEsperada(perdida);
+  auto servidor = Servidor();
+  ASSERT_TRUE(servidor);
+  Prontas();
+  Go(0);
+  const int pid = BackendEsperando(*servidor);
+  ASSERT_NE(pid, 0) << Saidas();
+  engine::pg::PgResult r = servidor->Exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+  ASSERT_TRUE(r.Ok() && r.Text(0, 0) == u"t") << r.Message().toStdString();
+  ASSERT_TRUE(Feito(0, QStringLiteral("A"))) << Saidas();
+  trava->Rollback();
+  Go(1);
+  ASSERT_TRUE(Feito(1, QStringLiteral("A"))) << Saidas();
+  Termina();
+
+  const auto a = Resultados(QStringLiteral("A"));
+  ASSERT_EQ(a.size(), size_t(2));
+  EXPECT_TRUE(a.at(0).startsWith(U("Problemas ao Gravar o Item da Recepção!")) && a.at(0).contains(QLatin1String("ORA-0311")))
+      << a.at(0).toStdString();
+  EXPECT_EQ(a.at(1), QStringLiteral("OK"));
+  const QString daCaixa = QStringLiteral(" WHERE NUMERO_CAIXA = '%1'");
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO") + daCaixa.arg(perdida)), 0);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA") + daCaixa.arg(perdida)), 0);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO") + daCaixa.arg(perdida) +
+                  QStringLiteral(" AND ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL")),
+            0);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO") + daCaixa.arg(seguinte)), 1);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA") + daCaixa.arg(seguinte)), 1);
+  // One label, the next box's.
+  QFile f(pasta.filePath(QStringLiteral("A.etq")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("CX") + seguinte);
+}
+
+// The same box number received into two headers of the company at once, its
+// one expected box marked by the first: the second's row hook, which on the
+// server waits for the first's mark, leaves it with the first (on the file
+// the second comes after the first's commit).
+TEST_F(EstacoesTest, AnExpectedBoxTakenMeanwhileKeepsItsMark) {
+  const QString caixa = Caixa(QStringLiteral("0500"), 1);
+  Cabecalho(3900, 89000, caixa);
+  Cabecalho(3901, 89001, Caixa(QStringLiteral("0500"), 2));
+  const QString linha = QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+                                       " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (%1, %2, 101, '%3', 1, 20)");
+  auto a = erp.Connect(), b = erp.Connect();
+  a->StartTransaction();
+  a->Execute(linha.arg(99101).arg(3900).arg(caixa));
+  if (erp.Storage() == testsupport::ErpStorage::Server) {
+    auto servidor = Servidor();
+    ASSERT_TRUE(servidor);
+    std::string falha;
+    std::thread segunda([&] {
+      try {
+        b->Execute(linha.arg(99102).arg(3901).arg(caixa));
+      } catch (const std::exception& e) {
+        falha = e.what();
+      }
+    });
+    EXPECT_NE(BackendEsperando(*servidor), 0);
+    a->Commit();
+    segunda.join();
+    EXPECT_EQ(falha, "");
+  } else {
+    a->Commit();
+    b->Execute(linha.arg(99102).arg(3901).arg(caixa));
+  }
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE NUMERO_CAIXA = '%1'")
+                       .arg(caixa)),
+            QStringList{QStringLiteral("99101")});
 }
 
 }  // namespace

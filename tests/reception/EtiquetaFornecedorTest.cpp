@@ -586,6 +586,9 @@ TEST_F(EtiquetaFornecedorTest, AnotherStationsCommitMadeWhileWaitingForTheLockRe
     const int lotes = Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA")).AsInteger();
     std::shared_ptr<engine::Session> outra = erp.Connect();
     outra->StartTransaction();
+    // What a station's recording takes first: the header's row (on the file,
+    // its write lock).
+    outra->Execute(QStringLiteral("SELECT 1 FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 160 FOR UPDATE"));
     outra->Execute(QString::fromUtf8(c.sql).arg(QLatin1String(kEtiqueta)));
     std::thread estacao([outra] {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));

@@ -222,14 +222,14 @@ TEST_F(GravacaoCaixaTest, ARecordedBoxHasItsLotItsExpectedBoxTakenAndItsLabel) {
   EXPECT_TRUE(lpt->All().contains("CX00050021001")) << lpt->All().toStdString();
 }
 
-// Another station holds the file's write lock past the busy timeout while a
-// box is recorded: the clerk reads that the database is busy and what it
-// waited for (no missing sequence), after the rollback, and nothing of the
-// box stays; once the other station is done the same box goes in.
+// Another station holds what a closing holds (the box table in SHARE mode;
+// on the file, its write lock) past the busy timeout while a box is recorded:
+// the clerk reads that the database is busy and what it waited for (no
+// missing sequence), after the rollback, and nothing of the box stays; once
+// the other station is done the same box goes in.
 TEST_F(GravacaoCaixaTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
   Detalhe([&](D& d) {
-    auto outra = OutraEstacaoComTrava(
-        QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 102"));
+    auto outra = OutraEstacaoComTrava(QStringLiteral("LOCK TABLE KESTO_VEN.ITEM_RECEPCAO_PRODUTO IN SHARE MODE"));
     script->ExpectMessage(mrOk)
         .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação ("))
         .Icon(ui::MsgIcon::Error);

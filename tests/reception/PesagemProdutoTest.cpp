@@ -179,11 +179,14 @@ TEST_F(PesagemProdutoTest, WhatCannotMakeABarcodeIsRefusedAndNothingIsRecorded) 
   Cabecalho().Cancel();
 }
 
-// A box-number sequence that gives 0 (one made with MINVALUE 0, its stored
-// value set back before any was drawn) makes no box number: the message and
-// the abort, nothing recorded.
+// A box-number sequence that gives 0 (one made again with MINVALUE 0,
+// starting at 0) makes no box number: the message and the abort, nothing
+// recorded.
 TEST_F(PesagemProdutoTest, ASequenceGivingZeroMakesNoBoxNumber) {
-  erp.Admin()->Execute(QStringLiteral("UPDATE SYS.SEQUENCES SET LAST_VALUE = -1, MIN_VALUE = 0 WHERE NAME = 'KESTO_PCP.SQ_NUMERO_CAIXA'"));
+  auto admin = erp.Admin();
+  admin->Execute(QStringLiteral("DROP SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA"));
+  admin->Execute(QStringLiteral("CREATE SEQUENCE KESTO_PCP.SQ_NUMERO_CAIXA MINVALUE 0 START WITH 0"));
+  admin->Close();
   D& d = Pesagem();
   script->ExpectMessage(mrOk)
       .Text(U("Problemas ao gerar um número de caixa novo.\r\nProcesso abortado!"))

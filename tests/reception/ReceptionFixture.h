@@ -75,9 +75,9 @@ class ReceptionTest : public ::testing::Test {
   // company 1, every product on line 1 and in warehouse 1, 10101 in stock
   // there, and an open purchase (150) on the scale.
   void CompraNaBalanca();
-  // Another station's connection holding the file's write lock with `sql`
-  // uncommitted; the busy timeout is short (200 ms) until the test ends, so
-  // a write here gives up soon.
+  // Another station's connection holding what `sql` locks, uncommitted (on
+  // the file any write holds its one writer lock); the busy timeout is short
+  // (200 ms) until the test ends, so a write here that waits gives up soon.
   std::shared_ptr<engine::Session> OutraEstacaoComTrava(const QString& sql);
   // The standard message expected next: its whole text and its font size.
   void EsperaMensagem(const QString& texto, int tamanho);

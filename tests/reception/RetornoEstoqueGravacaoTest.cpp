@@ -273,14 +273,14 @@ TEST_F(RetornoEstoqueGravacaoTest, ReturnedBoxIsRecordedAndReturnsAgainOnlyOnceS
   EXPECT_EQ(Caixas(), QStringLiteral("00001001=18.750 00001004=19.000"));
 }
 
-// Another station holds the write lock past the busy timeout: the returned
-// box is refused saying the database is busy with what it waited for, and
-// nothing of it stays; afterwards it goes in.
+// Another station holds what a closing holds (the box table in SHARE mode;
+// on the file, its write lock) past the busy timeout: the returned box is
+// refused saying the database is busy with what it waited for, and nothing
+// of it stays; afterwards it goes in.
 TEST_F(RetornoEstoqueGravacaoTest, ALockHeldByAnotherStationIsNamedAndNothingIsRecorded) {
   R& r = Retorno();
   PRECISA_DO_DOCUMENTO(r);
-  auto outra = OutraEstacaoComTrava(
-      QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET OBSERVACAO = 'DOCA 2' WHERE ID_RECEPCAO_PRODUTO = 113"));
+  auto outra = OutraEstacaoComTrava(QStringLiteral("LOCK TABLE KESTO_VEN.ITEM_RECEPCAO_PRODUTO IN SHARE MODE"));
   script->ExpectMessage(mrOk)
       .Containing(U("Problemas ao Gravar o Item da Recepção!\rBanco de dados ocupado por outra estação (KESTO"))
       .Icon(ui::MsgIcon::Error);

@@ -170,17 +170,20 @@ ErpTestDatabase::ErpTestDatabase(ErpContents contents)
 ErpTestDatabase::ErpTestDatabase(ErpStorage storage, const QString& u, const QString& p, const QString& r,
                                  ErpContents contents)
     : user(u.toUpper()), password(p), rolePassword(r), storage_(storage) {
-  if (storage_ == ErpStorage::Server) {
+  // A station process of another test works on that test's database as it
+  // stands, the file or the server's connection string it is handed, with a
+  // connection of its own; it neither copies nor drops it.
+  const QString given = qEnvironmentVariable(kErpTestFileVariable);
+  if (!given.isEmpty()) {
+    file_ = given;
+    storage_ = engine::IsServerName(given) ? ErpStorage::Server : ErpStorage::File;
+  } else if (storage_ == ErpStorage::Server) {
     server_ = std::make_unique<PgTestDatabase>(templateServerDatabase(user, password, rolePassword, contents));
     if (!server_->Ok()) throw Exception(QStringLiteral("no test database on the server: ") + server_->Error());
     file_ = server_->ConnectionString();
   } else {
-    file_ = qEnvironmentVariable(kErpTestFileVariable);
-    // A station process of another test works on that test's file as it stands.
-    if (file_.isEmpty()) {
-      file_ = dir_.filePath(QStringLiteral("erp.db"));
-      QFile::copy(templateFile(user, password, rolePassword, contents), file_);
-    }
+    file_ = dir_.filePath(QStringLiteral("erp.db"));
+    QFile::copy(templateFile(user, password, rolePassword, contents), file_);
   }
   db = engine::Database::Open(file_, false);
   session = db->Connect(user, password);

@@ -905,7 +905,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       if (!inTx_ && !pendingBegin_) return;
       Send st;
       st.sql = (QStringLiteral("LOCK TABLE ") + (t->temp ? QStringLiteral("pg_temp.") + QuotedName(t->key) : ServerObjectName(t->key)) +
-                QStringLiteral(" IN EXCLUSIVE MODE"))
+                QStringLiteral(" IN %1 MODE%2").arg(s.text, s.param.isEmpty() ? QString() : QStringLiteral(" NOWAIT")))
                    .toUtf8();
       roundTrip(&st, {}, t->key, QString::fromUtf8(st.sql));
       return;
