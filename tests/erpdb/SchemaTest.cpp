@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
+#include <set>
 
 #include "platform/engine/OraValue.h"
 #include "support/ErpTestDatabase.h"
@@ -91,6 +92,17 @@ std::map<QString, int> definedObjects(const QString& text) {
   return out;
 }
 
+// The schema objects a text drops (a test that makes one again in its own
+// form drops the schema's first).
+std::set<QString> droppedObjects(const QString& text) {
+  static const QRegularExpression drop(
+      QStringLiteral(R"(\bDROP\s+(?:TABLE|VIEW|SEQUENCE)\s+([A-Z_][A-Z0-9_]*\.[A-Z_][A-Z0-9_$#]*))"),
+      QRegularExpression::CaseInsensitiveOption);
+  std::set<QString> out;
+  for (auto it = drop.globalMatch(text); it.hasNext();) out.insert(it.next().captured(1).toUpper());
+  return out;
+}
+
 // The named columns of every row, "|" between values.
 QStringList cells(const engine::Result& r, std::initializer_list<const char*> names) {
   QStringList out;
@@ -141,14 +153,17 @@ TEST(ErpSchema, EachObjectIsDefinedOnceInItsSchemasFileAndNowhereElse) {
   }
   for (const auto& o : kObjects) EXPECT_TRUE(owner.count(QString::fromLatin1(o.object))) << o.object;
 
-  // Fixtures hold rows and tests use the schema: neither defines a table of it.
+  // Fixtures hold rows and tests use the schema: neither defines a table of it
+  // (a case may drop one and make it again with other settings).
   for (const QString& root : {QStringLiteral("/tests"), QStringLiteral("/bench")}) {
     QDirIterator it(testsupport::SourceDir() + root, {QStringLiteral("*.sql"), QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString path = it.next();
-      for (const auto& [object, count] : definedObjects(testsupport::ReadTextFile(path)))
-        EXPECT_FALSE(owner.count(object)) << path.toStdString() << " defines " << object.toStdString() << " again";
+      const QString text = testsupport::ReadTextFile(path);
+      const std::set<QString> dropped = droppedObjects(text);
+      for (const auto& [object, count] : definedObjects(text))
+        EXPECT_TRUE(!owner.count(object) || dropped.count(object)) << path.toStdString() << " defines " << object.toStdString() << " again";
     }
   }
 }
