@@ -3,7 +3,7 @@
 # Sourced, not run.
 
 QV_PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang mold
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libsqlite3-dev libpq-dev postgresql libgmp-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev cups-daemon cups-client
