@@ -27,8 +27,16 @@ function(qv_test)
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
+  # The longest entries take four to five minutes on two busy cores (the
+  # server's run of one conformance table is a single case of about four):
+  # the deadline stays well clear of them.
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 300)
+    set(T_TIMEOUT 600)
+  endif()
+  # Under the sanitizers a program runs two to three times slower, and CI runs
+  # it on two cores beside another: its deadline grows with it.
+  if(QV_SANITIZE)
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
   # Under the sanitizers a program runs several times slower; the timeout is
   # there to end a hang, not to time the program.

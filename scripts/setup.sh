@@ -3,7 +3,7 @@
 # Sourced, not run.
 
 QV_PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang mold
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libsqlite3-dev libpq-dev postgresql libgmp-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev cups-daemon cups-client
@@ -57,4 +57,19 @@ qv_build() {
     cmake -S "$QV_ROOT" -B "$dir"
     cmake --build "$dir"
   fi
+}
+
+# qv_build_release BUILD_DIR [cmake options...]
+# The Release build compiles with clang, which setup installs: on two cores it
+# builds the libraries and tests in about a fifth less time than gcc (the
+# sanitizer build stays with gcc). The full path keeps a folder's compiler
+# unchanged from run to run, so that CMake never starts it afresh.
+qv_build_release() {
+  local dir="$1"
+  shift
+  local compilers=()
+  if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+    compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)")
+  fi
+  qv_build "$dir" -DCMAKE_BUILD_TYPE=Release "${compilers[@]}" "$@"
 }
