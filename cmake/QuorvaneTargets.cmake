@@ -38,11 +38,6 @@ function(qv_test)
   if(QV_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
-  # Under the sanitizers a program runs several times slower; the timeout is
-  # there to end a hang, not to time the program.
-  if(QV_SANITIZE)
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
-  endif()
   # The long programs start first (see QV_LONG_TESTS).
   set(cost 0)
   if(T_NAME IN_LIST QV_LONG_TESTS)
