@@ -101,16 +101,18 @@ TEST(Console, AConnectionStringIsAServerNotAFile) {
 // run, and a user logs in with the password of a file.
 TEST(Console, RunsScriptsOnAServer) {
   QV_REQUIRE_PG_SERVER();
+  const testsupport::PgTestRole op(QStringLiteral("OPERADOR"));  // outlives the database, dropped after it
   testsupport::PgTestDatabase pg;
   ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
   const QString db = pg.ConnectionString();
+  const QByteArray opName = op.name.toUtf8();
   ConsoleRun init = console({QStringLiteral("--init"), QStringLiteral("--now"), QStringLiteral("2024-03-15 08:00:00"), db},
                             "CREATE TABLE KESTO.T (ID NUMBER, NOME VARCHAR2(10));\n"
                             "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO, CARACTER)\n VALUES (0, 2.50, 'a;b');\n"
                             "BEGIN\n  INSERT INTO KESTO.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 10);\n"
                             "  INSERT INTO KESTO.T VALUES (7, 'sete');\nEND;\n/\n"
                             "SELECT CHAVE, NUMERO, CARACTER, SYSDATE AGORA FROM KESTO.CLAUSULA_IN ORDER BY NUMERO;\n"
-                            "CREATE USER OPERADOR IDENTIFIED BY \"segredo-42\";\nGRANT SELECT ON KESTO.T TO OPERADOR;\n");
+                            "CREATE USER " + opName + " IDENTIFIED BY \"segredo-42\";\nGRANT SELECT ON KESTO.T TO " + opName + ";\n");
   EXPECT_EQ(init.status, 0) << init.out.toStdString();
   EXPECT_EQ(init.out.toStdString(), "CHAVE|NUMERO|CARACTER|AGORA\n0|2.5|a;b|2024-03-15 08:00:00\n0|10||2024-03-15 08:00:00\n");
 
@@ -123,11 +125,11 @@ TEST(Console, RunsScriptsOnAServer) {
   ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
   secret.write("segredo-42\n");
   secret.close();
-  ConsoleRun user = console({QStringLiteral("--user"), QStringLiteral("operador"), QStringLiteral("--password-file"),
+  ConsoleRun user = console({QStringLiteral("--user"), op.name.toLower(), QStringLiteral("--password-file"),
                              secret.fileName(), db},
                             "SELECT USER FROM DUAL;\nSELECT NOME FROM KESTO.T;\n");
   EXPECT_EQ(user.status, 0) << user.out.toStdString();
-  EXPECT_EQ(user.out.toStdString(), "USER\nOPERADOR\nNOME\nsete\n");
+  EXPECT_EQ(user.out.toStdString(), "USER\n" + opName.toStdString() + "\nNOME\nsete\n");
 
   // --init as an administrator of its own (CREATEROLE, owner of the database,
   // no superuser) whose password comes from a file, with a connection string

@@ -409,21 +409,6 @@ TEST(DemoConsole, BuildsTheHostsDemoDatabaseInAFile) {
   EXPECT_TRUE(out.contains("handshake done on " + db.toUtf8() + " as OPERADOR")) << out.toStdString();
 }
 
-// A login role of the whole test server, taken away when the test ends (the
-// server's users outlive its databases).
-struct ServerUser {
-  explicit ServerUser(const QString& prefix) {
-    static int made = 0;
-    name = QStringLiteral("%1_%2_%3").arg(prefix).arg(::getpid()).arg(++made);
-  }
-  ~ServerUser() {
-    QString error;
-    if (auto c = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error))
-      c->Exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(name));
-  }
-  QString name;
-};
-
 // A plant's stations on a server database: its administrator builds it with
 // the console (--init --demo), and the host, given a station's connection
 // string (no user, no password in it) by --database or by the setting
@@ -433,7 +418,7 @@ TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
   testsupport::PgTestDatabase pg, missing;
   ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
   ASSERT_TRUE(missing.Ok() && missing.Drop()) << missing.Error().toStdString();
-  const ServerUser op("QV_OPERADOR");
+  const testsupport::PgTestRole op(QStringLiteral("QV_OPERADOR"));
   QTemporaryDir dir, work;
   const QString station = testsupport::PgStationConnectionString(pg.ConnectionString());
   const QString settings = writeSettings(dir, "[database]\nrole_password=role-pw-61\n\n[host]\nuser=" + op.name.toUtf8() +
@@ -475,7 +460,7 @@ TEST(HostProgram, OnAServerRefusesPasswordsInTheNameAndDatabasesItCannotOpen) {
   ASSERT_TRUE(empty.Ok()) << empty.Error().toStdString();
   ASSERT_TRUE(missing.Ok() && missing.Drop()) << missing.Error().toStdString();
   // The host's user is one the server knows: it is the database that is wrong.
-  const ServerUser op("QV_OPERADOR"), demoOp("QV_DEMO");
+  const testsupport::PgTestRole op(QStringLiteral("QV_OPERADOR")), demoOp(QStringLiteral("QV_DEMO"));
   {
     QString error;
     auto admin = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error);

@@ -122,6 +122,17 @@ PgTestDatabase::PgTestDatabase(const QString& templateName) {
   made_ = error_.isEmpty();
 }
 
+PgTestRole::PgTestRole(const QString& prefix) {
+  static std::atomic<int> made{0};
+  name = QStringLiteral("%1_%2_%3").arg(prefix).arg(::getpid()).arg(++made);
+}
+
+PgTestRole::~PgTestRole() {
+  const PgServerSetting server = PgServer();
+  if (server.state == PgServerSetting::State::Ready)
+    adminExec(server.conninfo, QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(name)));
+}
+
 PgTestDatabase::~PgTestDatabase() {
   if (!Drop()) ADD_FAILURE() << "the test database stays: " << error_.toStdString();
 }

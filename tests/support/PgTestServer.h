@@ -62,6 +62,17 @@ class PgTestDatabase {
   bool made_ = false;
 };
 
+// A login role of the whole test server under a name of its own (the prefix,
+// the process id and a counter), dropped when this goes: the server's users
+// outlive its databases, and programs run side by side on one cluster.
+struct PgTestRole {
+  explicit PgTestRole(const QString& prefix);
+  ~PgTestRole();
+  PgTestRole(const PgTestRole&) = delete;
+  PgTestRole& operator=(const PgTestRole&) = delete;
+  QString name;
+};
+
 }  // namespace testsupport
 
 // Ends the test as skipped under QV_NO_SERVER=1, or as failed when no server

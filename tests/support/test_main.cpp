@@ -14,6 +14,24 @@
 
 #include <cstring>
 
+#include "support/ErpTestDatabase.h"
+#include "support/PgTestServer.h"
+
+namespace {
+// A program's run on the test server (QV_TEST_STORAGE=server) on a machine
+// told it has none (QV_NO_SERVER=1): every case is skipped with the reason,
+// as each server test is, rather than failing for want of a server.
+class NoServerForThisRun : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const testsupport::PgServerSetting server = testsupport::PgServer();
+    if (testsupport::DefaultErpStorage() == testsupport::ErpStorage::Server &&
+        server.state == testsupport::PgServerSetting::State::Skip)
+      GTEST_SKIP() << server.message.toStdString();
+  }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QV_ARTIFACT_DIR"))
@@ -40,6 +58,7 @@ int main(int argc, char** argv) {
   {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new NoServerForThisRun);
     status = RUN_ALL_TESTS();
   }
   return status;
