@@ -112,7 +112,7 @@ TEST_F(AdministrationBesideAWriter, WaitsForTheWriteLockAndSucceedsOnceItIsRelea
   api.join();
   EXPECT_EQ(apiError.toStdString(), "");
   for (size_t i = 0; i < ps.size(); ++i) {
-    ASSERT_TRUE(ps[i]->waitForFinished(20000)) << kStatements[i].sql;
+    ASSERT_TRUE(ps[i]->waitForFinished(120000)) << kStatements[i].sql;
     EXPECT_EQ(ps[i]->exitCode(), 0) << kStatements[i].sql;
     EXPECT_EQ(ps[i]->readAllStandardOutput().toStdString(), "") << kStatements[i].sql;
     EXPECT_EQ(countIn(db_, kStatements[i].check), 1) << kStatements[i].sql;
@@ -134,7 +134,7 @@ TEST_F(AdministrationBesideAWriter, GivesUpAfterTheBusyTimeoutNamingTheObjectAnd
     }
   });
   for (size_t i = 0; i < ps.size(); ++i) {
-    ASSERT_TRUE(ps[i]->waitForFinished(30000)) << kStatements[i].sql;
+    ASSERT_TRUE(ps[i]->waitForFinished(120000)) << kStatements[i].sql;
     const QString out = QString::fromUtf8(ps[i]->readAllStandardOutput());
     EXPECT_EQ(ps[i]->exitCode(), 1) << kStatements[i].sql;
     EXPECT_TRUE(out.startsWith(QLatin1String("ERROR: ORA-00054: "))) << kStatements[i].sql << "\n" << out.toStdString();

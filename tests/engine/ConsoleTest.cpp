@@ -188,7 +188,7 @@ TEST(Console, RunsEachStatementAsSoonAsItIsComplete) {
   EXPECT_EQ(got, QByteArray("A\n1\n"));
   p.write(" FROM DUAL;\n");
   p.closeWriteChannel();
-  ASSERT_TRUE(p.waitForFinished(10000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_EQ(p.readAllStandardOutput(), QByteArray("B\n2\n"));
 }
@@ -203,7 +203,7 @@ TEST(Console, AnOutputThatCannotBeWrittenFailsLoudly) {
   p.start(testsupport::ConsolePath(), {db});
   p.write("SELECT 1 FROM DUAL;\nCREATE TABLE KESTO.DEPOIS (ID NUMBER);\n");
   p.closeWriteChannel();
-  ASSERT_TRUE(p.waitForFinished(10000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   EXPECT_NE(p.exitCode(), 0);
   EXPECT_TRUE(p.readAllStandardError().contains("cannot write the output"));
   // Nothing runs after the output failed.

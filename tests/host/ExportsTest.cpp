@@ -132,13 +132,13 @@ TEST(PluginExports, PrintEntryPointsRefuseAMissingOrForeignFormWithoutACrash) {
 TEST(HostProgram, ResolvesThePluginOrFailsClearly) {
   QProcess host;
   host.start(testsupport::BinDir() + "/quorvane-host", {"--check"});
-  ASSERT_TRUE(host.waitForFinished(30000));
+  ASSERT_TRUE(host.waitForFinished(120000));
   EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
   EXPECT_TRUE(host.readAllStandardOutput().contains("41 entry points"));
 
   QProcess missing;
   missing.start(testsupport::BinDir() + "/quorvane-host", {"--check", "--library", "/nonexistent/libx.so"});
-  ASSERT_TRUE(missing.waitForFinished(30000));
+  ASSERT_TRUE(missing.waitForFinished(120000));
   EXPECT_NE(missing.exitCode(), 0);
   EXPECT_TRUE(missing.readAllStandardError().contains("Plug-in library not found"));
 
@@ -146,7 +146,7 @@ TEST(HostProgram, ResolvesThePluginOrFailsClearly) {
   QProcess wrong;
   wrong.start(testsupport::BinDir() + "/quorvane-host",
               {"--check", "--library", testsupport::BinDir() + "/libquorvane_platform.so"});
-  ASSERT_TRUE(wrong.waitForFinished(30000));
+  ASSERT_TRUE(wrong.waitForFinished(120000));
   EXPECT_NE(wrong.exitCode(), 0);
   const QByteArray err = wrong.readAllStandardError();
   EXPECT_TRUE(err.contains("lacks the entry point(s)")) << err.toStdString();

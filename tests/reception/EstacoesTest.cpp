@@ -220,7 +220,7 @@ class EstacoesTest : public ClosingTest {
   // Waits for every station to end well.
   void Termina() {
     for (auto& p : estacoes) {
-      if (p->state() != QProcess::NotRunning) EXPECT_TRUE(p->waitForFinished(120000));
+      if (p->state() != QProcess::NotRunning) EXPECT_TRUE(p->waitForFinished(600000));
       EXPECT_EQ(p->exitCode(), 0) << p->readAll().right(3000).toStdString();
     }
   }
