@@ -539,9 +539,18 @@ TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
 // open (held at its expected box, see SeguraEsperada): nothing of that box
 // stays (no row, lot, expected-box mark or label), the station shows the lost
 // connection, and its next box connects again and is recorded and labelled.
-TEST_F(EstacoesTest, AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBox) {
-  if (erp.Storage() != testsupport::ErpStorage::Server)
-    GTEST_SKIP() << "the database file has no server connection to end";
+// A file has no connection to end: the case exists only in the program's run
+// on the server (registered below).
+class QuedaDeConexaoTest : public EstacoesTest {
+ public:
+  void TestBody() override;
+};
+[[maybe_unused]] const bool quedaDeConexaoRegistrada =
+    testsupport::DefaultErpStorage() == testsupport::ErpStorage::Server &&
+    ::testing::RegisterTest("EstacoesTest", "AStationWhoseConnectionDropsKeepsNothingAndRecordsTheNextBox", nullptr,
+                            nullptr, __FILE__, __LINE__, []() -> EstacoesTest* { return new QuedaDeConexaoTest; });
+
+void QuedaDeConexaoTest::TestBody() {
   const QString perdida = Caixa(QStringLiteral("0600"), 1), seguinte = Caixa(QStringLiteral("0600"), 2);
   Esperada(5002, perdida);
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "

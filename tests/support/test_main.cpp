@@ -27,7 +27,8 @@ class NoServerForThisRun : public ::testing::Environment {
     const testsupport::PgServerSetting server = testsupport::PgServer();
     if (testsupport::DefaultErpStorage() == testsupport::ErpStorage::Server &&
         server.state == testsupport::PgServerSetting::State::Skip)
-      GTEST_SKIP() << server.message.toStdString();
+      GTEST_SKIP() << server.message.toStdString()
+                   << ": this machine has no PostgreSQL server, so this run on the test server cannot run";
   }
 };
 }  // namespace
