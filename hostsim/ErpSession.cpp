@@ -63,3 +63,56 @@ int PendingConnectionParameters(engine::Session& session) {
 }
 
 }  // namespace hostsim
+
+namespace hostsim {
+
+DemoWalkthrough CheckDemoWalkthrough(engine::Session& session) {
+  DemoWalkthrough report;
+  // The transfer the walkthrough receives: company 2's shipping list 5301 to company 1.
+  engine::Result transfer = session.Execute(QStringLiteral(
+      "SELECT R.ID_RECEPCAO_PRODUTO, CASE WHEN R.DATA_ENCERRAMENTO IS NULL THEN 0 ELSE 1 END,"
+      "       (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C WHERE C.SEQUENCIAL_ROMANEIO = 5301),"
+      "       (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+      "         WHERE C.SEQUENCIAL_ROMANEIO = 5301 AND C.ID_ITEM_RECEPCAO_PRODUTO IS NULL)"
+      "  FROM KESTO_VEN.RECEPCAO_PRODUTO R"
+      " WHERE R.CODIGO_EMPRESA = 1 AND R.NUMERO_ROMANEIO = '5301' AND R.TIPO_RECEPCAO = 'E'"
+      " ORDER BY R.ID_RECEPCAO_PRODUTO DESC"));
+  if (transfer.rows.empty()) {
+    report.lines << QStringLiteral("no demo walkthrough on this database (it has no transfer 5301)");
+    return report;
+  }
+  const auto& row = transfer.rows[0];
+  const int reception = row[0].AsInteger(), closed = row[1].AsInteger();
+  const int boxes = row[2].AsInteger(), toRead = row[3].AsInteger();
+  report.lines << QStringLiteral("demo walkthrough: transfer 5301 (reception %1) %2, %3 of its %4 boxes still to read")
+                      .arg(reception)
+                      .arg(closed ? QStringLiteral("closed") : QStringLiteral("open"))
+                      .arg(toRead)
+                      .arg(boxes);
+  if (closed)
+    report.problems << QStringLiteral("transfer 5301 is closed: undo its closing in the reception list to receive on it");
+  else if (toRead == 0)
+    report.problems << QStringLiteral("every box of transfer 5301 is already received: there is nothing left to read");
+
+  // The header's weighing search offers the weighings created in the last
+  // three days; the demo's weighing 1 is dated the day the database was built.
+  engine::Result weighing = session.Execute(QStringLiteral(
+      "SELECT TO_CHAR(DATA_CRIACAO, 'DD/MM/YYYY'),"
+      "       CASE WHEN TRUNC(DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE) THEN 1 ELSE 0 END"
+      "  FROM KESTO_PEC.PESAGEM WHERE ID_PESAGEM = 1 AND CODIGO_EMPRESA = 1 AND NVL(CANCELADO, 0) = 0"));
+  if (weighing.rows.empty()) {
+    report.problems << QStringLiteral("the truck weighing 1 of company 1 is missing or cancelled: \"Pesagem Balanção\" "
+                                      "has nothing to offer");
+  } else if (weighing.rows[0][1].AsInteger() == 0) {
+    report.problems << QStringLiteral("the truck weighing 1 was made on %1, more than three days ago, so \"Pesagem "
+                                      "Balanção\" no longer offers it: build the demo database again (with scripts/run: "
+                                      "delete the folder var/)")
+                           .arg(weighing.rows[0][0].AsString());
+  } else {
+    report.lines << QStringLiteral("demo walkthrough: truck weighing 1 of %1 is offered in \"Pesagem Balanção\"")
+                        .arg(weighing.rows[0][0].AsString());
+  }
+  return report;
+}
+
+}  // namespace hostsim

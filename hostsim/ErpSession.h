@@ -6,6 +6,7 @@
 // rows the plug-in reads at the handshake.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "erpdb/demo/DemoBuild.h"
@@ -45,5 +46,19 @@ void WriteConnectionParameters(engine::Session& session, const ConnectionOptions
 
 // How many "*BDE*" rows the session still holds (0 once the handshake read them).
 int PendingConnectionParameters(engine::Session& session);
+
+// What the README's demo walkthrough needs of the database, read as the
+// logged-in user: the open transfer of shipping list 5301 with its expected
+// boxes (how many are still to be read) and the weighbridge's weighing 1,
+// which the header's weighing search offers only within three days of its
+// creation. `lines` says what was found; `problems` what would stop the
+// walkthrough (a demo database built more than three days ago, a transfer
+// already closed or fully received). A database without the demo's rows gets
+// one line saying so and no problem: it is not the demo.
+struct DemoWalkthrough {
+  QStringList lines;
+  QStringList problems;
+};
+DemoWalkthrough CheckDemoWalkthrough(engine::Session& session);
 
 }  // namespace hostsim

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   QCommandLineOption checkOpt(QStringLiteral("check"),
                               QStringLiteral("Load the plug-in, resolve its entry points and exit."));
   QCommandLineOption smokeOpt(QStringLiteral("smoke"),
-                              QStringLiteral("Open the database, run the handshake, check it and exit."));
+                              QStringLiteral("Open the database, run the handshake, check it and the demo walkthrough's data, and exit."));
   QCommandLineOption databaseOpt(QStringLiteral("database"),
                                  QStringLiteral("The ERP database: a file (built with demo data when missing) or a server's "
                                                 "connection string, postgresql://HOST/DB or \"host=HOST dbname=DB\" "
@@ -187,6 +187,13 @@ int main(int argc, char** argv) {
       std::printf("quorvane-host: handshake done on %s as %s (company %d, language %d)\n",
                   qPrintable(options.database), qPrintable(options.user.toUpper()), options.company,
                   options.language);
+      // What the demo's walkthrough needs is reported, not enforced: a
+      // database past it (its boxes read, its weighing too old) still passed
+      // the handshake.
+      const hostsim::DemoWalkthrough demo = hostsim::CheckDemoWalkthrough(*session);
+      for (const QString& line : demo.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
+      for (const QString& problem : demo.problems)
+        std::fprintf(stderr, "quorvane-host: demo walkthrough: %s\n", qPrintable(problem));
     }
   } else {
     MainWindow window(plugin, session, options.company, QStringLiteral("%1 @ %2, empresa %3").arg(options.user.toUpper(),

@@ -278,9 +278,31 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
   ASSERT_EQ(run({"--smoke", "--database", db}, &out, &err), 0) << err.toStdString();
   EXPECT_FALSE(out.contains("demo database built"));
   EXPECT_TRUE(out.contains("handshake done"));
+  // The smoke run checks what the README's walkthrough needs of the demo.
+  EXPECT_TRUE(out.contains("transfer 5301 (reception ") && out.contains(") open, 6 of its 6 boxes still to read"))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("truck weighing 1 of ")) << out.toStdString();
+  EXPECT_FALSE(err.contains("demo walkthrough")) << err.toStdString();
 
   // The demo data and the demo operator are there; no password reached the file.
   expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR");
+
+  // A demo database built days ago, its walkthrough half done: the handshake
+  // still passes, and the smoke run says what stops the walkthrough and how
+  // to get a fresh demo.
+  {
+    auto erp = engine::Database::Open(db, false);
+    auto admin = erp->ConnectInternal();
+    admin->Execute("UPDATE KESTO_PEC.PESAGEM SET DATA_CRIACAO = SYSDATE - 5 WHERE ID_PESAGEM = 1");
+    admin->Execute("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET ID_ITEM_RECEPCAO_PRODUTO = 1 "
+                   "WHERE ID_CONSISTENCIA_ITEM_RECEPCAO IN (5301, 5302)");
+    admin->Close();
+  }
+  ASSERT_EQ(run({"--smoke", "--database", db}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains(") open, 4 of its 6 boxes still to read")) << out.toStdString();
+  EXPECT_TRUE(err.contains("demo walkthrough: the truck weighing 1 was made on ") &&
+              err.contains("more than three days ago") && err.contains("delete the folder var/"))
+      << err.toStdString();
   expectNoSecretsIn(dir.path(), "demo.db", {"host-pw-9203", "role-pw-4471"});
 
   // A wrong password (settings other than those the database was built with)
