@@ -1,5 +1,10 @@
 #pragma once
 // The host program's main window: it offers every entry point of the plug-in.
+// The reception opens modal or not; the print buttons are built from the one
+// entry-point list (hostapi::kPrintEntryPoints), guides apart from
+// certificates, and each opens its entry's certificate form modally. What a
+// call into the plug-in raises is shown in a message box naming the call,
+// except the silent abort, whose message the library has already shown.
 
 #include <QMainWindow>
 #include <functional>
