@@ -12,8 +12,10 @@
 // Other stations may close the same header or record boxes into it
 // meanwhile. Right before the outside ERP is told, the stored stamp is read
 // again: a header closed elsewhere ends the closing with one message and no
-// notice. The update is then applied under the write lock (the header's row
-// taken FOR UPDATE, as a recording takes it) and only while the stamp is
+// notice. The update is then applied under the closing's lock
+// (TravaEncerramento: on a server the box table in SHARE mode, which waits
+// for the recordings under way and holds off new ones, then the header's row;
+// on the file the one writer lock) and only while the stamp is
 // still empty and the reception holds the boxes its history was built from;
 // otherwise nothing is written and the person is told why. The notices sent
 // before such a late refusal are not taken back: a header closed elsewhere
