@@ -312,8 +312,8 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     FalhaValidacao(QStringLiteral("Data de Validade(%1) inválida!!").arg(DateToStr(e.dataValidade)), 20);
 
   const bool rendimento = e.utilizaRendimento && e.origemProcessoLinha == u"D";
-  // With yield control, a box of a boning line counts only once production
-  // control has started its order.
+  // With yield control, a box of a line of origin "D" counts only once
+  // production control has started its order.
   if (validouEtq && rendimento && e.operacaoProcessoTela != u"RE") {
     QString situacao = QStringLiteral("Iniciada");
     try {
