@@ -684,8 +684,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
 
 bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa) {
   // Weighed and standard-weight boxes, and a manual box without a number, are
-  // made here and expected by no document. The entry-form radio: 0 reader,
-  // 1 scale, 2 manual, 3 standard weight, 4 file.
+  // made here and expected by no document. The entry-form radio: reader 0,
+  // scale 1, manual 2, standard weight 3, file 4.
   if (FormaEntrada == 1 || FormaEntrada == 3) return true;
   if (FormaEntrada == 2 && Trim(edtNumeroCaixa->Text()).isEmpty()) return true;
   if (!MainTable) return false;
