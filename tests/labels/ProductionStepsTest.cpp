@@ -178,7 +178,7 @@ TEST(ProductionSteps, ChecksThatPassOrApplyOnlyWhereTheyShould) {
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
   // Screen operations RE and RP skip the checks against the order; a rail line
-  // (origin T) runs only its factory-code check.
+  // (origin T) runs the factory-code check in their place.
   for (const char* op : {"RE", "RP"}) {
     TEtiqueta etq = Producao();
     etq.operacaoProcessoTela = QString::fromLatin1(op);
