@@ -246,7 +246,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
                                      MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(),
                                      QStringLiteral("R"));
   }
-  // The export button's caption follows the header's export state.
+  // The export button offers to receive the order's boxes or to undo them, by
+  // what this header holds.
   AtualizarBotaoRecepcaoExportacao();
   // The station's printer port replaces the file's; one not offered selects none.
   cbPortaImpressora->SetItemIndex(
@@ -274,7 +275,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   Q_GRF->Open();
   // A header being edited gets its category checked as if typed.
   if (ConfigEditando(MainTable) && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
-  // The view-only header stays locked, whatever the set-up above enabled.
+  // The view-only header stays locked, whatever the set-up enabled since it
+  // was locked.
   if (v_gerada_automatico_ordem_transferencia) SomenteVisualizacao();
 }
 
@@ -526,7 +528,8 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   dataOuLote(cxDataAbate, parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 && tipo != QLatin1String("R"));
   dataOuLote(cxDataValidade, parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1);
   dataOuLote(EdtNumeroLote, parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1);
-  // Whether the entry invoice may be typed, for the type and its boxes.
+  // Whether the entry invoice may be typed: a transfer's is fixed once boxes
+  // came in on it (unless weighed on the scale and still open).
   HabilitarNotaEntrada();
   // The farmer is asked only in purchases where the plant wants it.
   pnlPecuarista->SetVisible(vSolicitaPecuaristaRecepcao == 1 && tipoLista == 3);
