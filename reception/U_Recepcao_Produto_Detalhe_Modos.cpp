@@ -90,8 +90,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
     FocaCodigoBarras();
     if (forma == QLatin1String("A")) pnlImportacaoProdutosArmazenagem->SetVisible(true);
   } else if (forma == QLatin1String("B")) {
-    // Scale: the weight comes only from the scale, and the reader's port closes
-    // so that its packets cannot mix in.
+    // Scale: the weight comes only from the scale; no label is read in this
+    // mode, so the reader's port closes.
     vLoginManual = false;
     grupoPesagem();
     pnlProduto->SetEnabled(true);

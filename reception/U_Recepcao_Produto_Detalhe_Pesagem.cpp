@@ -266,12 +266,13 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
   }
   TEdit* edita = PesagemEditFocada(*this);
   if (w <= 0) {
-    // Nothing on the scale: the edit shows the net of an empty scale, minus the tare.
+    // Nothing on the scale: its net is minus the tare.
     edita->SetText(FloatToStr(-tara));
     return;
   }
-  // A weight counts as stable once the scale says so (or, without the scale's
-  // own mark, once enough equal readings came in a row); only then may it confirm.
+  // Equal readings are counted while the scale marks them stable (every reading
+  // where the scale's mark is not used); a weight confirms only after enough
+  // equal readings in a row.
   const bool caracterEstavel =
       !parametroPeriferico.CaracterEstab.isEmpty() && l.status == parametroPeriferico.CaracterEstab.at(0);
   if (caracterEstavel ||
