@@ -53,8 +53,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
   }
   localizaArmazenagem(true);
 
-  // The storage's return layout must say where the barcode sits in a line,
-  // inside the line, before any file is opened.
+  // The storage's return layout must place the barcode within a line before
+  // any file is opened.
   const Variant idLayout = Q_Armazem->Active() && !Q_Armazem->IsEmpty()
                                ? Q_Armazem->FieldByName(QStringLiteral("ID_LAYOUT_INTEGRACAO_RET_RF"))->AsVariant()
                                : Variant::Null();

@@ -204,7 +204,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     return false;
   }
 
-  // A validity before the slaughter date is a typing error: refused.
+  // A validity before the slaughter date (today's, without one) is refused.
   if (cxDataValidade->Visible() && !cxDataValidade->IsEmpty()) {
     const TDateTime abate = cxDataAbate->IsEmpty() ? DateOf(RetornaDataServidor()) : DateOf(cxDataAbate->Date());
     if (DateOf(cxDataValidade->Date()) < abate) {
@@ -214,8 +214,9 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     }
   }
 
-  // The rows the weighing is split into: a composed product's components,
-  // else the transfer's, else the product weighed itself.
+  // The rows the weighing is split into: a composed product's components
+  // (in a transfer also those kept for shipping lists), else the product
+  // weighed itself.
   const QString codigoEscolhido = Trim(edProduto->Text());
   TQuery& linhas = *Q_VerificaProdutoComposto;
   const TValoresConsulta produtoEscolhido = {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigoEscolhido)}};
