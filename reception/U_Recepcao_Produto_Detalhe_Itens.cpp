@@ -158,8 +158,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     ItensFoca(f.edProduto);
     return ItensEntrada::Parou;
   }
-  // Another product starts with its own tare. In standard weight the tare the
-  // product's standard gave stays.
+  // Another product starts with its own tare. In standard weight (but for a
+  // traced reception) the tare the product's standard gave stays.
   if (valor != f.codigoPesagemAntigo) {
     f.edtTaraMaterial->SetText(QStringLiteral("0"));
     if (f.v_tara_recepcao == QLatin1String("P"))
