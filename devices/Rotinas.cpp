@@ -110,7 +110,9 @@ class LinhaParametrizacao {
   TQuery& q_;
 };
 
-// Step one of a load: everything but the TCP fields and protocoloCapturaPeso.
+// A load starts from the defaults, so that a station without a settings row
+// keeps nothing of an earlier load; the TCP fields and protocoloCapturaPeso
+// carry over.
 void ReiniciarParametrizacao(TParametrizacaoPeriferico& p) {
   TParametrizacaoPeriferico limpo;
   limpo.UtilizaEstabilizacaoBalanca = 1;

@@ -1,22 +1,22 @@
 #pragma once
 // The host's print flow for its certificate forms. "Visualiza" and "Imprime"
 // run, in this order:
-//   1. refuse when no order is selected;
-//   2. key list 0 := the selected orders, on the connection the host gave DBSync;
-//   3. open the document queries (company, switches, report, S.I.F. list);
-//   4. set the document's fields: a new NumeroDocumento, DeslocamentoColuna 0,
-//      the first row's consignee and destination, QuantidadeRegistros, the
-//      document's totals, the "DIVERSOS" decision cleared;
-//   5. open the entry's text report with its page profile, call the entry
-//      point with the address of the form variable, and close the report to
-//      the preview or the printer.
-// Step 5 is one transaction of the host's connection: what the routine
-// writes (the document's marks on the inbound lots) is committed once the
-// document reached the preview or the printer's queue, and rolled back when
-// the call or the output fails (a silent abort too) or the print dialog is
-// cancelled; the report is then discarded, never shown or printed, and the
-// error goes on to the caller. No lot keeps the number of a document that
-// does not exist.
+// - refuse when no order is selected;
+// - key list 0 := the selected orders, on the connection the host gave DBSync;
+// - open the document queries (company, switches, report, S.I.F. list);
+// - set the document's fields: a new NumeroDocumento, DeslocamentoColuna 0,
+//   the first row's consignee and destination, QuantidadeRegistros, the
+//   document's totals, the "DIVERSOS" decision cleared;
+// - open the entry's text report with its page profile, call the entry
+//   point with the address of the form variable, and close the report to
+//   the preview or the printer.
+// The entry's call with its report is one transaction of the host's
+// connection: what the routine writes (the document's marks on the inbound
+// lots) is committed once the document reached the preview or the printer's
+// queue, and rolled back when the call or the output fails (a silent abort
+// too) or the print dialog is cancelled; the report is then discarded, never
+// shown or printed, and the error goes on to the caller. No lot keeps the
+// number of a document that does not exist.
 
 #include <QString>
 #include <functional>
@@ -67,8 +67,8 @@ enum class TDestinoDocumento { Visualizar, Imprimir };
 // PaperLinesFor).
 TRDOutput OutputFor(TDestinoDocumento destino, QWidget* parent, const QString& exportName);
 
-// Steps 2 to 4 (1 too: no orders is refused). `company` is the issuing
-// company: the shipping list's.
+// The preparation before the entry's call (an empty selection is refused
+// first). `company` is the issuing company: the shipping list's.
 void FillOrderKeyList(engine::Session& session, const std::vector<int>& orders);
 void OpenDocumentQueries(TF_CertificadoInspecao& form, int company);
 void SetDocumentFields(TF_CertificadoInspecao& form, engine::Session& session, int orderCount);
@@ -78,10 +78,11 @@ void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, con
 // The stand-alone form's queries: its items and the company.
 void OpenStandAloneQueries(TF_CertificadoInspecaoAvulsa& form, int company);
 
-// Step 5 on a form already prepared, in one transaction of `session` (the
-// connection "Data_Base" stands on). `output` None keeps the pages in memory
-// (and counts as delivered). Should the connection already be in a
-// transaction, the document's work joins it and its owner ends it.
+// The entry's call with its report on a form already prepared, in one
+// transaction of `session` (the connection "Data_Base" stands on). `output`
+// None keeps the pages in memory (and counts as delivered). Should the
+// connection already be in a transaction, the document's work joins it and
+// its owner ends it.
 void PrintThroughEntry(TForm& form, engine::Session& session, const QString& exportName,
                        const std::function<void(void*)>& call, const TRDOutput& output);
 

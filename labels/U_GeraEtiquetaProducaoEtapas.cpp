@@ -125,7 +125,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
   const TDateTime agora = etapaDataServidor(db);
   const Variant produto(e.sequencialProduto);
 
-  // 1. The pieces the raw material that entered the order still allows: the
+  // The pieces the raw material that entered the order still allows: the
   // heads entered on the item times the pieces each gives, less what the
   // order produced as this product, as others of its traceability group and
   // as compositions (each piece of one stands for PECAS_COMPOSICAO pieces).
@@ -168,7 +168,8 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
 
   const bool operacaoSemOrdem = e.operacaoProcessoTela == u"RE" || e.operacaoProcessoTela == u"RP";
   if (e.origemProcessoLinha == u"T") {
-    // 2.
+    // A rail line (origin "T") whose barcode carries the factory code needs the
+    // line to have one.
     if (validouEtq && e.imprimeCodigoFabricaCodBar && e.codigoFabricaCodBar.isEmpty())
       FalhaValidacao(QStringLiteral("É necessário parametrizar o Código de Fábrica no Cadastro de Linhas de Produção! "
                                     "Linha código => %1")
@@ -181,7 +182,8 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       q.Open();
       return !q.IsEmpty();
     };
-    // 3 to 10.
+    // A box made on an order: order, lot, product, pieces, tare, weight and the
+    // piece limits per box must all be given and sound.
     if (validouEtq && !existe(QStringLiteral("SELECT 1 FROM KESTO_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :ID"), "ID", kEtapaReal,
                               e.idTabelaPcp))
       FalhaValidacao(QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24);
@@ -202,7 +204,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       FalhaValidacao(QStringLiteral("Quantidade superior à quantidade máxima permitida para cada caixa! ( Máximo: %1 )")
                          .arg(e.qtdPcMaxima),
                      20);
-    // 11. The item's state and what was produced by hand.
+    // The item's state and what was produced by hand.
     if (validouEtq) {
       QString situacao, erro;
       double manual = 0;
@@ -234,7 +236,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                            .arg(e.codigoProduto, e.idTabelaPcp.AsString()),
                        18);
     }
-    // 12. A generic order's open item closes once the planned quantity and
+    // A generic order's open item closes once the planned quantity and
     // its tolerance are exceeded; the box itself passes.
     if (validouEtq && e.OrdemProducaoGenerica) {
       try {
@@ -260,7 +262,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
         qCInfo(lcEtiquetaEtapas).noquote() << "generic order item not closed:" << x.Message();
       }
     }
-    // 13.
+    // A product labelled in a language needs its description in that language.
     if (validouEtq && e.validaIdiomaProduto) {
       TQuery q;
       etapaPreparar(q, db,
@@ -270,7 +272,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       q.Open();
       if (q.IsEmpty()) FalhaValidacao(QStringLiteral("Idioma não cadastrado para o produto selecionado!"), 20);
     }
-    // 14.
+    // The net weight within the product's minimum and maximum.
     if (validouEtq && e.validaPesoMinimoMaximo && (e.pesoLiquido > e.pesoMaximo || e.pesoLiquido < e.pesoMinimo))
       FalhaValidacao(QStringLiteral("Peso inválido!\rDeve estar entre %1 e %2")
                          .arg(FormatFloat(QStringLiteral("0.000 Kg"), double(e.pesoMinimo)),
@@ -278,7 +280,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                      23);
   }
 
-  // 15. The production day may lie at most the stock-days limit of the
+  // The production day may lie at most the stock-days limit of the
   // product's warehouse company ahead of the server's day.
   if (validouEtq && e.validarDataValidade) {
     bool lido = false;
@@ -305,12 +307,13 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                          .arg(DateToStr(e.dataProducao), DateToStr(limite)),
                      20);
   }
-  // 16. An expiry earlier than now (an expiry of today at midnight included).
+  // An expiry earlier than now (an expiry of today at midnight included).
   if (validouEtq && e.dataValidade < agora)
     FalhaValidacao(QStringLiteral("Data de Validade(%1) inválida!!").arg(DateToStr(e.dataValidade)), 20);
 
   const bool rendimento = e.utilizaRendimento && e.origemProcessoLinha == u"D";
-  // 17.
+  // With yield control, a box of a line of origin "D" counts only once
+  // production control has started its order.
   if (validouEtq && rendimento && e.operacaoProcessoTela != u"RE") {
     QString situacao = QStringLiteral("Iniciada");
     try {
@@ -327,7 +330,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     if (situacao != u"Iniciada")
       FalhaValidacao(QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!"), 25);
   }
-  // 18. The yield chain of the product: group, family, family raw material
+  // The yield chain of the product: group, family, family raw material
   // and the raw material itself.
   if (validouEtq && rendimento && e.producao == 1) {
     bool falta = false;
@@ -352,7 +355,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
                          .arg(e.codigoProduto),
                      25);
   }
-  // 19. A traced box may not weigh more than its reception item still holds.
+  // A traced box may not weigh more than its reception item still holds.
   if (validouEtq && !e.idRastreioOrigem.IsNull()) {
     TRastreioOrigem r;
     SaldoRastreioOrigem(r, e.idRastreioOrigem.IsEmpty() ? 0 : e.idRastreioOrigem.AsDouble(), db);

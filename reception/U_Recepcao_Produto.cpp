@@ -786,7 +786,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   const QString tipo = campo("Tipo Recepção")->AsString();
   const QString tipoDocumento = campo("TIPO_DOCUMENTO")->AsString();
 
-  // 1. The category by its code.
+  // The category by its code.
   if (!campo("CODIGO_CATEGORIA")->IsNull()) {
     const Variant id =
         BuscaValorCampo(QStringLiteral("kesto_ven.categoria_recepcao_produto"), QStringLiteral("id_categoria_recepcao_produto"),
@@ -794,7 +794,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     if (!id.IsClear()) campo("ID_CATEGORIA_RECEPCAO_PRODUTO")->SetValue(id);
   }
 
-  // 2. The descriptions of the type and the entry form.
+  // The descriptions of the type and the entry form.
   static const std::pair<const char*, const char*> descricoesTipo[] = {
       {"A", "Retorno de Armazenagem"}, {"C", "Compra de Produtos"}, {"D", "Devolução"},
       {"E", "Transferência Produto"},  {"M", "Entrada Material"},   {"N", "Retorno Estoque (NFe Cancelada)"},
@@ -807,35 +807,35 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   for (const auto& [codigo, descricao] : descricoesForma)
     if (forma == QLatin1String(codigo)) campo("Descrição Forma Entrada")->SetAsString(QString::fromUtf8(descricao));
 
-  // 3. Returns go through the return bulletin when it is in use.
+  // Returns go through the return bulletin when it is in use.
   if (tipo == QLatin1String("D") && vDevolucaoSaidaBoletim)
     RecusaAviso(
         QStringLiteral("Não é possível efetuar a Devolução por este programa. Utilize o Boletim de Ocorrência de Devoluções!"));
 
-  // 4. Traced receptions are made elsewhere; an existing one may stay.
+  // Traced receptions are made elsewhere; an existing one may stay.
   if (tipo == QLatin1String("R") && campo("Tipo Recepção")->OldValue().AsString() != QLatin1String("R"))
     RecusaAviso(QStringLiteral("Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto."));
 
-  // 5. The purchase order as the list shows it.
+  // The purchase order as the list shows it.
   campo("Ordem Compra")->SetAsString(campo("Ano Ordem Compra")->AsString() + u'-' + campo("Número Ordem Compra")->AsString());
 
-  // 6. A header closed when it was read is not changed while it stays closed.
+  // A header closed when it was read is not changed while it stays closed.
   if (MainTable->State() == TDataSetState::dsEdit && !campo("Data Encerramento")->OldValue().IsClear() &&
       !campo("Data Encerramento")->IsNull())
     RecusaErro(QStringLiteral("Não é permitido alterar uma recepção já encerrada!"));
 
-  // 7.
+  // Every reception names the entity it comes from.
   if (!Definido(campo("Código Entidade"))) RecusaErro(QStringLiteral("O campo entidade é obrigatório. Verifique!"));
 
-  // 8.
+  // Where the plant requires purchase orders, every reception but returns names one.
   if (F_Recepcao_Produto_Detalhe->vObrigatorioOC == 1 && tipo != QLatin1String("D") && tipo != QLatin1String("N") &&
       campo("Ano Ordem Compra")->IsNull() && campo("Número Ordem Compra")->IsNull())
     RecusaErro(QStringLiteral("A ordem de compra é campo obrigatório. Verifique!"));
 
-  // 9.
+  // The reception date dates its stock.
   if (campo("Data Recepção")->IsNull()) RecusaErro(QStringLiteral("O campo Data Recepção é obrigatório. Verifique!"));
 
-  // 10. Received boxes need a warehouse: the boxes of this header, counted in
+  // Received boxes need a warehouse: the boxes of this header, counted in
   // the database (the detail form may show another reception's).
   if (tipo != QLatin1String("M") && campo("Código Almoxarifado")->IsNull()) {
     const Variant caixas = ValorConsulta({QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
@@ -844,7 +844,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     if (caixas.AsDouble() >= 1) RecusaErro(QStringLiteral("O campo Almoxarifado é obrigatório. Verifique!"));
   }
 
-  // 11. A triangular transfer names an existing local export order; then the
+  // A triangular transfer names an existing local export order; then the
   // document needs no further check.
   bool verificaDocumento = true;
   if (tipo == QLatin1String("X") && tipoDocumento != QLatin1String("N")) {
@@ -862,7 +862,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     verificaDocumento = false;
   }
 
-  // 12. The document.
+  // The document.
   if (verificaDocumento) {
     if (tipoDocumento == QLatin1String("N")) {
       if (campo("Número Nota Entrada")->IsNull()) RecusaErro(QStringLiteral("É necessário informar o número do documento! "));
@@ -876,7 +876,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     }
   }
 
-  // 13. A stock return waits for the lots of its invoice to be released.
+  // A stock return waits for the lots of its invoice to be released.
   if (tipo == QLatin1String("N")) {
     TQuery q;
     AbreConsulta(
@@ -913,7 +913,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   }
 
   const bool exigeCaminhao = tipo != QLatin1String("R") && tipo != QLatin1String("N");
-  // 14. The truck weighing of the plate, made in the last three days.
+  // The truck weighing of the plate, made in the last three days.
   if (Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) == 1 && exigeCaminhao) {
     TField* pesagem = campo("ID_PESAGEM");
     if (pesagem->IsNull() || pesagem->AsFloat() <= 0) {
@@ -932,7 +932,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     campo("PLACA_VEICULO")->SetValue(placa);
   }
 
-  // 15. The carrier.
+  // The carrier.
   if (Parametro(QStringLiteral("OBRIG_INF_TRANSP_RECEPCAO")) == 1 && exigeCaminhao) {
     TField* transportadora = campo("SEQUENCIAL_TRANSPORTADORA");
     if (transportadora->IsNull() || transportadora->AsFloat() <= 0)
@@ -943,7 +943,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
       RecusaAviso(QStringLiteral("ATENÇÃO! Transportadora inválida. Por favor verifique."));
   }
 
-  // 16. A transfer's document has expected boxes. Checked when the document
+  // A transfer's document has expected boxes. Checked when the document
   // is chosen: a shipping list whose boxes are all in must still save.
   if (tipo == QLatin1String("E") && Parametro(QStringLiteral("VALIDA_DOC_REC_TRANSF_PRODUTO")) == 1 &&
       (CabecalhoNovo() || DocumentoAlterado())) {
@@ -955,10 +955,10 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
                          "informado. Por favor Verifique."));
   }
 
-  // 17. Entity, carrier and farmer are registered and active.
+  // Entity, carrier and farmer are registered and active.
   ValidaEntidadesAtivas();
 
-  // 18. The warehouse, asked for where the detail form shows it.
+  // The warehouse, asked for where the detail form shows it.
   TDBEdit* almoxarifado = F_Recepcao_Produto_Detalhe->dbAlmoxarifado;
   if (PodeFocar(almoxarifado, F_Recepcao_Produto_Detalhe) && campo("Código Almoxarifado")->IsNull()) {
     MostrarMensagemExpedicao(QStringLiteral("Atenção! Informe o Almoxarifado!"), 22);
@@ -966,7 +966,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     Abort();
   }
 
-  // 19. A transfer's invoice is among the expected boxes of the entity.
+  // A transfer's invoice is among the expected boxes of the entity.
   if (tipo == QLatin1String("E") && campo("Código Entidade")->AsFloat() > 0 && campo("Número Nota Entrada")->AsFloat() > 0 &&
       forma.toUpper() != QLatin1String("B") && VERSAO_CONTROLE_ESTOQUE == 2 && (CabecalhoNovo() || DocumentoAlterado()) &&
       !DocumentoNaConsistenciaEntrada())

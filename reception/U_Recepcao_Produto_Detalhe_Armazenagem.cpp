@@ -42,7 +42,7 @@ void ArmazenagemAvanca(TGauge& g, int posicao) {
 void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
   using namespace arquivo_armazenagem;
   if (!MainTable) return;
-  // 1
+  // The storage's file answers for one entity's entry invoice: both must be set.
   if (ArmazenagemCampoVazio(MainTable->FindField(QStringLiteral("Código Entidade")))) {
     MensagemAviso(QStringLiteral("ATENÇÃO! É obrigatório informar a Entidade . Por favor verifique."));
     Abort();
@@ -53,7 +53,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
   }
   localizaArmazenagem(true);
 
-  // 2
+  // The storage's return layout must place the barcode within a line before
+  // any file is opened.
   const Variant idLayout = Q_Armazem->Active() && !Q_Armazem->IsEmpty()
                                ? Q_Armazem->FieldByName(QStringLiteral("ID_LAYOUT_INTEGRACAO_RET_RF"))->AsVariant()
                                : Variant::Null();
@@ -79,7 +80,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
     Abort();
   }
 
-  // 3
+  // The operator picks the file; one that is missing or unreadable is reported.
   if (!OpenDialog1->Execute()) return;
   const QString nome = OpenDialog1->FileName;
   if (!QFileInfo(nome).isFile()) {
@@ -94,7 +95,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
   const Arquivo linhas = LeArquivo(arquivo.readAll());
   arquivo.close();
 
-  // 4 and 5
+  // Every line is checked for its length before any box is read, so that a
+  // damaged file records nothing.
   Progresso progresso;
   progresso.contadas = [this](int n) {
     ggProgresso->SetMinValue(0);
@@ -112,7 +114,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
     Abort();
   }
 
-  // 6
+  // Each barcode goes the way of a read box, with the same one-document rule.
   lbInformation->SetCaption(QStringLiteral("Importando os dados do arquivo..."));
   lbInformation->repaint();
   ggProgresso->SetProgress(0);

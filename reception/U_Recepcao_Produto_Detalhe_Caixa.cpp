@@ -112,13 +112,14 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
   if (!CapturaPermitida()) return false;
   bool resultado = false;
   const auto foco = qScopeGuard([this] {
-    // 6: also after a refusal, the focus goes where the next reading starts.
+    // Also after a refusal, the focus goes where the next reading starts.
     if (!vconfirmou_peso_transferencia && edPeso->CanFocus())
       edPeso->SetFocus();
     else if (edtCodBar->CanFocus())
       edtCodBar->SetFocus();
   });
-  // 1
+  // Blanks, the label's end mark "A" and a reader's noise are not part of a
+  // box barcode: they go (or refuse the text) before any lookup.
   DadosEntrada = Trim(Texto);
   if (CaixaTemControle(DadosEntrada)) {
     MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 19,
@@ -133,15 +134,17 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
   } else if (DadosEntrada.endsWith(u'A')) {
     DadosEntrada.chop(1);
   }
-  // 2
+  // Blanks inside the text come from the reader, not from the label's layout.
   DadosEntrada.remove(u' ');
   TF_Recepcao_Produto* lista = Lista();
   const double parametroFornecedor = lista ? lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) : 0;
   if (parametroFornecedor == 1) {
-    // 3
+    // A plant that reads suppliers' labels takes every barcode by the
+    // supplier's layout, never as an internal label.
     resultado = ReceberEtiquetaFornecedor();
   } else {
-    // 4
+    // The layout rows of the text's length say where each field sits; a length
+    // without rows cannot be read at all.
     const int tamanho = int(DadosEntrada.size());
     LocalizaParametros(tamanho, QString());
     if (Q_ParametoCodigoBarras->Active() && !Q_ParametoCodigoBarras->IsEmpty()) {
@@ -155,7 +158,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
       resultado = false;
     }
   }
-  // 5
+  // The next reading starts at the barcode, unless an enabled weighing group
+  // (a transfer that confirms weights) keeps the focus for a box's weight.
   const QString tipo = MainTable ? MainTable->FieldByName(CaixaTexto("Tipo Recepção"))->AsString() : QString();
   const double confirmar = lista ? lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) : 0;
   if ((tipo != QLatin1String("E") && confirmar != 1) || !GroupBoxPesagem->Enabled()) FocaCodigoBarras();
@@ -164,7 +168,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
 
 void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& Str) {
   if (!CapturaPermitida()) return;
-  // 1
+  // A reader's noise (control characters) is refused before any lookup.
   DadosEntrada = Trim(Str);
   if (CaixaTemControle(DadosEntrada)) {
     MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14,
@@ -174,7 +178,8 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
   }
   TF_Recepcao_Produto* lista = Lista();
   const bool fornecedor = lista && lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) == 1;
-  // 2
+  // Without layout rows for the packet's length no internal label can be read;
+  // supplier labels have layouts of their own.
   if (!fornecedor) {
     const int tamanho = int(DadosEntrada.size());
     LocalizaParametros(tamanho, QString());
@@ -189,12 +194,13 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
   }
   // One document number per reader reception, before anything is saved.
   ValidaNumeroNotaTransferencia();
-  // 3
+  // A box row needs its header's id: a header still being inserted is saved first.
   if (MainTable && MainTable->State() == TDataSetState::dsInsert) Grava();
-  // 4
+  // The reader is held while this packet is handled; the focus goes to the
+  // grid that shows the recorded boxes.
   PausaLeitor();
   const auto retoma = qScopeGuard([this] {
-    // 6
+    // However the reading ended, the reader takes the next packet afresh.
     RetomaLeitor();
     DadosEntrada.clear();
   });
@@ -203,7 +209,6 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
   else if (gbMateriais->Enabled() && cxGrid1->CanFocus())
     cxGrid1->SetFocus();
   informouCaixa = true;
-  // 5
   if (fornecedor)
     ReceberEtiquetaFornecedor();
   else
@@ -263,19 +268,20 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   const QString tipo = campo("Tipo Recepção")->AsString();
   const QString forma = rgFormaEntrada->Value();
 
-  // 1
+  // A validity date the plant requires and the operator left out: the
+  // reading is kept while it is filled in.
   if (parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty()) {
     recusa(CaixaTexto("Atenção! Informe a Data de Validade!"), 22, true);
     cxDataValidade->SetFocus();
     return false;
   }
-  // 2
+  // Likewise a required lot number.
   if (parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty()) {
     recusa(CaixaTexto("Atenção! Informe o Número do Lote!"), 22, true);
     if (EdtNumeroLote->CanFocus()) EdtNumeroLote->SetFocus();
     return false;
   }
-  // 3: the closing stamp as the database holds it, so that a reception
+  // The closing stamp as the database holds it, so that a reception
   // closed at another workstation takes no more boxes here.
   {
     const Variant encerrada =
@@ -285,15 +291,18 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull())
       return recusa(CaixaTexto("Recepção encerrada!\rImpossível adicionar algum item."), 20);
   }
-  // 4
+  // An export reception takes its boxes from its order when it is saved,
+  // never one by one.
   if (tipo == QLatin1String("X"))
     return recusa(CaixaTexto("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
                              "Grave para recepcionar as etiquetas do pedido automaticamente."),
                   16);
-  // 5
+  // Box rows hang on the saved header: an edited header is saved first, and
+  // stays saved when the box is refused.
   if (CaixaEditando(MainTable)) Grava();
 
-  // 6: the box number, by the layout of the text's length.
+  // The box number, by the layout of the text's length; a company code with a
+  // field of its own is part of the number.
   const int L = int(DadosEntrada.size());
   QString numeroCaixa;
   int largura = 0;
@@ -335,7 +344,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     return true;
   };
 
-  // 7
+  // The box among the inbound lots and the expected boxes (in a transfer the
+  // expected box is judged first); the header's document is asked either way.
   const Variant empresa = lista->EmpresaSelecionada();
   Q_LocalizaCaixa->Close();
   AbreConsulta(*Q_LocalizaCaixa, CaixaSqlLocalizaCaixa(),
@@ -347,7 +357,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   auto caixa = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
   if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), numeroCaixa)) return false;
 
-  // 8: the product.
+  // The product: a listed box names it; any other is found by its barcode's EAN.
   double sequencialProduto = 0;
   QString codigoProduto;
   QString movimentacao;
@@ -402,7 +412,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                              "cadastro do Produto."),
                   19);
 
-  // 9: what the box has been through, by reception type.
+  // What the box has been through decides whether this reception type may take
+  // it: never a cancelled box, one received twice, or a return of a box that was
+  // not shipped and invoiced.
   if (listada) {
     auto n = [&](const char* nome) { return caixa(nome)->IsNull() ? 0.0 : caixa(nome)->AsFloat(); };
     if (n("CANCELADO") == 1)
@@ -427,7 +439,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     }
   }
 
-  // 10: the header's warehouse, else the product's.
+  // The header's warehouse, else the product's: stock is never recorded into
+  // a warehouse that is not the company's or no longer active.
   {
     const QString condicao = QStringLiteral("CODIGO_EMPRESA = ") + empresa.AsString();
     Variant almox = BuscaValorCampo(QStringLiteral("KESTO_MAT.V_ALMOXARIFADO"), QStringLiteral("CODIGO_ALMOXARIFADO"),
@@ -442,7 +455,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     }
   }
 
-  // 11: decimals, weight, pieces, labels, tares.
+  // Weight, pieces, labels and tares: a listed box brings its own; any other is
+  // read from its barcode by the layout, with the defaults where it has no field.
   int decimais = 3;
   {
     CampoBarra c;
@@ -524,7 +538,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     if (listada) v_id_linha_producao = caixa("ID_LINHA_PRODUCAO")->AsFloat();
   }
 
-  // 12: dates.
+  // Dates: a traced piece is produced today; any other box carries its
+  // production date, else it takes the server's.
   TDateTime dataProducao = 0;
   if (tipo == QLatin1String("R")) {
     dataProducao = RetornaDataServidor();
@@ -546,11 +561,12 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   }
   if (tipo != QLatin1String("R")) data_abate = listada ? caixa("DATA_ABATE")->AsDateTime() : cxDataAbate->Date();
 
-  // 13: destination.
+  // The header's destination must suit the station: a destination with a cold
+  // room where the station addresses rooms, one without otherwise.
   Variant destino = DestinoRecepcaoCabecalho();
   if (destino.IsNull()) return recusa(CaixaTexto("Destino da Recepção inválido!"), 18);
 
-  // 14: a traced piece, by its sequence, side and slaughter date. A weighed
+  // A traced piece, by its sequence, side and slaughter date. A weighed
   // box's piece was asked by the weighing: its answer stands, still in the
   // dialog.
   if (tipo == QLatin1String("R")) {
@@ -608,17 +624,18 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     }
   }
 
-  // 15: line, label and its language.
+  // The product's line decides palletizing and the label layout; a label to
+  // print needs a known language.
   AbreLinhaProduto(sequencialProduto);
   const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(sequencialProduto);
   const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), sequencialProduto);
   Variant idioma;
   if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
 
-  // 16
+  // A purchase where the plant requires the inspection number (SIF) waits for it.
   if (!SifCompraInformado()) return false;
 
-  // 17: a "CCO" box of a transfer waits for its weight; any other is recorded.
+  // A "CCO" box of a transfer waits for its weight; any other is recorded.
   const bool aguardaPeso = tipo == QLatin1String("E") && forma == QLatin1String("L") &&
                            parametro("CONFIRMAR_PESO_TRANSFERENCIA") == 1 && listada &&
                            caixa("TIPO_CLASSIFICACAO")->AsString() == QLatin1String("CCO");
@@ -666,19 +683,23 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
 // ---------------------------------------------------------------- expected boxes
 
 bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa) {
-  // 1: the entry-form radio: 0 reader, 1 scale, 2 manual, 3 standard weight, 4 file.
+  // Weighed and standard-weight boxes, and a manual box without a number, are
+  // made here and expected by no document. The entry-form radio: reader 0,
+  // scale 1, manual 2, standard weight 3, file 4.
   if (FormaEntrada == 1 || FormaEntrada == 3) return true;
   if (FormaEntrada == 2 && Trim(edtNumeroCaixa->Text()).isEmpty()) return true;
   if (!MainTable) return false;
   TF_Recepcao_Produto* lista = Lista();
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  // 2
+  // A storage return first turns the storage's records of this box into an
+  // expected box, so that a box that left the storage can be found.
   if (lista && lista->rgTipoRecepcao->ItemIndex() == 5)
     GerarConsistenciaArmazenagem(NumeroCaixa, campo("ID_RECEPCAO_PRODUTO")->AsFloat());
-  // 3
+  // The box among those the header's document expects.
   TQuery q;
   AbreCaixaDocumento(q, NumeroCaixa);
-  // 4: a document kind without a lookup finds nothing.
+  // A box the document does not expect, or received already, is refused; a
+  // document kind without a lookup finds nothing.
   bool resultado = false;
   if (!q.Active() || q.IsEmpty())
     MostrarMensagemPadrao(CaixaTexto("Atenção!\rEtiqueta não encontrada!"), 28, false);
@@ -689,7 +710,8 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   // The recording looks at the expected box again once it holds the lock.
   caixaDocumentoConferida = resultado ? NumeroCaixa : QString();
   caixaDocumentoEsperada = resultado ? q.FieldByName(QStringLiteral("ID_CONSISTENCIA_ITEM_RECEPCAO"))->AsFloat() : 0;
-  // 5
+  // A manual box the document expects takes product, weight and pieces from it,
+  // locked; one it does not expect hands them back to the operator.
   if (FormaEntrada == 2) {
     if (resultado) {
       edProduto->SetText(q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString());
@@ -805,7 +827,7 @@ bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialPr
 }
 
 bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto) {
-  // 1
+  // The line query may still be open for another product, or lack the origin.
   if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto) ||
       Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString().isEmpty())
     AbreLinhaProduto(SequencialProduto);
@@ -819,17 +841,18 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
     edtLayoutEtiquetaExit(edtLayoutEtiqueta);
   };
   if (origem == QLatin1String("T")) {
-    // 2
+    // Carcasses on the rail (line origin "T") take the rail-label layout.
     mostraLayout(parametro("ID_LAYOUT_TENDAL_RECEPCAO"));
     pnlLayoutEtiqueta->SetVisible(false);
   } else if ((origem == QLatin1String("E") || origem == QLatin1String("I")) && movimentacao == QLatin1String("L")) {
-    // 3: the layout typed on the form.
+    // Lines moved by label ("L") take the layout typed on the form, the
+    // front-label layout when none is typed.
     pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
     if (Trim(edtLayoutEtiqueta->Text()).isEmpty()) edtLayoutEtiqueta->SetText(
         parametro("ID_LAYOUT_TESTEIRA_RECEPCAO") == 0 ? QString() : FloatToStr(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO")));
     edtLayoutEtiquetaExit(edtLayoutEtiqueta);
   } else {
-    // 4
+    // Any other line takes the front-label layout.
     mostraLayout(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"));
     pnlLayoutEtiqueta->SetVisible(false);
   }

@@ -84,7 +84,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   const Variant empresa = lista ? lista->EmpresaSelecionada() : Variant::Null();
   const int codigoEmpresa = empresa.IsNull() ? 0 : empresa.AsInteger();
 
-  // 1-2: fresh state.
+  // Every show starts afresh: nothing of the previous header's capture carries over.
   vconfirmou_peso_transferencia = true;
   pnlPesagemConfirmada->SetVisible(false);
   nomeTerminal = RetornaNomeEstacao();
@@ -107,27 +107,29 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   contador_caixas = 0;
   DadosEntrada.clear();
   txtContador->SetCaption(QStringLiteral("000000"));
-  // 3
+  // The printer, layout and language choices matter only while labels print.
   pnlPortaImpressora->SetVisible(cbImprimeEtq->Checked());
   pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
   pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
-  // 4
+  // The operator's rights and the plant's tares, read again for this header.
   Q_Funcionario->Close();
   Q_Funcionario->ParamByName(QStringLiteral("USERNAME")).SetAsString(RetornaUsuarioBanco());
   Q_Funcionario->Open();
   Q_Parametros->Close();
   Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
   Q_Parametros->Open();
-  // 5
+  // While the form sets itself up, a change of the entry-form radio follows the
+  // header and is no operator's choice; the edits start empty.
   inicializando = true;
   for (TEdit* e : {edProduto, edtNumeroCaixa, edtTara, edPeso, edPecas, edMaterial, edPesoMaterial}) e->SetText(QString());
   for (TLabel* l : {lblProduto, lblMaterial, lblGrupo, lblFamilia}) l->SetCaption(QString());
-  // 6
+  // From here the per-type layout may run; a new header is typed from its
+  // entity, which takes the focus.
   ativo = true;
   if (pnlCabecalho->Enabled() && DBEdit1->Enabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
   TF_DetailGrid5::FormShow(Sender);
   vFormaEntradaAnterior = MainTable ? MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() : QString();
-  // 7
+  // The station's row decides whether boxes are addressed to cold rooms.
   qryParametroBalancaLeitor->Close();
   qryParametroBalancaLeitor->ParamByName(QStringLiteral("ESTACAO")).SetAsString(nomeTerminal);
   qryParametroBalancaLeitor->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
@@ -136,7 +138,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
       qryParametroBalancaLeitor->IsEmpty()
           ? 0
           : qryParametroBalancaLeitor->FieldByName(QStringLiteral("PERMITE_ENDERECAR_CAMARA"))->AsInteger();
-  // 8: the station's default scale comes first.
+  // The station's default scale comes first.
   qryBalanca->Close();
   qryBalanca->ParamByName(QStringLiteral("ESTACAO")).SetAsString(nomeTerminal);
   qryBalanca->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
@@ -149,7 +151,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
       qryBalanca->IsEmpty() ? 0 : qryBalanca->FieldByName(QStringLiteral("ID_PARAMETRO_BALANCA_ITEM"))->AsInteger();
   CarregarParametrizacaoPeriferico(codigoEmpresa, nomeTerminal, item, parametroPeriferico);
   if (parametroPeriferico.TipoRotinaBalanca == QLatin1String("G")) ConfigurarRotinaBalanca();
-  // 9
+  // The scale's frame marks come from the station's settings; the scale, the
+  // reader and the RFID antenna connect now so that the first box can be read.
   auto caracter = [](int codigo) { return codigo == 0 ? QString() : QString(QChar(codigo)); };
   ComDataPacketBalanca->StartString = caracter(parametroPeriferico.CaracterInicio);
   ComDataPacketBalanca->StopString = caracter(parametroPeriferico.CaracterFim);
@@ -157,15 +160,16 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   AtivaLeitor();
   terminal_utiliza_rfid =
       ConectarAntenaRFID(nomeTerminal, ssClient, codigoEmpresa, ModeloLeitorRFID, ReaderRFID, QStringLiteral("0"));
-  // 10
+  // The confirmation sound plays only where its file is installed.
   PlayerOK->FileName = MapWindowsPath(QStringLiteral("C:\\Work\\Ok.wav"));
   PlayerOK->Enabled = QFile::exists(PlayerOK->FileName);
   DadosEntrada.clear();
   cbGancheiraClick(cbGancheira);
-  // 11: the box-number company code, for the connection's company.
+  // The box-number company code, for the connection's company.
   AtualizaCodigoEmpresaEtiqueta();
   const Variant empresaAtual = RetornaEmpresaAtual();
-  // 12
+  // The company's reception tares and rules, then the screen laid out for the
+  // header's type.
   {
     TQuery q;
     AbreConsulta(q,
@@ -180,33 +184,35 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
         q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("SOLICITA_PECUARISTA_RECEPCAO"))->AsInteger();
   }
   AjustarTelaTipoRecepcao();
-  // 13
+  // A manual header reopens in manual entry (stock control version 2 allows none).
   AtualizaGridsItens();
   const bool versao2 = lista && lista->VERSAO_CONTROLE_ESTOQUE == 2;
   if (MainTable && MainTable->State() == TDataSetState::dsEdit &&
       MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() == QLatin1String("M") && !versao2)
     rgFormaEntrada->SetValue(QStringLiteral("M"));
-  // 14
+  // Warehouse and destination: the plant's default warehouse is not typed over,
+  // and an export being edited keeps both.
   HabilitaAlmoxarifadoDestino();
   inicializando = false;
-  // 15
+  // Automatic weighing is offered, and on, only to an operator allowed to use it.
   const bool automatica =
       !Q_Funcionario->IsEmpty() && Q_Funcionario->FieldByName(QStringLiteral("PERMITIR_PESAGEM_RECEPCAO_AUT"))->AsInteger() == 1;
   cbPesoAutomatico->SetVisible(automatica);
   cbPesoAutomatico->SetChecked(automatica);
-  // 16: the workstation's printer port; a file that cannot be read keeps the first port.
+  // The workstation's printer port; a file that cannot be read keeps the first port.
   cbPortaImpressora->SetItemIndex(0);
   const QString porta = LePortaImpressoraIni(cbPortaImpressora->Text());
   cbPortaImpressora->SetItemIndex(cbPortaImpressora->Items().indexOf(porta));
   cbPaletizarClick(cbImprimeEtq);
-  // 17
+  // The header's entry mode opens its devices; validity and lot start empty for
+  // every header.
   AplicaFormaEntrada();
   VerificarObrigaNumeroCaixa();
   ComDataPacketBalanca->StartString = caracter(parametroPeriferico.CaracterInicio);
   ComDataPacketBalanca->StopString = caracter(parametroPeriferico.CaracterFim);
   if (cxDataValidade->Visible()) cxDataValidade->Clear();
   if (EdtNumeroLote->Visible()) EdtNumeroLote->SetText(QString());
-  // 18: a header of a transfer order is only looked at.
+  // A header of a transfer order is only looked at.
   v_gerada_automatico_ordem_transferencia = VerificarOrdemTransferencia();
   if (v_gerada_automatico_ordem_transferencia) {
     SomenteVisualizacao();
@@ -214,19 +220,21 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
                                       "Somente é permitido visualizar os dados"));
   }
   const QString tipo = MainTable ? MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() : QString();
-  // 19
+  // The origin plant ("Habilitação") is asked only where traced products arrive
+  // by transfer or purchase.
   const bool procedencia = (tipo == QLatin1String("E") || tipo == QLatin1String("C")) && lista &&
                            lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) == 1;
   pnlProcedencia->SetVisible(procedencia);
   pnlCabecalho->SetHeight(procedencia ? 254 : 232);
-  // 20
+  // A header weighed on the scale and still open lets its invoice number and
+  // series be typed.
   if (MainTable && MainTable->FieldByName(QStringLiteral("Forma Entrada"))->AsString() == QLatin1String("B") &&
       MainTable->FieldByName(QStringLiteral("USUARIO_ENCERRAMENTO"))->IsNull() &&
       MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull()) {
     ConfigEditavel(DBEdit3, true);
     ConfigEditavel(DBEdit4, true);
   }
-  // 21
+  // Palletizing starts off; the frame lists the pallets of this reception.
   cbPaletizar->SetChecked(false);
   cbPaletizarClick(cbPaletizar);
   if (MainTable) {
@@ -238,21 +246,24 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
                                      MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat(),
                                      QStringLiteral("R"));
   }
-  // 22
+  // The export button offers to receive the order's boxes or to undo them, by
+  // what this header holds.
   AtualizarBotaoRecepcaoExportacao();
-  // 23: the station's printer port replaces the file's; one not offered selects none.
+  // The station's printer port replaces the file's; one not offered selects none.
   cbPortaImpressora->SetItemIndex(
       qryParametroBalancaLeitor->IsEmpty()
           ? -1
           : cbPortaImpressora->Items().indexOf(
                 qryParametroBalancaLeitor->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1"))->AsString()));
-  // 24
+  // The supplier's inspection number (SIF) and the storage warehouse of the
+  // entity, which may have none.
   if (MainTable) {
     const int sif = RetornaSifFornecedor(MainTable->FieldByName(QStringLiteral("Código Entidade"))->AsString());
     edtSif->SetText(QString::number(sif));
   }
   localizaArmazenagem(false);
-  // 25
+  // The graphics the "Carregar GRF" button uploads: those of the front-label
+  // layout and of the homogeneous-pallet layout.
   Q_PalletGRF->Close();
   Q_PalletGRF->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
   Q_PalletGRF->Open();
@@ -262,9 +273,10 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
                                                : Variant(Q_PalletGRF->FieldByName(QStringLiteral("LAYOUT_PALLET_HOMOGENEO"))->AsFloat()));
   Q_GRF->Close();
   Q_GRF->Open();
-  // 26
+  // A header being edited gets its category checked as if typed.
   if (ConfigEditando(MainTable) && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
-  // The view-only header stays locked whatever the steps after 18 enabled.
+  // The view-only header stays locked, whatever the set-up enabled since it
+  // was locked.
   if (v_gerada_automatico_ordem_transferencia) SomenteVisualizacao();
 }
 
@@ -332,10 +344,12 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
     if (novo) campo("TIPO_DOCUMENTO")->SetAsString(QLatin1String(documento));
   };
 
-  // 1
+  // The export bar belongs to export receptions; a storage return needs its
+  // storage warehouse.
   pnlTopoProdutos->SetVisible(tipo == QLatin1String("X"));
   if (tipo == QLatin1String("A")) localizaArmazenagem(false);
-  // 2
+  // Which entry forms suit the type: an export is read by the reader only, a
+  // material entry is weighed, standard weight only in a purchase.
   rgFormaEntrada->SetEnabled(tipo != QLatin1String("X"));
   if (!versao2) {
     if (tipoLista == 2) {
@@ -349,11 +363,12 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   } else if (novo) {
     defineForma("L");
   }
-  // 3
+  // The header's own fields open for every type; the type below narrows them.
   ConfigHabilita({DBEdit1, B_Entidade, DBEdit4, DBEdit6, DBEdit8, B_OrdemCompra, DBEdit5, SpeedButton1, dbPlaca,
                   dbObservacao, dbRomaneio, btnRomaneio},
                  true);
-  // 4, 5
+  // The panels of the header's document kind; the weighing of the truck is
+  // offered where the plant asks for plates.
   MostraPaineisDocumento();
   ConfigMostra({lblGrupo, lblFamilia}, true);
   pnlSif->SetVisible(false);
@@ -482,27 +497,28 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   }
 
   // After the type, for every type.
-  // 1
+  // Export and sales-order panels of the types that use them.
   pnlPedLocalExportacao->SetVisible(tipo == QLatin1String("X"));
   pnlPedidoLocalVenda->SetVisible(tipo == QLatin1String("A"));
   ckbPedidoVenda->SetChecked(!campo("SEQUENCIAL_PEDIDO_VENDA")->AsString().isEmpty());
   ckbPedidoVendaClick(ckbPedidoVenda);
-  // 2
+  // Labels with a port and a layout only in the types that print box labels.
   const bool etiqueta = QStringLiteral("CDEX").contains(tipo) && tipo.size() == 1 && cbImprimeEtq->Checked();
   pnlPortaImpressora->SetVisible(etiqueta);
   pnlLayoutEtiqueta->SetVisible(etiqueta);
   // Every type that prints labels asks their language (a traced reception
   // prints them on the default printer without showing its port).
   pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
-  // 3
+  // The document radio's choice is applied again for the new type.
   if (!versao2) {
     ConfigItemHabilitado(rgTipoDocumento, 1, tipo != QLatin1String("X"));
     rgTipoDocumentoClick(rgTipoDocumento);
   }
-  // 4
+  // The weighing panel fits the type; the grid that shows is read again.
   AjustaPainelPesagem();
   ReabreGrade(gbMateriais->Visible() && !gbProdutos->Visible() ? Q_Item_Recepcao_Material : Q_Item_Recepcao_Produto);
-  // 5
+  // Slaughter date, validity and lot only where the plant asks for them; a
+  // hidden one is cleared, so that no stale value reaches a box.
   auto dataOuLote = [&](QWidget* w, bool visivel) {
     TControl::Of(w)->SetVisible(visivel);
     if (visivel) return;
@@ -512,9 +528,10 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   dataOuLote(cxDataAbate, parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 && tipo != QLatin1String("R"));
   dataOuLote(cxDataValidade, parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1);
   dataOuLote(EdtNumeroLote, parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1);
-  // 6
+  // Whether the entry invoice may be typed: a transfer's is fixed once boxes
+  // came in on it (unless weighed on the scale and still open).
   HabilitarNotaEntrada();
-  // 7
+  // The farmer is asked only in purchases where the plant wants it.
   pnlPecuarista->SetVisible(vSolicitaPecuaristaRecepcao == 1 && tipoLista == 3);
 }
 

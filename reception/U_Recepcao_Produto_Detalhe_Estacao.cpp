@@ -92,7 +92,7 @@ void TF_Recepcao_Produto_Detalhe::btnCarregarGRFClick(TObject*) {
 // ---------------------------------------------------------------- palletizing and labels
 
 void TF_Recepcao_Produto_Detalhe::cbPaletizarClick(TObject*) {
-  // 1: palletizing prints pallet labels, so the station needs its printer.
+  // Palletizing prints pallet labels, so the station needs its printer.
   const QString portaEstacao =
       qryParametroBalancaLeitor->Active() && !qryParametroBalancaLeitor->IsEmpty()
           ? Trim(qryParametroBalancaLeitor->FieldByName(QStringLiteral("PORTA_IMPRESSORA_1"))->AsString())
@@ -105,11 +105,13 @@ void TF_Recepcao_Produto_Detalhe::cbPaletizarClick(TObject*) {
     cbPaletizar->SetChecked(false);
     Abort();
   }
-  // 2
+  // The panels follow the two boxes: palletizing, and label printing with its
+  // port and language.
   pnlPaletizar->SetVisible(cbPaletizar->Checked());
   pnlPortaImpressora->SetVisible(cbPaletizar->Checked() || cbImprimeEtq->Checked());
   pnlIdiomaEtiqueta->SetVisible(cbImprimeEtq->Checked());
-  // 3
+  // The label layout follows the product in the panel; without one there is
+  // no layout to show.
   const double codigo = EstacaoValorEdit(edProduto);
   if (codigo <= 0) {
     pnlLayoutEtiqueta->SetVisible(false);
@@ -121,7 +123,7 @@ void TF_Recepcao_Produto_Detalhe::cbPaletizarClick(TObject*) {
         MainTable ? MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->Value() : Variant::Null();
     DefineLayoutEtiqueta(destino.IsClear() ? 0 : destino.AsDouble(), sequencial.IsClear() ? 0 : sequencial.AsDouble());
   }
-  // 4: the frame lists the pallets of the grid's product on this reception.
+  // The frame lists the pallets of the grid's product on this reception.
   if (pnlPaletizar->Visible() && MainTable) {
     TF_Recepcao_Produto* lista = Lista();
     const Variant empresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();

@@ -115,7 +115,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     return false;
   };
 
-  // 1: closed here or, as the database says, at another workstation.
+  // A closed reception takes no box, whether closed here or, as the database
+  // says, at another workstation.
   {
     const Variant encerrada =
         ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
@@ -126,12 +127,12 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
       return false;
     }
   }
-  // 2
+  // The box row hangs on the saved header, which stays in edit for the next read.
   if (EditandoFornecedor(MainTable)) {
     Grava();
     if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
   }
-  // 3
+  // An empty read is no refusal: there is nothing to record.
   if (DadosEntrada.isEmpty()) return true;
 
   const QString B = Trim(DadosEntrada);
@@ -148,7 +149,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   const double E = campo("Código Entidade")->AsFloat();
   const Variant empresa = lista->EmpresaSelecionada();
 
-  // 4: the same supplier label twice, unless the layout allows it.
+  // A supplier label is received once, unless its layout allows repeated reads.
   LocalizaParametrosFornecedores(E, L, QString());
   TQuery& layoutRows = *qryParametrosCodigoBarraFornecedor;
   const bool permiteRepetida =
@@ -170,7 +171,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     if (!lida.isEmpty()) return recusa(lida, 28);
   }
 
-  // 5: the fields by the layout.
+  // The fields are cut out of the barcode by the supplier's layout for its
+  // length; the product comes from the supplier's material code.
   etiqueta_fornecedor::TLayout layout;
   for (layoutRows.First(); !layoutRows.Eof(); layoutRows.Next()) {
     auto f = [&](const char* nome) { return layoutRows.FieldByName(QLatin1String(nome)); };
@@ -200,7 +202,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   }
   etiqueta_fornecedor::TValores v = lido.valores;
 
-  // 6: the operator completes what is missing.
+  // What the layout cannot give, the operator completes; a cancelled dialog
+  // records nothing.
   if (v.AlgumFaltando()) {
     auto* dialogo = TForm::Create<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor>(this);
     F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor = dialogo;
@@ -234,7 +237,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   }
   const double produto = v.sequencialProduto;
 
-  // 7: the header's warehouse, else the product's.
+  // The header's warehouse, else the product's: stock never goes into a
+  // warehouse that is not the company's or no longer active.
   {
     const Variant almox = ValorConsulta(
         {QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KESTO_MAT.V_ALMOXARIFADO"),
@@ -249,17 +253,17 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
       dbAlmoxarifadoExit(dbAlmoxarifado);
     }
   }
-  // 8
+  // The header's destination must suit the station, as for an internal label.
   Variant destino = DestinoRecepcaoCabecalho();
   if (destino.IsNull()) return recusa(TextoFornecedor("Destino da Recepção inválido!"), 18);
-  // 9
+  // Palletizing and the label layout by the product's line, as for an internal label.
   AbreLinhaProduto(produto);
   const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto);
   const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto);
-  // 10
+  // A label to print needs a known language.
   Variant idioma;
   if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
-  // 11
+  // A purchase where the plant requires the inspection number (SIF) waits for it.
   if (!SifCompraInformado()) return false;
   // The entry invoice's warehouse: a divergence refuses, before anything is
   // numbered or written and outside the recording's transaction, whose
@@ -272,7 +276,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     return false;
   }
 
-  // 12
+  // One transaction: the box row, its tag, its pallet and its label stand or
+  // fall together; the messages wait until it ends.
   TMensagensAdiadas mensagens;
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
@@ -293,11 +298,12 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
         RecusaGravacao();
       }
     }
-    // 12.1
+    // A supplier's box gets a number of the plant's own, ending in the company
+    // code where the plant's labels carry it.
     const double sequencia = BuscaProximaSequenceCaixa();
     if (!(sequencia > 0)) throw Exception(TextoFornecedor("Problemas ao gerar um numero de caixa novo."));
     const QString numeroCaixa = QString::number(qint64(sequencia)) + CodigoEmpresaEtiqueta();
-    // 12.2
+    // The row's id first: tag, pallet and label refer to it.
     const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
     const QString forma = rgFormaEntrada->Value();
     double idPallet = 0;
@@ -308,7 +314,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     }
     double sif = 0;
     TryStrToFloat(Trim(edtSif->Text()), sif);
-    // 12.3: every column this path does not name is null.
+    // Every column this path does not name is null; the supplier's barcode stays
+    // on the row, which is how a repeated read is recognised.
     TLinhaCaixa linha;
     linha.nomeTerminal = nomeTerminal;
     linha.idItem = idItem;
@@ -329,23 +336,22 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     if (imprimir) linha.idioma = idioma;
     linha.sif = sif;
     linha.etiquetaFornecedor = B;
-    // 12.4
     GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
     exibirMensagemPesagemRealizada();
-    // 12.5: a tag that cannot be bound rolls the box back.
+    // A tag that cannot be bound rolls the box back.
     if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
-    // 12.6: the pallet this box filled closes with it; its label waits for the commit.
+    // The pallet this box filled closes with it; its label waits for the commit.
     if (pnlPaletizar->Visible() && idPallet != 0 &&
         EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
                               [](const QString& situacao) { return situacao != QLatin1String("C"); }))
       palletsEncerrados.push_back(idPallet);
-    // 12.7: the label job is held until the commit.
+    // The label job is held until the commit.
     if (imprimir) ImprimeEtiquetaCaixa(0, idItem);
     if (paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
-    // 12.8
     TocaSomOk();
   });
-  // 13
+  // A box rolled back closed no pallet: only pallets that really closed get
+  // their labels, after the messages.
   if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
   ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text());

@@ -69,8 +69,9 @@ QStringList ItensSqlProduto() {
 
 enum class ItensEntrada { Parou, Segue, Bloqueado };
 
-// Steps 1 to 5 of the product entry for a typed code (the text as typed, its
-// value when it is a number, else 0).
+// The product entry for a typed code, up to the product being known: the
+// refusals that stop it, then the product's values for the weighing (the text
+// as typed, its value when it is a number, else 0).
 ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& texto, double valor) {
   const QString tipo = ItensCampo(f, "Tipo Recepção")->AsString();
   const QString forma = ItensCampo(f, "Forma Entrada")->AsString();
@@ -79,7 +80,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     f.edPeso->SetText(QStringLiteral("0"));
     f.edtTara->SetText(QStringLiteral("0"));
   };
-  // 1
+  // A product the plant weighs only by standard weight is refused in any other
+  // entry form of a purchase.
   if (tipo == QLatin1String("C") && f.ProdutoPesoPadraoAutomatico(valor)) {
     MostrarMensagemPadrao(ItensTexto("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
                                      "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
@@ -88,7 +90,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     return ItensEntrada::Parou;
   }
   if (tipo == QLatin1String("R")) {
-    // 2
+    // A traced reception takes only the products of its traceability map.
     const Variant mapeado = ValorConsulta(
         {QStringLiteral("SELECT /*PRG #315*/ 1 FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
          QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = M.SEQUENCIAL_PRODUTO"),
@@ -103,7 +105,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
       return ItensEntrada::Parou;
     }
   } else if (forma == QLatin1String("P")) {
-    // 3
+    // Standard weight: the product's own weight and tares fill the panel; a
+    // product without an automatic standard weight cannot be entered so.
     TQuery q;
     AbreConsulta(q,
                  {QStringLiteral("SELECT /*PRG #315*/ NVL(PESO_LIQUIDO, 0) PESO_LIQUIDO,"),
@@ -124,7 +127,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     f.edtTara->SetText(FloatToStr(q.FieldByName(QStringLiteral("TARA"))->AsFloat()));
   }
 
-  // 4
+  // An unknown code is reported but stops nothing: the panel is cleared of the
+  // previous product below.
   TQuery produto;
   AbreConsulta(produto, ItensSqlProduto(), {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
   if (produto.IsEmpty()) {
@@ -138,13 +142,14 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     return ItensEntrada::Segue;
   }
   auto col = [&](const char* nome) { return produto.FieldByName(QString::fromUtf8(nome)); };
-  // 4.1
+  // The product's values for the weighing; a scale showing less than 15% of
+  // its gross weight counts as empty.
   f.lblProduto->SetCaption(col("DESCRICAO")->AsString());
   f.vSequencialProduto = col("SEQUENCIAL_PRODUTO")->AsFloat();
   f.peso_minimo = col("PESO_BRUTO")->AsFloat() * 0.15;
   f.v_apuracao_estoque = col("APURACAO_QUANTIDADE_EXPEDIDA")->AsInteger();
   f.produto_utiliza_rfid = col("FORMA_MOVIMENTACAO")->AsString() == QLatin1String("R");
-  // 4.2
+  // An RFID product needs the station's antenna, or its boxes could never be bound.
   if (f.produto_utiliza_rfid && !f.terminal_utiliza_rfid) {
     MessageDlg(ItensTexto("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
                           "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
@@ -153,7 +158,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     ItensFoca(f.edProduto);
     return ItensEntrada::Parou;
   }
-  // 4.3: in standard weight the tare the product's standard gave stays.
+  // Another product starts with its own tare. In standard weight (but for a
+  // traced reception) the tare the product's standard gave stays.
   if (valor != f.codigoPesagemAntigo) {
     f.edtTaraMaterial->SetText(QStringLiteral("0"));
     if (f.v_tara_recepcao == QLatin1String("P"))
@@ -162,12 +168,13 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
       f.edtTara->SetText(QStringLiteral("0"));
     f.codigoPesagemAntigo = valor;
   }
-  // 4.4
+  // Group and family for the operator; the hook rack's piece count from the product.
   f.lblGrupo->SetCaption(col("GRUPO")->AsString());
   f.lblFamilia->SetCaption(col("FAMILIA")->AsString());
   f.vUtilizaGancheira = col("UTILIZA_GANCHEIRA")->AsInteger() == 1;
   f.vQuantidadePecaGancheira = col("QUANTIDADE_CAIXA_PALLET")->IsNull() ? 1 : col("QUANTIDADE_CAIXA_PALLET")->AsInteger();
-  // 4.5
+  // Hook-rack weights are rounded to one decimal where the plant asks it, for a
+  // hook rack or bone-in meat.
   f.vDecimaisPeso = 3;
   if (f.vArredondaPesoGancheira == 1) {
     bool osso = f.cbGancheira->Checked();
@@ -184,7 +191,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     if (osso) f.vDecimaisPeso = 1;
   }
 
-  // 5
+  // A blocked material takes no entries: the panel is emptied and the entry stops.
   if (!col("CODIGO_MATERIAL")->IsNull()) {
     const Variant bloqueio =
         ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
@@ -269,12 +276,13 @@ void TF_Recepcao_Produto_Detalhe::edProdutoExit(TObject*) {
     if (entrada == ItensEntrada::Parou) return;
   }
   if (entrada == ItensEntrada::Bloqueado || texto.isEmpty() || (numero && valor <= 0)) {
-    // 6 (and the blocked product, whose edit was just cleared)
+    // No product (or a blocked one, whose edit was just cleared): nothing of a
+    // previous product stays for the label and the weighing.
     lblProduto->SetCaption(QString());
     peso_minimo = 0;
     vSequencialProduto = 0;
   }
-  // 7
+  // Whatever the entry found, label layout, hook-rack count and panel follow it.
   DefineLayoutEtiqueta(ItensCampo(*this, "ID_DESTINO_RECEPCAO_PRODUTO")->AsFloat(), vSequencialProduto);
   SpinGancheira->SetValue(UsaQuantidadeGancheira() ? vQuantidadePecaGancheira : 1);
   AjustaPainelPesagem();
@@ -360,13 +368,14 @@ void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
   if (!MainTable) return;
   const QString texto = Trim(edtNumeroCaixa->Text());
   if (texto.isEmpty()) {
-    // 1
+    // An emptied box number gives the product, weight and pieces back to the operator.
     for (TLabel* l : {lblProduto, lblFamilia, lblGrupo}) l->SetCaption(QString());
     for (TControl* c : std::initializer_list<TControl*>{edProduto, edPeso, edPecas, B_Produto}) c->SetEnabled(true);
     VerificarObrigaNumeroCaixa();
     return;
   }
-  // 2
+  // A typed box number is logged where the plant traces reads, then checked
+  // against the document; a weight it brings is confirmed at once.
   if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1)
     GravaLogLeituraEtiqueta(ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->AsString(), texto, nomeTerminal,
                             TLogEtiquetaProcesso::RECEPCAO);

@@ -46,19 +46,19 @@ void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
                   QStringLiteral(" WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL")},
                  {{QStringLiteral("CODIGO_MATERIAL"), material}});
     auto col = [&](const char* nome) { return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(nome))->AsString(); };
-    // 1, 2: readings up to 15 % of one unit's gross weight count as an empty scale.
+    // Readings up to 15 % of one unit's gross weight count as an empty scale.
     lblMaterial->SetCaption(col("NOME"));
     peso_minimo = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("PESO_BRUTO"))->AsFloat() * 0.15;
-    // 3: a typed tare stays while the material stays.
+    // Another material starts with its own tare; a typed tare stays while the
+    // material stays.
     if (codigo != codigoPesagemAntigo) {
       edtTara->SetText(QStringLiteral("0"));
       edtTaraMaterial->SetText(v_tara_recepcao == QLatin1String("P") ? FloatToStr(TaraCarretilha()) : QStringLiteral("0"));
       codigoPesagemAntigo = codigo;
     }
-    // 4
     lblGrupoMaterial->SetCaption(col("GRUPO"));
     lblFamiliaMaterial->SetCaption(col("FAMILIA"));
-    // 5: the latest blocking row decides.
+    // A blocked material takes no entries; the latest blocking row decides.
     const Variant bloqueio =
         ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
                        QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
@@ -107,18 +107,18 @@ void TF_Recepcao_Produto_Detalhe::edPesoMaterialKeyDown(TObject*, Word& Key, TSh
 void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
   if (!MainTable) return;
   const bool protocolo = parametroPeriferico.protocoloBalancaPrix == 1;
-  // 1: an auto-confirming scale is asked for a weight; its answer confirms.
+  // An auto-confirming scale is asked for a weight; its answer confirms.
   if (protocolo && Sender != ComDataPacketBalanca) {
     NovaPesagem = true;
     if (ComPortBalanca->Connected())
       ComPortBalanca->WriteStr(QString(QChar(char16_t(parametroPeriferico.ComandoLeituraPrix))));
     return;
   }
-  // 2
+  // One confirmation per weight: the button waits for the next reading.
   NovaPesagem = false;
   LedMaterial->SetActive(false);
   b_PesagemMaterial->SetEnabled(false);
-  // 3, 4
+  // No line for a material inactive in the warehouse, nor in a closed reception.
   if (MaterialInativoAlmoxarifado()) return;
   TF_Recepcao_Produto* lista = Lista();
   if (lista && lista->Encerrou) return;
@@ -128,12 +128,12 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
     MostrarMensagemPadrao(MaterialTexto("Peso do material deve ser maior que zero!"), 26, false);
     return;
   }
-  // 5
+  // The line hangs on the saved header, which stays in edit.
   if (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert) {
     Grava();
     MainTable->Edit();
   }
-  // 6: the line and its commit; the package's error goes on to the
+  // The line and its commit; the package's error goes on to the
   // exception dialog with nothing written.
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
@@ -157,14 +157,15 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
     }
     throw;
   }
-  // 7
+  // An auto-confirming scale is ready for the next request.
   if (protocolo && MaterialCodigo(edMaterial) > 0) {
     // The same wait as after a box: the scale gets time before the next request.
     if (vEsperaRespostaBalanca > 0) QThread::msleep(vEsperaRespostaBalanca);
     lblPeso->SetCaption(QStringLiteral("Aguardando Pesagem..."));
     b_PesagemMaterial->SetEnabled(true);
   }
-  // 8
+  // The grid shows the new line; the panel waits for the next weight of the
+  // same material, or is emptied when the material cannot change.
   ReabreGrade(Q_Item_Recepcao_Material);
   edPesoMaterial->SetText(QStringLiteral("0"));
   if (edMaterial->Enabled()) {
@@ -173,7 +174,7 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
     edMaterial->SetText(QString());
     for (TLabel* l : {lblMaterial, lblGrupoMaterial, lblFamiliaMaterial}) l->SetCaption(QString());
   }
-  // 9
+  // The screen is laid out again for the header with its new line.
   AjustarTelaTipoRecepcao();
 }
 

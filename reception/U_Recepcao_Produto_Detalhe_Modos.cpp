@@ -58,7 +58,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
   };
   auto fechaLeitor = [&] { FecharPorta(ComPortLeitor); };
 
-  // 1
+  // Every mode starts with the weighing stopped and nothing to confirm; the
+  // next product entered takes its tare afresh.
   LedProduto->SetActive(false);
   B_Pesagem->SetEnabled(false);
   pnlImportacaoProdutosArmazenagem->SetVisible(false);
@@ -67,7 +68,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
   pnlTopoCodBar->SetVisible(forma == QLatin1String("L") && parametroPeriferico.TipoLeitor == QLatin1String("L"));
 
   if (forma == QLatin1String("L") || forma == QLatin1String("A")) {
-    // 2
+    // Reader and file bring their boxes with their weights: no weighing, no hook
+    // rack, and the reader listens again.
     cbPesoAutomatico->SetChecked(false);
     vLoginManual = false;
     if (tipo == QLatin1String("E") && confirmaPesoTransferencia) {
@@ -88,7 +90,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
     FocaCodigoBarras();
     if (forma == QLatin1String("A")) pnlImportacaoProdutosArmazenagem->SetVisible(true);
   } else if (forma == QLatin1String("B")) {
-    // 3
+    // Scale: the weight comes only from the scale; no label is read in this
+    // mode, so the reader's port closes.
     vLoginManual = false;
     grupoPesagem();
     pnlProduto->SetEnabled(true);
@@ -106,7 +109,8 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
     }
     AjustaPainelPesagem();
   } else if (forma == QLatin1String("M")) {
-    // 4
+    // Manual: a typed weight needs an operator allowed to type weights, asked
+    // once; a material entry types its material's weight.
     if (dbRomaneio->CanFocus()) dbRomaneio->SetFocus();
     cbPesoAutomatico->SetChecked(false);
     gancheira();
@@ -153,7 +157,7 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
         edMaterial->SetFocus();
     }
   } else if (forma == QLatin1String("P")) {
-    // 5
+    // Standard weight: the product's standard gives the weight, never the operator.
     vLoginManual = false;
     grupoPesagem();
     gancheira();
@@ -164,7 +168,7 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
     edPesoMaterial->SetReadOnly(true);
     AjustaPainelPesagem();
   }
-  // 6
+  // Any mode may palletize.
   cbPaletizar->SetVisible(true);
 }
 
@@ -219,7 +223,7 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   TF_Recepcao_Produto* lista = Lista();
   auto usa = [&](const char* parametro) { return lista && lista->Parametro(QString::fromUtf8(parametro)) == 1; };
 
-  // 1: the full panel, but for what the reception parameters leave out.
+  // The full panel, but for what the reception parameters leave out.
   // An aligned control (the weighing group) is placed by the form: only its
   // height is restored, or it would keep where it stood when first laid out.
   for (const auto& [w, r] : vLugaresPainelPesagem) {
@@ -239,7 +243,8 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
 
   bool mostraCaixa = true;
   if (forma == QLatin1String("L")) {
-    // 2
+    // Reader: the panel shows only for a transfer box waiting for its weight,
+    // which is the only edit open.
     if (tipo == QLatin1String("E") && Lista() && Lista()->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1) {
       pnlProduto->SetVisible(true);
       pnlProduto->SetEnabled(true);
@@ -251,7 +256,8 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
     }
     pnlMaterial->SetVisible(false);
   } else if (forma == QLatin1String("B")) {
-    // 3
+    // Scale: products or the material; a box number only where a document lists
+    // the boxes (shipping list) or in a return.
     if (tipo == QLatin1String("M")) {
       pnlMaterial->SetVisible(true);
       pnlProduto->SetVisible(false);
@@ -270,7 +276,7 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
     if (parametroPeriferico.protocoloBalancaPrix == 1 && (ModosCodigo(edProduto) > 0 || ModosCodigo(edMaterial) > 0))
       (pnlProduto->Visible() ? B_Pesagem : b_PesagemMaterial)->SetEnabled(true);
   } else if (forma == QLatin1String("M")) {
-    // 4
+    // Manual: the edits open for typing; no tare is asked for a typed weight.
     if (tipo == QLatin1String("M")) {
       pnlMaterial->SetVisible(true);
       edMaterial->SetEnabled(true);
@@ -286,7 +292,7 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
     mostraPar(tara, false);
     edtTara->Clear();
   } else if (forma == QLatin1String("P")) {
-    // 5
+    // Standard weight: the box is made here and needs no number.
     pnlProduto->SetVisible(true);
     pnlProduto->SetEnabled(true);
     habilita({edtNumeroCaixa, edProduto, edtTara, edPecas}, true);
@@ -295,7 +301,7 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
     mostraCaixa = false;
   }
   if (tipo == QLatin1String("R")) {
-    // 6
+    // A traced piece is known by its traceability data, not by a box number or dates.
     mostraCaixa = false;
     mostra({lblGrupo, lblFamilia}, false);
     for (const ModosPar* p : {&abate, &validade, &lote}) mostraPar(*p, false);
@@ -306,7 +312,7 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   }
   mostra({caixa.rotulo, caixa.edita, btnNumeroCaixa}, mostraCaixa);
 
-  // 7: what is hidden leaves no gap. The product moves into the box number's place.
+  // What is hidden leaves no gap. The product moves into the box number's place.
   if (!mostraCaixa) {
     const int dx = lugar(caixa.rotulo).left() - lugar(produto.rotulo).left();
     for (QWidget* w : {produto.rotulo, produto.edita, static_cast<QWidget*>(B_Produto), static_cast<QWidget*>(lblProduto)})
@@ -346,7 +352,8 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
     GroupBoxPesagem->SetHeight(lugar(GroupBoxPesagem).height() - altura);
   }
 
-  // 8
+  // A category classified by weight band takes the product from the weight:
+  // its product edit stays grey.
   if (MainTable && CategoriaPorFaixaPeso(MainTable->FieldByName(QStringLiteral("CODIGO_CATEGORIA"))->AsFloat()))
     edProduto->SetColor(clBtnFace);
 }

@@ -266,11 +266,13 @@ void TF_Recepcao_Produto_Detalhe::LeituraFixa(const QString& vString) {
   }
   TEdit* edita = PesagemEditFocada(*this);
   if (w <= 0) {
-    // 6
+    // Nothing on the scale: its net is minus the tare.
     edita->SetText(FloatToStr(-tara));
     return;
   }
-  // 5
+  // Equal readings are counted while the scale marks them stable (every reading
+  // where the scale's mark is not used); a weight confirms only after enough
+  // equal readings in a row.
   const bool caracterEstavel =
       !parametroPeriferico.CaracterEstab.isEmpty() && l.status == parametroPeriferico.CaracterEstab.at(0);
   if (caracterEstavel ||
@@ -350,14 +352,15 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
   const QString forma = CampoCabecalho(*this, "Forma Entrada");
   const bool prix = parametroPeriferico.protocoloBalancaPrix == 1;
   auto fim = [&] {
-    // 5: an automatic weighing waits for the next cycle, also after a refusal.
+    // An automatic weighing waits for the next cycle, also after a refusal.
     if (cbPesoAutomatico->Checked() && forma == QLatin1String("B")) {
       B_Pesagem->SetEnabled(false);
       NovaPesagem = false;
     }
   };
   try {
-    // 1: the product of the weight band.
+    // A category weighed by weight band: the band the weight falls in names the
+    // product, and its tare gives the net weight.
     const TField* campoCategoria = MainTable ? MainTable->FieldByName(QStringLiteral("CODIGO_CATEGORIA")) : nullptr;
     const double categoria = campoCategoria ? campoCategoria->AsFloat() : 0;
     // A header without a category has no weight bands to look up.
@@ -390,9 +393,9 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
       edtTara->SetText(FloatToStr(tara));
       edPeso->SetText(FloatToStr(bruto - tara));
     }
-    // 2
+    // The entry invoice's warehouse must match before a box is weighed in.
     ValidarAlmoxarifadoNotaEntrada();
-    // 3: the auto-confirming scale is asked for a weight; its answer confirms.
+    // The auto-confirming scale is asked for a weight; its answer confirms.
     if (prix && Sender != ComDataPacketBalanca) {
       NovaPesagem = true;
       if (ComPortBalanca->Connected()) ComPortBalanca->WriteStr(QString(QChar(char16_t(parametroPeriferico.ComandoLeituraPrix))));

@@ -186,7 +186,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
   // after the edit has been reset.
   const double peso = PesagemProdutoNumero(edPeso->Text());
 
-  // 1: a transfer box read by the reader waits for its weight.
+  // A transfer box read by the reader waits for its weight: this weighing
+  // only confirms it.
   if (tipo == QLatin1String("E") && forma == QLatin1String("L") &&
       lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1) {
     // A box is never recorded without a weight: it keeps waiting.
@@ -203,7 +204,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     return false;
   }
 
-  // 2: the validity is not before the slaughter.
+  // A validity before the slaughter date (today's, without one) is refused.
   if (cxDataValidade->Visible() && !cxDataValidade->IsEmpty()) {
     const TDateTime abate = cxDataAbate->IsEmpty() ? DateOf(RetornaDataServidor()) : DateOf(cxDataAbate->Date());
     if (DateOf(cxDataValidade->Date()) < abate) {
@@ -213,7 +214,9 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     }
   }
 
-  // 3: the rows the weighing is split into.
+  // The rows the weighing is split into: a composed product's components
+  // (in a transfer also those kept for shipping lists), else the product
+  // weighed itself.
   const QString codigoEscolhido = Trim(edProduto->Text());
   TQuery& linhas = *Q_VerificaProdutoComposto;
   const TValoresConsulta produtoEscolhido = {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigoEscolhido)}};

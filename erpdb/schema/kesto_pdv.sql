@@ -1,4 +1,5 @@
--- KESTO_PDV: point of sale. Later issues add their tables here.
+-- KESTO_PDV: point of sale, as far as the plant's stock sees it: the coupons
+-- and their items, which name the boxes sold by their inbound lots.
 
 -- Point-of-sale coupons: a coupon document of KESTO_MAT.NOTA_SAIDA names one
 -- (ID_CUPOM); its items name the boxes sold by their lot entries.

@@ -1,4 +1,6 @@
--- KESTO_PEC: livestock purchasing. Later issues add their tables here.
+-- KESTO_PEC: livestock purchasing and slaughter: farmers, truck weighings at
+-- the weighbridge and their categories, slaughter destinations and origin
+-- plants, slaughter records and the opening of cold rooms.
 
 -- The opening of cold rooms for slaughtered carcasses: each opening lists the
 -- slaughter records it holds.

@@ -177,7 +177,8 @@ TEST(ProductionSteps, ChecksThatPassOrApplyOnlyWhereTheyShould) {
   ProducaoFixture(base);
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
-  // Screen operations RE and RP skip checks 3 to 14; origin T runs check 2 alone.
+  // Screen operations RE and RP skip the checks against the order; a rail line
+  // (origin T) runs the factory-code check in their place.
   for (const char* op : {"RE", "RP"}) {
     TEtiqueta etq = Producao();
     etq.operacaoProcessoTela = QString::fromLatin1(op);
@@ -189,7 +190,8 @@ TEST(ProductionSteps, ChecksThatPassOrApplyOnlyWhereTheyShould) {
   t.origemProcessoLinha = QStringLiteral("T");
   t.numeroLote = 99;
   RunJob(t);
-  // No traced item: no unit, check 19 passes; unassigned counts as given.
+  // No traced item: no unit, so the traced balance check passes; unassigned
+  // counts as given.
   TEtiqueta r = Producao();
   r.idRastreioOrigem = Variant();
   RunJob(r);
@@ -203,7 +205,7 @@ TEST(ProductionSteps, ChecksThatPassOrApplyOnlyWhereTheyShould) {
   ASSERT_TRUE(lpt.WaitForLines(5));
   EXPECT_EQ(Strip(lpt.Lines()), (QList<QByteArray>{"CXCX1", "CXCX1", "CXCX1", "CXCX1", "CXCX1"}));
 
-  // A failing query of check 1 is told, never a silent refusal.
+  // A failing query of the pieces-left check is told, never a silent refusal.
   base.Run(QStringLiteral("UPDATE KESTO_PCP.ITEM_TABELA_PCP SET SITUACAO = 'A';"));
   TEtiqueta e = Producao();
   e.validaPcPrdRastreabilidade = true;

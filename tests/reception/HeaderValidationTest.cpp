@@ -75,7 +75,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
     Caixa caixa;
     std::function<void()> confere = nullptr;
   } casos[] = {
-      // 1, 2, 5: what every save sets.
+      // What every save sets: category, descriptions, purchase order.
       {"a valid new transfer saves with its category, descriptions and purchase order",
        0,
        0,
@@ -97,13 +97,13 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        {},
        Caixa::Nenhuma,
        [&] { EXPECT_EQ(Campo("Descrição Forma Entrada")->AsString(), QStringLiteral("antes")); }},
-      // 3
+      // Returns and the return bulletin.
       {"a return while returns go through the bulletin", 0, 0, [&] { lista->vDevolucaoSaidaBoletim = true; },
        set("Tipo Recepção", QStringLiteral("D")),
        QStringLiteral("Não é possível efetuar a Devolução por este programa. Utilize o Boletim de Ocorrência de Devoluções!"),
        Caixa::Aviso},
       {"a return without the bulletin saves", 0, 0, nullptr, set("Tipo Recepção", QStringLiteral("D")), {}, Caixa::Nenhuma},
-      // 4
+      // Traced receptions are not made here.
       {"a new traced reception", 4, 0, nullptr, nullptr,
        QStringLiteral("Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto."),
        Caixa::Aviso},
@@ -117,13 +117,13 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
       {"an existing transfer turned traced", 0, 101, nullptr, set("Tipo Recepção", QStringLiteral("R")),
        QStringLiteral("Não é possível informar uma Recepção de Rastreados! Utilize o Cadastro de Recepção Produto."),
        Caixa::Aviso},
-      // 6
+      // A closed header.
       {"a closed header", 0, 102, nullptr, set("OBSERVACAO", QStringLiteral("x")),
        QStringLiteral("Não é permitido alterar uma recepção já encerrada!"), Caixa::Erro},
-      // 7
+      // The entity.
       {"no entity", 0, 0, nullptr, set("Código Entidade", nulo), QStringLiteral("O campo entidade é obrigatório. Verifique!"),
        Caixa::Erro},
-      // 8
+      // The purchase order, where the plant requires it.
       {"the purchase order required", 0, 0, [&] { lista->F_Recepcao_Produto_Detalhe->vObrigatorioOC = 1; }, nullptr,
        QStringLiteral("A ordem de compra é campo obrigatório. Verifique!"), Caixa::Erro},
       {"the purchase order required, but not of a return",
@@ -140,14 +140,15 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        set("Número Ordem Compra", 15),
        {},
        Caixa::Nenhuma},
-      // 9
+      // The reception day.
       {"no reception day", 0, 0, nullptr, set("Data Recepção", nulo),
        QStringLiteral("O campo Data Recepção é obrigatório. Verifique!"), Caixa::Erro},
-      // 10: the boxes of the header being saved count, whatever a form shows.
+      // The warehouse of received boxes: the boxes of the header being saved
+      // count, whatever a form shows.
       {"boxes received and no warehouse", 0, 112, nullptr, set("OBSERVACAO", QStringLiteral("x")),
        QStringLiteral("O campo Almoxarifado é obrigatório. Verifique!"), Caixa::Erro},
       {"no boxes and no warehouse", 0, 101, nullptr, set("Código Almoxarifado", nulo), {}, Caixa::Nenhuma},
-      // 11
+      // The local export order of a triangular transfer.
       {"a triangular transfer without its local export order", 2, 0, nullptr, set("SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 7999),
        QStringLiteral("Pedido Exportação Local informado não encontrado!"), Caixa::Advertencia},
       {"a triangular transfer with its local export order skips the document check",
@@ -158,7 +159,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        {},
        Caixa::Nenhuma,
        [&] { EXPECT_EQ(Campo("Descrição Tipo Recepção")->AsString(), QStringLiteral("Exportação")); }},
-      // 12
+      // The document: invoice or shipping list.
       {"an invoice without its number", 3, 0, nullptr, set("TIPO_DOCUMENTO", QStringLiteral("N")), informeDocumento, Caixa::Erro},
       {"a closed entry invoice", 3, 0, nullptr, nota(1002, 3001),
        QStringLiteral("Documento Inválido! Nota Entrada informada já está Fechada! Verifique!"), Caixa::Aviso},
@@ -183,7 +184,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        set("NUMERO_ROMANEIO", QStringLiteral("5002")),
        {},
        Caixa::Nenhuma},
-      // 13
+      // A stock return and the release of its lots.
       {"a stock return whose lot waits for its production order", 1, 0, nullptr, nota(1002, 12005),
        QStringLiteral("Operação não permitida! É necessário primeiro encerrar a OP 55 Por favor, verifique!"),
        Caixa::Advertencia},
@@ -197,7 +198,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        nota(1002, 12007),
        {},
        Caixa::Nenhuma},
-      // 14
+      // The truck weighing of the plate.
       {"the plate asked for and no weighing", 0, 0, [&] { Parametros(QStringLiteral("SOLICITA_PLACA_RECEPCAO = 1")); },
        set("PLACA_VEICULO", QStringLiteral("ABC1234")), placaPesagem, Caixa::Aviso,
        [&] { EXPECT_TRUE(Campo("PLACA_VEICULO")->IsNull()) << "the plate is cleared"; }},
@@ -226,7 +227,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        set("OBSERVACAO", QStringLiteral("x")),
        {},
        Caixa::Nenhuma},
-      // 15
+      // The carrier.
       {"the carrier required and missing", 0, 0, [&] { Parametros(QStringLiteral("OBRIG_INF_TRANSP_RECEPCAO = 1")); }, nullptr,
        QStringLiteral("ATENÇÃO. É Obrigatório informar a Transportadora. Por favor verifique."), Caixa::Aviso},
       {"a carrier without a name", 0, 0, [&] { Parametros(QStringLiteral("OBRIG_INF_TRANSP_RECEPCAO = 1")); },
@@ -239,7 +240,8 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        set("SEQUENCIAL_TRANSPORTADORA", 1),
        {},
        Caixa::Nenhuma},
-      // 16: checked when a header takes its document, not on every later save.
+      // A transfer's document and its expected boxes: checked when a header takes
+      // its document, not on every later save.
       {"a new transfer on a shipping list that is all in", 0, 0,
        [&] { Parametros(QStringLiteral("VALIDA_DOC_REC_TRANSF_PRODUTO = 1")); }, set("NUMERO_ROMANEIO", QStringLiteral("5003")),
        semConsistencia, Caixa::Aviso},
@@ -276,7 +278,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
          lista->VERSAO_CONTROLE_ESTOQUE = 1;
        },
        nota(1005, 12099), semConsistencia, Caixa::Aviso},
-      // 17
+      // Entity, carrier and farmer registered and active.
       {"an inactive entity", 0, 0, nullptr, set("Código Entidade", 1004),
        QStringLiteral("Atenção! Essa Entidade encontra-se inativada no Sistema. ") + cadastro, Caixa::Erro},
       {"an unknown entity", 0, 0, nullptr, set("Código Entidade", 9999),
@@ -296,7 +298,7 @@ TEST_F(HeaderValidationTest, EveryRuleInItsOrder) {
        todos({set("CODIGO_PECUARISTA", 1007), set("SEQUENCIAL_TRANSPORTADORA", 1)}),
        {},
        Caixa::Nenhuma},
-      // 19
+      // A transfer's invoice among the entity's expected boxes.
       {"a transfer's invoice not among the entity's expected boxes", 0, 0, nullptr, nota(1005, 12099), notaNaoLocalizada,
        Caixa::Aviso},
       {"a transfer's invoice among another entity's expected boxes", 0, 0, nullptr, nota(1002, 12003), notaNaoLocalizada,
