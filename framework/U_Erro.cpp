@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
+#include "datamodule/DataModule.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
-#include "host/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <memory>
 
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Workstation.h"

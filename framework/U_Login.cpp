@@ -1,10 +1,7 @@
 #include "framework/U_Login.h"
 
-#include <QMetaProperty>
-
+#include "datamodule/DataModule.h"
 #include "framework/U_KESTO.h"
-#include "host/DataModule.h"
-#include "host/Library.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
@@ -39,23 +36,16 @@ TF_Login::TF_Login(QObject* owner) : TCF_Login(owner) {
 
 TF_Login::~TF_Login() { Edit2->Clear(); }
 
-void TF_Login::SetLoginConectou(bool conectou) {
-  if (!F_Recepcao_Produto) return;
-  // Writing an undeclared name would only add a dynamic property the form
-  // never reads, and the login would silently not count.
-  const QMetaObject* meta = F_Recepcao_Produto->metaObject();
-  const int index = meta->indexOfProperty("vLoginConectou");
-  const QMetaProperty property = index >= 0 ? meta->property(index) : QMetaProperty();
-  if (index < 0 || property.metaType() != QMetaType::fromType<bool>() ||
-      !property.write(F_Recepcao_Produto, conectou))
-    throw Exception(QStringLiteral("O formulário %1 não declara a propriedade vLoginConectou (bool, gravável): "
-                                   "a confirmação do login não pode ser informada a ele.")
-                        .arg(F_Recepcao_Produto->ClassName()));
+TAvisoLogin& AvisoLogin() {
+  static TAvisoLogin aviso;
+  return aviso;
 }
+
+void TF_Login::Informa(bool conectou) { emit AvisoLogin().Informado(this, conectou); }
 
 void TF_Login::FormShow(TObject*) {
   MrResult = 0;
-  SetLoginConectou(false);
+  Informa(false);
 }
 
 void TF_Login::FormActivate(TObject*) {
@@ -108,7 +98,7 @@ void TF_Login::B_OkClick(TObject*) {
     MrResult = mrYes;
     conectou = true;
     current_user = Edit1->Text();
-    SetLoginConectou(true);
+    Informa(true);
     TQuery q;
     q.DatabaseName = kDataBaseName;
     q.SQL.Add(QStringLiteral("SELECT USER_ID FROM ALL_USERS WHERE USERNAME = :USERNAME"));
@@ -119,10 +109,10 @@ void TF_Login::B_OkClick(TObject*) {
     SetModalResult(mrOk);
     return;
   }
-  SetLoginConectou(false);
   MrResult = mrNo;
   conectou = false;
   current_user.clear();
+  Informa(false);
   MessageDlg(QStringLiteral("Senha e usuário não combinam !"), TMsgDlgType::mtError, mbOK);
   FocusControl(Edit2);
 }
@@ -130,6 +120,6 @@ void TF_Login::B_OkClick(TObject*) {
 void TF_Login::B_CancelClick(TObject*) {
   MrResult = mrCancel;
   Database_Login->Close();
-  SetLoginConectou(false);
+  Informa(false);
   Close();
 }

@@ -3,7 +3,8 @@
 // password again before a sensitive step, and proves it by opening a second
 // connection with that user name and password. Callers disable the user-name
 // box so that only the connected user can be confirmed, show the dialog
-// modally and read MrResult (or the reception list form's vLoginConectou).
+// modally and read MrResult; a form that keeps the outcome for later (the
+// reception list) follows AvisoLogin() instead.
 //
 // The password is used for that connection only: it is neither logged, shown
 // nor kept; the box is emptied after every try and when the dialog closes,
@@ -38,24 +39,24 @@ class TF_Login : public TCF_Login {
   void B_OkClick(TObject* Sender);
   void B_CancelClick(TObject* Sender);
 
-  // Writes the outcome into the reception list form's flag when that form
-  // exists (F_Recepcao_Produto, host/Library.h). The form must declare, in its
-  // class:
-  //
-  //   class TF_Recepcao_Produto : public ... {
-  //     Q_OBJECT
-  //     Q_PROPERTY(bool vLoginConectou MEMBER vLoginConectou)
-  //    public:
-  //     bool vLoginConectou = false;
-  //   };
-  //
-  // A form without a writable bool property of that name raises an Exception
-  // naming the form's class (already when the dialog shows), so a missing
-  // declaration can never pass as a login that did not count.
-  static void SetLoginConectou(bool conectou);
-
  private:
   // Connects Database_Login as Edit1's user with Edit2's password; false on
   // any failure (the reason is not shown: every failure reads the same).
   bool ConectaSegundaConexao();
+  // Tells AvisoLogin()'s listeners the outcome as it stands.
+  void Informa(bool conectou);
 };
+
+// Every login dialog's outcome, for the forms that keep it: the dialog names
+// none of them, they connect here. Informado comes with false when a dialog
+// shows (an earlier confirmation does not count for a new showing) and after a
+// refusal or a cancel, and with true once the password is proved (current_user
+// is then the confirmed user). The dialog's owner says who asked for it.
+class TAvisoLogin : public QObject {
+  Q_OBJECT
+ signals:
+  void Informado(TF_Login* login, bool conectou);
+};
+
+// The one announcer of the process.
+TAvisoLogin& AvisoLogin();

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <mutex>
 
+#include "datamodule/DataModule.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
-#include "host/DataModule.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 

@@ -5,22 +5,20 @@
 #include <cmath>
 #include <vector>
 
+#include "datamodule/DataModule.h"
 #include "framework/NumEdit.h"
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_Preview.h"
-#include "host/DataModule.h"
+#include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/Engine.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Threads.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
-#include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/U_Recepcao_Produto.h"
-
-TForm* F_Recepcao_Produto = nullptr;
 
 namespace library {
 
@@ -36,11 +34,6 @@ const std::vector<UnitInitialization>& Units() {
       {"U_Recepcao_Produto", &InicializaU_Recepcao_Produto, &FinalizaU_Recepcao_Produto},
   };
   return units;
-}
-
-ReceptionFormFactory& ReceptionFactory() {
-  static ReceptionFormFactory factory;
-  return factory;
 }
 
 // Clears the reference first, then frees the object.
@@ -194,12 +187,6 @@ void Unload() {
     if (it->finalize) it->finalize();
 }
 
-void SetReceptionFormFactory(ReceptionFormFactory factory) { ReceptionFactory() = std::move(factory); }
-
-const char* ReceptionNotAvailableText() {
-  return "A recepção de produtos (TF_Recepcao_Produto) ainda não faz parte desta versão da biblioteca.";
-}
-
 bool ClockDiffersTooMuch(double serverTime, double workstationTime) {
   const long long threeHours = 3LL * 3600 * 1000;
   const long long diff = MilliSecondsOf(serverTime) - MilliSecondsOf(workstationTime);
@@ -208,8 +195,10 @@ bool ClockDiffersTooMuch(double serverTime, double workstationTime) {
 
 void ExRecepcaoProduto(bool modal) {
   if (!loaded) throw Exception(QStringLiteral("A biblioteca não está carregada."));
-  const ReceptionFormFactory& factory = ReceptionFactory();
-  if (!factory) throw Exception(QString::fromUtf8(ReceptionNotAvailableText()));
+  const FabricaListaRecepcao& factory = FabricaListaRecepcaoDefinida();
+  if (!factory)
+    throw Exception(QStringLiteral("Nenhum formulário de recepção de produtos (TF_Recepcao_Produto) está instalado "
+                                   "na biblioteca."));
 
   TForm* form = factory(&Application());
   F_Recepcao_Produto = form;

@@ -6,12 +6,6 @@
 // Load() runs by itself when the host loads the shared plug-in; programs that
 // link the library's code directly (tests) call it themselves.
 
-#include <cstdint>
-#include <functional>
-
-class QObject;
-class TForm;
-
 namespace library {
 
 // Load-time work, in order: the units' initialisations, then the shared forms
@@ -37,17 +31,12 @@ void LibExit();
 // the library's application object still owns (a reception list left open).
 void Unload();
 
-// Opens the reception list: modal after checking the server clock against the
-// workstation's, or not modal without the check.
+// Opens the reception list (the form the reception unit installed, see
+// reception/U_Recepcao_Produto.h), owned by the application object and known
+// as F_Recepcao_Produto while it exists: modal after checking the server clock
+// against the workstation's, or not modal without the check. Without an
+// installed form (a test took it out) the call refuses and opens nothing.
 void ExRecepcaoProduto(bool modal);
-
-// The reception list form. Until it is part of the library, the entry point
-// refuses with a message saying so; tests supply a form class here.
-using ReceptionFormFactory = std::function<TForm*(QObject* owner)>;
-void SetReceptionFormFactory(ReceptionFormFactory factory);
-
-// The text the entry point raises while the reception list is not built in.
-const char* ReceptionNotAvailableText();
 
 // The clock check: true when server and workstation times are more than three
 // hours (0.125 day) apart; exactly 0.125 day passes. Compared on whole
@@ -65,6 +54,3 @@ struct UnitInitialization {
 
 }  // namespace library
 
-// The reception list form while it exists (the login confirmation writes
-// through it); cleared when the modal entry point frees the form.
-extern TForm* F_Recepcao_Produto;

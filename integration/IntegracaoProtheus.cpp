@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <array>
 
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Dialogs.h"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "integration/IntegracaoProtheus.h"
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,5 @@
 #include "reception/C_Recepcao_Produto_Detalhe_Item.h"
 
-#include "host/Library.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/U_Recepcao_Produto.h"
 

@@ -7,7 +7,6 @@
 #include "framework/U_KESTO.h"
 #include "framework/U_Login.h"
 #include "framework/U_Mensagem_Expedicao.h"
-#include "host/Library.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -308,20 +307,46 @@ void Habilita(std::initializer_list<QWidget*> controles, bool on) {
     if (TControl* c = TControl::Of(w)) c->SetEnabled(on);
 }
 
+FabricaListaRecepcao& FabricaGuardada() {
+  static FabricaListaRecepcao fabrica;
+  return fabrica;
+}
+
+// Whether the login dialog was asked for by `lista` or by a form it owns.
+bool PedidoPela(const TF_Login& login, const QObject* lista) {
+  for (const QObject* dono = login.Owner(); dono;) {
+    if (dono == lista) return true;
+    const auto* form = qobject_cast<const TForm*>(dono);
+    dono = form ? form->Owner() : dono->parent();
+  }
+  return false;
+}
+
 }  // namespace recepcao_produto
 
 using namespace recepcao_produto;
 
+TForm* F_Recepcao_Produto = nullptr;
+
+void DefineFabricaListaRecepcao(FabricaListaRecepcao fabrica) { FabricaGuardada() = std::move(fabrica); }
+
+const FabricaListaRecepcao& FabricaListaRecepcaoDefinida() { return FabricaGuardada(); }
+
 void InicializaU_Recepcao_Produto() {
-  library::SetReceptionFormFactory([](QObject* owner) -> TForm* { return TForm::Create<TF_Recepcao_Produto>(owner); });
+  DefineFabricaListaRecepcao([](QObject* owner) -> TForm* { return TForm::Create<TF_Recepcao_Produto>(owner); });
 }
 
-void FinalizaU_Recepcao_Produto() { library::SetReceptionFormFactory(nullptr); }
+void FinalizaU_Recepcao_Produto() { DefineFabricaListaRecepcao(nullptr); }
 
 // ---------------------------------------------------------------- creation
 
 TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto"));
+  // Only the logins this list's own work asked for count: a second list open
+  // beside it keeps its own.
+  connect(&AvisoLogin(), &TAvisoLogin::Informado, this, [this](TF_Login* login, bool conectou) {
+    if (PedidoPela(*login, this)) vLoginConectou = conectou;
+  });
 
   // Criteria.
   lblEmpresa = new TLabel(pnlFiltro, QStringLiteral("lblEmpresa"), QStringLiteral("Empresa"));

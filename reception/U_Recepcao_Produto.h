@@ -12,6 +12,7 @@
 // are fields of their own.
 
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "platform/print/Report.h"
@@ -23,7 +24,6 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque;
 
 class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   Q_OBJECT
-  Q_PROPERTY(bool vLoginConectou MEMBER vLoginConectou)
  public:
   explicit TF_Recepcao_Produto(QObject* owner);
   ~TF_Recepcao_Produto() override;
@@ -66,7 +66,9 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   int VERSAO_CONTROLE_ESTOQUE = 0;
   // Whether the header opened for editing was closed when it was opened.
   bool Encerrou = false;
-  // Set by the login confirmation.
+  // The outcome of the last login dialog this list or one of its forms asked
+  // for (AvisoLogin): a confirmed login serves every later switch to typed
+  // weights.
   bool vLoginConectou = false;
   // devolucao_saida_boletim = 1: returns go through the return bulletin.
   bool vDevolucaoSaidaBoletim = false;
@@ -174,3 +176,15 @@ QStringList SqlRelatorioItens();
 // Installs the list form as the reception entry point's form (and takes it out).
 void InicializaU_Recepcao_Produto();
 void FinalizaU_Recepcao_Produto();
+
+// What makes the form the reception entry point opens as the list, owned by
+// `owner`: TF_Recepcao_Produto from this unit's initialisation; a test may put
+// a form class of its own in its place. Without one the entry point refuses.
+using FabricaListaRecepcao = std::function<TForm*(QObject* owner)>;
+void DefineFabricaListaRecepcao(FabricaListaRecepcao fabrica);
+const FabricaListaRecepcao& FabricaListaRecepcaoDefinida();
+
+// The reception list the entry point opened, while it exists: the forms it
+// opens find their list here. The entry point sets it and clears it when the
+// form goes.
+extern TForm* F_Recepcao_Produto;

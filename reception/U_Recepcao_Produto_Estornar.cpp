@@ -6,7 +6,6 @@
 #include "framework/FormularioTemporario.h"
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "framework/U_KESTO.h"
-#include "host/Library.h"
 #include "platform/data/ControlsDisabled.h"
 #include "labels/U_PortaImpressao.h"
 #include "platform/rtl/Exceptions.h"

@@ -4,7 +4,6 @@
 
 #include "framework/U_KESTO.h"
 #include "framework/U_Mensagem_Expedicao.h"
-#include "host/Library.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/RecepcaoConsultas.h"

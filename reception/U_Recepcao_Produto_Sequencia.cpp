@@ -1,7 +1,6 @@
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 
 #include "framework/U_KESTO.h"
-#include "host/Library.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"

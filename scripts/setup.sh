@@ -7,7 +7,7 @@ QV_PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libsqlite3-dev libpq-dev postgresql libgmp-dev libcurl4-openssl-dev nlohmann-json3-dev libxlsxwriter-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev cups-daemon cups-client
-  poppler-utils unzip binutils fonts-dejavu-core
+  poppler-utils unzip binutils fonts-dejavu-core python3
 )
 
 qv_install_packages() {

@@ -1,14 +1,14 @@
 // The login confirmation against the engine: the typed password is proved by
-// a real second connection, a wrong one is refused with one message, the
-// reception list's flag follows the outcome, and nothing typed is kept or
-// written to the log.
+// a real second connection, a wrong one is refused with one message, a form
+// that keeps the outcome (as the reception list does) follows it, and nothing
+// typed is kept or written to the log.
 
 #include <gtest/gtest.h>
 
 #include <QMutex>
+#include <vector>
 
 #include "framework/U_Login.h"
-#include "host/Library.h"
 #include "tests/framework/FormsFixture.h"
 
 namespace {
@@ -17,22 +17,24 @@ using formstest::FormsDatabase;
 
 const QString kRefusal = QStringLiteral("Senha e usuário não combinam !");
 
-// The reception list form as the login sees it: a form with the flag.
+// A form that keeps the outcome, as the reception list does: it connects to
+// the announcer, the dialog knows nothing of it.
 class TF_RecepcaoAmostra : public TForm {
   Q_OBJECT
-  Q_PROPERTY(bool vLoginConectou MEMBER vLoginConectou)
  public:
-  using TForm::TForm;
+  explicit TF_RecepcaoAmostra(QObject* owner) : TForm(owner) {
+    connect(&AvisoLogin(), &TAvisoLogin::Informado, this, [this](TF_Login* login, bool conectou) {
+      vLoginConectou = conectou;
+      avisos.push_back({login, conectou, login->current_user});
+    });
+  }
+  struct Aviso {
+    TF_Login* login;
+    bool conectou;
+    QString usuario;
+  };
   bool vLoginConectou = false;
-};
-
-// The flag declared with the wrong type.
-class TF_RecepcaoTipoErrado : public TForm {
-  Q_OBJECT
-  Q_PROPERTY(int vLoginConectou MEMBER vLoginConectou)
- public:
-  using TForm::TForm;
-  int vLoginConectou = 0;
+  std::vector<Aviso> avisos;
 };
 
 // Everything the process logs while it lives.
@@ -72,12 +74,8 @@ class LoginTest : public ::testing::Test {
     base.db->Params().Add(QStringLiteral("USER NAME=") + base.erp.user);
     base.db->Params().Add(QStringLiteral("PASSWORD=") + base.erp.password);
     recepcao = TForm::Create<TF_RecepcaoAmostra>(nullptr);
-    F_Recepcao_Produto = recepcao;
   }
-  void TearDown() override {
-    F_Recepcao_Produto = nullptr;
-    recepcao->Free();
-  }
+  void TearDown() override { recepcao->Free(); }
 
   // Types a password and clicks "&OK", as the user does.
   static void TryPassword(TF_Login& f, const QString& password) {
@@ -211,36 +209,37 @@ TEST_F(LoginTest, ClosedOrCancelledCountsAsNoLogin) {
   f->Free();
 }
 
-// A reception form that forgot the flag, or declared it with another type, is
-// refused loudly and gets no stray dynamic property.
-TEST_F(LoginTest, AReceptionFormWithoutTheFlagIsRefusedLoudly) {
-  struct SemFlag : TForm {
-    using TForm::TForm;
+// Each showing, refusal and confirmation is announced with the dialog that
+// had it (its owner says who asked) and, once confirmed, the user; a listener
+// that is gone hears nothing and stops nothing.
+TEST_F(LoginTest, EveryOutcomeIsAnnouncedWithItsDialog) {
+  auto* ida = TForm::Create<TF_RecepcaoAmostra>(nullptr);
+  ida->Free();
+  auto* f = TForm::Create<TF_Login>(recepcao);
+  script.ExpectForm<TF_Login>([&](TF_Login& form) {
+    TryPassword(form, QStringLiteral("senha-errada"));
+    TryPassword(form, base.erp.password);
+  });
+  script.ExpectMessage(mrOk).Text(kRefusal);
+  f->ShowModal();
+  ASSERT_EQ(recepcao->avisos.size(), 3u);
+  const struct {
+    const char* what;
+    bool conectou;
+    QString usuario;
+  } esperados[] = {
+      {"shown", false, QString()},
+      {"refused", false, QString()},
+      {"confirmed", true, base.erp.user},
   };
-  auto* semFlag = TForm::Create<SemFlag>(nullptr);
-  auto* outroTipo = TForm::Create<TF_RecepcaoTipoErrado>(nullptr);
-  for (TForm* alvo : {static_cast<TForm*>(semFlag), static_cast<TForm*>(outroTipo)}) {
-    F_Recepcao_Produto = alvo;
-    try {
-      TF_Login::SetLoginConectou(true);
-      ADD_FAILURE() << "no error for " << alvo->ClassName().toStdString();
-    } catch (const Exception& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("vLoginConectou"))) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains(alvo->ClassName())) << e.Message().toStdString();
-    }
-    EXPECT_TRUE(alvo->dynamicPropertyNames().isEmpty());
+  for (std::size_t i = 0; i < std::size(esperados); ++i) {
+    SCOPED_TRACE(esperados[i].what);
+    EXPECT_EQ(recepcao->avisos[i].login, f);
+    EXPECT_EQ(recepcao->avisos[i].conectou, esperados[i].conectou);
+    EXPECT_EQ(recepcao->avisos[i].usuario, esperados[i].usuario);
   }
-  EXPECT_EQ(outroTipo->vLoginConectou, 0);
-
-  // Through the dialog: showing it fails, before anything can be typed.
-  F_Recepcao_Produto = semFlag;
-  auto* f = TForm::Create<TF_Login>(nullptr);
-  EXPECT_THROW(f->ShowModal(), Exception);
-  EXPECT_FALSE(f->isVisible());
+  EXPECT_EQ(recepcao->avisos.back().login->Owner(), recepcao);
   f->Free();
-  F_Recepcao_Produto = recepcao;
-  semFlag->Free();
-  outroTipo->Free();
 }
 
 }  // namespace

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "host/Library.h"
 #include "platform/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Paths.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "support/ErpTestDatabase.h"
 
 class HostBridgeTest : public ::testing::Test {
@@ -19,7 +20,7 @@ class HostBridgeTest : public ::testing::Test {
   }
   void TearDown() override {
     library::LibExit();
-    library::SetReceptionFormFactory(nullptr);
+    DefineFabricaListaRecepcao(nullptr);
     LibrarySettings::Unset(QString::fromLatin1(engine::kRolePasswordSetting));
     Clock::Reset();
   }

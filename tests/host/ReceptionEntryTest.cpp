@@ -26,7 +26,7 @@ class ReceptionEntryTest : public HostBridgeTest {
   void SetUp() override {
     HostBridgeTest::SetUp();
     Sync();
-    library::SetReceptionFormFactory([this](QObject* owner) {
+    DefineFabricaListaRecepcao([this](QObject* owner) {
       TF_RecepcaoTeste* form = TForm::Create<TF_RecepcaoTeste>(owner);
       created = form;
       owners << owner;
@@ -101,7 +101,7 @@ TEST_F(ReceptionEntryTest, AFailingServerTimeEndsTheCallAndFreesTheForm) {
 }
 
 TEST_F(ReceptionEntryTest, WithoutTheReceptionFormTheEntryPointSaysSo) {
-  library::SetReceptionFormFactory(nullptr);
+  DefineFabricaListaRecepcao(nullptr);
   for (bool modal : {true, false}) {
     try {
       library::ExRecepcaoProduto(modal);

@@ -10,12 +10,13 @@
 #include <mutex>
 
 #include "LabelsFixture.h"
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "host/Library.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "platform/engine/Engine.h"
 #include "platform/rtl/Paths.h"
 #include "platform/ui/ExtCtrls.h"
+#include "reception/U_Recepcao_Produto.h"
 #include "support/PortCapture.h"
 #include "support/test_support.h"
 #include "ui/UiTestSupport.h"
@@ -342,7 +343,7 @@ TEST(LabelJob, LibExitReturnsOnceTheJobsEndedAlsoOneWaitingOnAMessage) {
   }
   ASSERT_TRUE(lpt.WaitForLines(1));
   EXPECT_EQ(Strip(lpt.Lines()), QList<QByteArray>{"A1"});
-  library::SetReceptionFormFactory(nullptr);
+  DefineFabricaListaRecepcao(nullptr);
   TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
   LibrarySettings::Unset(QString::fromLatin1(engine::kRolePasswordSetting));
 }

@@ -253,6 +253,36 @@ TEST_F(DetalheModosTest, TypedWeightsAskTheLoginOnceAndRefuseWithoutTheRight) {
   Cabecalho().Cancel();
 }
 
+// Two lists open side by side (the modeless entry point called twice): the
+// login the first list's detail form asked for counts for that list, and the
+// second list, the one the entry point opened last, keeps its own.
+TEST_F(DetalheModosTest, ALoginCountsForTheListThatAskedWhileASecondListIsOpen) {
+  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
+  QPointer<TF_Recepcao_Produto> primeira = lista;
+  library::ExRecepcaoProduto(false);
+  struct Libera {
+    QPointer<TF_Recepcao_Produto> form;
+    ~Libera() {
+      if (form) form->Free();
+    }
+  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  ASSERT_TRUE(segunda.form);
+  ASSERT_NE(segunda.form.data(), primeira.data());
+  script->ExpectForm<TF_Login>([&](TF_Login& l) {
+    l.FocusControl(l.Edit2);
+    ui::TypeText(&l, erp.password);
+    ui::UserClick(l.SpeedButton2);
+  });
+  d.rgFormaEntrada->ChooseByUser(2);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_TRUE(script->Messages().isEmpty()) << "no refusal of a confirmed login";
+  EXPECT_TRUE(primeira->vLoginConectou);
+  EXPECT_FALSE(segunda.form->vLoginConectou);
+  EXPECT_TRUE(d.vLoginManual);
+  EXPECT_EQ(Campo("Forma Entrada")->AsString(), QStringLiteral("M"));
+  Cabecalho().Cancel();
+}
+
 // A serial reader on "COM5": the scale mode closes it (another program could
 // take the device now), the reader mode opens it again (the device is busy).
 TEST_F(DetalheModosTest, TheScaleModeClosesTheReaderAndTheReaderModeReopensIt) {

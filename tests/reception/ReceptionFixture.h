@@ -19,7 +19,7 @@
 #include <memory>
 #include <tuple>
 
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 #include "host/Library.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/ReportDocument.h"

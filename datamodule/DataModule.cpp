@@ -1,4 +1,4 @@
-#include "host/DataModule.h"
+#include "datamodule/DataModule.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

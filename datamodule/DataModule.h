@@ -2,6 +2,8 @@
 // TDataModule_Library: the library's data module. It holds the one database
 // component "Data_Base" on which every query of the library runs, the
 // translation dispatcher the forms' texts follow, and the component localizer.
+// It is the bottom of the library's own code: every area reaches the database
+// through it; the library's load and release (host/Library.cpp) create and free it.
 //
 // Adopting the host's connection (DBSync) is no connect. Only when the library
 // connects "Data_Base" itself from its parameters does Database1AfterConnect

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# scripts/check-layers on small trees, one case each: a tree that keeps the
+# rules passes; each broken rule fails (exit 1) naming the file, the line and
+# the rule.
+set -u
+script=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# A tree of a few layers that keeps the rules, plus `file` holding `line` as its
+# second line; the script's exit must be `status` and its output hold `text`.
+check_case() {
+  local name=$1 file=$2 line=$3 status=$4 text=$5
+  local tree="$work/$name"
+  mkdir -p "$tree/platform/rtl" "$tree/erpdb" "$tree/framework" "$tree/host"
+  echo '#pragma once' >"$tree/platform/rtl/Base.h"
+  echo '#pragma once' >"$tree/erpdb/Schema.h"
+  echo '#pragma once' >"$tree/host/Library.h"
+  echo '#pragma once' >"$tree/framework/Form.h"
+  printf '#include "framework/Form.h"\n#include "platform/rtl/Base.h"\n#include <QString>\n' >"$tree/framework/Form.cpp"
+  if [ -n "$file" ]; then
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '// one include\n%s\n' "$line" >"$tree/$file"
+  fi
+  local out got
+  out=$("$script" "$tree" 2>&1)
+  got=$?
+  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL $name: exit $got (expected $status, output holding '$text'):"
+    echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+check_case keeps_the_rules "" "" 0 ""
+check_case framework_uses_the_top framework/Login.cpp '#include "host/Library.h"' 1 \
+  'framework/Login.cpp:2: "host/Library.h" is in host/: framework/ may include only its own files and platform/, datamodule/'
+check_case console_uses_erpdb platform/engine/console/main.cpp '#include "erpdb/Schema.h"' 0 ""
+check_case platform_uses_erpdb platform/rtl/Uses.cpp '#include "erpdb/Schema.h"' 1 'platform/rtl/Uses.cpp:2: "erpdb/Schema.h" is in erpdb/'
+check_case tree_file_in_angle_brackets framework/Grid.cpp '#include <platform/rtl/Base.h>' 1 \
+  'framework/Grid.cpp:2: <platform/rtl/Base.h> is a file of the tree'
+check_case folder_without_a_layer tools/Tool.cpp '#include "platform/rtl/Base.h"' 1 'the folder tools/ has no layer'
+
+[ "$failures" -eq 0 ]
