@@ -12,7 +12,7 @@
 //                        lookups, the document rule, show/close, palletizing,
 //                        keys, entry modes, the product and box checks and
 //                        the weighing
-//   U_RecepcaoProdutoDetalheRetornoEstoque_Gravacao.cpp the recording of a
+//   retorno_estoque/Gravacao.cpp the recording of a
 //                        returned box: reader packets, "CodBar", the barcode
 //                        entry, the rows, labels and pallets
 
