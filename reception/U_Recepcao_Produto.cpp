@@ -28,7 +28,6 @@ constexpr TTipoOferecido kTiposOferecidos[] = {
     {"R", "Produto Rastreado"},        {"A", "Retorno de Armazenagem"},
 };
 
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 const QString kInformacao = QStringLiteral(".:: Informação ::.");
 
 // The headers of one company and type, in the states ticked and the period;
@@ -215,25 +214,6 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   });
 }
 
-void AbreConsulta(TQuery& q, const QStringList& sql, const TValoresConsulta& valores) {
-  q.SQL.Assign(sql);
-  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-  q.Open();
-}
-
-Variant ValorConsulta(const QStringList& sql, const TValoresConsulta& valores) {
-  TQuery q;
-  AbreConsulta(q, sql, valores);
-  return q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
-}
-
-void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores) {
-  TQuery q;
-  q.SQL.Assign(sql);
-  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-  q.ExecSQL();
-}
-
 // A query of the form, named, on "Data_Base".
 TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList& sql) {
   auto* q = new TQuery(dono);
@@ -241,41 +221,6 @@ TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList&
   q->SQL.Assign(sql);
   return q;
 }
-
-QStringList SqlEmpresasPermitidas() {
-  return {
-      QStringLiteral("SELECT CODIGO_EMPRESA,"),
-      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-  };
-}
-
-void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida) {
-  QStringList empresas;
-  int indice = -1;
-  const int nome = q.FieldByName(QStringLiteral("EMPRESA"))->Index();
-  const int codigo = q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index();
-  for (int row = 0; row < q.RecordCount(); ++row) {
-    empresas << q.DisplayTextAt(row, nome);
-    if (!escolhida.IsClear() && q.ValueAt(row, codigo).AsDouble() == escolhida.AsDouble()) indice = row;
-  }
-  caixa.SetItems(empresas);
-  caixa.SetItemIndex(indice);
-}
-
-Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa) {
-  const int i = caixa.ItemIndex();
-  if (i < 0 || !q.Active() || i >= q.RecordCount()) return Variant::Null();
-  return q.ValueAt(i, q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
-}
-
-void MensagemErro(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtError, mbOK); }
-void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarning, mbOK); }
-void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
-bool Confirma(const QString& texto) { return MessageDlg(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes; }
-void CaixaAdvertencia(const QString& texto) { Application().MessageBox(texto, kAdvertencia, MB_OK | MB_ICONWARNING); }
 
 // A refusal of the header validation: the message, then the silent abort.
 [[noreturn]] void RecusaErro(const QString& texto) {
