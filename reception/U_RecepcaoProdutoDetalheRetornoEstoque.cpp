@@ -33,18 +33,6 @@
 
 using namespace recepcao_produto;
 
-namespace {
-
-QString RetornoL1(const char* s) { return QString::fromUtf8(s); }
-
-TQuery* RetornoConsulta(QObject* owner, const char* name) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QLatin1String(name));
-  return q;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- weighing rules
 
 namespace retorno_estoque {
@@ -91,7 +79,7 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   MontaPesagem();
   MontaDispositivos();
 
-  qryBalanca = RetornoConsulta(this, "qryBalanca");
+  qryBalanca = NovaConsulta(this, "qryBalanca");
   qryBalanca->SQL.Add(QStringLiteral("SELECT I.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM,"));
   qryBalanca->SQL.Add(QStringLiteral("       P.PERMITE_ENDERECAR_CAMARA, P.PORTA_IMPRESSORA_1"));
   qryBalanca->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM I"));
@@ -99,14 +87,14 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA"));
   qryBalanca->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO"));
   qryBalanca->SQL.Add(QStringLiteral(" ORDER BY NVL(I.PADRAO, 0) DESC, I.ID_PARAMETRO_BALANCA_ITEM"));
-  Q_ParametrosProducao = RetornoConsulta(this, "Q_ParametrosProducao");
+  Q_ParametrosProducao = NovaConsulta(this, "Q_ParametrosProducao");
   Q_ParametrosProducao->SQL.Add(QStringLiteral("SELECT TARA_CARRETILHA, TARA_GANCHEIRA, MENSAGEM_AUTOMATICA, LAYOUT_GANCHEIRA"));
   Q_ParametrosProducao->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
   // The recording fills in its own statements.
-  Q_ParametoCodigoBarras = RetornoConsulta(this, "Q_ParametoCodigoBarras");
-  Q_LocalizaCaixa = RetornoConsulta(this, "Q_LocalizaCaixa");
-  Q_AddItemRecepcao = RetornoConsulta(this, "Q_AddItemRecepcao");
-  Q_InserirGancheira = RetornoConsulta(this, "Q_InserirGancheira");
+  Q_ParametoCodigoBarras = NovaConsulta(this, "Q_ParametoCodigoBarras");
+  Q_LocalizaCaixa = NovaConsulta(this, "Q_LocalizaCaixa");
+  Q_AddItemRecepcao = NovaConsulta(this, "Q_AddItemRecepcao");
+  Q_InserirGancheira = NovaConsulta(this, "Q_InserirGancheira");
 
   OnKeyDown = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::FormKeyDown);
   OnDestroy = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::FormDestroy);
@@ -118,7 +106,7 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::~TF_RecepcaoProdutoDetalheRetornoEstoqu
 void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaCabecalho(TDataSource* cabecalho) {
   pnlCabecalho->SetHeight(150);
   auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top, int width = 150) {
-    auto* l = new TLabel(pai, QLatin1String(name), RetornoL1(caption));
+    auto* l = new TLabel(pai, QLatin1String(name), QString::fromUtf8(caption));
     l->SetBounds(left, top, width, 16);
     return l;
   };
@@ -126,7 +114,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaCabecalho(TDataSource* cabeca
     auto* e = new TDBEdit(pai, QLatin1String(name));
     e->SetBounds(left, top, width, 21);
     e->SetDataSource(cabecalho);
-    e->SetDataField(RetornoL1(field));
+    e->SetDataField(QString::fromUtf8(field));
     return e;
   };
   auto botao = [&](QWidget* pai, const char* name, int left, int top) {
@@ -138,7 +126,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaCabecalho(TDataSource* cabeca
     auto* t = new TDBText(pai, QLatin1String(name));
     t->SetBounds(left, top, width, 18);
     t->SetDataSource(cabecalho);
-    t->SetDataField(RetornoL1(field));
+    t->SetDataField(QString::fromUtf8(field));
     return t;
   };
   QWidget* c = pnlCabecalho;
@@ -212,7 +200,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaPesagem() {
   GroupBoxPesagem->SetAlign(TAlign::alTop);
   GroupBoxPesagem->SetHeight(118);
   auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top, int width = 90) {
-    auto* l = new TLabel(pai, QLatin1String(name), RetornoL1(caption));
+    auto* l = new TLabel(pai, QLatin1String(name), QString::fromUtf8(caption));
     l->SetBounds(left, top, width, 16);
     return l;
   };
@@ -313,7 +301,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaPesagem() {
   pnlPaletizar->SetVisible(false);
 
   // Products received so far.
-  Q_ItemRecepcaoProduto = RetornoConsulta(this, "Q_ItemRecepcaoProduto");
+  Q_ItemRecepcaoProduto = NovaConsulta(this, "Q_ItemRecepcaoProduto");
   DS_ItemRecepcaoProduto = new TDataSource(this);
   DS_ItemRecepcaoProduto->SetDataSet(Q_ItemRecepcaoProduto);
   gbProdutos = new TGroupBox(this, QStringLiteral("gbProdutos"), QStringLiteral(" Produtos "));
@@ -371,10 +359,6 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaDispositivos() {
 
 namespace {
 
-bool RetornoEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 // A typed number; Null for an empty text or one that is no number, so that a
 // lookup on it finds nothing instead of failing in the database.
 Variant RetornoNumero(const QString& texto) {
@@ -406,7 +390,7 @@ void RetornoPesquisa(TDataSet* cabecalho, TControl* edit, const QStringList& sql
   RetornoFoca(edit);
   const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
   if (v.IsNull()) return;
-  if (cabecalho && grava && !RetornoEditando(cabecalho)) cabecalho->Edit();
+  if (cabecalho && grava && !cabecalho->Editing()) cabecalho->Edit();
   if (grava) grava(v);
   if (edit && edit->OnExit) edit->OnExit(edit->Widget());
 }
@@ -829,7 +813,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::btnEntidadeClick(TObject*) {
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::edtEntidadeExit(TObject*) {
-  if (!RetornoEditando(MainTable)) return;
+  if (!MainTable || !MainTable->Editing()) return;
   const Variant codigo = RetornoNumero(CampoCabecalho("Código Entidade"));
   const Variant nome = codigo.IsNull() ? Variant::Null()
                                        : BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("NOME"),
@@ -886,7 +870,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
                                                       : QStringLiteral(", não localizado. O Documento deverá estar "
                                                                        "Cancelado.")));
   // 4
-  if (!RetornoEditando(MainTable)) return;
+  if (!MainTable || !MainTable->Editing()) return;
   const Variant serie = q.FieldByName(QStringLiteral("SERIE"))->Value();
   MainTable->FieldByName(QStringLiteral("SERIE_NOTA_SAIDA"))->SetValue(serie);
   MainTable->FieldByName(QStringLiteral("Série"))->SetValue(serie);
@@ -906,7 +890,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::btnAlmoxarifadoClick(TObject*) {
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::edtAlmoxarifadoExit(TObject*) {
-  if (!RetornoEditando(MainTable)) return;
+  if (!MainTable || !MainTable->Editing()) return;
   TField* codigo = MainTable->FieldByName(QStringLiteral("Código Almoxarifado"));
   TField* descricao = MainTable->FieldByName(QStringLiteral("Descrição Almoxarifado"));
   if (Trim(codigo->AsString()).isEmpty()) {

@@ -214,14 +214,6 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   });
 }
 
-// A query of the form, named, on "Data_Base".
-TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList& sql) {
-  auto* q = new TQuery(dono);
-  q->setObjectName(QLatin1String(nome));
-  q->SQL.Assign(sql);
-  return q;
-}
-
 // A refusal of the header validation: the message, then the silent abort.
 [[noreturn]] void RecusaErro(const QString& texto) {
   MensagemErro(texto);
@@ -367,9 +359,9 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 
   // Queries.
   Q_Empresa =
-      ConsultaDoFormulario(this, "Q_Empresa",
-                           SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
-  Q_Parametros = ConsultaDoFormulario(
+      NovaConsulta(this, "Q_Empresa",
+                   SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
+  Q_Parametros = NovaConsulta(
       this, "Q_Parametros",
       {
           QStringLiteral("SELECT SOLICITA_PLACA_RECEPCAO, PALLETIZA_AUTOMATICO_RECEPCAO, ID_PALLET_RECEPCAO_PRODUTO,"),
@@ -384,21 +376,21 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
           QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
       });
   Q_MascaraNota =
-      ConsultaDoFormulario(this, "Q_MascaraNota",
-                           {
-                               QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
-                               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                           });
+      NovaConsulta(this, "Q_MascaraNota",
+                   {
+                       QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
+                       QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                   });
 
-  Q_RelatorioCabecalho = ConsultaDoFormulario(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
-  Q_RelatorioItens = ConsultaDoFormulario(this, "Q_RelatorioItens", SqlRelatorioItens());
+  Q_RelatorioCabecalho = NovaConsulta(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
+  Q_RelatorioItens = NovaConsulta(this, "Q_RelatorioItens", SqlRelatorioItens());
   Q_VerificaJustificativa =
-      ConsultaDoFormulario(this, "Q_VerificaJustificativa",
-                           {
-                               QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
-                               QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-                               QStringLiteral("   AND JUSTIFICADO = 0"),
-                           });
+      NovaConsulta(this, "Q_VerificaJustificativa",
+                   {
+                       QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
+                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+                       QStringLiteral("   AND JUSTIFICADO = 0"),
+                   });
 
   // The header dataset.
   MainTable->SQL.Assign(kSqlLista);

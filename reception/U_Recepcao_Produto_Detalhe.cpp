@@ -9,18 +9,6 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 
-namespace {
-
-QString L1(const char* s) { return QString::fromUtf8(s); }
-
-TQuery* NovaConsulta(QObject* owner, const char* name) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QLatin1String(name));
-  return q;
-}
-
-}  // namespace
-
 TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_DetailGrid5(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Detalhe"));
   SetCaption(QStringLiteral("Detalhe Recepção Produto"));
@@ -131,7 +119,7 @@ void TF_Recepcao_Produto_Detalhe::FormDestroy(TObject*) {
 void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   pnlCabecalho->SetHeight(250);
   auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top) {
-    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
+    auto* l = new TLabel(pai, QLatin1String(name), QString::fromUtf8(caption));
     l->SetBounds(left, top, 150, 16);
     return l;
   };
@@ -139,7 +127,7 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
     auto* e = new TDBEdit(pai, QLatin1String(name));
     e->SetBounds(left, top, width, 21);
     e->SetDataSource(cabecalho);
-    e->SetDataField(L1(field));
+    e->SetDataField(QString::fromUtf8(field));
     return e;
   };
   auto botao = [&](QWidget* pai, const char* name, int left, int top) {
@@ -151,7 +139,7 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
     auto* t = new TDBText(pai, QLatin1String(name));
     t->SetBounds(left, top, width, 18);
     t->SetDataSource(cabecalho);
-    t->SetDataField(L1(field));
+    t->SetDataField(QString::fromUtf8(field));
     return t;
   };
   auto painel = [&](QWidget* pai, const char* name, int left, int top, int width, int height) {
@@ -392,7 +380,7 @@ void TF_Recepcao_Produto_Detalhe::MontaBarraLeitor() {
 void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   QWidget* g = GroupBoxPesagem;
   auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top, int width = 90) {
-    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
+    auto* l = new TLabel(pai, QLatin1String(name), QString::fromUtf8(caption));
     l->SetBounds(left, top, width, 16);
     return l;
   };

@@ -19,10 +19,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-bool ConsultaEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 Variant ConsultaEmpresa(TF_Recepcao_Produto_Detalhe& f) {
   return f.Lista() ? f.Lista()->EmpresaSelecionada() : Variant::Null();
 }
@@ -63,7 +59,7 @@ void ConsultaPesquisa(TF_Recepcao_Produto_Detalhe& f, TEdit* edit, const QString
   if (edit->CanFocus()) edit->SetFocus();
   const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
   if (v.IsNull()) return;
-  if (f.MainTable && !ConsultaEditando(f.MainTable)) f.MainTable->Edit();
+  if (f.MainTable && !f.MainTable->Editing()) f.MainTable->Edit();
   grava(v);
   if (edit->OnExit) edit->OnExit(edit);
 }
@@ -292,7 +288,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {
   TField* codigo = MainTable->FieldByName(QStringLiteral("Código Entidade"));
   const Variant nome = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("NOME"),
                                        QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
   if (!nome.IsNull() && !nome.AsString().isEmpty()) {
     const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
                                        QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
@@ -320,7 +316,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit5Exit(TObject*) {
   const Variant seq = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value();
   const Variant razao = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"),
                                         QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->SetValue(razao);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->SetValue(razao);
   if (razao.IsNull() || razao.AsString().isEmpty()) return;
   const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"),
                                      QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
@@ -333,7 +329,7 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {
   if (!MainTable) return;
   TField* codigo = MainTable->FieldByName(QStringLiteral("Código Almoxarifado"));
   TField* descricao = MainTable->FieldByName(QStringLiteral("Descrição Almoxarifado"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (codigo->IsNull() || codigo->AsString().isEmpty()) {
     if (editando) descricao->Clear();
     return;
@@ -408,7 +404,7 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
     const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
                                      QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
                                     {{QStringLiteral("CODIGO"), codigo->Value()}});
-    if (ConsultaEditando(MainTable)) descricao->SetValue(d);
+    if (MainTable && MainTable->Editing()) descricao->SetValue(d);
     if (d.IsNull()) {
       MostrarMensagemPadrao(QStringLiteral("Categoria não localizada!"), 25, false);
     } else if (CategoriaPorFaixaPeso(codigo->AsFloat())) {
@@ -422,7 +418,7 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
     }
   } else {
     produtoLivre(true);
-    if (ConsultaEditando(MainTable)) descricao->Clear();
+    if (MainTable && MainTable->Editing()) descricao->Clear();
   }
   if (edtTara->CanFocus()) edtTara->SetFocus();
 }
@@ -449,7 +445,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(TObject*) {
        QStringLiteral(" ORDER BY N.SITUACAO")},
       {{QStringLiteral("NUMERO"), numero->Value()},
        {QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}});
-  if (q.IsEmpty() || !ConsultaEditando(MainTable)) return;
+  if (q.IsEmpty() || !MainTable || !MainTable->Editing()) return;
   if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F") &&
       q.FieldByName(QStringLiteral("RECEPCAO_FISICA"))->AsString() == QLatin1String("O") &&
       q.FieldByName(QStringLiteral("POSSUI_RECEPCAO_FISICA"))->AsInteger() == 1) {
@@ -549,7 +545,7 @@ void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(TObject*) {
   edtPedidoVenda->SetReadOnly(!livre);
   edtPedidoVenda->SetColor(livre ? clWindow : clBtnFace);
   btnPedidoVenda->SetEnabled(livre);
-  if (!encerrou && !ckbPedidoVenda->Checked() && ConsultaEditando(MainTable) &&
+  if (!encerrou && !ckbPedidoVenda->Checked() && MainTable && MainTable->Editing() &&
       !MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->IsNull())
     MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->Clear();
 }
@@ -567,7 +563,7 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
                                     QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0"),
                                     QStringLiteral("   AND NVL(RO.SITUACAO, 'E') = 'A'")},
                                    {{QStringLiteral("SEQ"), seq}, {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
   if (razao.IsNull() && !texto.isEmpty()) CaixaAdvertencia(QStringLiteral("Pedido Venda não encontrado!"));
 }
 
@@ -587,7 +583,7 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
   if (!MainTable || !Lista() || Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) != 1) return;
   TField* placa = MainTable->FieldByName(QStringLiteral("PLACA_VEICULO"));
   TField* id = MainTable->FieldByName(QStringLiteral("ID_PESAGEM"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (id->AsFloat() <= 0) {
     if (editando) placa->Clear();
     return;
@@ -616,7 +612,7 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
   if (!MainTable) return;
   TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
   TField* procedencia = MainTable->FieldByName(QStringLiteral("PROCEDENCIA"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (id->AsFloat() == 0) {
     if (editando) {
       id->Clear();

@@ -20,14 +20,8 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString ItensTexto(const char* s) { return QString::fromUtf8(s); }
-
 TField* ItensCampo(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
   return f.MainTable->FieldByName(QString::fromUtf8(nome));
-}
-
-bool ItensEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
 }
 
 void ItensFoca(TControl* c) {
@@ -81,9 +75,9 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   };
   // 1
   if (tipo == QLatin1String("C") && f.ProdutoPesoPadraoAutomatico(valor)) {
-    MostrarMensagemPadrao(ItensTexto("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
-                                     "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
-                                     "Complementares do Produto"),
+    MostrarMensagemPadrao(QString::fromUtf8("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
+                                            "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
+                                            "Complementares do Produto"),
                           16, false);
     return ItensEntrada::Parou;
   }
@@ -96,8 +90,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(f, "ID_RECEPCAO_PRODUTO")->Value()},
          {QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (mapeado.IsNull()) {
-      MostrarMensagemPadrao(ItensTexto("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
-                                       "consultar os produtos válidos."),
+      MostrarMensagemPadrao(QString::fromUtf8("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
+                                              "consultar os produtos válidos."),
                             12, false);
       ItensFoca(f.edProduto);
       return ItensEntrada::Parou;
@@ -113,8 +107,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                   QStringLiteral(" ORDER BY SEQUENCIAL_PRODUTO")},
                  {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (q.IsEmpty()) {
-      MessageDlg(ItensTexto("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
-                            "Complementares no Cadastro do Produto!"),
+      MessageDlg(QString::fromUtf8("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
+                                   "Complementares no Cadastro do Produto!"),
                  TMsgDlgType::mtWarning, mbOK);
       zeraPesoTara();
       ItensFoca(f.edProduto);
@@ -134,7 +128,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     f.produto_utiliza_rfid = false;
     f.vUtilizaGancheira = false;
     f.vQuantidadePecaGancheira = 1;
-    MostrarMensagemPadrao(ItensTexto("Produto não encontrado!"), 24, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Produto não encontrado!"), 24, false);
     return ItensEntrada::Segue;
   }
   auto col = [&](const char* nome) { return produto.FieldByName(QString::fromUtf8(nome)); };
@@ -146,8 +140,8 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   f.produto_utiliza_rfid = col("FORMA_MOVIMENTACAO")->AsString() == QLatin1String("R");
   // 4.2
   if (f.produto_utiliza_rfid && !f.terminal_utiliza_rfid) {
-    MessageDlg(ItensTexto("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
-                          "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
+    MessageDlg(QString::fromUtf8("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
+                                 "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
                TMsgDlgType::mtWarning, mbOK);
     zeraPesoTara();
     ItensFoca(f.edProduto);
@@ -192,7 +186,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                        QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
                       {{QStringLiteral("CODIGO_MATERIAL"), col("CODIGO_MATERIAL")->Value()}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
-      MessageDlg(ItensTexto("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
+      MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
       if (f.edProduto->CanFocus())
         f.edProduto->SetFocus();
       else
@@ -331,7 +325,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
   } else if (documento == QLatin1String("P")) {
     TField* pedido = ItensCampo(*this, "SEQUENCIAL_PEDIDO_EXPORTACAO");
     if (pedido->IsNull()) {
-      MostrarMensagemPadrao(ItensTexto("Informe o Pedido Exportação antes!"), 22, false);
+      MostrarMensagemPadrao(QString::fromUtf8("Informe o Pedido Exportação antes!"), 22, false);
       ItensFoca(dbPedidoExportacao);
       return;
     }
@@ -393,13 +387,13 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
                {{QStringLiteral("CODIGO"), codigo->Value()}});
   // A code that names no farmer changes nothing: the header's validation refuses it.
   if (q.IsEmpty()) return;
-  if (ItensEditando(MainTable)) {
+  if (MainTable && MainTable->Editing()) {
     codigo->SetValue(q.FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->Value());
     ItensCampo(*this, "Nome Pecuarista")->SetValue(q.FieldByName(QStringLiteral("NOME"))->Value());
     ItensCampo(*this, "ID_PECUARISTA")->SetValue(q.FieldByName(QStringLiteral("ID_PECUARISTA"))->Value());
   }
   if (EntidadeAtiva(q.FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat()) == 0) {
-    MessageDlg(ItensTexto("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+    MessageDlg(QString::fromUtf8("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                TMsgDlgType::mtError, mbOK);
     Abort();
   }
@@ -412,7 +406,7 @@ void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
                  QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
                  QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE")},
                 1, 2, 3, {}, [this](const Variant& v) {
-                  if (!ItensEditando(MainTable)) MainTable->Edit();
+                  if (!MainTable->Editing()) MainTable->Edit();
                   ItensCampo(*this, "CODIGO_PECUARISTA")->SetValue(v);
                 });
 }
