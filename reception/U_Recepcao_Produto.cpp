@@ -969,7 +969,6 @@ bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_nu
 }
 
 bool TF_Recepcao_Produto::DocumentoNaConsistenciaEntrada() {
-  auto campo = [this](const char* nome) { return CampoCabecalho(nome); };
   return !ValorConsulta(
               {QStringLiteral("SELECT 1 FROM DUAL"),
                QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
