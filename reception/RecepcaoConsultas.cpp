@@ -4,9 +4,14 @@
 
 #include "reception/RecepcaoConsultas.h"
 
+#include <QScopeGuard>
+
 #include "platform/data/DBTables.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace recepcao_produto {
@@ -68,5 +73,36 @@ void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarn
 void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
 bool Confirma(const QString& texto) { return MessageDlg(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes; }
 void CaixaAdvertencia(const QString& texto) { Application().MessageBox(texto, kTituloAdvertencia, MB_OK | MB_ICONWARNING); }
+
+Variant NumeroDigitado(const QString& texto) {
+  double valor = 0;
+  if (!TryStrToFloat(Trim(texto), valor)) return Variant::Null();
+  return Variant(valor);
+}
+
+void RecusaComFoco(TControl* campo, const QString& texto) {
+  static bool devolvendoFoco = false;
+  MensagemErro(texto);
+  if (!devolvendoFoco && campo && campo->CanFocus()) {
+    devolvendoFoco = true;
+    const auto fim = qScopeGuard([] { devolvendoFoco = false; });
+    campo->SetFocus();
+  }
+  Abort();
+}
+
+void Foca(TControl* controle) {
+  if (controle && controle->CanFocus()) controle->SetFocus();
+}
+
+void PesquisaCampo(TDataSet* cabecalho, TControl* campo, const QStringList& sql, int resultado, int coluna, int operador,
+                   const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
+  Foca(campo);
+  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, coluna, operador, pgWordSearch, QString(), valores);
+  if (v.IsNull()) return;
+  if (cabecalho && grava && !cabecalho->Editing()) cabecalho->Edit();
+  if (grava) grava(v);
+  if (campo && campo->OnExit) campo->OnExit(campo->Widget());
+}
 
 }  // namespace recepcao_produto

@@ -24,26 +24,11 @@ TField* ItensCampo(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
   return f.MainTable->FieldByName(QString::fromUtf8(nome));
 }
 
-void ItensFoca(TControl* c) {
-  if (c->CanFocus()) c->SetFocus();
-}
-
 // F3 in an edit clicks its search button while the button is enabled.
 void ItensF3(Word& Key, TSpeedButton* botao) {
   if (Key != VK_F3 || !botao->Enabled()) return;
   Key = 0;
   botao->Click();
-}
-
-// A search in word-search style on the edit: a chosen value goes to `grava`,
-// then the edit's exit handler runs; a cancelled search changes nothing.
-void ItensPesquisa(TEdit* edit, const QStringList& sql, int resultado, int campo, int operador,
-                   const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
-  ItensFoca(edit);
-  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
-  if (v.IsNull()) return;
-  grava(v);
-  if (edit->OnExit) edit->OnExit(edit);
 }
 
 // The product row the entry reads, with its material's group and family.
@@ -93,7 +78,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
       MostrarMensagemPadrao(QString::fromUtf8("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
                                               "consultar os produtos válidos."),
                             12, false);
-      ItensFoca(f.edProduto);
+      Foca(f.edProduto);
       return ItensEntrada::Parou;
     }
   } else if (forma == QLatin1String("P")) {
@@ -111,7 +96,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                                    "Complementares no Cadastro do Produto!"),
                  TMsgDlgType::mtWarning, mbOK);
       zeraPesoTara();
-      ItensFoca(f.edProduto);
+      Foca(f.edProduto);
       return ItensEntrada::Parou;
     }
     f.edPeso->SetText(FloatToStr(q.FieldByName(QStringLiteral("PESO_LIQUIDO"))->AsFloat()));
@@ -144,7 +129,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                                  "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
                TMsgDlgType::mtWarning, mbOK);
     zeraPesoTara();
-    ItensFoca(f.edProduto);
+    Foca(f.edProduto);
     return ItensEntrada::Parou;
   }
   // 4.3: in standard weight the tare the product's standard gave stays.
@@ -190,7 +175,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
       if (f.edProduto->CanFocus())
         f.edProduto->SetFocus();
       else
-        ItensFoca(f.edtNumeroCaixa);
+        Foca(f.edtNumeroCaixa);
       for (TEdit* e : {f.edtNumeroCaixa, f.edProduto, f.edtTara, f.edPeso, f.edPecas}) e->SetText(QString());
       for (TLabel* l : {f.lblGrupo, f.lblFamilia}) l->SetCaption(QString());
       return ItensEntrada::Bloqueado;
@@ -291,11 +276,11 @@ void TF_Recepcao_Produto_Detalhe::B_ProdutoClick(TObject*) {
         << QStringLiteral("                               WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)");
     valores.push_back({QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->Value()});
   }
-  ItensPesquisa(edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
-  ItensPesquisa(edMaterial,
+  PesquisaCampo(nullptr, edMaterial,
                 {QStringLiteral("SELECT /*PRG #315*/ NOME \"Material\", CODIGO_MATERIAL \"Código\" FROM KESTO_MAT.MATERIAL")}, 2, 1,
                 1, {}, [this](const Variant& v) { edMaterial->SetText(v.AsString()); });
 }
@@ -304,7 +289,7 @@ void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
   if (!MainTable) return;
-  ItensFoca(edtNumeroCaixa);
+  Foca(edtNumeroCaixa);
   const QString documento = ItensCampo(*this, "TIPO_DOCUMENTO")->AsString();
   // A number typed as text that is no number names no document: nothing is listed.
   auto numeroDe = [](const QString& texto) {
@@ -317,7 +302,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
     const QString romaneio = Trim(ItensCampo(*this, "NUMERO_ROMANEIO")->AsString());
     if (romaneio.isEmpty()) {
       MostrarMensagemPadrao(QStringLiteral("Informe o Romaneio antes!"), 22, false);
-      ItensFoca(dbRomaneio);
+      Foca(dbRomaneio);
       return;
     }
     filtro << QStringLiteral("   AND C.SEQUENCIAL_ROMANEIO = :ROMANEIO");
@@ -326,7 +311,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
     TField* pedido = ItensCampo(*this, "SEQUENCIAL_PEDIDO_EXPORTACAO");
     if (pedido->IsNull()) {
       MostrarMensagemPadrao(QString::fromUtf8("Informe o Pedido Exportação antes!"), 22, false);
-      ItensFoca(dbPedidoExportacao);
+      Foca(dbPedidoExportacao);
       return;
     }
     filtro << QStringLiteral("   AND C.SEQUENCIAL_PEDIDO = :PEDIDO");
@@ -347,7 +332,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
       QStringLiteral(" WHERE C.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
   };
   sql << filtro;
-  ItensPesquisa(edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
@@ -401,7 +386,7 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
   if (!MainTable || !btnPecuarista->Enabled()) return;
-  ItensPesquisa(dbPecuarista,
+  PesquisaCampo(nullptr, dbPecuarista,
                 {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\""),
                  QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
                  QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE")},
