@@ -10,13 +10,6 @@
 
 namespace {
 
-std::unique_ptr<TQuery> ConsultaRFID(const QStringList& linhas) {
-  auto q = std::make_unique<TQuery>();
-  q->DatabaseName = QStringLiteral("Data_Base");
-  q->SQL.SetText(linhas.join(u'\n'));
-  return q;
-}
-
 struct ErroSocketRFID {
   int codigo;
   const char* texto;
@@ -75,7 +68,7 @@ bool ColunaVinculoTag(const QString& coluna) {
 
 // The id of the company's row of the tag; 0 when there is none.
 double IdTagRFID(const QString& tag, double codigoEmpresa) {
-  auto q = ConsultaRFID({QStringLiteral("SELECT ID_TAG_RFID FROM KESTO_PCP.TAG_RFID"),
+  auto q = NovaConsulta({QStringLiteral("SELECT ID_TAG_RFID FROM KESTO_PCP.TAG_RFID"),
                          QStringLiteral("WHERE RFID = :RFID AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
                          QStringLiteral("ORDER BY ID_TAG_RFID")});
   q->ParamByName(QStringLiteral("RFID")).SetAsString(tag);
@@ -89,7 +82,7 @@ double IdTagRFID(const QString& tag, double codigoEmpresa) {
 bool ConectarAntenaRFID(const QString& NomeEstacao, TClientSocket* Socket, double CodigoEmpresa,
                         std::uint8_t& ModeloLeitor, TReaderRFID& Reader, const QString& /*RestricaoEstoqueAbate*/) {
   if (NomeEstacao.isEmpty() || CodigoEmpresa == 0) return false;
-  auto q = ConsultaRFID({
+  auto q = NovaConsulta({
       QStringLiteral("SELECT A.ID_ANTENA_RFID, A.TIPO_COMUNICACAO, A.MODELO_LEITOR, A.CODIGO_ANTENA, A.TEMPO_LEITURA,"),
       QStringLiteral("       A.DELIMITADOR_RFID, A.TAMANHO_TAG, A.IP, A.PORTA"),
       QStringLiteral("FROM KESTO_PCP.PARAMETRO_BALANCA P"),
@@ -176,7 +169,7 @@ void TratarErroSocketRFID(int Codigo) {
 int ValidarTagRFID(const Variant& Tag) {
   const QString tag = Tag.IsClear() ? QString() : Tag.AsString();
   if (tag.isEmpty()) return 1;
-  auto q = ConsultaRFID({
+  auto q = NovaConsulta({
       QStringLiteral("SELECT T.ID_TAG_RFID, T.ID_REGISTRO_ABATE, T.ID_LOTE_ENTRADA,"),
       QStringLiteral("       (SELECT MAX(C.DESCRICAO)"),
       QStringLiteral("          FROM KESTO_PEC.HISTORICO_ABERTURA_CAMARA_ITEM HI"),
@@ -205,7 +198,7 @@ int ValidarTagRFID(const Variant& Tag) {
 
 QString BuscarCaixaTagRFID(const QString& Tag) {
   if (Tag.isEmpty()) return {};
-  auto q = ConsultaRFID({
+  auto q = NovaConsulta({
       QStringLiteral("SELECT L.NUMERO_CAIXA"),
       QStringLiteral("FROM KESTO_PCP.TAG_RFID T"),
       QStringLiteral("JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_LOTE_ENTRADA = T.ID_LOTE_ENTRADA"),
@@ -236,7 +229,7 @@ void VincularTagRFID(const QString& Tag, double CodigoEmpresa, double IdRegistro
   } else if (IdCarcacaPesagem != 0) {
     AtualizarTagRFID(QStringLiteral("id_carcaca_pesagem"), idTag, IdCarcacaPesagem, Banda);
   } else {
-    auto q = ConsultaRFID({QStringLiteral("UPDATE KESTO_PCP.TAG_RFID"),
+    auto q = NovaConsulta({QStringLiteral("UPDATE KESTO_PCP.TAG_RFID"),
                            QStringLiteral("   SET ID_REGISTRO_ABATE = NULL, BANDA = NULL,"),
                            QStringLiteral("       ID_CARCACA_PESAGEM = NULL, ID_LOTE_ENTRADA = NULL"),
                            QStringLiteral(" WHERE ID_TAG_RFID = :ID_TAG_RFID")});
@@ -257,7 +250,7 @@ void AtualizarTagRFID(const QString& Coluna, double IdTagRfid, double IdAlvo, do
                   QStringLiteral(" WHERE ID_TAG_RFID = :ID_TAG_RFID"),
                   QStringLiteral("   AND %1 IS NULL").arg(coluna)};
   if (Banda > 0) sql << QStringLiteral("   AND BANDA IS NULL");
-  auto q = ConsultaRFID(sql);
+  auto q = NovaConsulta(sql);
   if (Banda > 0)
     q->ParamByName(QStringLiteral("BANDA")).SetAsFloat(Banda);
   else
@@ -272,7 +265,7 @@ void AtualizarTagRFID(const QString& Coluna, double IdTagRfid, double IdAlvo, do
 
 void InserirTagRFID(const QString& Tag, double CodigoEmpresa) {
   const double id = ProximoValorSequence(QStringLiteral("kesto_pcp.sq_tag_rfid"));
-  auto q = ConsultaRFID({QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID"),
+  auto q = NovaConsulta({QStringLiteral("INSERT INTO KESTO_PCP.TAG_RFID"),
                          QStringLiteral("  (ID_TAG_RFID, CODIGO_EMPRESA, RFID, IDENTIFICACAO, USUARIO, DATA_OPERACAO)"),
                          QStringLiteral("VALUES"),
                          QStringLiteral("  (:ID_TAG_RFID, :CODIGO_EMPRESA, :RFID, :IDENTIFICACAO, USER, TRUNC(SYSDATE))")});

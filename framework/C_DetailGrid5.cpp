@@ -34,10 +34,6 @@ TPermissoes LePermissoes() {
 
 namespace {
 
-bool Editando(const TDataSet* ds) {
-  return ds && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert);
-}
-
 TDatabaseRef BancoDe(TQuery& q) {
   TDatabaseRef db = q.Database();
   if (!db) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(q.DatabaseName));
@@ -163,7 +159,7 @@ void TF_DetailGrid5::LePermissoesUsuario() {
 }
 
 void TF_DetailGrid5::CancelaPendente() {
-  if (Editando(MainTable)) MainTable->Cancel();
+  if (MainTable && MainTable->Editing()) MainTable->Cancel();
 }
 
 void TF_DetailGrid5::NovoRegistro(TQuery& MTable) { EditaRegistro(MTable, true); }
@@ -231,7 +227,7 @@ void TF_DetailGrid5::Grava() {
   Transacao(
       0,
       [this] {
-        if (Editando(MainTable)) MainTable->Post();
+        if (MainTable && MainTable->Editing()) MainTable->Post();
       },
       [this] { Altera(); });
 }
@@ -297,7 +293,7 @@ void TF_DetailGrid5::FormKeyPress(TObject*, QChar& Key) { EnterAsTab(Key, kEnter
 
 void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
   if (!MainTable || NO_Update) return;
-  if (Editando(MainTable)) ExecutaOnExit();
+  if (MainTable && MainTable->Editing()) ExecutaOnExit();
   if (!MainTable->CachedUpdates) return;
   if (!MainTable->UpdatesPending() && !DadosAlterados(MainTable)) return;
   switch (MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_1")), TMsgDlgType::mtConfirmation,

@@ -14,16 +14,6 @@
 
 namespace {
 
-// A query of its own on the named database, holding the given lines.
-std::unique_ptr<TQuery> NovaConsulta(const QStringList& lines, const QString& database = kDataBaseName) {
-  auto q = std::make_unique<TQuery>();
-  q->DatabaseName = database;
-  q->SQL.BeginUpdate();
-  for (const QString& line : lines) q->SQL.Add(line);
-  q->SQL.EndUpdate();
-  return q;
-}
-
 // The first column of the first row, or Null without rows.
 Variant PrimeiroValor(TQuery& q) {
   q.Open();
@@ -180,9 +170,9 @@ QString RetornaNomeEstacao() { return WorkstationName(); }
 
 void SetarDataUtilizacaoLayout(const QString& DatabaseName, double IdLayoutExp) {
   auto q = NovaConsulta({QStringLiteral("BEGIN"),
-                     QStringLiteral("  kesto_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp);"),
-                     QStringLiteral("END;")},
-                    DatabaseName);
+                         QStringLiteral("  kesto_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp);"),
+                         QStringLiteral("END;")});
+  q->DatabaseName = DatabaseName;
   q->ParamByName(QStringLiteral("id_layout_exp")).SetAsFloat(IdLayoutExp);
   q->ExecSQL();
 }
@@ -215,7 +205,7 @@ void GravaLogLeituraEtiqueta(const QString& Chave, const QString& CodBar, const 
 bool DadosAlterados(TDataSet* Query) {
   if (!Query || !Query->Active()) return false;
   const TDataSetState state = Query->State();
-  const bool editing = state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+  const bool editing = Query->Editing();
   if (!editing && Query->IsEmpty()) return false;
   for (int i = 0; i < Query->FieldCount(); ++i) {
     TField* f = Query->Fields(i);

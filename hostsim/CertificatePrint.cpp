@@ -161,7 +161,7 @@ void PrepareDocument(TF_CertificadoInspecao& form, engine::Session& session, con
 
 void OpenStandAloneQueries(TF_CertificadoInspecaoAvulsa& form, int company) {
   TQuery& items = *form.Q_Certificado_Avulsa;
-  if (items.State() == TDataSetState::dsEdit || items.State() == TDataSetState::dsInsert) items.Post();
+  if (items.Editing()) items.Post();
   items.Close();
   items.Open();
   OpenForCompany(*form.Q_Empresa, sql::Empresa(), company);

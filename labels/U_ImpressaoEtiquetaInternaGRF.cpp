@@ -38,13 +38,6 @@ const char* const kSqlGrfItem =
     "   AND A.ID_PACOTE_GRF IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 1)\n"
     " ORDER BY A.ID_PACOTE_GRF, A.ID_ARQUIVOS_GRF";
 
-TQuery* consultaGrf(QObject* owner, const char* name, const char* sql) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QString::fromLatin1(name));
-  q->SQL.SetText(QString::fromUtf8(sql));
-  return q;
-}
-
 TDataSource* fonteGrf(QObject* owner, const char* name, TDataSet* ds) {
   auto* s = new TDataSource(owner);
   s->setObjectName(QString::fromLatin1(name));
@@ -73,14 +66,14 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QObject* owner) :
 
   // Ticking must write nothing: the rows are cached and the tick is the
   // form's own.
-  Q_Grf = consultaGrf(this, "Q_Grf", kSqlGrf);
+  Q_Grf = NovaConsulta(this, "Q_Grf", {QString::fromUtf8(kSqlGrf)});
   Q_Grf->CachedUpdates = true;
   Q_Grf->AfterOpen = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true; };
   DS_Grf = fonteGrf(this, "DS_Grf", Q_Grf);
-  Q_Layout = consultaGrf(this, "Q_Layout", kSqlLayout);
+  Q_Layout = NovaConsulta(this, "Q_Layout", {QString::fromUtf8(kSqlLayout)});
   DS_Layout = fonteGrf(this, "DS_Layout", Q_Layout);
-  Q_ExpGRF = consultaGrf(this, "Q_ExpGRF", kSqlExpGrf);
-  Q_GrfItem = consultaGrf(this, "Q_GrfItem", kSqlGrfItem);
+  Q_ExpGRF = NovaConsulta(this, "Q_ExpGRF", {QString::fromUtf8(kSqlExpGrf)});
+  Q_GrfItem = NovaConsulta(this, "Q_GrfItem", {QString::fromUtf8(kSqlGrfItem)});
   Q_GrfItem->CachedUpdates = true;
   Q_GrfItem->AfterOpen = [](TDataSet& ds) {
     ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true;

@@ -90,13 +90,6 @@ const char* const kSqlParametrosEnderecamento =
     "IMP_ETIQUETA_MONTAGEM_PALLET\n"
     "  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA";
 
-TQuery* consultaForm(QObject* owner, const char* name, const QString& sql) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QString::fromLatin1(name));
-  q->SQL.SetText(sql);
-  return q;
-}
-
 // A label's number part as a whole number: digits only ("1,5", "12a" and
 // "-3" are not numbers). Empty when it is not one; nullopt too when it is
 // too long to be anybody's identifier.
@@ -185,7 +178,7 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(QObject* owner) : TF_Single_Form5
   b_consulta->SetVisible(false);
 
   sqlEnderecamentoPallet = QString::fromUtf8(kSqlEnderecamentoPallet);
-  Q_EnderecamentoPallet = consultaForm(this, "Q_EnderecamentoPallet", sqlEnderecamentoPallet);
+  Q_EnderecamentoPallet = NovaConsulta(this, "Q_EnderecamentoPallet", {sqlEnderecamentoPallet});
   Q_EnderecamentoPallet->CachedUpdates = true;
   UpdateEnderecamentoPallet = new TUpdateSQL(this);
   UpdateEnderecamentoPallet->setObjectName(QStringLiteral("UpdateEnderecamentoPallet"));
@@ -193,9 +186,9 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(QObject* owner) : TF_Single_Form5
   DS_EnderecamentoPallet = new TDataSource(this);
   DS_EnderecamentoPallet->setObjectName(QStringLiteral("DS_EnderecamentoPallet"));
   DS_EnderecamentoPallet->SetDataSet(Q_EnderecamentoPallet);
-  Q_BuscaPallet = consultaForm(this, "Q_BuscaPallet", QString::fromUtf8(kSqlBuscaPalletEndereco));
-  Q_Parametros = consultaForm(this, "Q_Parametros", QString::fromUtf8(kSqlParametrosEnderecamento));
-  Q_Endereco = consultaForm(this, "Q_Endereco", sqlEnderecoSugerido());
+  Q_BuscaPallet = NovaConsulta(this, "Q_BuscaPallet", {QString::fromUtf8(kSqlBuscaPalletEndereco)});
+  Q_Parametros = NovaConsulta(this, "Q_Parametros", {QString::fromUtf8(kSqlParametrosEnderecamento)});
+  Q_Endereco = NovaConsulta(this, "Q_Endereco", {sqlEnderecoSugerido()});
 
   grdEndPallet = new TDBGrid(this, QStringLiteral("grdEndPallet"));
   grdEndPallet->SetAlign(TAlign::alClient);

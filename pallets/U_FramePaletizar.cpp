@@ -36,13 +36,6 @@ const char* const kSqlBuscaPallet =
     "   AND (:RECEPCAO <> 1 OR PA.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)\n"
     "   AND (:DEVOLUCAO <> 1 OR PA.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO)";
 
-TQuery* consultaFrame(TFrame* frame, const char* name, const char* sql) {
-  auto* q = new TQuery(frame);
-  q->setObjectName(QString::fromLatin1(name));
-  q->SQL.SetText(QString::fromUtf8(sql));
-  return q;
-}
-
 // The product, the two switches and the reception and return lot that both
 // pallet queries are bound to.
 void vinculaPallets(TQuery& q, double sequencial, double recepcao, double devolucao, double idRecepcao, double idLote) {
@@ -60,21 +53,22 @@ Variant nuloAteZero(double v) { return v > 0 ? Variant(v) : Variant::Null(); }
 }  // namespace
 
 TF_FramePaletizar::TF_FramePaletizar(QWidget* parent, const QString& name) : TFrame(parent, name) {
-  Q_Pallet = consultaFrame(this, "Q_Pallet", kSqlPallet);
+  Q_Pallet = NovaConsulta(this, "Q_Pallet", {QString::fromUtf8(kSqlPallet)});
   Q_Pallet->AfterScroll = [this](TDataSet& d) { Q_PalletAfterScroll(d); };
   DS_Pallet = new TDataSource(this);
   DS_Pallet->setObjectName(QStringLiteral("DS_Pallet"));
   DS_Pallet->SetDataSet(Q_Pallet);
-  Q_BuscaPallet = consultaFrame(this, "Q_BuscaPallet", kSqlBuscaPallet);
-  Q_Parametros = consultaFrame(this, "Q_Parametros",
-                               "SELECT DESMONTAR_PALLET_LER_ETQ_EXP, CODIGO_EMPRESA FROM KESTO_PCP.PARAMETROS "
-                               "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  Q_LayoutPallet = consultaFrame(this, "Q_LayoutPallet",
-                                 "SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO FROM KESTO_PCP.PARAMETROS P, KESTO_VEN.LAYOUT_EXP L "
-                                 "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND L.ID_LAYOUT_EXP (+) = P.LAYOUT_PALLET_HOMOGENEO");
-  Q_Arquivos = consultaFrame(this, "Q_Arquivos",
-                             "SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO "
-                             "FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT");
+  Q_BuscaPallet = NovaConsulta(this, "Q_BuscaPallet", {QString::fromUtf8(kSqlBuscaPallet)});
+  Q_Parametros = NovaConsulta(this, "Q_Parametros",
+                              {QStringLiteral("SELECT DESMONTAR_PALLET_LER_ETQ_EXP, CODIGO_EMPRESA FROM KESTO_PCP.PARAMETROS "
+                                              "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+  Q_LayoutPallet = NovaConsulta(
+      this, "Q_LayoutPallet",
+      {QStringLiteral("SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO FROM KESTO_PCP.PARAMETROS P, KESTO_VEN.LAYOUT_EXP L "
+                      "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND L.ID_LAYOUT_EXP (+) = P.LAYOUT_PALLET_HOMOGENEO")});
+  Q_Arquivos = NovaConsulta(this, "Q_Arquivos",
+                            {QStringLiteral("SELECT /*PRG# 4902*/ ID_LAYOUT_EXP, DESCRICAO, PREFIXO, EXTENSAO, TIPO, ID_IDIOMA, ATIVO "
+                                            "FROM KESTO_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = :ID_LAYOUT")});
 
   pnlBottom = new TPanel(this, QStringLiteral("pnlBottom"));
   pnlBottom->SetHeight(34);

@@ -26,14 +26,6 @@ void EscreveSql(TQuery& q, const TextoSql& sql) {
   q.SQL.EndUpdate();
 }
 
-// A query of its own on "Data_Base" holding the statement, freed with it.
-std::unique_ptr<TQuery> ConsultaDoPasso(const TextoSql& sql) {
-  auto q = std::make_unique<TQuery>();
-  q->DatabaseName = QStringLiteral("Data_Base");
-  EscreveSql(*q, sql);
-  return q;
-}
-
 // The first answer of an edible check, or the refusal of a document without products.
 Variant PrimeiroComestivel(TQuery& q) {
   q.Open();
@@ -57,26 +49,26 @@ QString TipoDocumento(const TRadioGroup& escolha) {
 }
 
 double ComestivelPorPedido(const TextoSql& sql, const Variant& pedido) {
-  auto q = ConsultaDoPasso(sql);
+  auto q = NovaConsulta(sql.Linhas());
   q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(pedido.IsNull() ? 0 : pedido.AsInteger());
   return PrimeiroComestivel(*q).AsDouble();
 }
 
 int ComestivelListaChaves(const TextoSql& sql) {
-  auto q = ConsultaDoPasso(sql);
+  auto q = NovaConsulta(sql.Linhas());
   return PrimeiroComestivel(*q).AsInteger();
 }
 
 void MarcaLotesPorLinha(const TextoSql& sql, const Variant& pedido, const Variant& produto, const QString& tipo,
                         int numero) {
-  auto q = ConsultaDoPasso(sql);
+  auto q = NovaConsulta(sql.Linhas());
   q->ParamByName(QStringLiteral("SEQUENCIAL_PEDIDO")).SetAsInteger(pedido.IsNull() ? 0 : pedido.AsInteger());
   q->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsInteger(produto.IsNull() ? 0 : produto.AsInteger());
   MarcaLotes(*q, tipo, numero);
 }
 
 void MarcaLotesPorDocumento(const TextoSql& sql, const QString& tipo, int numero) {
-  auto q = ConsultaDoPasso(sql);
+  auto q = NovaConsulta(sql.Linhas());
   MarcaLotes(*q, tipo, numero);
 }
 
@@ -109,7 +101,7 @@ void InstalaRelatorio(TQuery& relatorio, const TextoSql& sql) {
 }
 
 QString RazaoSocialEmpresa3() {
-  auto q = ConsultaDoPasso(kRazaoSocialEmpresa3);
+  auto q = NovaConsulta(kRazaoSocialEmpresa3.Linhas());
   q->Open();
   return q->FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString();
 }
@@ -118,7 +110,7 @@ TDateTime DataFaturamento(const Variant& codigoEmpresa) {
   // The date goes on an official document: a date the server cannot give
   // falls back to the workstation's day rather than to the epoch.
   try {
-    auto q = ConsultaDoPasso(kDataFaturamento);
+    auto q = NovaConsulta(kDataFaturamento.Linhas());
     q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsInteger(codigoEmpresa.AsInteger());
     q->Open();
     if (q->IsEmpty()) {

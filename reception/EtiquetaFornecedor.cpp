@@ -8,8 +8,6 @@ namespace etiqueta_fornecedor {
 
 namespace {
 
-QString TextoEtqFornecedor(const char* s) { return QString::fromUtf8(s); }
-
 const TCampoLayout* CampoDoLayout(const TLayout& layout, const char* nome) {
   for (const TCampoLayout& c : layout)
     if (c.campo.trimmed() == QLatin1String(nome)) return &c;
@@ -23,8 +21,8 @@ bool TipoLido(const TCampoLayout& c) { return c.tipo == QLatin1String("C") || c.
 bool CortaCampo(const TCampoLayout& c, const QString& codigoBarras, QString& texto, QString& erro) {
   const qint64 fim = qint64(c.posicao) - 1 + qint64(c.tamanho);
   if (c.posicao < 1 || c.tamanho < 1 || fim > codigoBarras.size()) {
-    erro = TextoEtqFornecedor("O campo %1 (posição %2, tamanho %3) do layout da etiqueta do fornecedor está fora do "
-                              "código de barras lido, de %4 posições!\rNenhum item foi gravado.")
+    erro = QString::fromUtf8("O campo %1 (posição %2, tamanho %3) do layout da etiqueta do fornecedor está fora do "
+                             "código de barras lido, de %4 posições!\rNenhum item foi gravado.")
                .arg(c.campo.trimmed())
                .arg(c.posicao)
                .arg(c.tamanho)
@@ -45,8 +43,8 @@ bool DecimaisDoFormato(const TCampoLayout& c, int& decimais, QString& erro) {
   for (QChar ch : f) ok = ok && ch >= u'0' && ch <= u'9';
   if (ok) decimais = f.toInt();
   if (!ok || decimais > 15) {
-    erro = TextoEtqFornecedor("O formato \"%1\" do campo %2 do layout da etiqueta do fornecedor não é uma quantidade de "
-                              "casas decimais!\rNenhum item foi gravado.")
+    erro = QString::fromUtf8("O formato \"%1\" do campo %2 do layout da etiqueta do fornecedor não é uma quantidade de "
+                             "casas decimais!\rNenhum item foi gravado.")
                .arg(c.formato, c.campo.trimmed());
     return false;
   }

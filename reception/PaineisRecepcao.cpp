@@ -65,3 +65,45 @@ TPaineisRecepcao MontaPaineisRecepcao(TForm* form, TDataSource* cabecalho) {
   p.GroupBoxPesagem->SetAlign(TAlign::alClient);
   return p;
 }
+
+TLabel* TMontagemCampos::Rotulo(QWidget* pai, const char* nome, const char* texto, int left, int top, int largura) const {
+  auto* l = new TLabel(pai, QLatin1String(nome), QString::fromUtf8(texto));
+  l->SetBounds(left, top, largura > 0 ? largura : larguraRotulo, 16);
+  return l;
+}
+
+TEdit* TMontagemCampos::Edita(QWidget* pai, const char* nome, int left, int top, int largura) const {
+  auto* e = new TEdit(pai, QLatin1String(nome));
+  e->SetBounds(left, top, largura, 21);
+  return e;
+}
+
+TDBEdit* TMontagemCampos::Edita(QWidget* pai, const char* nome, const char* campo, int left, int top, int largura) const {
+  auto* e = new TDBEdit(pai, QLatin1String(nome));
+  e->SetBounds(left, top, largura, 21);
+  e->SetDataSource(fonte);
+  e->SetDataField(QString::fromUtf8(campo));
+  return e;
+}
+
+TSpeedButton* TMontagemCampos::Botao(QWidget* pai, const char* nome, int left, int top) const {
+  auto* b = new TSpeedButton(pai, QLatin1String(nome), QStringLiteral("..."));
+  b->SetBounds(left, top, 23, 21);
+  return b;
+}
+
+TDBText* TMontagemCampos::Texto(QWidget* pai, const char* nome, const char* campo, int left, int top, int largura) const {
+  auto* t = new TDBText(pai, QLatin1String(nome));
+  t->SetBounds(left, top, largura, 18);
+  t->SetDataSource(fonte);
+  t->SetDataField(QString::fromUtf8(campo));
+  return t;
+}
+
+TPanel* TMontagemCampos::Painel(QWidget* pai, const char* nome, int left, int top, int largura, int altura) const {
+  auto* p = new TPanel(pai, QLatin1String(nome));
+  p->SetCaption(QString());
+  p->SetBevelOuter(TBevelCut::bvNone);
+  p->SetBounds(left, top, largura, altura);
+  return p;
+}

@@ -1,16 +1,22 @@
 #pragma once
 // What the reception forms share to read the database and to tell the person:
-// queries with bound values and the message boxes of their refusals.
+// queries with bound values, the message boxes of their refusals, and the
+// helpers of their reference fields (a typed number, a refusal that gives the
+// focus back, the search dialog).
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "platform/rtl/Variant.h"
 
 class TQuery;
 class TComboBox;
+class TControl;
+class TDataSet;
 
 namespace recepcao_produto {
 
@@ -41,5 +47,23 @@ void MensagemInformacao(const QString& texto);
 void CaixaAdvertencia(const QString& texto);
 // A question answered Yes or No; true for Yes.
 bool Confirma(const QString& texto);
+
+// A number typed into a reference field; Null for an empty text or one that
+// is no number (a pasted text), so that a lookup on it finds nothing instead
+// of failing in the database.
+Variant NumeroDigitado(const QString& texto);
+// A refusal of a field: its message, the focus back on the field, the silent
+// abort. The focus move runs the exit check of the field that has the focus;
+// a refusal there does not move the focus again, so two refused fields cannot
+// hand it to each other without end.
+[[noreturn]] void RecusaComFoco(TControl* campo, const QString& texto);
+// Gives the focus to a control that can take it.
+void Foca(TControl* controle);
+// The search dialog in word-search style for a field: the field takes the
+// focus and a chosen value is written by `grava` (with the header put into
+// edit first, when one is given), then the field's exit check runs; a
+// cancelled search changes nothing.
+void PesquisaCampo(TDataSet* cabecalho, TControl* campo, const QStringList& sql, int resultado, int coluna, int operador,
+                   const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava);
 
 }  // namespace recepcao_produto

@@ -7,14 +7,22 @@
 // current header (its MainTable is the list's header dataset; the header
 // controls are bound to the list's DS_MainTable).
 //
-// The class is one; its code is split by concern:
-//   U_RecepcaoProdutoDetalheRetornoEstoque.cpp          construction, header
-//                        lookups, the document rule, show/close, palletizing,
-//                        keys, entry modes, the product and box checks and
-//                        the weighing
-//   U_RecepcaoProdutoDetalheRetornoEstoque_Gravacao.cpp the recording of a
-//                        returned box: reader packets, "CodBar", the barcode
-//                        entry, the rows, labels and pallets
+// The class is one; its code is split by concern, one source file each:
+//   U_RecepcaoProdutoDetalheRetornoEstoque.cpp  construction, the accessors
+//   retorno_estoque/Configuracao.cpp  show, the scale item, close, keys
+//   retorno_estoque/Produtos.cpp      the received products, the label and
+//                                     palletizing switches, the dialogs
+//   retorno_estoque/Consultas.cpp     header searches, exit checks and the
+//                                     document rule
+//   retorno_estoque/Modos.cpp         entry modes, the weighing fields
+//   retorno_estoque/Caixa.cpp         the product and box checks
+//   retorno_estoque/Pesagem.cpp       weighing rules, scale frames, the
+//                                     confirmation
+//   retorno_estoque/Gravacao.cpp      the recording of a returned box: reader
+//                                     packets, "CodBar", the barcode entry, the
+//                                     rows, labels and pallets
+// Its panels are built with the helpers it shares with the reception detail
+// form (PaineisRecepcao.h), its lookups with those of RecepcaoConsultas.h.
 
 #include <QString>
 #include <cstdint>

@@ -27,7 +27,6 @@ constexpr TTipoOferecido kTiposOferecidos[] = {
     {"R", "Produto Rastreado"},        {"A", "Retorno de Armazenagem"},
 };
 
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 const QString kInformacao = QStringLiteral(".:: Informação ::.");
 
 // The headers of one company and type, in the states ticked and the period;
@@ -214,68 +213,6 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   });
 }
 
-void AbreConsulta(TQuery& q, const QStringList& sql, const TValoresConsulta& valores) {
-  q.SQL.Assign(sql);
-  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-  q.Open();
-}
-
-Variant ValorConsulta(const QStringList& sql, const TValoresConsulta& valores) {
-  TQuery q;
-  AbreConsulta(q, sql, valores);
-  return q.IsEmpty() ? Variant::Null() : q.Fields(0)->Value();
-}
-
-void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores) {
-  TQuery q;
-  q.SQL.Assign(sql);
-  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
-  q.ExecSQL();
-}
-
-// A query of the form, named, on "Data_Base".
-TQuery* ConsultaDoFormulario(QObject* dono, const char* nome, const QStringList& sql) {
-  auto* q = new TQuery(dono);
-  q->setObjectName(QLatin1String(nome));
-  q->SQL.Assign(sql);
-  return q;
-}
-
-QStringList SqlEmpresasPermitidas() {
-  return {
-      QStringLiteral("SELECT CODIGO_EMPRESA,"),
-      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-  };
-}
-
-void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida) {
-  QStringList empresas;
-  int indice = -1;
-  const int nome = q.FieldByName(QStringLiteral("EMPRESA"))->Index();
-  const int codigo = q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index();
-  for (int row = 0; row < q.RecordCount(); ++row) {
-    empresas << q.DisplayTextAt(row, nome);
-    if (!escolhida.IsClear() && q.ValueAt(row, codigo).AsDouble() == escolhida.AsDouble()) indice = row;
-  }
-  caixa.SetItems(empresas);
-  caixa.SetItemIndex(indice);
-}
-
-Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa) {
-  const int i = caixa.ItemIndex();
-  if (i < 0 || !q.Active() || i >= q.RecordCount()) return Variant::Null();
-  return q.ValueAt(i, q.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->Index());
-}
-
-void MensagemErro(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtError, mbOK); }
-void MensagemAviso(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtWarning, mbOK); }
-void MensagemInformacao(const QString& texto) { MessageDlg(texto, TMsgDlgType::mtInformation, mbOK); }
-bool Confirma(const QString& texto) { return MessageDlg(texto, TMsgDlgType::mtConfirmation, mbYes | mbNo) == mrYes; }
-void CaixaAdvertencia(const QString& texto) { Application().MessageBox(texto, kAdvertencia, MB_OK | MB_ICONWARNING); }
-
 // A refusal of the header validation: the message, then the silent abort.
 [[noreturn]] void RecusaErro(const QString& texto) {
   MensagemErro(texto);
@@ -447,9 +384,9 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 
   // Queries.
   Q_Empresa =
-      ConsultaDoFormulario(this, "Q_Empresa",
-                           SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
-  Q_Parametros = ConsultaDoFormulario(
+      NovaConsulta(this, "Q_Empresa",
+                   SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
+  Q_Parametros = NovaConsulta(
       this, "Q_Parametros",
       {
           QStringLiteral("SELECT SOLICITA_PLACA_RECEPCAO, PALLETIZA_AUTOMATICO_RECEPCAO, ID_PALLET_RECEPCAO_PRODUTO,"),
@@ -464,21 +401,21 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
           QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
       });
   Q_MascaraNota =
-      ConsultaDoFormulario(this, "Q_MascaraNota",
-                           {
-                               QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
-                               QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                           });
+      NovaConsulta(this, "Q_MascaraNota",
+                   {
+                       QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
+                       QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+                   });
 
-  Q_RelatorioCabecalho = ConsultaDoFormulario(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
-  Q_RelatorioItens = ConsultaDoFormulario(this, "Q_RelatorioItens", SqlRelatorioItens());
+  Q_RelatorioCabecalho = NovaConsulta(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
+  Q_RelatorioItens = NovaConsulta(this, "Q_RelatorioItens", SqlRelatorioItens());
   Q_VerificaJustificativa =
-      ConsultaDoFormulario(this, "Q_VerificaJustificativa",
-                           {
-                               QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
-                               QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-                               QStringLiteral("   AND JUSTIFICADO = 0"),
-                           });
+      NovaConsulta(this, "Q_VerificaJustificativa",
+                   {
+                       QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
+                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+                       QStringLiteral("   AND JUSTIFICADO = 0"),
+                   });
 
   // The header dataset.
   MainTable->SQL.Assign(kSqlLista);
@@ -1057,7 +994,6 @@ bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_nu
 }
 
 bool TF_Recepcao_Produto::DocumentoNaConsistenciaEntrada() {
-  auto campo = [this](const char* nome) { return CampoCabecalho(nome); };
   return !ValorConsulta(
               {QStringLiteral("SELECT 1 FROM DUAL"),
                QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),

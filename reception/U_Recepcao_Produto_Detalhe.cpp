@@ -9,18 +9,6 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 
-namespace {
-
-QString L1(const char* s) { return QString::fromUtf8(s); }
-
-TQuery* NovaConsulta(QObject* owner, const char* name) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QLatin1String(name));
-  return q;
-}
-
-}  // namespace
-
 TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_DetailGrid5(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Detalhe"));
   SetCaption(QStringLiteral("Detalhe Recepção Produto"));
@@ -130,80 +118,49 @@ void TF_Recepcao_Produto_Detalhe::FormDestroy(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   pnlCabecalho->SetHeight(250);
-  auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top) {
-    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
-    l->SetBounds(left, top, 150, 16);
-    return l;
-  };
-  auto edita = [&](QWidget* pai, const char* name, const char* field, int left, int top, int width) {
-    auto* e = new TDBEdit(pai, QLatin1String(name));
-    e->SetBounds(left, top, width, 21);
-    e->SetDataSource(cabecalho);
-    e->SetDataField(L1(field));
-    return e;
-  };
-  auto botao = [&](QWidget* pai, const char* name, int left, int top) {
-    auto* b = new TSpeedButton(pai, QLatin1String(name), QStringLiteral("..."));
-    b->SetBounds(left, top, 23, 21);
-    return b;
-  };
-  auto texto = [&](QWidget* pai, const char* name, const char* field, int left, int top, int width) {
-    auto* t = new TDBText(pai, QLatin1String(name));
-    t->SetBounds(left, top, width, 18);
-    t->SetDataSource(cabecalho);
-    t->SetDataField(L1(field));
-    return t;
-  };
-  auto painel = [&](QWidget* pai, const char* name, int left, int top, int width, int height) {
-    auto* p = new TPanel(pai, QLatin1String(name));
-    p->SetCaption(QString());
-    p->SetBevelOuter(TBevelCut::bvNone);
-    p->SetBounds(left, top, width, height);
-    return p;
-  };
-
+  const TMontagemCampos m{cabecalho, 150};
   QWidget* c = pnlCabecalho;
-  lblDataRecepcao = rotulo(c, "lblDataRecepcao", "Data Recepção", 400, 10);
-  AdrockDBDateTimeEdit1 = edita(c, "AdrockDBDateTimeEdit1", "Data Recepção", 400, 28, 100);
+  lblDataRecepcao = m.Rotulo(c, "lblDataRecepcao", "Data Recepção", 400, 10);
+  AdrockDBDateTimeEdit1 = m.Edita(c, "AdrockDBDateTimeEdit1", "Data Recepção", 400, 28, 100);
 
-  lblEntidade = rotulo(c, "lblEntidade", "Entidade", 12, 52);
-  DBEdit1 = edita(c, "DBEdit1", "Código Entidade", 12, 70, 80);
-  B_Entidade = botao(c, "B_Entidade", 94, 70);
-  txtNomeEntidade = texto(c, "txtNomeEntidade", "Nome Entidade", 120, 72, 260);
+  lblEntidade = m.Rotulo(c, "lblEntidade", "Entidade", 12, 52);
+  DBEdit1 = m.Edita(c, "DBEdit1", "Código Entidade", 12, 70, 80);
+  B_Entidade = m.Botao(c, "B_Entidade", 94, 70);
+  txtNomeEntidade = m.Texto(c, "txtNomeEntidade", "Nome Entidade", 120, 72, 260);
 
-  lblPedido = rotulo(c, "lblPedido", "Pedido", 390, 52);
-  DBEdit2 = edita(c, "DBEdit2", "Número Pedido", 390, 70, 80);
-  B_Pedido = botao(c, "B_Pedido", 472, 70);
+  lblPedido = m.Rotulo(c, "lblPedido", "Pedido", 390, 52);
+  DBEdit2 = m.Edita(c, "DBEdit2", "Número Pedido", 390, 70, 80);
+  B_Pedido = m.Botao(c, "B_Pedido", 472, 70);
 
-  pnlOrdemCompra = painel(c, "pnlOrdemCompra", 510, 50, 180, 44);
-  rotulo(pnlOrdemCompra, "lblOrdemCompra", "Ordem Compra", 0, 2);
-  DBEdit6 = edita(pnlOrdemCompra, "DBEdit6", "Ano Ordem Compra", 0, 20, 50);
-  DBEdit8 = edita(pnlOrdemCompra, "DBEdit8", "Número Ordem Compra", 54, 20, 80);
-  B_OrdemCompra = botao(pnlOrdemCompra, "B_OrdemCompra", 138, 20);
+  pnlOrdemCompra = m.Painel(c, "pnlOrdemCompra", 510, 50, 180, 44);
+  m.Rotulo(pnlOrdemCompra, "lblOrdemCompra", "Ordem Compra", 0, 2);
+  DBEdit6 = m.Edita(pnlOrdemCompra, "DBEdit6", "Ano Ordem Compra", 0, 20, 50);
+  DBEdit8 = m.Edita(pnlOrdemCompra, "DBEdit8", "Número Ordem Compra", 54, 20, 80);
+  B_OrdemCompra = m.Botao(pnlOrdemCompra, "B_OrdemCompra", 138, 20);
 
-  lblAlmoxarifado = rotulo(c, "lblAlmoxarifado", "Almoxarifado", 700, 52);
-  dbAlmoxarifado = edita(c, "dbAlmoxarifado", "Código Almoxarifado", 700, 70, 60);
-  B_Almoxarifado = botao(c, "B_Almoxarifado", 762, 70);
+  lblAlmoxarifado = m.Rotulo(c, "lblAlmoxarifado", "Almoxarifado", 700, 52);
+  dbAlmoxarifado = m.Edita(c, "dbAlmoxarifado", "Código Almoxarifado", 700, 70, 60);
+  B_Almoxarifado = m.Botao(c, "B_Almoxarifado", 762, 70);
   // Right of its edit down to the next row's edits (the column's captions
   // stay left of it).
-  txtAlmoxarifado = texto(c, "txtAlmoxarifado", "Descrição Almoxarifado", 790, 72, 200);
+  txtAlmoxarifado = m.Texto(c, "txtAlmoxarifado", "Descrição Almoxarifado", 790, 72, 200);
   DescricaoEmLinhas(txtAlmoxarifado, 790, 52, 204, 60);
 
-  lblTransportadora = rotulo(c, "lblTransportadora", "Transportadora", 12, 96);
-  DBEdit5 = edita(c, "DBEdit5", "SEQUENCIAL_TRANSPORTADORA", 12, 114, 80);
-  SpeedButton1 = botao(c, "SpeedButton1", 94, 114);
-  txtTransportadora = texto(c, "txtTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA", 120, 116, 200);
-  rotulo(c, "lblCertificado", "Certificado Sanitário", 330, 96);
-  DBEdit7 = edita(c, "DBEdit7", "CERTIFICADO_SANITARIO", 330, 114, 120);
-  lblPlaca = rotulo(c, "lblPlaca", "Placa", 460, 96);
-  dbPlaca = edita(c, "dbPlaca", "PLACA_VEICULO", 460, 114, 80);
-  lblPesagem = rotulo(c, "lblPesagem", "Pesagem Balanção", 550, 96);
-  edtPesagem = edita(c, "edtPesagem", "ID_PESAGEM", 550, 114, 80);
-  btnPesagem = botao(c, "btnPesagem", 632, 114);
-  lblDestino = rotulo(c, "lblDestino", "Destino", 700, 96);
-  dbDestino = edita(c, "dbDestino", "CODIGO_DESTINO", 700, 114, 60);
-  b_Destino = botao(c, "b_Destino", 762, 114);
-  txtDestino = texto(c, "txtDestino", "DESCRICAO_DESTINO_RECEPCAO", 790, 116, 200);
+  lblTransportadora = m.Rotulo(c, "lblTransportadora", "Transportadora", 12, 96);
+  DBEdit5 = m.Edita(c, "DBEdit5", "SEQUENCIAL_TRANSPORTADORA", 12, 114, 80);
+  SpeedButton1 = m.Botao(c, "SpeedButton1", 94, 114);
+  txtTransportadora = m.Texto(c, "txtTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA", 120, 116, 200);
+  m.Rotulo(c, "lblCertificado", "Certificado Sanitário", 330, 96);
+  DBEdit7 = m.Edita(c, "DBEdit7", "CERTIFICADO_SANITARIO", 330, 114, 120);
+  lblPlaca = m.Rotulo(c, "lblPlaca", "Placa", 460, 96);
+  dbPlaca = m.Edita(c, "dbPlaca", "PLACA_VEICULO", 460, 114, 80);
+  lblPesagem = m.Rotulo(c, "lblPesagem", "Pesagem Balanção", 550, 96);
+  edtPesagem = m.Edita(c, "edtPesagem", "ID_PESAGEM", 550, 114, 80);
+  btnPesagem = m.Botao(c, "btnPesagem", 632, 114);
+  lblDestino = m.Rotulo(c, "lblDestino", "Destino", 700, 96);
+  dbDestino = m.Edita(c, "dbDestino", "CODIGO_DESTINO", 700, 114, 60);
+  b_Destino = m.Botao(c, "b_Destino", 762, 114);
+  txtDestino = m.Texto(c, "txtDestino", "DESCRICAO_DESTINO_RECEPCAO", 790, 116, 200);
 
   rgTipoDocumento = new TDBRadioGroup(c, QStringLiteral("rgTipoDocumento"), QStringLiteral("Documento"));
   rgTipoDocumento->SetItems({QStringLiteral("Romaneio"), QStringLiteral("Nota"), QStringLiteral("Pedido")});
@@ -213,61 +170,61 @@ void TF_Recepcao_Produto_Detalhe::MontaCabecalho(TDataSource* cabecalho) {
   rgTipoDocumento->SetDataSource(cabecalho);
   rgTipoDocumento->SetDataField(QStringLiteral("TIPO_DOCUMENTO"));
 
-  pnlNotaEntrada = painel(c, "pnlNotaEntrada", 270, 138, 230, 44);
-  rotulo(pnlNotaEntrada, "lblNotaEntrada", "Nota Entrada / Série", 0, 2);
-  DBEdit3 = edita(pnlNotaEntrada, "DBEdit3", "Número Nota Entrada", 0, 20, 100);
-  btnNota = botao(pnlNotaEntrada, "btnNota", 102, 20);
-  DBEdit4 = edita(pnlNotaEntrada, "DBEdit4", "Série", 130, 20, 50);
-  pnlRomaneio = painel(c, "pnlRomaneio", 270, 138, 230, 44);
-  rotulo(pnlRomaneio, "lblRomaneio", "Romaneio", 0, 2);
-  dbRomaneio = edita(pnlRomaneio, "dbRomaneio", "NUMERO_ROMANEIO", 0, 20, 100);
-  btnRomaneio = botao(pnlRomaneio, "btnRomaneio", 102, 20);
-  pnlPedidoExportacao = painel(c, "pnlPedidoExportacao", 270, 138, 230, 44);
-  rotulo(pnlPedidoExportacao, "lblPedidoExportacao", "Pedido Exportação", 0, 2);
-  dbPedidoExportacao = edita(pnlPedidoExportacao, "dbPedidoExportacao", "SEQUENCIAL_PEDIDO_EXPORTACAO", 0, 20, 100);
-  pnlOvExportacao = painel(c, "pnlOvExportacao", 270, 138, 230, 44);
-  rotulo(pnlOvExportacao, "lblOvExportacao", "Ordem Venda Exportação", 0, 2);
-  dbOvExportacao = edita(pnlOvExportacao, "dbOvExportacao", "ID_ORDEM_VENDA", 0, 20, 100);
-  btnOvExportacao = botao(pnlOvExportacao, "btnOvExportacao", 102, 20);
+  pnlNotaEntrada = m.Painel(c, "pnlNotaEntrada", 270, 138, 230, 44);
+  m.Rotulo(pnlNotaEntrada, "lblNotaEntrada", "Nota Entrada / Série", 0, 2);
+  DBEdit3 = m.Edita(pnlNotaEntrada, "DBEdit3", "Número Nota Entrada", 0, 20, 100);
+  btnNota = m.Botao(pnlNotaEntrada, "btnNota", 102, 20);
+  DBEdit4 = m.Edita(pnlNotaEntrada, "DBEdit4", "Série", 130, 20, 50);
+  pnlRomaneio = m.Painel(c, "pnlRomaneio", 270, 138, 230, 44);
+  m.Rotulo(pnlRomaneio, "lblRomaneio", "Romaneio", 0, 2);
+  dbRomaneio = m.Edita(pnlRomaneio, "dbRomaneio", "NUMERO_ROMANEIO", 0, 20, 100);
+  btnRomaneio = m.Botao(pnlRomaneio, "btnRomaneio", 102, 20);
+  pnlPedidoExportacao = m.Painel(c, "pnlPedidoExportacao", 270, 138, 230, 44);
+  m.Rotulo(pnlPedidoExportacao, "lblPedidoExportacao", "Pedido Exportação", 0, 2);
+  dbPedidoExportacao = m.Edita(pnlPedidoExportacao, "dbPedidoExportacao", "SEQUENCIAL_PEDIDO_EXPORTACAO", 0, 20, 100);
+  pnlOvExportacao = m.Painel(c, "pnlOvExportacao", 270, 138, 230, 44);
+  m.Rotulo(pnlOvExportacao, "lblOvExportacao", "Ordem Venda Exportação", 0, 2);
+  dbOvExportacao = m.Edita(pnlOvExportacao, "dbOvExportacao", "ID_ORDEM_VENDA", 0, 20, 100);
+  btnOvExportacao = m.Botao(pnlOvExportacao, "btnOvExportacao", 102, 20);
 
-  pnlPedLocalExportacao = painel(c, "pnlPedLocalExportacao", 510, 138, 180, 44);
-  lblPedLocal = rotulo(pnlPedLocalExportacao, "lblPedLocal", "Pedido Exportação Local", 0, 2);
-  dbPedLocal = edita(pnlPedLocalExportacao, "dbPedLocal", "SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 0, 20, 100);
-  btnPedLocal = botao(pnlPedLocalExportacao, "btnPedLocal", 102, 20);
+  pnlPedLocalExportacao = m.Painel(c, "pnlPedLocalExportacao", 510, 138, 180, 44);
+  lblPedLocal = m.Rotulo(pnlPedLocalExportacao, "lblPedLocal", "Pedido Exportação Local", 0, 2);
+  dbPedLocal = m.Edita(pnlPedLocalExportacao, "dbPedLocal", "SEQUENCIAL_PEDIDO_EXPORT_LOCAL", 0, 20, 100);
+  btnPedLocal = m.Botao(pnlPedLocalExportacao, "btnPedLocal", 102, 20);
 
-  pnlPedidoLocalVenda = painel(c, "pnlPedidoLocalVenda", 510, 138, 480, 44);
+  pnlPedidoLocalVenda = m.Painel(c, "pnlPedidoLocalVenda", 510, 138, 480, 44);
   ckbPedidoVenda = new TCheckBox(pnlPedidoLocalVenda, QStringLiteral("ckbPedidoVenda"),
                                  QStringLiteral("Expedir Caixas Recepcionadas contra o pedido"));
   ckbPedidoVenda->SetBounds(0, 0, 300, 18);
-  edtPedidoVenda = edita(pnlPedidoLocalVenda, "edtPedidoVenda", "SEQUENCIAL_PEDIDO_VENDA", 0, 20, 100);
-  btnPedidoVenda = botao(pnlPedidoLocalVenda, "btnPedidoVenda", 102, 20);
-  txtPedidoVenda = texto(pnlPedidoLocalVenda, "txtPedidoVenda", "DESCRICAO_PEDIDO_VENDA", 130, 22, 340);
+  edtPedidoVenda = m.Edita(pnlPedidoLocalVenda, "edtPedidoVenda", "SEQUENCIAL_PEDIDO_VENDA", 0, 20, 100);
+  btnPedidoVenda = m.Botao(pnlPedidoLocalVenda, "btnPedidoVenda", 102, 20);
+  txtPedidoVenda = m.Texto(pnlPedidoLocalVenda, "txtPedidoVenda", "DESCRICAO_PEDIDO_VENDA", 130, 22, 340);
 
-  lblObservacao = rotulo(c, "lblObservacao", "Observação", 12, 184);
-  dbObservacao = edita(c, "dbObservacao", "OBSERVACAO", 12, 202, 380);
+  lblObservacao = m.Rotulo(c, "lblObservacao", "Observação", 12, 184);
+  dbObservacao = m.Edita(c, "dbObservacao", "OBSERVACAO", 12, 202, 380);
 
-  pnlCategoria = painel(c, "pnlCategoria", 400, 182, 300, 44);
-  rotulo(pnlCategoria, "lblCategoria", "Categoria", 0, 2);
-  DBEditCategoria = edita(pnlCategoria, "DBEditCategoria", "CODIGO_CATEGORIA", 0, 20, 60);
-  SpeedButton4 = botao(pnlCategoria, "SpeedButton4", 62, 20);
-  txtCategoria = texto(pnlCategoria, "txtCategoria", "DESCRICAO_CATEGORIA", 90, 22, 200);
+  pnlCategoria = m.Painel(c, "pnlCategoria", 400, 182, 300, 44);
+  m.Rotulo(pnlCategoria, "lblCategoria", "Categoria", 0, 2);
+  DBEditCategoria = m.Edita(pnlCategoria, "DBEditCategoria", "CODIGO_CATEGORIA", 0, 20, 60);
+  SpeedButton4 = m.Botao(pnlCategoria, "SpeedButton4", 62, 20);
+  txtCategoria = m.Texto(pnlCategoria, "txtCategoria", "DESCRICAO_CATEGORIA", 90, 22, 200);
 
-  pnlSif = painel(c, "pnlSif", 700, 182, 100, 44);
-  rotulo(pnlSif, "lblSif", "SIF", 0, 2);
+  pnlSif = m.Painel(c, "pnlSif", 700, 182, 100, 44);
+  m.Rotulo(pnlSif, "lblSif", "SIF", 0, 2);
   edtSif = new TEdit(pnlSif, QStringLiteral("edtSif"));
   edtSif->SetBounds(0, 20, 80, 21);
 
-  pnlPecuarista = painel(c, "pnlPecuarista", 800, 182, 190, 44);
-  rotulo(pnlPecuarista, "lblPecuarista", "Pecuarista", 0, 2);
-  dbPecuarista = edita(pnlPecuarista, "dbPecuarista", "CODIGO_PECUARISTA", 0, 20, 60);
-  btnPecuarista = botao(pnlPecuarista, "btnPecuarista", 62, 20);
-  txtPecuarista = texto(pnlPecuarista, "txtPecuarista", "Nome Pecuarista", 88, 22, 100);
+  pnlPecuarista = m.Painel(c, "pnlPecuarista", 800, 182, 190, 44);
+  m.Rotulo(pnlPecuarista, "lblPecuarista", "Pecuarista", 0, 2);
+  dbPecuarista = m.Edita(pnlPecuarista, "dbPecuarista", "CODIGO_PECUARISTA", 0, 20, 60);
+  btnPecuarista = m.Botao(pnlPecuarista, "btnPecuarista", 62, 20);
+  txtPecuarista = m.Texto(pnlPecuarista, "txtPecuarista", "Nome Pecuarista", 88, 22, 100);
 
-  pnlProcedencia = painel(c, "pnlProcedencia", 12, 228, 500, 22);
-  rotulo(pnlProcedencia, "lblProcedencia", "Habilitação", 0, 3);
-  dbProcedencia = edita(pnlProcedencia, "dbProcedencia", "ID_DESTINO_ABATE", 80, 0, 60);
-  btnProcedencia = botao(pnlProcedencia, "btnProcedencia", 142, 0);
-  txtProcedencia = texto(pnlProcedencia, "txtProcedencia", "PROCEDENCIA", 170, 2, 320);
+  pnlProcedencia = m.Painel(c, "pnlProcedencia", 12, 228, 500, 22);
+  m.Rotulo(pnlProcedencia, "lblProcedencia", "Habilitação", 0, 3);
+  dbProcedencia = m.Edita(pnlProcedencia, "dbProcedencia", "ID_DESTINO_ABATE", 80, 0, 60);
+  btnProcedencia = m.Botao(pnlProcedencia, "btnProcedencia", 142, 0);
+  txtProcedencia = m.Texto(pnlProcedencia, "txtProcedencia", "PROCEDENCIA", 170, 2, 320);
   pnlProcedencia->SetVisible(false);
 
   rgFormaEntrada = new TDBRadioGroup(c, QStringLiteral("rgFormaEntrada"), QStringLiteral("Forma de Entrada"));
@@ -391,69 +348,54 @@ void TF_Recepcao_Produto_Detalhe::MontaBarraLeitor() {
 
 void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   QWidget* g = GroupBoxPesagem;
-  auto rotulo = [&](QWidget* pai, const char* name, const char* caption, int left, int top, int width = 90) {
-    auto* l = new TLabel(pai, QLatin1String(name), L1(caption));
-    l->SetBounds(left, top, width, 16);
-    return l;
-  };
-  auto edita = [&](QWidget* pai, const char* name, int left, int top, int width) {
-    auto* e = new TEdit(pai, QLatin1String(name));
-    e->SetBounds(left, top, width, 21);
-    return e;
-  };
-  auto botao = [&](QWidget* pai, const char* name, int left, int top) {
-    auto* b = new TSpeedButton(pai, QLatin1String(name), QStringLiteral("..."));
-    b->SetBounds(left, top, 23, 21);
-    return b;
-  };
-
+  const TMontagemCampos m;
   pnlProduto = new TPanel(g, QStringLiteral("pnlProduto"));
   pnlProduto->SetCaption(QString());
   pnlProduto->SetBounds(8, 18, 980, 96);
-  rotulo(pnlProduto, "lblNumeroCaixa", "Número Caixa", 4, 2);
-  edtNumeroCaixa = edita(pnlProduto, "edtNumeroCaixa", 4, 20, 110);
-  btnNumeroCaixa = botao(pnlProduto, "btnNumeroCaixa", 116, 20);
-  rotulo(pnlProduto, "lblCodProduto", "Produto<F2>", 146, 2);
-  edProduto = edita(pnlProduto, "edProduto", 146, 20, 80);
-  B_Produto = botao(pnlProduto, "B_Produto", 228, 20);
-  lblProduto = rotulo(pnlProduto, "lblProduto", "", 256, 22, 300);
-  lblGrupo = rotulo(pnlProduto, "lblGrupo", "", 256, 46, 150);
-  lblFamilia = rotulo(pnlProduto, "lblFamilia", "", 410, 46, 150);
-  rotulo(pnlProduto, "lblTara", "Tara", 566, 2);
-  edtTara = edita(pnlProduto, "edtTara", 566, 20, 70);
+  m.Rotulo(pnlProduto, "lblNumeroCaixa", "Número Caixa", 4, 2);
+  edtNumeroCaixa = m.Edita(pnlProduto, "edtNumeroCaixa", 4, 20, 110);
+  btnNumeroCaixa = m.Botao(pnlProduto, "btnNumeroCaixa", 116, 20);
+  m.Rotulo(pnlProduto, "lblCodProduto", "Produto<F2>", 146, 2);
+  edProduto = m.Edita(pnlProduto, "edProduto", 146, 20, 80);
+  B_Produto = m.Botao(pnlProduto, "B_Produto", 228, 20);
+  lblProduto = m.Rotulo(pnlProduto, "lblProduto", "", 256, 22, 300);
+  lblGrupo = m.Rotulo(pnlProduto, "lblGrupo", "", 256, 46, 150);
+  lblFamilia = m.Rotulo(pnlProduto, "lblFamilia", "", 410, 46, 150);
+  m.Rotulo(pnlProduto, "lblTara", "Tara", 566, 2);
+  edtTara = m.Edita(pnlProduto, "edtTara", 566, 20, 70);
   // The caption above its edit as everywhere on the panel; the net weight
   // the scale reads shows under it.
-  rotulo(pnlProduto, "lblPesoF6", "Peso <F6>", 640, 2);
-  lblPeso = rotulo(pnlProduto, "lblPeso", "Líquido", 640, 44);
-  edPeso = edita(pnlProduto, "edPeso", 640, 20, 80);
-  rotulo(pnlProduto, "lblPecas", "Peças", 724, 2);
-  edPecas = edita(pnlProduto, "edPecas", 724, 20, 50);
+  m.Rotulo(pnlProduto, "lblPesoF6", "Peso <F6>", 640, 2);
+  lblPeso = m.Rotulo(pnlProduto, "lblPeso", "Líquido", 640, 44);
+  edPeso = m.Edita(pnlProduto, "edPeso", 640, 20, 80);
+  m.Rotulo(pnlProduto, "lblPecas", "Peças", 724, 2);
+  edPecas = m.Edita(pnlProduto, "edPecas", 724, 20, 50);
   B_Pesagem = new TButton(pnlProduto, QStringLiteral("B_Pesagem"), QStringLiteral("     F5 - Confirma"));
   B_Pesagem->SetBounds(830, 16, 120, 28);
   LedProduto = new TLed(pnlProduto, QStringLiteral("LedProduto"));
   LedProduto->SetBounds(954, 20, 20, 20);
-  rotulo(pnlProduto, "lblDataAbate", "Data Abate", 4, 46);
+  m.Rotulo(pnlProduto, "lblDataAbate", "Data Abate", 4, 46);
   cxDataAbate = new TDateEdit(pnlProduto, QStringLiteral("cxDataAbate"));
   cxDataAbate->SetBounds(4, 64, 100, 21);
-  rotulo(pnlProduto, "lblDataValidade", "Data Validade", 110, 46);
+  m.Rotulo(pnlProduto, "lblDataValidade", "Data Validade", 110, 46);
   cxDataValidade = new TDateEdit(pnlProduto, QStringLiteral("cxDataValidade"));
   cxDataValidade->SetBounds(110, 64, 100, 21);
-  rotulo(pnlProduto, "lblNumeroLote", "Número Lote", 216, 64);
-  EdtNumeroLote = edita(pnlProduto, "EdtNumeroLote", 300, 64, 100);
+  m.Rotulo(pnlProduto, "lblNumeroLote", "Número Lote", 216, 64);
+  EdtNumeroLote = m.Edita(pnlProduto, "EdtNumeroLote", 300, 64, 100);
 
   pnlMaterial = new TPanel(g, QStringLiteral("pnlMaterial"));
   pnlMaterial->SetCaption(QString());
   pnlMaterial->SetBounds(8, 18, 980, 96);
-  rotulo(pnlMaterial, "lblCodMaterial", "Material<F2>", 4, 2);
-  edMaterial = edita(pnlMaterial, "edMaterial", 4, 20, 80);
-  btnMaterial = botao(pnlMaterial, "btnMaterial", 86, 20);
-  lblMaterial = rotulo(pnlMaterial, "lblMaterial", "", 114, 22, 300);
-  lblGrupoMaterial = rotulo(pnlMaterial, "lblGrupoMaterial", "Grupo", 114, 46, 150);
-  lblFamiliaMaterial = rotulo(pnlMaterial, "lblFamiliaMaterial", "Família", 270, 46, 150);
-  rotulo(pnlMaterial, "lblTaraMaterial", "Tara", 566, 2);
-  edtTaraMaterial = edita(pnlMaterial, "edtTaraMaterial", 566, 20, 70);
-  rotulo(pnlMaterial, "lblPesoMaterial", "Peso <F6>", 640, 2);
-  edPesoMaterial = edita(pnlMaterial, "edPesoMaterial", 640, 20, 80);
+  m.Rotulo(pnlMaterial, "lblCodMaterial", "Material<F2>", 4, 2);
+  edMaterial = m.Edita(pnlMaterial, "edMaterial", 4, 20, 80);
+  btnMaterial = m.Botao(pnlMaterial, "btnMaterial", 86, 20);
+  lblMaterial = m.Rotulo(pnlMaterial, "lblMaterial", "", 114, 22, 300);
+  lblGrupoMaterial = m.Rotulo(pnlMaterial, "lblGrupoMaterial", "Grupo", 114, 46, 150);
+  lblFamiliaMaterial = m.Rotulo(pnlMaterial, "lblFamiliaMaterial", "Família", 270, 46, 150);
+  m.Rotulo(pnlMaterial, "lblTaraMaterial", "Tara", 566, 2);
+  edtTaraMaterial = m.Edita(pnlMaterial, "edtTaraMaterial", 566, 20, 70);
+  m.Rotulo(pnlMaterial, "lblPesoMaterial", "Peso <F6>", 640, 2);
+  edPesoMaterial = m.Edita(pnlMaterial, "edPesoMaterial", 640, 20, 80);
   b_PesagemMaterial = new TButton(pnlMaterial, QStringLiteral("b_PesagemMaterial"), QStringLiteral("F5 - Confirma"));
   b_PesagemMaterial->SetBounds(780, 16, 130, 28);
   LedMaterial = new TLed(pnlMaterial, QStringLiteral("LedMaterial"));
@@ -477,7 +419,7 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
   pnlPortaImpressora = new TPanel(g, QStringLiteral("pnlPortaImpressora"));
   pnlPortaImpressora->SetCaption(QString());
   pnlPortaImpressora->SetBounds(512, 112, 150, 28);
-  rotulo(pnlPortaImpressora, "lblPortaImpressora", "Porta", 2, 6, 40);
+  m.Rotulo(pnlPortaImpressora, "lblPortaImpressora", "Porta", 2, 6, 40);
   cbPortaImpressora = new TComboBox(pnlPortaImpressora, QStringLiteral("cbPortaImpressora"));
   cbPortaImpressora->SetStyle(TComboBoxStyle::csDropDownList);
   cbPortaImpressora->SetItems({QStringLiteral("TSPRN"), QStringLiteral("PRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
@@ -491,10 +433,10 @@ void TF_Recepcao_Produto_Detalhe::MontaPesagem() {
     auto* p = new TPanel(g, QLatin1String(painel));
     p->SetCaption(QString());
     p->SetBounds(left, 142, width, 28);
-    rotulo(p, rotuloNome, caption, 2, 6, 50);
-    e = edita(p, edit, 54, 3, editWidth);
-    b = botao(p, button, 56 + editWidth, 3);
-    d = rotulo(p, descricao, "< Nenhum >", 82 + editWidth, 6, width - 88 - editWidth);
+    m.Rotulo(p, rotuloNome, caption, 2, 6, 50);
+    e = m.Edita(p, edit, 54, 3, editWidth);
+    b = m.Botao(p, button, 56 + editWidth, 3);
+    d = m.Rotulo(p, descricao, "< Nenhum >", 82 + editWidth, 6, width - 88 - editWidth);
     return p;
   };
   pnlLayoutEtiqueta = painelCodigo("pnlLayoutEtiqueta", 8, 362, "Layout", "lblLayoutEtiqueta", "edtLayoutEtiqueta", 60,

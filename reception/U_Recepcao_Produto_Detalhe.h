@@ -5,20 +5,35 @@
 // MainTable is the list's header dataset; the header controls are bound to the
 // list's DS_MainTable) for "Novo" and "Altera".
 //
+// What it is for: a clerk receives the boxes (read, typed, weighed, imported
+// from a file, or a supplier's own label) or the materials of one header; each
+// accepted box is recorded with its rows, label and pallet in one transaction.
+// Its seams: the list form (Lista(), the header dataset it edits), the
+// database through RecepcaoConsultas.h and GravacaoRecepcaoComum.h, the
+// devices (scale frames through TBalanca and ComPort or ClientSocket, the RFID
+// antenna), label output (labels/U_GeraEtiquetaProducao.h), the palletizing
+// frame (pallets/) and messages held until a transaction ends
+// (MensagensAdiadas.h). The small dialogs it opens are forms of their own
+// (U_Recepcao_Produto_Detalhe_Item, _Item_Altera, _Material_Item,
+// _Etiqueta_Fornecedor, U_Recepcao_Produto_Sequencia, ...).
+//
 // The class is one; its code is split by concern, one source file each:
-//   U_Recepcao_Produto_Detalhe.cpp               construction, the two item grids
-//   U_Recepcao_Produto_Detalhe_Configuracao.cpp  show, per-type layout, close, keys
-//   U_Recepcao_Produto_Detalhe_Consultas.cpp     header searches and exit checks
-//   U_Recepcao_Produto_Detalhe_Exportacao.cpp    export and storage-return receptions,
-//                                                the received-items list, the dialogs
-//   U_Recepcao_Produto_Detalhe_Caixa.cpp         barcode reading and box recording
-//   U_Recepcao_Produto_Detalhe_Itens.cpp         item grids' handlers, manual entry
-//   U_Recepcao_Produto_Detalhe_Modos.cpp         entry modes, weighing panel layout
-//   U_Recepcao_Produto_Detalhe_Estacao.cpp       antenna, label and palletizing switches
-//   U_Recepcao_Produto_Detalhe_Pesagem.cpp       weighing and scale reading
-//   U_Recepcao_Produto_Detalhe_PesagemProduto.cpp the barcode of a weighed box
-//   U_Recepcao_Produto_Detalhe_Material.cpp      material receptions
-//   U_Recepcao_Produto_Detalhe_Fornecedor.cpp    supplier labels
+//   U_Recepcao_Produto_Detalhe.cpp   construction, the two item grids
+//   detalhe/Configuracao.cpp         show, per-type layout, close, keys
+//   detalhe/Consultas.cpp            header searches and exit checks
+//   detalhe/Exportacao.cpp           export and storage-return receptions,
+//                                    the received-items list, the dialogs
+//   detalhe/Armazenagem.cpp          the storage warehouse's return file
+//   detalhe/Caixa.cpp                barcode reading and the box checks
+//   detalhe/CodigoBarras.cpp         the internal box label's barcode layout
+//   detalhe/Gravacao.cpp             recording of a box: rows, label, pallet
+//   detalhe/Itens.cpp                item grids' handlers, manual entry
+//   detalhe/Modos.cpp                entry modes, weighing panel layout
+//   detalhe/Estacao.cpp              antenna, label and palletizing switches
+//   detalhe/Pesagem.cpp              weighing and scale reading
+//   detalhe/PesagemProduto.cpp       the barcode of a weighed box
+//   detalhe/Material.cpp             material receptions
+//   detalhe/EtiquetasFornecedor.cpp  supplier labels
 
 #include <QPointer>
 #include <functional>

@@ -11,8 +11,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString TextoDialogoFornecedor(const char* s) { return QString::fromUtf8(s); }
-
 double NumeroDoEditFornecedor(const TEdit* e) {
   double v = 0;
   return TryStrToFloat(Trim(e->Text()), v) && std::isfinite(v) ? v : 0;
@@ -20,7 +18,7 @@ double NumeroDoEditFornecedor(const TEdit* e) {
 
 // The warning, the focus on the control and the end of the handler.
 [[noreturn]] void RecusaDialogoFornecedor(const char* texto, TControl* controle) {
-  MensagemAviso(TextoDialogoFornecedor(texto));
+  MensagemAviso(QString::fromUtf8(texto));
   if (controle->CanFocus()) controle->SetFocus();
   Abort();
 }
@@ -60,7 +58,7 @@ TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::TF_Recepcao_Produto_Detalhe_Eti
   };
   int top = 52;
   for (const Linha& l : linhas) {
-    *l.label = new TLabel(this, QLatin1String(l.nomeRotulo), TextoDialogoFornecedor(l.rotulo));
+    *l.label = new TLabel(this, QLatin1String(l.nomeRotulo), QString::fromUtf8(l.rotulo));
     (*l.label)->SetBounds(12, top + 4, 110, 18);
     *l.botao = new TSpeedButton(this, QLatin1String(l.nomeBotao), QLatin1String(l.tecla));
     (*l.botao)->SetBounds(124, top, 36, 26);

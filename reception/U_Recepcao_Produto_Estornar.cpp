@@ -99,15 +99,6 @@ const QStringList kSqlPalletsGancheira = {
     QStringLiteral(" ORDER BY 2"),
 };
 
-TQuery* ConsultaEstornar(QObject* owner, const char* nome, const QStringList& sql) {
-  auto* q = new TQuery(owner);
-  q->setObjectName(QString::fromLatin1(nome));
-  q->SQL.Assign(sql);
-  return q;
-}
-
-QString TextoEstornar(const char* s) { return QString::fromUtf8(s); }
-
 bool SoDigitosEstornar(const QString& s) {
   if (s.isEmpty()) return false;
   for (QChar c : s)
@@ -122,7 +113,7 @@ using namespace recepcao_estornar;
 TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Recepcao_Produto* lista)
     : TF_Single_Form5(owner), lista_(lista ? lista : dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Estornar"));
-  SetCaption(TextoEstornar("Recepção Produto Estornar"));
+  SetCaption(QString::fromUtf8("Recepção Produto Estornar"));
   SetClientSize(620, 400);
   Position = TPosition::poScreenCenter;
 
@@ -142,7 +133,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   topo->SetAlign(TAlign::alTop);
   topo->SetHeight(84);
   topo->SetBevelOuter(TBevelCut::bvNone);
-  lblRecepcao = new TLabel(topo, QStringLiteral("lblRecepcao"), TextoEstornar("Recepção"));
+  lblRecepcao = new TLabel(topo, QStringLiteral("lblRecepcao"), QString::fromUtf8("Recepção"));
   lblRecepcao->SetBounds(12, 8, 70, 18);
   txtRecepcao = new TLabel(topo, QStringLiteral("txtRecepcao"));
   txtRecepcao->SetBounds(84, 8, 200, 18);
@@ -160,15 +151,15 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   gbDetalhes = new TGroupBox(this, QStringLiteral("gbDetalhes"), QStringLiteral("Detalhes"));
   gbDetalhes->SetAlign(TAlign::alClient);
 
-  Q_LoteEntrada = ConsultaEstornar(this, "Q_LoteEntrada", kSqlLoteEntrada);
-  Q_CaixaGancheira = ConsultaEstornar(this, "Q_CaixaGancheira", kSqlCaixaGancheira);
-  Q_Gancheira = ConsultaEstornar(this, "Q_Gancheira", kSqlGancheira);
-  Q_EtiquetaGancheira = ConsultaEstornar(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
-  Q_VerificaEtqGancheira = ConsultaEstornar(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
-  Q_ExcluiItem = ConsultaEstornar(this, "Q_ExcluiItem", SqlEstornaCaixa(true));
-  Q_Funcionario = ConsultaEstornar(this, "Q_Funcionario",
-                                   {QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO FROM KESTO_RH.FUNCIONARIO"),
-                                    QStringLiteral(" WHERE USERNAME = USER")});
+  Q_LoteEntrada = NovaConsulta(this, "Q_LoteEntrada", kSqlLoteEntrada);
+  Q_CaixaGancheira = NovaConsulta(this, "Q_CaixaGancheira", kSqlCaixaGancheira);
+  Q_Gancheira = NovaConsulta(this, "Q_Gancheira", kSqlGancheira);
+  Q_EtiquetaGancheira = NovaConsulta(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
+  Q_VerificaEtqGancheira = NovaConsulta(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
+  Q_ExcluiItem = NovaConsulta(this, "Q_ExcluiItem", SqlEstornaCaixa(true));
+  Q_Funcionario = NovaConsulta(this, "Q_Funcionario",
+                               {QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO FROM KESTO_RH.FUNCIONARIO"),
+                                QStringLiteral(" WHERE USERNAME = USER")});
   Q_LoteEntrada->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
   Q_Gancheira->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
   DS_LoteEntrada = new TDataSource(this);
@@ -191,7 +182,7 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   };
   int top = 24;
   for (const Detalhe& d : detalhes) {
-    auto* rotulo = new TLabel(gbDetalhes, QStringLiteral("lbl") + QLatin1String(d.campo), TextoEstornar(d.rotulo));
+    auto* rotulo = new TLabel(gbDetalhes, QStringLiteral("lbl") + QLatin1String(d.campo), QString::fromUtf8(d.rotulo));
     rotulo->SetBounds(12, top, 130, 18);
     auto* texto = new TDBText(gbDetalhes, QStringLiteral("txt") + QLatin1String(d.campo));
     texto->SetBounds(150, top, 440, 18);
@@ -243,7 +234,7 @@ void TF_Recepcao_Produto_Estornar::Executa(TF_Recepcao_Produto* lista) {
 }
 
 TF_Recepcao_Produto* TF_Recepcao_Produto_Estornar::Lista() const {
-  if (!lista_) throw Exception(TextoEstornar("A lista de recepções não está aberta."));
+  if (!lista_) throw Exception(QString::fromUtf8("A lista de recepções não está aberta."));
   return lista_;
 }
 
@@ -307,7 +298,7 @@ void TF_Recepcao_Produto_Estornar::AbreLeitor() {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception&) {
-    Recusa(TextoEstornar("Não foi possível iniciar o leitor na porta: ") + ComPortLeitor->Port());
+    Recusa(QString::fromUtf8("Não foi possível iniciar o leitor na porta: ") + ComPortLeitor->Port());
   }
 }
 
@@ -359,7 +350,7 @@ void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(TObject*, const QString&
   if (d) d->LocalizaParametros(dadosEntrada.size(), QString());
   if (!d || d->Q_ParametoCodigoBarras->IsEmpty()) {
     dadosEntrada.clear();
-    MensagemInformacao(TextoEstornar("Códio de Barras não parametrizado!"));
+    MensagemInformacao(QString::fromUtf8("Códio de Barras não parametrizado!"));
     return;
   }
   try {
@@ -420,7 +411,7 @@ void TF_Recepcao_Produto_Estornar::TimerRFIDTimer(TObject*) {
   TimerRFID->SetEnabled(false);
   const QString caixa = BuscarCaixaTagRFID(tag);
   if (caixa.isEmpty()) {
-    MensagemAviso(TextoEstornar("Etiqueta não localizada! RFID"));
+    MensagemAviso(QString::fromUtf8("Etiqueta não localizada! RFID"));
     d->UltimaTag = Variant(QString());
     TimerRFID->SetEnabled(true);
     return;
@@ -498,7 +489,7 @@ void TF_Recepcao_Produto_Estornar::btnExecutarClick(TObject*) {
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MensagemErro(TextoEstornar("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) + u'"');
+    MensagemErro(QString::fromUtf8("Erro ao consultar a caixa/gancheira!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) + u'"');
   }
 }
 
@@ -521,7 +512,7 @@ void TF_Recepcao_Produto_Estornar::ConsultaGancheira(const QString& Texto) {
       TocaSomOk();
       return;
     }
-    Recusa(TextoEstornar("Operação não permitida! Gancheira não localizada!"));
+    Recusa(QString::fromUtf8("Operação não permitida! Gancheira não localizada!"));
     edtNumeroCaixa->Clear();
     FocaEdit();
     btnOk->SetEnabled(false);
@@ -555,20 +546,20 @@ void TF_Recepcao_Produto_Estornar::ConsultaCaixa(const QString& Texto, int IdRec
     q.Close();
     q.ParamByName(QStringLiteral("NUMERO_CAIXA")).SetAsString(Texto);
     q.Open();
-    if (q.IsEmpty()) return recusa(TextoEstornar("Operação não permitida! Caixa não localizada!"), false);
+    if (q.IsEmpty()) return recusa(QString::fromUtf8("Operação não permitida! Caixa não localizada!"), false);
     if (q.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1)
-      return recusa(TextoEstornar("Operação não permitida! A caixa informada está Cancelada!"), true);
+      return recusa(QString::fromUtf8("Operação não permitida! A caixa informada está Cancelada!"), true);
     if (q.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1)
-      return recusa(TextoEstornar("Operação não permitida! A caixa informada já foi Expedida!"), true);
+      return recusa(QString::fromUtf8("Operação não permitida! A caixa informada já foi Expedida!"), true);
     TField* recepcao = q.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"));
     if ((recepcao->IsNull() ? 0 : recepcao->AsInteger()) != IdRecepcao)
-      return recusa(TextoEstornar("Operação não permitida! A caixa informada pertence a recepção \"") +
+      return recusa(QString::fromUtf8("Operação não permitida! A caixa informada pertence a recepção \"") +
                         (recepcao->IsNull() ? QString() : recepcao->AsString()) + QStringLiteral("\"!"),
                     true);
     if (!lendo_gancheira) {
       AbreConsulta(*Q_VerificaEtqGancheira, kSqlVerificaEtqGancheira, {{QStringLiteral("NUMERO_CAIXA"), Variant(Texto)}});
       if (!Q_VerificaEtqGancheira->IsEmpty())
-        return recusa(TextoEstornar("Esta Etiqueta Pertence a Gancheira ") +
+        return recusa(QString::fromUtf8("Esta Etiqueta Pertence a Gancheira ") +
                           Q_VerificaEtqGancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsString() +
                           QStringLiteral(",\r, É Necessário fazer o Estorno da Etiqueta Gancheira."),
                       true);
@@ -642,7 +633,7 @@ bool TF_Recepcao_Produto_Estornar::EstornaCaixa(TQuery& Caixa, double IdGancheir
   } catch (const EAbort&) {
     throw;
   } catch (const Exception& e) {
-    MessageDlgAdiada(TextoEstornar("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) +
+    MessageDlgAdiada(QString::fromUtf8("Erro ao tentar estornar a caixa informada!\r\nErro: \"") + MensagemFalhaBanco(e.Message()) +
                          u'"',
                      TMsgDlgType::mtError);
     return false;
@@ -656,7 +647,7 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
   Q_Funcionario->Close();
   Q_Funcionario->Open();
   if (Q_Funcionario->IsEmpty() || Q_Funcionario->FieldByName(QStringLiteral("PERMITE_ESTORNAR_RECEPCAO"))->AsFloat() == 0) {
-    Recusa(TextoEstornar("Usuário sem permissão para esta Operação! "));
+    Recusa(QString::fromUtf8("Usuário sem permissão para esta Operação! "));
     return;
   }
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));

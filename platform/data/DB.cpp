@@ -428,6 +428,11 @@ void TDataSet::CheckInactive() const {
 
 TDataSetState TDataSet::State() const { return calculating_ ? TDataSetState::dsCalcFields : state_; }
 
+bool TDataSet::Editing() const {
+  const TDataSetState s = State();
+  return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
+}
+
 void TDataSet::Open() { SetActive(true); }
 void TDataSet::Close() { SetActive(false); }
 
@@ -1281,10 +1286,7 @@ void TDataSource::SetEnabled(bool enabled) {
 
 TDataSetState TDataSource::State() const { return dataSet_ ? dataSet_->State() : TDataSetState::dsInactive; }
 
-bool TDataSource::Editing() const {
-  const TDataSetState s = State();
-  return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
-}
+bool TDataSource::Editing() const { return dataSet_ && dataSet_->Editing(); }
 
 void TDataSource::Edit() {
   if (AutoEdit && dataSet_ && State() == TDataSetState::dsBrowse) dataSet_->Edit();

@@ -215,6 +215,8 @@ class TDataSet : public QObject {
   bool Active() const { return state_ != TDataSetState::dsInactive; }
   void SetActive(bool active);
   TDataSetState State() const;
+  // Whether a record is being edited or inserted.
+  bool Editing() const;
   // Rejects editing, inserting and deleting ("Cannot modify a read-only dataset").
   bool ReadOnly = false;
   bool AutoCalcFields = true;

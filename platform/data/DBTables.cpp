@@ -179,6 +179,19 @@ QString codeOf(const QString& sql) {
 
 }  // namespace
 
+TQuery* NovaConsulta(QObject* owner, const QString& name, const QStringList& sql) {
+  auto* q = new TQuery(owner);
+  q->setObjectName(name);
+  q->SQL.Assign(sql);
+  return q;
+}
+
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& sql) {
+  auto q = std::make_unique<TQuery>();
+  q->SQL.Assign(sql);
+  return q;
+}
+
 // As codeOf(sql).isEmpty(), without building the text: every statement a
 // query runs passes here.
 bool IsEmptyStatement(const QString& sql) {

@@ -265,6 +265,14 @@ class TUpdateSQL : public QObject, public TDataSetUpdateObject {
   std::unique_ptr<TQuery> queries_[3];
 };
 
+// The query of a form or frame: freed with its owner, named so that the
+// form's queries are found by name, on "Data_Base", holding the statement's
+// lines (a line may hold several).
+TQuery* NovaConsulta(QObject* owner, const QString& name, const QStringList& sql = {});
+// A query of its own on "Data_Base", freed with the pointer, holding the
+// statement's lines.
+std::unique_ptr<TQuery> NovaConsulta(const QStringList& sql);
+
 // Whether a statement holds nothing but blanks and comments.
 bool IsEmptyStatement(const QString& sql);
 // Whether a statement is an anonymous block (BEGIN or DECLARE first).

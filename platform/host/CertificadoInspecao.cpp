@@ -19,12 +19,6 @@ TEdit* EditComRotulo(QWidget* parent, const QString& name, const QString& captio
   return edit;
 }
 
-TQuery* ConsultaDoFormulario(QObject* owner, const QString& name) {
-  auto* query = new TQuery(owner);
-  query->setObjectName(name);
-  return query;
-}
-
 TDataSource* FonteDeDados(QObject* owner, const QString& name, TDataSet* dataSet) {
   auto* source = new TDataSource(owner);
   source->setObjectName(name);
@@ -79,11 +73,11 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(QObject* owner)
     : TForm(owner),
       TBarraCertificado(this, QStringLiteral("F_CertificadoInspecao"),
                         QStringLiteral("Certificado de Inspeção Sanitária"), 940, 640) {
-  Q_Empresa = ConsultaDoFormulario(this, QStringLiteral("Q_Empresa"));
-  Q_Relatorio = ConsultaDoFormulario(this, QStringLiteral("Q_Relatorio"));
-  Q_Pedidos = ConsultaDoFormulario(this, QStringLiteral("Q_Pedidos"));
-  Q_Verifica_Imprime_Dados = ConsultaDoFormulario(this, QStringLiteral("Q_Verifica_Imprime_Dados"));
-  Q_SIF = ConsultaDoFormulario(this, QStringLiteral("Q_SIF"));
+  Q_Empresa = NovaConsulta(this, QStringLiteral("Q_Empresa"));
+  Q_Relatorio = NovaConsulta(this, QStringLiteral("Q_Relatorio"));
+  Q_Pedidos = NovaConsulta(this, QStringLiteral("Q_Pedidos"));
+  Q_Verifica_Imprime_Dados = NovaConsulta(this, QStringLiteral("Q_Verifica_Imprime_Dados"));
+  Q_SIF = NovaConsulta(this, QStringLiteral("Q_SIF"));
   DS_Pedidos = FonteDeDados(this, QStringLiteral("DS_Pedidos"), Q_Pedidos);
 
   RDprint1 = RelatorioDeTexto(this, QStringLiteral("RDprint1"), 44, 136, S17cpp);
@@ -171,8 +165,8 @@ TF_CertificadoInspecaoAvulsa::TF_CertificadoInspecaoAvulsa(QObject* owner)
     : TForm(owner),
       TBarraCertificado(this, QStringLiteral("F_CertificadoInspecaoAvulsa"),
                         QStringLiteral("Guia de Trânsito / Certificado Sanitário Avulso"), 940, 560) {
-  Q_Certificado_Avulsa = ConsultaDoFormulario(this, QStringLiteral("Q_Certificado_Avulsa"));
-  Q_Empresa = ConsultaDoFormulario(this, QStringLiteral("Q_Empresa"));
+  Q_Certificado_Avulsa = NovaConsulta(this, QStringLiteral("Q_Certificado_Avulsa"));
+  Q_Empresa = NovaConsulta(this, QStringLiteral("Q_Empresa"));
   DS_Certificado_Avulsa = FonteDeDados(this, QStringLiteral("DS_Certificado_Avulsa"), Q_Certificado_Avulsa);
   RDprint1 = RelatorioDeTexto(this, QStringLiteral("RDprint1"), 44, 136, S17cpp);
 

@@ -23,6 +23,7 @@ class alignas(128) TFixCriticalSection {
 
  private:
   std::mutex mutex_;
-  char padding_[128 - sizeof(std::mutex)]{};
+  // Only fills the lock to its size; never read.
+  [[maybe_unused]] char padding_[128 - sizeof(std::mutex)]{};
 };
 static_assert(sizeof(TFixCriticalSection) == 128, "the lock fills 128 bytes");

@@ -17,7 +17,7 @@ using testsupport::TcpDevicePeer;
 using testsupport::WaitUntil;
 using D = TF_Recepcao_Produto_Detalhe;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 class DetalheEstacaoTest : public ReceptionTest {
  protected:

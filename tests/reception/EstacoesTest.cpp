@@ -35,7 +35,7 @@ namespace {
 using receptiontest::ClosingTest;
 using D = TF_Recepcao_Produto_Detalhe;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 const char* const kPasta = "QV_ESTACAO_PASTA";
 const char* const kNome = "QV_ESTACAO_NOME";

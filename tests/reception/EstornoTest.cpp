@@ -23,7 +23,7 @@ using receptiontest::ReceptionTest;
 using testsupport::WaitUntil;
 using E = TF_Recepcao_Produto_Estornar;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 class EstornoTest : public ReceptionTest {
  protected:

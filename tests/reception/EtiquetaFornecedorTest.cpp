@@ -28,7 +28,7 @@ using namespace etiqueta_fornecedor;
 using receptiontest::ReceptionTest;
 using Dialogo = TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 // ---------------------------------------------------------------- extraction
 

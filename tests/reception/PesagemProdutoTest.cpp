@@ -23,7 +23,7 @@ namespace {
 using receptiontest::ReceptionTest;
 using D = TF_Recepcao_Produto_Detalhe;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 class PesagemProdutoTest : public ReceptionTest {
  protected:

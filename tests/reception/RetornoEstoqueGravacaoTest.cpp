@@ -23,7 +23,7 @@ namespace {
 using receptiontest::ReceptionTest;
 using R = TF_RecepcaoProdutoDetalheRetornoEstoque;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
+using testsupport::U;
 
 
 // The stock-return barcode (37 characters): box number (8), EAN (13), net

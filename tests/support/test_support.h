@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 
 namespace testsupport {
+// A UTF-8 literal of a test (a message with accents, a field name) as a QString.
+inline QString U(const char* s) { return QString::fromUtf8(s); }
+
 // The source tree (fixtures and golden files live under tests/).
 QString SourceDir();
 // The folder of the built binaries (host program, plug-in).

@@ -29,8 +29,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString TextoFornecedor(const char* s) { return QString::fromUtf8(s); }
-
 // The layout rows of the supplier of an entity for one barcode length; an
 // empty field name selects every field. The rows of a field come in a fixed
 // order, so its first row is always the same one.
@@ -62,10 +60,6 @@ const char* const kSqlValidaEtqFornecedor =
     "SELECT /*PRG #315*/ ID_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO\n"
     " WHERE ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR\n"
     " ORDER BY ID_ITEM_RECEPCAO_PRODUTO";
-
-bool EditandoFornecedor(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
 
 }  // namespace
 
@@ -123,12 +117,12 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
     if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull()) {
-      MostrarMensagemPadrao(TextoFornecedor("Recepção encerrada!\rImpossível adicionar algum item."), 20, false);
+      MostrarMensagemPadrao(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20, false);
       return false;
     }
   }
   // The box row hangs on the saved header, which stays in edit for the next read.
-  if (EditandoFornecedor(MainTable)) {
+  if (MainTable && MainTable->Editing()) {
     Grava();
     if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
   }
@@ -142,8 +136,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   {
     const int coluna = TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"), QStringLiteral("ETIQUETA_FORNECEDOR"));
     if (coluna > 0 && B.size() > coluna)
-      return recusa(TextoFornecedor("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
-                        TextoFornecedor(" caracteres."),
+      return recusa(QString::fromUtf8("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
+                        QString::fromUtf8(" caracteres."),
                     19);
   }
   const double E = campo("Código Entidade")->AsFloat();
@@ -163,7 +157,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     lida.ParamByName(QStringLiteral("ETIQUETA_FORNECEDOR")).SetValue(B);
     lida.Open();
     if (lida.IsEmpty()) return QString();
-    return TextoFornecedor("Etiqueta informada já foi lida na Recepção: ") +
+    return QString::fromUtf8("Etiqueta informada já foi lida na Recepção: ") +
            lida.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() + QStringLiteral("!");
   };
   if (!permiteRepetida) {
@@ -247,15 +241,15 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
          {QStringLiteral("CODIGO_EMPRESA"), empresa}});
     if (almox.IsNull()) {
       const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
-      if (doProduto.IsNull()) return recusa(TextoFornecedor("Almoxarifado não encontrado ou inativo !"), 28);
-      if (!EditandoFornecedor(MainTable)) MainTable->Edit();
+      if (doProduto.IsNull()) return recusa(QString::fromUtf8("Almoxarifado não encontrado ou inativo !"), 28);
+      if (!MainTable->Editing()) MainTable->Edit();
       campo("Código Almoxarifado")->SetValue(doProduto);
       dbAlmoxarifadoExit(dbAlmoxarifado);
     }
   }
   // The header's destination must suit the station, as for an internal label.
   Variant destino = DestinoRecepcaoCabecalho();
-  if (destino.IsNull()) return recusa(TextoFornecedor("Destino da Recepção inválido!"), 18);
+  if (destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
   // Palletizing and the label layout by the product's line, as for an internal label.
   AbreLinhaProduto(produto);
   const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto);
@@ -288,7 +282,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     // The closing stamp and the label checked again once no other station
     // can record into this header.
     if (!TravaRecepcaoAberta(idRecepcao)) {
-      MostrarMensagemPadraoAdiada(TextoFornecedor("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      MostrarMensagemPadraoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
       RecusaGravacao();
     }
     if (!permiteRepetida) {
@@ -301,7 +295,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
     // A supplier's box gets a number of the plant's own, ending in the company
     // code where the plant's labels carry it.
     const double sequencia = BuscaProximaSequenceCaixa();
-    if (!(sequencia > 0)) throw Exception(TextoFornecedor("Problemas ao gerar um numero de caixa novo."));
+    if (!(sequencia > 0)) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
     const QString numeroCaixa = QString::number(qint64(sequencia)) + CodigoEmpresaEtiqueta();
     // The row's id first: tag, pallet and label refer to it.
     const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));

@@ -131,7 +131,7 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(TObject*) {
 
   // The procedures read the header from the database: it is saved first, and
   // when it cannot be saved nothing runs (the save's error is shown).
-  if (cab.State() == TDataSetState::dsEdit || cab.State() == TDataSetState::dsInsert) {
+  if (cab.Editing()) {
     Grava();
     cab.Edit();
   }

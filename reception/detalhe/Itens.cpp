@@ -20,18 +20,8 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString ItensTexto(const char* s) { return QString::fromUtf8(s); }
-
 TField* ItensCampo(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
   return f.MainTable->FieldByName(QString::fromUtf8(nome));
-}
-
-bool ItensEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
-void ItensFoca(TControl* c) {
-  if (c->CanFocus()) c->SetFocus();
 }
 
 // F3 in an edit clicks its search button while the button is enabled.
@@ -39,17 +29,6 @@ void ItensF3(Word& Key, TSpeedButton* botao) {
   if (Key != VK_F3 || !botao->Enabled()) return;
   Key = 0;
   botao->Click();
-}
-
-// A search in word-search style on the edit: a chosen value goes to `grava`,
-// then the edit's exit handler runs; a cancelled search changes nothing.
-void ItensPesquisa(TEdit* edit, const QStringList& sql, int resultado, int campo, int operador,
-                   const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
-  ItensFoca(edit);
-  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
-  if (v.IsNull()) return;
-  grava(v);
-  if (edit->OnExit) edit->OnExit(edit);
 }
 
 // The product row the entry reads, with its material's group and family.
@@ -83,9 +62,9 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   // A product the plant weighs only by standard weight is refused in any other
   // entry form of a purchase.
   if (tipo == QLatin1String("C") && f.ProdutoPesoPadraoAutomatico(valor)) {
-    MostrarMensagemPadrao(ItensTexto("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
-                                     "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
-                                     "Complementares do Produto"),
+    MostrarMensagemPadrao(QString::fromUtf8("Esse produto está configurado como Peso Padrão Automático. Não é permitido fazer a "
+                                            "entrada com uma forma diferente de Peso Padrão! Verifique as Informações "
+                                            "Complementares do Produto"),
                           16, false);
     return ItensEntrada::Parou;
   }
@@ -98,10 +77,10 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(f, "ID_RECEPCAO_PRODUTO")->Value()},
          {QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (mapeado.IsNull()) {
-      MostrarMensagemPadrao(ItensTexto("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
-                                       "consultar os produtos válidos."),
+      MostrarMensagemPadrao(QString::fromUtf8("Produto não existe no mapeamento de rastreabilidade!\r\rPressione <F3> para "
+                                              "consultar os produtos válidos."),
                             12, false);
-      ItensFoca(f.edProduto);
+      Foca(f.edProduto);
       return ItensEntrada::Parou;
     }
   } else if (forma == QLatin1String("P")) {
@@ -116,11 +95,11 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                   QStringLiteral(" ORDER BY SEQUENCIAL_PRODUTO")},
                  {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (q.IsEmpty()) {
-      MessageDlg(ItensTexto("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
-                            "Complementares no Cadastro do Produto!"),
+      MessageDlg(QString::fromUtf8("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
+                                   "Complementares no Cadastro do Produto!"),
                  TMsgDlgType::mtWarning, mbOK);
       zeraPesoTara();
-      ItensFoca(f.edProduto);
+      Foca(f.edProduto);
       return ItensEntrada::Parou;
     }
     f.edPeso->SetText(FloatToStr(q.FieldByName(QStringLiteral("PESO_LIQUIDO"))->AsFloat()));
@@ -138,7 +117,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     f.produto_utiliza_rfid = false;
     f.vUtilizaGancheira = false;
     f.vQuantidadePecaGancheira = 1;
-    MostrarMensagemPadrao(ItensTexto("Produto não encontrado!"), 24, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Produto não encontrado!"), 24, false);
     return ItensEntrada::Segue;
   }
   auto col = [&](const char* nome) { return produto.FieldByName(QString::fromUtf8(nome)); };
@@ -151,11 +130,11 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   f.produto_utiliza_rfid = col("FORMA_MOVIMENTACAO")->AsString() == QLatin1String("R");
   // An RFID product needs the station's antenna, or its boxes could never be bound.
   if (f.produto_utiliza_rfid && !f.terminal_utiliza_rfid) {
-    MessageDlg(ItensTexto("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
-                          "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
+    MessageDlg(QString::fromUtf8("Este produto tem a forma de movimentação configurada para utilizar RFID, \r\nporém o "
+                                 "terminal não está parametrizado para uso de Leitor RFID. Verifique!"),
                TMsgDlgType::mtWarning, mbOK);
     zeraPesoTara();
-    ItensFoca(f.edProduto);
+    Foca(f.edProduto);
     return ItensEntrada::Parou;
   }
   // Another product starts with its own tare. In standard weight (but for a
@@ -199,11 +178,11 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
                        QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
                       {{QStringLiteral("CODIGO_MATERIAL"), col("CODIGO_MATERIAL")->Value()}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
-      MessageDlg(ItensTexto("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
+      MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
       if (f.edProduto->CanFocus())
         f.edProduto->SetFocus();
       else
-        ItensFoca(f.edtNumeroCaixa);
+        Foca(f.edtNumeroCaixa);
       for (TEdit* e : {f.edtNumeroCaixa, f.edProduto, f.edtTara, f.edPeso, f.edPecas}) e->SetText(QString());
       for (TLabel* l : {f.lblGrupo, f.lblFamilia}) l->SetCaption(QString());
       return ItensEntrada::Bloqueado;
@@ -305,11 +284,11 @@ void TF_Recepcao_Produto_Detalhe::B_ProdutoClick(TObject*) {
         << QStringLiteral("                               WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)");
     valores.push_back({QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->Value()});
   }
-  ItensPesquisa(edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
-  ItensPesquisa(edMaterial,
+  PesquisaCampo(nullptr, edMaterial,
                 {QStringLiteral("SELECT /*PRG #315*/ NOME \"Material\", CODIGO_MATERIAL \"Código\" FROM KESTO_MAT.MATERIAL")}, 2, 1,
                 1, {}, [this](const Variant& v) { edMaterial->SetText(v.AsString()); });
 }
@@ -318,7 +297,7 @@ void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
   if (!MainTable) return;
-  ItensFoca(edtNumeroCaixa);
+  Foca(edtNumeroCaixa);
   const QString documento = ItensCampo(*this, "TIPO_DOCUMENTO")->AsString();
   // A number typed as text that is no number names no document: nothing is listed.
   auto numeroDe = [](const QString& texto) {
@@ -331,7 +310,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
     const QString romaneio = Trim(ItensCampo(*this, "NUMERO_ROMANEIO")->AsString());
     if (romaneio.isEmpty()) {
       MostrarMensagemPadrao(QStringLiteral("Informe o Romaneio antes!"), 22, false);
-      ItensFoca(dbRomaneio);
+      Foca(dbRomaneio);
       return;
     }
     filtro << QStringLiteral("   AND C.SEQUENCIAL_ROMANEIO = :ROMANEIO");
@@ -339,8 +318,8 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
   } else if (documento == QLatin1String("P")) {
     TField* pedido = ItensCampo(*this, "SEQUENCIAL_PEDIDO_EXPORTACAO");
     if (pedido->IsNull()) {
-      MostrarMensagemPadrao(ItensTexto("Informe o Pedido Exportação antes!"), 22, false);
-      ItensFoca(dbPedidoExportacao);
+      MostrarMensagemPadrao(QString::fromUtf8("Informe o Pedido Exportação antes!"), 22, false);
+      Foca(dbPedidoExportacao);
       return;
     }
     filtro << QStringLiteral("   AND C.SEQUENCIAL_PEDIDO = :PEDIDO");
@@ -361,7 +340,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
       QStringLiteral(" WHERE C.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
   };
   sql << filtro;
-  ItensPesquisa(edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
@@ -402,13 +381,13 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
                {{QStringLiteral("CODIGO"), codigo->Value()}});
   // A code that names no farmer changes nothing: the header's validation refuses it.
   if (q.IsEmpty()) return;
-  if (ItensEditando(MainTable)) {
+  if (MainTable && MainTable->Editing()) {
     codigo->SetValue(q.FieldByName(QStringLiteral("CODIGO_ENTIDADE"))->Value());
     ItensCampo(*this, "Nome Pecuarista")->SetValue(q.FieldByName(QStringLiteral("NOME"))->Value());
     ItensCampo(*this, "ID_PECUARISTA")->SetValue(q.FieldByName(QStringLiteral("ID_PECUARISTA"))->Value());
   }
   if (EntidadeAtiva(q.FieldByName(QStringLiteral("ID_ENTIDADE"))->AsFloat()) == 0) {
-    MessageDlg(ItensTexto("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+    MessageDlg(QString::fromUtf8("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                TMsgDlgType::mtError, mbOK);
     Abort();
   }
@@ -416,12 +395,12 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
   if (!MainTable || !btnPecuarista->Enabled()) return;
-  ItensPesquisa(dbPecuarista,
+  PesquisaCampo(nullptr, dbPecuarista,
                 {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\""),
                  QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
                  QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE")},
                 1, 2, 3, {}, [this](const Variant& v) {
-                  if (!ItensEditando(MainTable)) MainTable->Edit();
+                  if (!MainTable->Editing()) MainTable->Edit();
                   ItensCampo(*this, "CODIGO_PECUARISTA")->SetValue(v);
                 });
 }

@@ -24,12 +24,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString CaixaTexto(const char* s) { return QString::fromUtf8(s); }
-
-bool CaixaEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 // The box lookup: the inbound lots of a box number and the expected boxes of
 // it for the company, one statement. States are summed per source (TIPO);
 // PRIORIDADE puts the expected box first in a transfer (type "E") and the
@@ -122,7 +116,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
   // box barcode: they go (or refuse the text) before any lookup.
   DadosEntrada = Trim(Texto);
   if (CaixaTemControle(DadosEntrada)) {
-    MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 19,
+    MostrarMensagemPadrao(QString::fromUtf8("Código de Barras inválido!\rO código lido contém caracteres de controle."), 19,
                           false);
     DadosEntrada.clear();
     return false;
@@ -151,8 +145,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
       resultado = LeituraEtiquetaInterna();
       DadosEntrada.clear();
     } else {
-      MostrarMensagemPadrao(CaixaTexto("É Necessário Cadastrar o Parâmetro de Código de Barras de ") +
-                                QString::number(tamanho) + CaixaTexto(" posições!"),
+      MostrarMensagemPadrao(QString::fromUtf8("É Necessário Cadastrar o Parâmetro de Código de Barras de ") +
+                                QString::number(tamanho) + QString::fromUtf8(" posições!"),
                             19, false);
       DadosEntrada.clear();
       resultado = false;
@@ -160,7 +154,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
   }
   // The next reading starts at the barcode, unless an enabled weighing group
   // (a transfer that confirms weights) keeps the focus for a box's weight.
-  const QString tipo = MainTable ? MainTable->FieldByName(CaixaTexto("Tipo Recepção"))->AsString() : QString();
+  const QString tipo = MainTable ? MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString() : QString();
   const double confirmar = lista ? lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) : 0;
   if ((tipo != QLatin1String("E") && confirmar != 1) || !GroupBoxPesagem->Enabled()) FocaCodigoBarras();
   return resultado;
@@ -171,7 +165,7 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
   // A reader's noise (control characters) is refused before any lookup.
   DadosEntrada = Trim(Str);
   if (CaixaTemControle(DadosEntrada)) {
-    MostrarMensagemPadrao(CaixaTexto("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14,
+    MostrarMensagemPadrao(QString::fromUtf8("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14,
                           false);
     DadosEntrada.clear();
     return;
@@ -184,9 +178,9 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
     const int tamanho = int(DadosEntrada.size());
     LocalizaParametros(tamanho, QString());
     if (!Q_ParametoCodigoBarras->Active() || Q_ParametoCodigoBarras->IsEmpty()) {
-      MostrarMensagemPadrao(CaixaTexto("É necessário parametrizar o Código de Barras no Parâmetros de Código de "
-                                       "Barra!\n\rCódigo de Barras lido com ") +
-                                QString::number(tamanho) + CaixaTexto(" posições."),
+      MostrarMensagemPadrao(QString::fromUtf8("É necessário parametrizar o Código de Barras no Parâmetros de Código de "
+                                              "Barra!\n\rCódigo de Barras lido com ") +
+                                QString::number(tamanho) + QString::fromUtf8(" posições."),
                             14, false);
       DadosEntrada.clear();
       return;
@@ -227,7 +221,7 @@ bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna() {
   const QString idTexto = DadosEntrada.mid(1);
   std::int64_t idPallet = 0;
   if (idTexto.isEmpty() || !TryStrToInt64(idTexto, idPallet) || idPallet <= 0) {
-    MostrarMensagemPadrao(CaixaTexto("Pallet ") + idTexto + CaixaTexto(" não localizado!"), 22, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Pallet ") + idTexto + QString::fromUtf8(" não localizado!"), 22, false);
     DadosEntrada.clear();
     return false;
   }
@@ -271,13 +265,13 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   // A validity date the plant requires and the operator left out: the
   // reading is kept while it is filled in.
   if (parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty()) {
-    recusa(CaixaTexto("Atenção! Informe a Data de Validade!"), 22, true);
+    recusa(QString::fromUtf8("Atenção! Informe a Data de Validade!"), 22, true);
     cxDataValidade->SetFocus();
     return false;
   }
   // Likewise a required lot number.
   if (parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty()) {
-    recusa(CaixaTexto("Atenção! Informe o Número do Lote!"), 22, true);
+    recusa(QString::fromUtf8("Atenção! Informe o Número do Lote!"), 22, true);
     if (EdtNumeroLote->CanFocus()) EdtNumeroLote->SetFocus();
     return false;
   }
@@ -289,17 +283,17 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
     if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull())
-      return recusa(CaixaTexto("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      return recusa(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
   }
   // An export reception takes its boxes from its order when it is saved,
   // never one by one.
   if (tipo == QLatin1String("X"))
-    return recusa(CaixaTexto("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
-                             "Grave para recepcionar as etiquetas do pedido automaticamente."),
+    return recusa(QString::fromUtf8("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
+                                    "Grave para recepcionar as etiquetas do pedido automaticamente."),
                   16);
   // Box rows hang on the saved header: an edited header is saved first, and
   // stays saved when the box is refused.
-  if (CaixaEditando(MainTable)) Grava();
+  if (MainTable && MainTable->Editing()) Grava();
 
   // The box number, by the layout of the text's length; a company code with a
   // field of its own is part of the number.
@@ -320,14 +314,14 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   } catch (const EAbort&) {
     throw;
   } catch (...) {
-    return recusa(CaixaTexto("Problemas ao pegar o número da caixa do Código de barras de ") + QString::number(L) +
-                      CaixaTexto(" posições!"),
+    return recusa(QString::fromUtf8("Problemas ao pegar o número da caixa do Código de barras de ") + QString::number(L) +
+                      QString::fromUtf8(" posições!"),
                   22);
   }
   if (numeroCaixa.size() != largura)
-    return recusa(CaixaTexto("Número da caixa (") + numeroCaixa + CaixaTexto(") inválido!") + QStringLiteral("\r") +
-                      CaixaTexto("Código de Barras de ") + QString::number(L) + CaixaTexto(" posições exige caixa com ") +
-                      QString::number(largura) + CaixaTexto(" dígitos."),
+    return recusa(QString::fromUtf8("Número da caixa (") + numeroCaixa + QString::fromUtf8(") inválido!") + QStringLiteral("\r") +
+                      QString::fromUtf8("Código de Barras de ") + QString::number(L) + QString::fromUtf8(" posições exige caixa com ") +
+                      QString::number(largura) + QString::fromUtf8(" dígitos."),
                   20);
 
   // A field of the barcode by its layout row: false without a row.
@@ -363,8 +357,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   QString movimentacao;
   if (!listada) {
     const QString eanRecusado =
-        CaixaTexto("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
-                   "cadastro de \"Parâmetros de Código de Barras\"!");
+        QString::fromUtf8("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
+                          "cadastro de \"Parâmetros de Código de Barras\"!");
     CampoBarra ean;
     if (!campoBarra("EAN13", ean) || Trim(ean.valor).isEmpty()) return recusa(eanRecusado, 19);
     // The weighing's composition row narrows an EAN to one product code:
@@ -408,8 +402,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     movimentacao = caixa("MOVIMENTACAO_PRODUCAO")->AsString();
   }
   if (movimentacao == QLatin1String("M"))
-    return recusa(CaixaTexto("Atenção! Produto informado está parametrizado como movimentação manual, verifique o "
-                             "cadastro do Produto."),
+    return recusa(QString::fromUtf8("Atenção! Produto informado está parametrizado como movimentação manual, verifique o "
+                                    "cadastro do Produto."),
                   19);
 
   // What the box has been through decides whether this reception type may take
@@ -418,23 +412,23 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   if (listada) {
     auto n = [&](const char* nome) { return caixa(nome)->IsNull() ? 0.0 : caixa(nome)->AsFloat(); };
     if (n("CANCELADO") == 1)
-      return recusa(CaixaTexto("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
+      return recusa(QString::fromUtf8("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
     if (tipo == QLatin1String("D") && (vProdutoTerceiro == 0 || informouCaixa)) {
       if (n("DEVOLVIDO") != 0 && n("DEVOLVIDO") >= n("EXPEDIDO"))
-        return recusa(CaixaTexto("Este produto já foi devolvido!"), 28);
+        return recusa(QString::fromUtf8("Este produto já foi devolvido!"), 28);
       if (informouCaixa) {
         if (n("TEM_ITEM_LOTE") != 0 && (n("EXPEDIDO") == 0 || n("TEM_ITEM_LOTE") < n("TEM_RECEPCAO")))
-          return recusa(CaixaTexto("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
+          return recusa(QString::fromUtf8("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
         if (n("FATURADO") == 0 || n("FATURADO") < n("TEM_ITEM_LOTE"))
-          return recusa(CaixaTexto("Esta caixa não foi faturada para poder recepcioná-la como devolução!"), 18);
+          return recusa(QString::fromUtf8("Esta caixa não foi faturada para poder recepcioná-la como devolução!"), 18);
       }
     }
     if (tipo == QLatin1String("E") || tipo == QLatin1String("C")) {
-      if (n("RECEBIDO") != 0) return recusa(CaixaTexto("Este produto já foi recebido!"), 28);
+      if (n("RECEBIDO") != 0) return recusa(QString::fromUtf8("Este produto já foi recebido!"), 28);
       if (tipo == QLatin1String("C") && n("TEM_ITEM_LOTE") != 0) {
         if (n("EXPEDIDO") == 0 || n("TEM_ITEM_LOTE") < n("TEM_RECEPCAO"))
-          return recusa(CaixaTexto("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
-        return recusa(CaixaTexto("Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado!"), 18);
+          return recusa(QString::fromUtf8("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
+        return recusa(QString::fromUtf8("Tipo Recepção inválido! Este produto já foi expedido ou já foi recepcionado!"), 18);
       }
     }
   }
@@ -448,8 +442,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                                     Variant(campo("Código Almoxarifado")->AsString()));
     if (almox.IsNull()) {
       const Variant doProduto = AlmoxarifadoAtivoDoProduto(sequencialProduto, empresa);
-      if (doProduto.IsNull()) return recusa(CaixaTexto("Almoxarifado não encontrado ou inativo!"), 28);
-      if (!CaixaEditando(MainTable)) MainTable->Edit();
+      if (doProduto.IsNull()) return recusa(QString::fromUtf8("Almoxarifado não encontrado ou inativo!"), 28);
+      if (!MainTable->Editing()) MainTable->Edit();
       campo("Código Almoxarifado")->SetValue(doProduto);
       dbAlmoxarifadoExit(dbAlmoxarifado);
     }
@@ -465,7 +459,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
       // than read as whole kilograms.
       int d = 0;
       if (c.valor.isEmpty() || !TryStrToInt(c.valor, d) || d < 0 || d > 9)
-        return recusa(CaixaTexto("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
+        return recusa(QString::fromUtf8("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
       decimais = d;
     }
   }
@@ -478,7 +472,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
     double v = 0;
     if (campoBarra("PESO_LIQUIDO", c) && !c.valor.isEmpty() && TryStrToFloat(c.valor, v)) peso = v / divisor;
   }
-  if (!(peso > 0)) return recusa(CaixaTexto("Peso do produto deve ser maior que zero!"), 26);
+  if (!(peso > 0)) return recusa(QString::fromUtf8("Peso do produto deve ser maior que zero!"), 26);
 
   double pecas = 1;
   if (listada) {
@@ -497,8 +491,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   if (forma == QLatin1String("M") || (edPecas->Visible() && forma == QLatin1String("B"))) {
     double v = 0;
     if (!TryStrToFloat(Trim(edPecas->Text()), v))
-      return recusa(CaixaTexto("Problemas com o valor informado no campo \"Peças\" !"), 26);
-    if (!(v > 0)) return recusa(CaixaTexto("O valor informado no campo Peças deve ser maior que zero!"), 26);
+      return recusa(QString::fromUtf8("Problemas com o valor informado no campo \"Peças\" !"), 26);
+    if (!(v > 0)) return recusa(QString::fromUtf8("O valor informado no campo Peças deve ser maior que zero!"), 26);
     pecas = v;
   }
   if (QStringLiteral("ACDEX").contains(tipo) && tipo.size() == 1)
@@ -522,9 +516,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   };
   double taraEmbalagem = 0, taraCaixa = 0, taraTotal = 0;
   if (!tara("TARA_EMBALAGEM", p_tara_embalagem, taraEmbalagem))
-    return recusa(CaixaTexto("Problemas ao obter a \"Tara Embalagem\" !"), 26);
+    return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Embalagem\" !"), 26);
   if (!tara("TARA_CAIXA", p_tara_caixa, taraCaixa))
-    return recusa(CaixaTexto("Problemas ao obter a \"Tara Caixa\" !"), 26);
+    return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Caixa\" !"), 26);
   {
     double taraEdit = 0, taraMaterial = 0;
     TryStrToFloat(Trim(edtTara->Text()), taraEdit);
@@ -534,7 +528,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
       padrao = taraEdit / etiquetas;
     else if (tipo == QLatin1String("M") && taraMaterial != 0)
       padrao = (taraMaterial - p_pesoCarretilha - p_pesoGancheira) / etiquetas;
-    if (!tara("TARA_TOTAL", padrao, taraTotal)) return recusa(CaixaTexto("Problemas ao obter a \"Tara Total\" !"), 26);
+    if (!tara("TARA_TOTAL", padrao, taraTotal)) return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Total\" !"), 26);
     if (listada) v_id_linha_producao = caixa("ID_LINHA_PRODUCAO")->AsFloat();
   }
 
@@ -553,7 +547,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
         return TryStrToInt(DadosEntrada.mid(c.posicao - 1 + deslocamento, 2), v) ? v : 1;
       };
       TDateTime data = 0;
-      if (!TryEncodeDate(2000 + grupo(0), grupo(2), grupo(4), data)) return recusa(CaixaTexto("Data inválida!"), 28);
+      if (!TryEncodeDate(2000 + grupo(0), grupo(2), grupo(4), data)) return recusa(QString::fromUtf8("Data inválida!"), 28);
       dataProducao = data;
     } else {
       dataProducao = RetornaDataServidor();
@@ -564,7 +558,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
   // The header's destination must suit the station: a destination with a cold
   // room where the station addresses rooms, one without otherwise.
   Variant destino = DestinoRecepcaoCabecalho();
-  if (destino.IsNull()) return recusa(CaixaTexto("Destino da Recepção inválido!"), 18);
+  if (destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
 
   // A traced piece, by its sequence, side and slaughter date. A weighed
   // box's piece was asked by the weighing: its answer stands, still in the
@@ -595,9 +589,9 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
          {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))},
          {QStringLiteral("PRODUTO"), Variant(sequencialProduto)}});
     if (idMapa.IsNull()) {
-      MostrarMensagemPadrao(CaixaTexto("Sequencia ") + textoPeca + CaixaTexto(" - ") + QString::number(banda) +
-                                CaixaTexto(" - ") + textoData +
-                                CaixaTexto(" da peça não foi encontrada no mapa de rastreabilidade!"),
+      MostrarMensagemPadrao(QString::fromUtf8("Sequencia ") + textoPeca + QString::fromUtf8(" - ") + QString::number(banda) +
+                                QString::fromUtf8(" - ") + textoData +
+                                QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"),
                             14, false);
       return focaLeitura();
     }
@@ -617,8 +611,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
          {QStringLiteral("PRODUTO"), Variant(sequencialProduto)},
          {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))}});
     if (!recebidas.IsNull() && recebidas.AsInteger() > 0) {
-      MostrarMensagemPadrao(CaixaTexto("A peça sequencia ") + textoPeca + CaixaTexto("-") + QString::number(banda) +
-                                CaixaTexto("-") + textoData + CaixaTexto(" já foi recepcionada! !"),
+      MostrarMensagemPadrao(QString::fromUtf8("A peça sequencia ") + textoPeca + QString::fromUtf8("-") + QString::number(banda) +
+                                QString::fromUtf8("-") + textoData + QString::fromUtf8(" já foi recepcionada! !"),
                             14, false);
       return focaLeitura();
     }
@@ -702,9 +696,9 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   // document kind without a lookup finds nothing.
   bool resultado = false;
   if (!q.Active() || q.IsEmpty())
-    MostrarMensagemPadrao(CaixaTexto("Atenção!\rEtiqueta não encontrada!"), 28, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Atenção!\rEtiqueta não encontrada!"), 28, false);
   else if (q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1)
-    MostrarMensagemPadrao(CaixaTexto("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28, false);
   else
     resultado = true;
   // The recording looks at the expected box again once it holds the lock.
@@ -776,16 +770,16 @@ void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString& NumeroCa
   if (rastreada.IsNull()) return;
   TF_Recepcao_Produto* lista = Lista();
   if (!lista || lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) != 1) {
-    MessageDlg(CaixaTexto("Operação não permitida! Para realizar a recepção de produtos rastreados é necessário "
-                          "selecionar o parâmetro comercial \"Utiliza Transferência de Produtos Rastreados\""),
+    MessageDlg(QString::fromUtf8("Operação não permitida! Para realizar a recepção de produtos rastreados é necessário "
+                                 "selecionar o parâmetro comercial \"Utiliza Transferência de Produtos Rastreados\""),
                TMsgDlgType::mtInformation, mbOK);
     if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
     Abort();
   }
   TField* origem = MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
   if (pnlProcedencia->Visible() && !(origem->AsFloat() > 0)) {
-    MessageDlg(CaixaTexto("Operação não permitida! Para realizar Recepção de Produtos Rastreados é necessário informar "
-                          "a Habilitação."),
+    MessageDlg(QString::fromUtf8("Operação não permitida! Para realizar Recepção de Produtos Rastreados é necessário informar "
+                                 "a Habilitação."),
                TMsgDlgType::mtInformation, mbOK);
     edtCodBar->SetText(QString());
     if (dbProcedencia->CanFocus()) dbProcedencia->SetFocus();
@@ -874,7 +868,7 @@ Variant TF_Recepcao_Produto_Detalhe::DestinoRecepcaoCabecalho() {
 
 bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma) {
   auto recusaIdioma = [&](const char* texto) {
-    MostrarMensagemPadrao(CaixaTexto(texto), 23, false);
+    MostrarMensagemPadrao(QString::fromUtf8(texto), 23, false);
     if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
     return false;
   };
@@ -896,8 +890,8 @@ bool TF_Recepcao_Produto_Detalhe::SifCompraInformado() {
   TryStrToFloat(Trim(edtSif->Text()), sif);
   if (lista->Parametro(QStringLiteral("OBRIGA_SIF_COMPRA_PRODUTOS")) == 1 &&
       lista->Parametro(QStringLiteral("SOLICITA_SIF_COMPRA_PRODUTOS")) == 1 &&
-      MainTable->FieldByName(CaixaTexto("Tipo Recepção"))->AsString() == QLatin1String("C") && sif == 0) {
-    MensagemAviso(CaixaTexto("É Necessário Informar o S.I.F"));
+      MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString() == QLatin1String("C") && sif == 0) {
+    MensagemAviso(QString::fromUtf8("É Necessário Informar o S.I.F"));
     DadosEntrada.clear();
     if (edtSif->CanFocus()) edtSif->SetFocus();
     return false;

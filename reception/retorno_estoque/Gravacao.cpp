@@ -35,12 +35,6 @@ namespace cb = codigo_barras_caixa;
 
 namespace {
 
-QString RetornoGrav(const char* s) { return QString::fromUtf8(s); }
-
-bool RetornoGravEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 TF_Recepcao_Produto* RetornoGravLista(const TF_RecepcaoProdutoDetalheRetornoEstoque& f) {
   return dynamic_cast<TF_Recepcao_Produto*>(f.Owner());
 }
@@ -123,15 +117,15 @@ int RetornoGravParteData(const QString& texto, int inicio) {
 // length without layout rows, is refused with the barcode message.
 bool RetornoGravCodigoParametrizado(TF_RecepcaoProdutoDetalheRetornoEstoque& f) {
   if (RetornoGravTemControle(f.vDadosEntrada)) {
-    MostrarMensagemExpedicao(RetornoGrav("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14);
+    MostrarMensagemExpedicao(QString::fromUtf8("Código de Barras inválido!\rO código lido contém caracteres de controle."), 14);
     return false;
   }
   const int tamanho = int(f.vDadosEntrada.size());
   f.LocalizaParametros(tamanho, QString());
   if (!f.Q_ParametoCodigoBarras->IsEmpty()) return true;
-  MostrarMensagemExpedicao(RetornoGrav("É necessário parametrizar o Código de Barras no Parâmetros de Código de "
-                                       "Barra!\n\rCódigo de Barras lido com ") +
-                               QString::number(tamanho) + RetornoGrav(" posições."),
+  MostrarMensagemExpedicao(QString::fromUtf8("É necessário parametrizar o Código de Barras no Parâmetros de Código de "
+                                             "Barra!\n\rCódigo de Barras lido com ") +
+                               QString::number(tamanho) + QString::fromUtf8(" posições."),
                            14);
   return false;
 }
@@ -146,7 +140,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ComDataPacketLeitorPacket(TObject*
   if (!RetornoGravCodigoParametrizado(*this)) return;
   if (MainTable && MainTable->State() == TDataSetState::dsInsert) {
     Grava();
-    if (!RetornoGravEditando(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
   }
   ComPortLeitor->DiscardNull = true;
   const auto retoma = qScopeGuard([this] {
@@ -198,43 +192,44 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   };
   const bool balanca = IndiceFormaEntrada() == 1;
 
-  // 1
+  // A validity date the company requires must be given.
   if (edtDataValidade->Visible() && edtDataValidade->IsEmpty() && parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1) {
-    recusa(RetornoGrav("Atenção! Informe a Data de Validade!"), 22);
+    recusa(QString::fromUtf8("Atenção! Informe a Data de Validade!"), 22);
     if (edtDataValidade->CanFocus()) edtDataValidade->SetFocus();
     return false;
   }
   if (edtNumeroLote->Visible() && Trim(edtNumeroLote->Text()).isEmpty() && parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1) {
-    recusa(RetornoGrav("Atenção! Informe o Número do Lote!"), 22);
+    recusa(QString::fromUtf8("Atenção! Informe o Número do Lote!"), 22);
     if (edtNumeroLote->CanFocus()) edtNumeroLote->SetFocus();
     return false;
   }
-  // 2
+  // A closed reception takes no more boxes.
   if (!campo("Data Encerramento")->IsNull())
-    return recusa(RetornoGrav("Recepção encerrada!\rImpossível adicionar algum item."), 20);
-  // 3
-  if (RetornoGravEditando(MainTable)) {
+    return recusa(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+  // A header typed but not saved is saved first, so the boxes have a reception
+  // to belong to.
+  if (MainTable && MainTable->Editing()) {
     Grava();
-    if (!RetornoGravEditando(MainTable)) MainTable->Edit();
+    if (!MainTable->Editing()) MainTable->Edit();
   }
   if (vDadosEntrada.isEmpty()) return true;
   SetarDadosMensagemExpedicao(vDadosEntrada, QStringLiteral("0"), 0, 0, 0, 0);
 
-  // 4: the box number, by the layout of the barcode's length.
+  // The box number, by the layout of the barcode's length.
   const int L = int(vDadosEntrada.size());
   LocalizaParametros(L, QString());
   const cb::Layout layout = LayoutDaConsulta(*Q_ParametoCodigoBarras);
   const QString codigoEmpresa = CodigoEmpresaEtiqueta();
   cb::Campo caixaCampo;
   if (!cb::CortaNumeroCaixa(vDadosEntrada, layout, codigoEmpresa, caixaCampo))
-    return recusa(RetornoGrav("Problemas ao pegar o número da caixa do Código de barras de ") + QString::number(L) +
-                      RetornoGrav(" posições!"),
+    return recusa(QString::fromUtf8("Problemas ao pegar o número da caixa do Código de barras de ") + QString::number(L) +
+                      QString::fromUtf8(" posições!"),
                   22);
   const QString numeroCaixa = caixaCampo.valor;
   if (!caixaCampo.Completo())
-    return recusa(RetornoGrav("Número da caixa (") + numeroCaixa + RetornoGrav(") inválido!\rCódigo de Barras de ") +
-                      QString::number(L) + RetornoGrav(" posições exige caixa com ") +
-                      QString::number(caixaCampo.largura) + RetornoGrav(" dígitos."),
+    return recusa(QString::fromUtf8("Número da caixa (") + numeroCaixa + QString::fromUtf8(") inválido!\rCódigo de Barras de ") +
+                      QString::number(L) + QString::fromUtf8(" posições exige caixa com ") +
+                      QString::number(caixaCampo.largura) + QString::fromUtf8(" dígitos."),
                   20);
   // Further pieces are padded to the box number's own row, without the
   // company digits.
@@ -246,7 +241,8 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     return it == campos.end() ? nullptr : &it->second;
   };
 
-  // 5
+  // The box as the plant knows it, by its number in the company; it must be one
+  // the document shipped.
   const Variant empresa = lista->EmpresaSelecionada();
   Q_LocalizaCaixa->Close();
   AbreConsulta(*Q_LocalizaCaixa, RetornoGravSqlLocalizaCaixa(),
@@ -257,22 +253,23 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   auto caixa = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
   auto n = [&](const char* nome) { return caixa(nome)->IsNull() ? 0.0 : caixa(nome)->AsFloat(); };
 
-  // 6, 7: the product.
+  // The product: the known box's (refused when cancelled, returned already or
+  // never shipped), else the one the barcode's EAN names.
   double produto = 0;
   QString codigoProduto;
   if (conhecida) {
     produto = caixa("SEQUENCIAL_PRODUTO")->AsFloat();
     codigoProduto = caixa("CODIGO_PRODUTO")->AsString();
     if (n("CANCELADO") == 1)
-      return recusa(RetornoGrav("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
+      return recusa(QString::fromUtf8("Esta caixa está cancelada. Não será possível recepcioná-la!"), 18);
     if (n("DEVOLVIDO") != 0 && n("DEVOLVIDO") >= n("EXPEDIDO"))
-      return recusa(RetornoGrav("Este produto já Retornou ao Estoque!"), 28);
+      return recusa(QString::fromUtf8("Este produto já Retornou ao Estoque!"), 28);
     if (n("TEM_ITEM_LOTE") != 0 && (n("EXPEDIDO") == 0 || n("TEM_ITEM_LOTE") < n("TEM_RECEPCAO")))
-      return recusa(RetornoGrav("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
+      return recusa(QString::fromUtf8("Tipo Recepção inválido! Este produto não foi expedido!"), 18);
   } else {
     const QString eanRecusado =
-        RetornoGrav("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
-                    "cadastro de \"Parâmetros de Código de Barras\"!");
+        QString::fromUtf8("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
+                          "cadastro de \"Parâmetros de Código de Barras\"!");
     const cb::Campo* ean = campoBarra(cb::kEan13);
     TQuery q;
     try {
@@ -294,7 +291,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
   }
 
-  // 8: the header's warehouse, else the product's.
+  // The header's warehouse, else the product's.
   {
     const Variant doCabecalho = ValorConsulta(
         {QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KESTO_MAT.V_ALMOXARIFADO"),
@@ -303,33 +300,33 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
          {QStringLiteral("CODIGO_ALMOXARIFADO"), campo("Código Almoxarifado")->Value()}});
     if (doCabecalho.IsNull()) {
       const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
-      if (doProduto.IsNull()) return recusa(RetornoGrav("Almoxarifado não encontrado ou inativo!"), 28);
-      if (!RetornoGravEditando(MainTable)) MainTable->Edit();
+      if (doProduto.IsNull()) return recusa(QString::fromUtf8("Almoxarifado não encontrado ou inativo!"), 28);
+      if (!MainTable->Editing()) MainTable->Edit();
       campo("Código Almoxarifado")->SetValue(doProduto);
       edtAlmoxarifadoExit(edtAlmoxarifado);
     }
   }
 
-  // 9: decimals of the barcode's weights; a field that is no number counts as 0.
+  // Decimals of the barcode's weights; a field that is no number counts as 0.
   int decimais = 2;
   if (const cb::Campo* c = campoBarra(cb::kNumeroDecimais); c && c->posicao != 0) {
     decimais = 0;
     TryStrToInt(c->valor, decimais);
     if (decimais < 0 || decimais > 9)
-      return recusa(RetornoGrav("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
+      return recusa(QString::fromUtf8("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
   }
   const double divisor = std::pow(10.0, decimais);
 
-  // 10
+  // The weight: the known box's, else the barcode's.
   double pesoBarra = 0;
   if (const cb::Campo* c = campoBarra(cb::kPesoLiquido)) {
     double v = 0;
     if (!c->valor.isEmpty() && TryStrToFloat(c->valor, v)) pesoBarra = v / divisor;
   }
   const double peso = conhecida ? n("PESO") : pesoBarra;
-  if (!(peso > 0)) return recusa(RetornoGrav("Peso do produto deve ser maior que zero!"), 26);
+  if (!(peso > 0)) return recusa(QString::fromUtf8("Peso do produto deve ser maior que zero!"), 26);
 
-  // 11: pieces to record and the quantity of each.
+  // Pieces to record and the quantity of each.
   double quantidade = 1;
   if (conhecida) {
     quantidade = n("QUANTIDADE");
@@ -346,15 +343,15 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   if (edtPecas->Visible() && balanca) {
     double v = 0;
     if (!TryStrToFloat(Trim(edtPecas->Text()), v))
-      return recusa(RetornoGrav("Problemas com o valor informado no campo \"Peças\" !"), 26);
-    if (!(v > 0)) return recusa(RetornoGrav("O valor informado no campo Peças deve ser maior que zero!"), 26);
+      return recusa(QString::fromUtf8("Problemas com o valor informado no campo \"Peças\" !"), 26);
+    if (!(v > 0)) return recusa(QString::fromUtf8("O valor informado no campo Peças deve ser maior que zero!"), 26);
     quantidade = v;
   }
   // A single box weighed outside the scale's limits would be recorded at 0 kg.
   if (balanca && !gancheira && (vPesoForaLimites || !(vPesoGravar > 0)))
     return recusa(retorno_estoque::TextoPesoForaLimites(double(vPesoForaLimites ? vLiquidoForaLimites : vPesoGravar)), 26);
 
-  // 12: tares.
+  // Tares: the known box's, else the product's.
   CalcularTaraProduto(codigoProduto);
   auto tara = [&](const char* coluna, long double padrao, double& valor) {
     if (conhecida) {
@@ -373,13 +370,13 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   };
   double taraEmbalagem = 0, taraCaixa = 0, taraTotal = 0;
   if (!tara("TARA_EMBALAGEM", p_tara_embalagem, taraEmbalagem))
-    return recusa(RetornoGrav("Problemas ao obter a \"Tara Embalagem\" !"), 26);
-  if (!tara("TARA_CAIXA", p_tara_caixa, taraCaixa)) return recusa(RetornoGrav("Problemas ao obter a \"Tara Caixa\" !"), 26);
+    return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Embalagem\" !"), 26);
+  if (!tara("TARA_CAIXA", p_tara_caixa, taraCaixa)) return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Caixa\" !"), 26);
   if (!tara("TARA_TOTAL", p_tara_total_und, taraTotal))
-    return recusa(RetornoGrav("Problemas ao obter a \"Tara Total\" !"), 26);
+    return recusa(QString::fromUtf8("Problemas ao obter a \"Tara Total\" !"), 26);
   if (conhecida) v_id_linha_producao = n("ID_LINHA_PRODUCAO");
 
-  // 13: dates.
+  // Dates: the known box's, else the barcode's.
   TDateTime dataProducao = 0;
   if (conhecida) {
     dataProducao = caixa("DATA_PRODUCAO")->AsDateTime();
@@ -387,21 +384,21 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     const QString texto = vDadosEntrada.mid(c->posicao - 1, 6);
     if (!TryEncodeDate(2000 + RetornoGravParteData(texto, 0), RetornoGravParteData(texto, 2),
                        RetornoGravParteData(texto, 4), dataProducao))
-      return recusa(RetornoGrav("Data inválida!"), 28);
+      return recusa(QString::fromUtf8("Data inválida!"), 28);
   } else {
     dataProducao = RetornaDataServidor();
   }
   const TDateTime dataAbate = conhecida ? caixa("DATA_ABATE")->AsDateTime() : edtDataAbate->Date();
 
-  // 14: destination, by the station's cold rooms.
+  // The destination, by the station's cold rooms.
   const Variant destino = ValorConsulta(
       {QStringLiteral("SELECT ID_DESTINO_RECEPCAO_PRODUTO FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO"),
        QStringLiteral(" WHERE CODIGO_DESTINO = :CODIGO_DESTINO AND "),
        vPermiteEnderecarCamara ? QStringLiteral(" ID_CAMARA IS NOT NULL") : QStringLiteral(" ID_CAMARA IS NULL")},
       {{QStringLiteral("CODIGO_DESTINO"), campo("CODIGO_DESTINO")->Value()}});
-  if (destino.IsNull()) return recusa(RetornoGrav("Destino da Recepção inválido!"), 18);
+  if (destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
 
-  // 15: palletizing and the label.
+  // Palletizing and the label.
   const LinhaRetorno linha = RetornoGravLinha(produto);
   const bool paletizarAutomatico = RetornoGravPaletizaAutomatico(lista, linha);
   vIdLayoutEtiqueta = linha.origem == QLatin1String("T") ? parametro("ID_LAYOUT_TENDAL_RECEPCAO")
@@ -416,7 +413,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     };
     double idIdioma = 0;
     if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty()) {
-      recusa(RetornoGrav("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!"), 23);
+      recusa(QString::fromUtf8("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!"), 23);
       return focaIdioma();
     }
     idioma = Trim(edtIdioma->Text()).isEmpty()
@@ -424,12 +421,12 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
                  : ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
                                  {{QStringLiteral("ID_IDIOMA"), Variant(idIdioma)}});
     if (idioma.IsNull()) {
-      recusa(RetornoGrav("Idioma da Etiqueta a ser Impressa não localizado!"), 23);
+      recusa(QString::fromUtf8("Idioma da Etiqueta a ser Impressa não localizado!"), 23);
       return focaIdioma();
     }
   }
 
-  // 16
+  // Everything below is one transaction; its messages wait until it ends.
   TMensagensAdiadas mensagens;  // kept until the transaction has ended
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
@@ -455,7 +452,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     // The closing stamp and the box checked again once no other station can
     // record into this header.
     if (!TravaRecepcaoAberta(idRecepcao)) {
-      MostrarMensagemExpedicaoAdiada(RetornoGrav("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      MostrarMensagemExpedicaoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
       RecusaGravacao();
     }
     const Variant recebida = ValorConsulta(
@@ -466,14 +463,14 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
       MostrarMensagemExpedicaoAdiada(jaRecepcionada, 28);
       RecusaGravacao();
     }
-    // 17
+    // One row per piece; every piece after the first gets a new box number.
     for (int i = 1; i <= pecas; ++i) {
       QString numero = numeroCaixa;
       if (i > 1) {
         const Variant seq = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
         numero = cb::NovoNumeroCaixa(seq.IsClear() ? 0 : seq.AsInt64(), codigoEmpresa, larguraNovas);
         // A number wider than its field would not read back from a label.
-        if (numero.isEmpty()) throw Exception(RetornoGrav("Problemas ao gerar um numero de caixa novo."));
+        if (numero.isEmpty()) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
       }
       if (i == 1 && verificaGancheira()) idGancheira = CriarGancheira(produto);
       // On the scale a single box weighs the last stable net, the pieces of a
@@ -546,9 +543,9 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     falhou = true;
     falha = QString::fromLocal8Bit(e.what());
   }
-  // 19: what was recorded before the error stays.
+  // What was recorded before the error stays.
   if (falhou && !recusada)
-    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
+    MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
                      TMsgDlgType::mtError);
   // A rack that stopped part way holds only the pieces recorded: its boxes
   // carry that count, and a rack left with none is not kept (nor labelled).
@@ -561,7 +558,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
                         QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA")},
                        {{QStringLiteral("QUANTIDADE"), Variant(gravadas)}, {QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
       } catch (const Exception& e) {
-        MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
+        MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
                          TMsgDlgType::mtError);
         gravadas = 0;
         recusada = true;
@@ -583,7 +580,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
       if (db->InTransaction()) db->Rollback();
     } catch (...) {
     }
-    MessageDlgAdiada(RetornoGrav("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
+    MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
                      TMsgDlgType::mtError);
     falhou = true;
     gravadas = 0;
@@ -592,7 +589,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
   }
   mensagens.Mostrar();
 
-  // 18: after the commit the rack's label starts at once.
+  // After the commit the rack's label starts at once.
   if (idGancheira != 0) ImprimeEtiquetaGancheira(idGancheira);
   const Variant empresaCabecalho = campo("Código Empresa")->Value();
   ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, empresaCabecalho.IsNull() ? 0 : empresaCabecalho.AsDouble(),
@@ -636,12 +633,12 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaCaixa(double IdItem
                 QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
                {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(IdItemRecepcao)}});
   if (lote.IsEmpty()) {
-    MostrarMensagemExpedicaoAdiada(RetornoGrav("Etiqueta recém criada não localizada !!!"), 23);
+    MostrarMensagemExpedicaoAdiada(QString::fromUtf8("Etiqueta recém criada não localizada !!!"), 23);
     return;
   }
   if (vIdLayoutEtiqueta == 0) {
     MostrarMensagemExpedicaoAdiada(
-        RetornoGrav("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
+        QString::fromUtf8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
     return;
   }
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
@@ -666,7 +663,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaGancheira(double Id
       Q_ParametrosProducao->IsEmpty() ? 0 : Q_ParametrosProducao->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat();
   if (!(layout > 0)) {
     MostrarMensagemExpedicaoAdiada(
-        RetornoGrav("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+        QString::fromUtf8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
     return;
   }
   TEtiqueta etq = EtiquetaRecepcao(layout, cmbPortaImpressora->Text(),

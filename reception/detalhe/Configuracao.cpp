@@ -35,10 +35,6 @@ QString& CodigoEmpresaEtiquetaValor() {
 
 const char* const kSecaoPortaImpressora = "F_Recepcao_Produto_Detalhe";
 
-bool ConfigEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 // An edit that can be typed into (white) or only looked at (grey); its
 // search button follows.
 void ConfigEditavel(TEdit* edit, bool on, TControl* botao = nullptr) {
@@ -274,7 +270,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   Q_GRF->Close();
   Q_GRF->Open();
   // A header being edited gets its category checked as if typed.
-  if (ConfigEditando(MainTable) && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
+  if (MainTable && MainTable->Editing() && DBEditCategoria->CanFocus()) DBEditCategoriaExit(DBEditCategoria);
   // The view-only header stays locked, whatever the set-up enabled since it
   // was locked.
   if (v_gerada_automatico_ordem_transferencia) SomenteVisualizacao();
@@ -333,7 +329,7 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
   const QString tipo = campo("Tipo Recepção")->AsString();
-  const bool editando = ConfigEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   const bool novo = MainTable->State() == TDataSetState::dsInsert;
   const bool versao2 = lista && lista->VERSAO_CONTROLE_ESTOQUE == 2;
   const int tipoLista = lista ? lista->rgTipoRecepcao->ItemIndex() : -1;
@@ -554,7 +550,7 @@ void TF_Recepcao_Produto_Detalhe::ReabreGrade(TQuery* grade) {
 
 void TF_Recepcao_Produto_Detalhe::AjustarTipoDocumento() {
   MostraPaineisDocumento();
-  if (!ConfigEditando(MainTable)) return;
+  if (!MainTable || !MainTable->Editing()) return;
   const bool versao2 = Lista() && Lista()->VERSAO_CONTROLE_ESTOQUE == 2;
   const QString doc = MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString();
   auto limpa = [&](std::initializer_list<const char*> campos) {
@@ -580,8 +576,8 @@ void TF_Recepcao_Produto_Detalhe::rgTipoDocumentoClick(TObject*) {
     const QString valor = QStringList{QStringLiteral("R"), QStringLiteral("N"), QStringLiteral("P")}.at(item);
     TField* f = MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"));
     // A header opened only for viewing is not put into edit.
-    if (f->AsString() != valor && (ConfigEditando(MainTable) || B_Grava->Enabled())) {
-      if (!ConfigEditando(MainTable)) MainTable->Edit();
+    if (f->AsString() != valor && ((MainTable && MainTable->Editing()) || B_Grava->Enabled())) {
+      if (!MainTable->Editing()) MainTable->Edit();
       f->SetAsString(valor);
     }
   }
@@ -599,7 +595,7 @@ void TF_Recepcao_Produto_Detalhe::rgFormaEntradaClick(TObject*) {
   // Only a person's choice is refused; the radio following the header is not.
   if (ativo && !inicializando && Lista() && Lista()->VERSAO_CONTROLE_ESTOQUE == 2 && forma == QLatin1String("M")) {
     MensagemErro(QStringLiteral("Operação não permitida para a Versão 2 de Controle de Estoque!"));
-    if (MainTable && ConfigEditando(MainTable))
+    if (MainTable && MainTable->Editing())
       MainTable->FieldByName(QStringLiteral("Forma Entrada"))->SetAsString(vFormaEntradaAnterior);
     rgFormaEntrada->SetValue(vFormaEntradaAnterior);
     pnlContador->SetVisible(vFormaEntradaAnterior == QLatin1String("L"));

@@ -32,8 +32,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString PesagemProdutoTexto(const char* s) { return QString::fromUtf8(s); }
-
 // A weight edit's text as a number; 0 when it is none.
 double PesagemProdutoNumero(const QString& texto) {
   double v = 0;
@@ -132,7 +130,7 @@ QString PesagemProdutoNovoNumero(TF_Recepcao_Produto_Detalhe& f, const char* fal
       qint64(f.BuscaProximaSequenceCaixa()), codigo, codigo_barras_caixa::LarguraNumeroCaixa(codigo));
   if (numero.isEmpty()) {
     MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
-                           PesagemProdutoTexto(falha) + QStringLiteral("\r\nProcesso abortado!"), TMsgDlgType::mtError);
+                           QString::fromUtf8(falha) + QStringLiteral("\r\nProcesso abortado!"), TMsgDlgType::mtError);
     Abort();
   }
   return numero;
@@ -151,35 +149,35 @@ bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() {
   TQuery& q = *Q_ValidaAlmoxarifadoNotaEntrada;
   q.Close();
   AbreConsulta(q, {QString::fromLatin1(kSqlValidaAlmoxarifadoNotaEntrada)},
-               {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(PesagemProdutoTexto("Número Nota Entrada"))->Value()},
+               {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value()},
                 {QStringLiteral("SERIE"), Variant(Trim(DBEdit4->Text()))},
                 {QStringLiteral("CODIGO_FORNECEDOR"), Variant(Trim(DBEdit1->Text()))},
                 {QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresaAtual()}});
   q.First();
   if (q.IsEmpty() || q.FieldByName(QStringLiteral("CODIGO_MATERIAL"))->IsNull()) return false;
   const QString almoxarifadoItem = q.FieldByName(QStringLiteral("CODIGO_ALMOXARIFADO"))->AsString();
-  if (almoxarifadoItem == MainTable->FieldByName(PesagemProdutoTexto("Código Almoxarifado"))->AsString()) return true;
+  if (almoxarifadoItem == MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->AsString()) return true;
   if (Trim(q.FieldByName(QStringLiteral("CODIGO_MATERIAL"))->AsString()) != Trim(edProduto->Text())) return false;
 
   const QString nomeGrade = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty()
                                 ? Q_Item_Recepcao_Produto->FieldByName(QStringLiteral("NOME_ALMOXARIFADO"))->AsString()
                                 : QString();
   const TField* emissao = q.FieldByName(QStringLiteral("DATA_EMISSAO"));
-  MensagemErro(PesagemProdutoTexto("O Almoxarifado: %1 - %2 está Divergente do Almoxarifado %3 - %4 Informado nos Itens da "
-                                   "Nota: %5 Série: %6 Emitida Dia: %7 Por Favor, Verifique o Almoxarifado!")
+  MensagemErro(QString::fromUtf8("O Almoxarifado: %1 - %2 está Divergente do Almoxarifado %3 - %4 Informado nos Itens da "
+                                 "Nota: %5 Série: %6 Emitida Dia: %7 Por Favor, Verifique o Almoxarifado!")
                    .arg(dbAlmoxarifado->Text(), nomeGrade, almoxarifadoItem, q.FieldByName(QStringLiteral("NOME"))->AsString(),
-                        MainTable->FieldByName(PesagemProdutoTexto("Número Nota Entrada"))->AsString(), DBEdit4->Text(),
+                        MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->AsString(), DBEdit4->Text(),
                         emissao->IsNull() ? QString() : DateToStr(emissao->AsDateTime())));
   if (dbAlmoxarifado->CanFocus()) dbAlmoxarifado->SetFocus();
   if (MainTable->State() == TDataSetState::dsBrowse) MainTable->Edit();
-  MainTable->FieldByName(PesagemProdutoTexto("Código Almoxarifado"))->Clear();
+  MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Clear();
   Abort();
 }
 
 bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
   TF_Recepcao_Produto* lista = Lista();
   if (!MainTable || !lista) return false;
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(PesagemProdutoTexto(nome)); };
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   const QString tipo = campo("Tipo Recepção")->AsString();
   const QString forma = rgFormaEntrada->Value();
   // The weight weighed, read once: a component's share is taken of it even
@@ -208,7 +206,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
   if (cxDataValidade->Visible() && !cxDataValidade->IsEmpty()) {
     const TDateTime abate = cxDataAbate->IsEmpty() ? DateOf(RetornaDataServidor()) : DateOf(cxDataAbate->Date());
     if (DateOf(cxDataValidade->Date()) < abate) {
-      MensagemErro(PesagemProdutoTexto("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate."));
+      MensagemErro(QString::fromUtf8("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate."));
       if (cxDataValidade->CanFocus()) cxDataValidade->SetFocus();
       return false;
     }
@@ -254,7 +252,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
     QStringList faltam = codigos;
     for (const QString& c : gravados) faltam.removeOne(c);
     MostrarMensagemPadraoAdiada(QStringLiteral("Componentes gravados: ") + gravados.join(QStringLiteral(", ")) +
-                                    PesagemProdutoTexto(".\rNão gravados: ") + faltam.join(QStringLiteral(", ")) +
+                                    QString::fromUtf8(".\rNão gravados: ") + faltam.join(QStringLiteral(", ")) +
                                     QStringLiteral("."),
                                 14);
   };
@@ -314,7 +312,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         if (idMapa.IsNull()) {
           refazPesagem(QStringLiteral("Sequencia ") + QString::number(sequencia) + QStringLiteral(" - ") +
                        QString::number(banda) + QStringLiteral(" - ") + textoData +
-                       PesagemProdutoTexto(" da peça não foi encontrada no mapa de rastreabilidade!"));
+                       QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"));
           break;
         }
         RastrSequencia = sequencia;
@@ -337,11 +335,11 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
           const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
           const QString peca = QString::number(sequencia) + QStringLiteral("-") + QString::number(banda);
           if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != dataDialogo)
-            refazPesagem(PesagemProdutoTexto("A peça com a sequencia ") + peca +
-                         PesagemProdutoTexto(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
+            refazPesagem(QString::fromUtf8("A peça com a sequencia ") + peca +
+                         QString::fromUtf8(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
           else
-            refazPesagem(PesagemProdutoTexto("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
-                         PesagemProdutoTexto(" já foi recepcionada! !"));
+            refazPesagem(QString::fromUtf8("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
+                         QString::fromUtf8(" já foi recepcionada! !"));
           break;
         }
       }
@@ -358,8 +356,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
            QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO AND E.CODIGO_EMPRESA = :EMPRESA ORDER BY E.CODIGO_EAN")},
           {{QStringLiteral("CODIGO"), Variant(codigo)}, {QStringLiteral("EMPRESA"), empresa}});
       if (eanLido.IsClear() || Trim(eanLido.AsString()).isEmpty()) {
-        MostrarMensagemPadrao(PesagemProdutoTexto("Código EAN do produto ") + codigo +
-                                  PesagemProdutoTexto(" não cadastrado para a empresa ") + empresa.AsString() +
+        MostrarMensagemPadrao(QString::fromUtf8("Código EAN do produto ") + codigo +
+                                  QString::fromUtf8(" não cadastrado para a empresa ") + empresa.AsString() +
                                   QStringLiteral("!\rAcesse o cadastro de Produtos e cadastre para continuar!"),
                               19, false);
         Abort();
@@ -395,7 +393,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
         const bool achou = !expedida.IsEmpty();
         const bool leitor = forma == QLatin1String("L");
         if (vProdutoTerceiro == 1 && leitor && !achou) {
-          CaixaAdvertencia(PesagemProdutoTexto("Não foram encontradas etiquetas expedidas do produto ") + lblProduto->Caption() +
+          CaixaAdvertencia(QString::fromUtf8("Não foram encontradas etiquetas expedidas do produto ") + lblProduto->Caption() +
                            QStringLiteral(". \r\nVerifique o peso ou use o tipo de recepção \"Entrada\"."));
           Abort();
         }

@@ -22,8 +22,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-QString MaterialTexto(const char* s) { return QString::fromUtf8(s); }
-
 // The material edit's code; 0 when it holds none.
 double MaterialCodigo(const TEdit* e) {
   double v = 0;
@@ -65,7 +63,7 @@ void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
                        QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
                       {{QStringLiteral("CODIGO_MATERIAL"), material}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
-      MessageDlg(MaterialTexto("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError,
+      MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError,
                  mbOK);
       if (edMaterial->CanFocus()) edMaterial->SetFocus();
       for (TEdit* e : {edMaterial, edtTaraMaterial, edPesoMaterial}) e->SetText(QString());
@@ -125,11 +123,11 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
   // A weight of 0 or less is no material line.
   const double peso = MaterialCodigo(edPesoMaterial);
   if (!(peso > 0)) {
-    MostrarMensagemPadrao(MaterialTexto("Peso do material deve ser maior que zero!"), 26, false);
+    MostrarMensagemPadrao(QString::fromUtf8("Peso do material deve ser maior que zero!"), 26, false);
     return;
   }
   // The line hangs on the saved header, which stays in edit.
-  if (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert) {
+  if (MainTable->Editing()) {
     Grava();
     MainTable->Edit();
   }

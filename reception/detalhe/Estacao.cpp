@@ -50,7 +50,7 @@ double EstacaoValorEdit(const TEdit* edit) {
 // ---------------------------------------------------------------- new box, counter
 
 void TF_Recepcao_Produto_Detalhe::B_NovoClick(TObject* Sender) {
-  if (MainTable && (MainTable->State() == TDataSetState::dsEdit || MainTable->State() == TDataSetState::dsInsert))
+  if (MainTable && MainTable->Editing())
     MainTable->Edit();
   TF_DetailGrid5::B_NovoClick(Sender);
   if (cxDataAbate->Visible()) cxDataAbate->Clear();

@@ -19,35 +19,8 @@ using namespace recepcao_produto;
 
 namespace {
 
-bool ConsultaEditando(const TDataSet* d) {
-  return d && (d->State() == TDataSetState::dsEdit || d->State() == TDataSetState::dsInsert);
-}
-
 Variant ConsultaEmpresa(TF_Recepcao_Produto_Detalhe& f) {
   return f.Lista() ? f.Lista()->EmpresaSelecionada() : Variant::Null();
-}
-
-// A typed identifier as a number; Null for an empty text or one that is no
-// number (a pasted text), so that the lookup finds nothing.
-Variant ConsultaNumero(const QString& texto) {
-  double valor = 0;
-  if (!TryStrToFloat(Trim(texto), valor)) return Variant::Null();
-  return Variant(valor);
-}
-
-// A refusal: its message, the focus back on the edit, the silent abort. The
-// focus move runs the exit check of the edit that has the focus; a refusal
-// there does not move the focus again, so two refused edits cannot hand it
-// to each other without end.
-[[noreturn]] void ConsultaRecusa(TControl* edit, const QString& texto) {
-  static bool devolvendoFoco = false;
-  MensagemErro(texto);
-  if (!devolvendoFoco && edit->CanFocus()) {
-    devolvendoFoco = true;
-    const auto fim = qScopeGuard([] { devolvendoFoco = false; });
-    edit->SetFocus();
-  }
-  Abort();
 }
 
 }  // namespace
@@ -55,18 +28,6 @@ Variant ConsultaNumero(const QString& texto) {
 // ---------------------------------------------------------------- searches
 
 namespace {
-
-// Focuses the edit, opens the search in word-search style, and hands a chosen
-// value to `grava` (then the edit's exit check runs).
-void ConsultaPesquisa(TF_Recepcao_Produto_Detalhe& f, TEdit* edit, const QStringList& sql, int resultado, int campo,
-                      int operador, const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
-  if (edit->CanFocus()) edit->SetFocus();
-  const Variant v = F_PesquisaGlobal5->Open(sql.join(u'\n'), resultado, campo, operador, pgWordSearch, QString(), valores);
-  if (v.IsNull()) return;
-  if (f.MainTable && !ConsultaEditando(f.MainTable)) f.MainTable->Edit();
-  grava(v);
-  if (edit->OnExit) edit->OnExit(edit);
-}
 
 std::function<void(const Variant&)> ConsultaGravaCampo(TF_Recepcao_Produto_Detalhe& f, const char* campo) {
   return [&f, campo](const Variant& v) { f.MainTable->FieldByName(QString::fromUtf8(campo))->SetValue(v); };
@@ -119,25 +80,25 @@ void TF_Recepcao_Produto_Detalhe::B_EntidadeClick(TObject*) {
   };
   if (Lista() && Lista()->rgTipoRecepcao->ItemIndex() == 5)
     sql << QStringLiteral("   AND EXISTS (SELECT 1 FROM KESTO_VEN.ARMAZEM_EXPORTACAO A WHERE A.ID_ENTIDADE = E.ID_ENTIDADE)");
-  ConsultaPesquisa(*this, DBEdit1, sql, 2, 1, 3, {}, ConsultaGravaCampo(*this, "Código Entidade"));
+  PesquisaCampo(MainTable, DBEdit1, sql, 2, 1, 3, {}, ConsultaGravaCampo(*this, "Código Entidade"));
 }
 
 void TF_Recepcao_Produto_Detalhe::B_PedidoClick(TObject*) {
   if (!MainTable) return;
   ConsultaEntidadeNaChave0(*this);
-  ConsultaPesquisa(*this, DBEdit2,
-                   {QStringLiteral("SELECT NUMERO_PEDIDO \"Número Pedido\", TRUNC(DATA_FATURAMENTO) \"Data Faturamento\""),
-                    QStringLiteral("  FROM KESTO_VEN.PEDIDO"),
-                    QStringLiteral(" WHERE SITUACAO = 'F'"),
-                    QStringLiteral("   AND CODIGO_CLIENTE IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
-                   1, 1, 1, {}, ConsultaGravaCampo(*this, "Número Pedido"));
+  PesquisaCampo(MainTable, DBEdit2,
+                {QStringLiteral("SELECT NUMERO_PEDIDO \"Número Pedido\", TRUNC(DATA_FATURAMENTO) \"Data Faturamento\""),
+                 QStringLiteral("  FROM KESTO_VEN.PEDIDO"),
+                 QStringLiteral(" WHERE SITUACAO = 'F'"),
+                 QStringLiteral("   AND CODIGO_CLIENTE IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
+                1, 1, 1, {}, ConsultaGravaCampo(*this, "Número Pedido"));
 }
 
 void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(TObject*) {
   if (!MainTable) return;
   ConsultaEntidadeNaChave0(*this);
-  ConsultaPesquisa(
-      *this, DBEdit8,
+  PesquisaCampo(
+      MainTable, DBEdit8,
       {QStringLiteral("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\","),
        QStringLiteral("       O.ANO_ORDEM_COMPRA \"Ano\", O.NUMERO_ORDEM_COMPRA \"Número\", O.DATA_EMISSAO \"Data Emissão\","),
        QStringLiteral("       O.ROWID \"ROWID\""),
@@ -158,8 +119,8 @@ void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnNotaClick(TObject*) {
   if (!MainTable || MainTable->FieldByName(QStringLiteral("Código Entidade"))->IsNull()) return;
-  ConsultaPesquisa(
-      *this, DBEdit3,
+  PesquisaCampo(
+      MainTable, DBEdit3,
       {QStringLiteral("SELECT N.NOTA_ENTRADA \"Nota\", N.SERIE \"Série\", N.DATA_ENTRADA \"Data Entrada\", N.VALOR_TOTAL \"Valor\""),
        QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA N"),
        QStringLiteral("  JOIN KESTO_MAT.CATEGORIA_NOTA_ENTRADA C ON C.ID_CATEGORIA_NOTA_ENTRADA = N.ID_CATEGORIA_NOTA_ENTRADA"),
@@ -175,24 +136,24 @@ void TF_Recepcao_Produto_Detalhe::btnNotaClick(TObject*) {
 }
 
 void TF_Recepcao_Produto_Detalhe::B_AlmoxarifadoClick(TObject*) {
-  ConsultaPesquisa(*this, dbAlmoxarifado,
-                   {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
-                    QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
-                   2, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
-                   ConsultaGravaCampo(*this, "Código Almoxarifado"));
+  PesquisaCampo(MainTable, dbAlmoxarifado,
+                {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
+                 QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
+                2, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                ConsultaGravaCampo(*this, "Código Almoxarifado"));
 }
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton1Click(TObject*) {
-  ConsultaPesquisa(*this, DBEdit5,
-                   {QStringLiteral("SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\""),
-                    QStringLiteral("  FROM KESTO_VEN.TRANSPORTADORA T"),
-                    QStringLiteral("  JOIN KESTO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE")},
-                   2, 1, 1, {}, ConsultaGravaCampo(*this, "SEQUENCIAL_TRANSPORTADORA"));
+  PesquisaCampo(MainTable, DBEdit5,
+                {QStringLiteral("SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\""),
+                 QStringLiteral("  FROM KESTO_VEN.TRANSPORTADORA T"),
+                 QStringLiteral("  JOIN KESTO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE")},
+                2, 1, 1, {}, ConsultaGravaCampo(*this, "SEQUENCIAL_TRANSPORTADORA"));
 }
 
 void TF_Recepcao_Produto_Detalhe::b_DestinoClick(TObject*) {
-  ConsultaPesquisa(
-      *this, dbDestino,
+  PesquisaCampo(
+      MainTable, dbDestino,
       {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\" FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
        QStringLiteral(" WHERE ATIVO = 1"),
        permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL") : QStringLiteral("   AND ID_CAMARA IS NULL")},
@@ -200,8 +161,8 @@ void TF_Recepcao_Produto_Detalhe::b_DestinoClick(TObject*) {
 }
 
 void TF_Recepcao_Produto_Detalhe::btnRomaneioClick(TObject*) {
-  ConsultaPesquisa(
-      *this, dbRomaneio,
+  PesquisaCampo(
+      MainTable, dbRomaneio,
       {QStringLiteral("SELECT \"N° Romaneio\", \"Data\", \"Tipo\" FROM ("),
        QStringLiteral("  SELECT DISTINCT SEQUENCIAL_ROMANEIO \"N° Romaneio\", DATA_PRODUCAO \"Data\", 'Transferência' \"Tipo\""),
        QStringLiteral("    FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"),
@@ -212,24 +173,24 @@ void TF_Recepcao_Produto_Detalhe::btnRomaneioClick(TObject*) {
 }
 
 void TF_Recepcao_Produto_Detalhe::btnOvExportacaoClick(TObject*) {
-  ConsultaPesquisa(*this, dbOvExportacao,
-                   {QStringLiteral("SELECT O.ID_ORDEM_VENDA \"Código OV\", O.NUMERO_REFERENCIA_FRIGORIFICO \"Nº Ref. Frigorifico\","),
-                    QStringLiteral("       O.NUMERO_REFERENCIA_CLIENTE \"Nº Ref. Cliente\", O.DESCRICAO \"Descrição OV\","),
-                    QStringLiteral("       D.SIGLA \"Sigla Destino\", D.DESCRICAO \"Descrição Destino\""),
-                    QStringLiteral("  FROM KESTO_VEN.ORDEM_VENDA O"),
-                    QStringLiteral("  JOIN KESTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = O.ID_DESTINO_ABATE")},
-                   1, 1, 1, {}, ConsultaGravaCampo(*this, "ID_ORDEM_VENDA"));
+  PesquisaCampo(MainTable, dbOvExportacao,
+                {QStringLiteral("SELECT O.ID_ORDEM_VENDA \"Código OV\", O.NUMERO_REFERENCIA_FRIGORIFICO \"Nº Ref. Frigorifico\","),
+                 QStringLiteral("       O.NUMERO_REFERENCIA_CLIENTE \"Nº Ref. Cliente\", O.DESCRICAO \"Descrição OV\","),
+                 QStringLiteral("       D.SIGLA \"Sigla Destino\", D.DESCRICAO \"Descrição Destino\""),
+                 QStringLiteral("  FROM KESTO_VEN.ORDEM_VENDA O"),
+                 QStringLiteral("  JOIN KESTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = O.ID_DESTINO_ABATE")},
+                1, 1, 1, {}, ConsultaGravaCampo(*this, "ID_ORDEM_VENDA"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnPedLocalClick(TObject*) {
-  ConsultaPesquisa(*this, dbPedLocal, ConsultaSqlPedidos(false), 1, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
-                   [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL"); });
+  PesquisaCampo(MainTable, dbPedLocal, ConsultaSqlPedidos(false), 1, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_EXPORT_LOCAL"); });
 }
 
 void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(TObject*) {
-  ConsultaPesquisa(*this, edtPedidoVenda, ConsultaSqlPedidos(true), 1, 1, 1,
-                   {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
-                   [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_VENDA"); });
+  PesquisaCampo(MainTable, edtPedidoVenda, ConsultaSqlPedidos(true), 1, 1, 1,
+                {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_VENDA"); });
 }
 
 namespace {
@@ -240,42 +201,42 @@ const char* const kJanelaPesagem =
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::btnPesagemClick(TObject*) {
-  ConsultaPesquisa(*this, edtPesagem,
-                   {QStringLiteral("SELECT P.PLACA \"Placa\", P.UF \"UF\", P.ID_PESAGEM \"Pesagem\","),
-                    QStringLiteral("       P.DATA_PESAGEM_TARA \"Data Pesagem Tara\", P.OBSERVACAO \"Observação\""),
-                    QStringLiteral("  FROM KESTO_PEC.PESAGEM P"),
-                    QStringLiteral("  LEFT JOIN KESTO_PEC.CATEGORIA_PESAGEM C ON C.ID_CATEGORIA_PESAGEM = P.ID_CATEGORIA_PESAGEM"),
-                    QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND NVL(P.CANCELADO, 0) = 0"),
-                    QLatin1String(kJanelaPesagem), QStringLiteral(" ORDER BY P.ID_PESAGEM DESC")},
-                   3, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}}, ConsultaGravaCampo(*this, "ID_PESAGEM"));
+  PesquisaCampo(MainTable, edtPesagem,
+                {QStringLiteral("SELECT P.PLACA \"Placa\", P.UF \"UF\", P.ID_PESAGEM \"Pesagem\","),
+                 QStringLiteral("       P.DATA_PESAGEM_TARA \"Data Pesagem Tara\", P.OBSERVACAO \"Observação\""),
+                 QStringLiteral("  FROM KESTO_PEC.PESAGEM P"),
+                 QStringLiteral("  LEFT JOIN KESTO_PEC.CATEGORIA_PESAGEM C ON C.ID_CATEGORIA_PESAGEM = P.ID_CATEGORIA_PESAGEM"),
+                 QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND NVL(P.CANCELADO, 0) = 0"),
+                 QLatin1String(kJanelaPesagem), QStringLiteral(" ORDER BY P.ID_PESAGEM DESC")},
+                3, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}}, ConsultaGravaCampo(*this, "ID_PESAGEM"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnProcedenciaClick(TObject*) {
-  ConsultaPesquisa(*this, dbProcedencia,
-                   {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_DESTINO_ABATE \"Código\" FROM KESTO_PEC.DESTINO_ABATE"),
-                    QStringLiteral(" WHERE NVL(ATIVO, 1) = 1 AND TIPO_DESTINO = 'P'")},
-                   2, 1, 1, {}, ConsultaGravaCampo(*this, "ID_DESTINO_ABATE"));
+  PesquisaCampo(MainTable, dbProcedencia,
+                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_DESTINO_ABATE \"Código\" FROM KESTO_PEC.DESTINO_ABATE"),
+                 QStringLiteral(" WHERE NVL(ATIVO, 1) = 1 AND TIPO_DESTINO = 'P'")},
+                2, 1, 1, {}, ConsultaGravaCampo(*this, "ID_DESTINO_ABATE"));
 }
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton4Click(TObject*) {
-  ConsultaPesquisa(*this, DBEditCategoria,
-                   {QStringLiteral("SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO \"Descrição\""),
-                    QStringLiteral("  FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO")},
-                   1, 2, 1, {}, ConsultaGravaCampo(*this, "CODIGO_CATEGORIA"));
+  PesquisaCampo(MainTable, DBEditCategoria,
+                {QStringLiteral("SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO \"Descrição\""),
+                 QStringLiteral("  FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO")},
+                1, 2, 1, {}, ConsultaGravaCampo(*this, "CODIGO_CATEGORIA"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(TObject*) {
-  ConsultaPesquisa(*this, edtLayoutEtiqueta,
-                   {QStringLiteral("SELECT ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" FROM KESTO_VEN.LAYOUT_EXP"),
-                    QStringLiteral(" WHERE ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
-                   1, 2, 3, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
-                   [this](const Variant& v) { edtLayoutEtiqueta->SetText(v.AsString()); });
+  PesquisaCampo(MainTable, edtLayoutEtiqueta,
+                {QStringLiteral("SELECT ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" FROM KESTO_VEN.LAYOUT_EXP"),
+                 QStringLiteral(" WHERE ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
+                1, 2, 3, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
+                [this](const Variant& v) { edtLayoutEtiqueta->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(TObject*) {
-  ConsultaPesquisa(*this, edtIdioma,
-                   {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
-                   [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
+  PesquisaCampo(MainTable, edtIdioma,
+                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
+                [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::DBEdit1KeyDown(TObject*, Word& Key, TShiftState) {
@@ -292,13 +253,13 @@ void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {
   TField* codigo = MainTable->FieldByName(QStringLiteral("Código Entidade"));
   const Variant nome = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("NOME"),
                                        QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
   if (!nome.IsNull() && !nome.AsString().isEmpty()) {
     const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("ID_ENTIDADE"),
                                        QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo->Value());
     if (EntidadeAtiva(id.IsNull() ? 0 : id.AsDouble()) == 0)
-      ConsultaRecusa(DBEdit1, QStringLiteral("Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o "
-                                             "Cadastro de Entidades! "));
+      RecusaComFoco(DBEdit1, QStringLiteral("Atenção! Essa Entidade encontra-se inativada no Sistema. Verificar o "
+                                            "Cadastro de Entidades! "));
     if (Trim(edtSif->Text()) == QLatin1String("0") || Trim(edtSif->Text()).isEmpty())
       edtSif->SetText(QString::number(RetornaSifFornecedor(codigo->AsString())));
   }
@@ -306,7 +267,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {
 }
 
 int TF_Recepcao_Produto_Detalhe::RetornaSifFornecedor(const QString& CodigoEntidade) {
-  const Variant codigo = ConsultaNumero(CodigoEntidade);
+  const Variant codigo = NumeroDigitado(CodigoEntidade);
   if (codigo.IsNull()) return 0;
   const Variant sif = ValorConsulta({QStringLiteral("SELECT F.SIF FROM KESTO_MAT.FORNECEDOR F"),
                                      QStringLiteral("  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
@@ -320,20 +281,20 @@ void TF_Recepcao_Produto_Detalhe::DBEdit5Exit(TObject*) {
   const Variant seq = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"))->Value();
   const Variant razao = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("RAZAO_SOCIAL"),
                                         QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->SetValue(razao);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("RAZAO_SOCIAL_TRANSPORTADORA"))->SetValue(razao);
   if (razao.IsNull() || razao.AsString().isEmpty()) return;
   const Variant id = BuscaValorCampo(QStringLiteral("KESTO_VEN.TRANSPORTADORA"), QStringLiteral("ID_ENTIDADE"),
                                      QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), QString(), seq);
   if (EntidadeAtiva(id.IsNull() ? 0 : id.AsDouble()) == 0)
-    ConsultaRecusa(DBEdit5, QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
-                                           "Cadastro de Entidades! "));
+    RecusaComFoco(DBEdit5, QStringLiteral("Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o "
+                                          "Cadastro de Entidades! "));
 }
 
 void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {
   if (!MainTable) return;
   TField* codigo = MainTable->FieldByName(QStringLiteral("Código Almoxarifado"));
   TField* descricao = MainTable->FieldByName(QStringLiteral("Descrição Almoxarifado"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (codigo->IsNull() || codigo->AsString().isEmpty()) {
     if (editando) descricao->Clear();
     return;
@@ -347,7 +308,7 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {
       codigo->Clear();
       descricao->Clear();
     }
-    ConsultaRecusa(dbAlmoxarifado, QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! "));
+    RecusaComFoco(dbAlmoxarifado, QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! "));
   }
   if (editando) descricao->SetValue(nome);
 }
@@ -371,7 +332,7 @@ void TF_Recepcao_Produto_Detalhe::dbDestinoExit(TObject*) {
       descricao->Clear();
       codigo->Clear();
       id->Clear();
-      ConsultaRecusa(dbDestino, QStringLiteral("Destino Inválido !"));
+      RecusaComFoco(dbDestino, QStringLiteral("Destino Inválido !"));
     }
     descricao->SetValue(q.Fields(0)->Value());
     codigo->SetValue(q.Fields(1)->Value());
@@ -408,7 +369,7 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
     const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
                                      QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
                                     {{QStringLiteral("CODIGO"), codigo->Value()}});
-    if (ConsultaEditando(MainTable)) descricao->SetValue(d);
+    if (MainTable && MainTable->Editing()) descricao->SetValue(d);
     if (d.IsNull()) {
       MostrarMensagemPadrao(QStringLiteral("Categoria não localizada!"), 25, false);
     } else if (CategoriaPorFaixaPeso(codigo->AsFloat())) {
@@ -422,7 +383,7 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
     }
   } else {
     produtoLivre(true);
-    if (ConsultaEditando(MainTable)) descricao->Clear();
+    if (MainTable && MainTable->Editing()) descricao->Clear();
   }
   if (edtTara->CanFocus()) edtTara->SetFocus();
 }
@@ -449,7 +410,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(TObject*) {
        QStringLiteral(" ORDER BY N.SITUACAO")},
       {{QStringLiteral("NUMERO"), numero->Value()},
        {QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}});
-  if (q.IsEmpty() || !ConsultaEditando(MainTable)) return;
+  if (q.IsEmpty() || !MainTable || !MainTable->Editing()) return;
   if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F") &&
       q.FieldByName(QStringLiteral("RECEPCAO_FISICA"))->AsString() == QLatin1String("O") &&
       q.FieldByName(QStringLiteral("POSSUI_RECEPCAO_FISICA"))->AsInteger() == 1) {
@@ -526,7 +487,7 @@ void TF_Recepcao_Produto_Detalhe::dbRomaneioExit(TObject*) {
 void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(TObject*) {
   const QString texto = Trim(dbOvExportacao->Text());
   if (texto.isEmpty()) return;
-  const Variant numero = ConsultaNumero(texto);
+  const Variant numero = NumeroDigitado(texto);
   const Variant v = numero.IsNull() ? Variant::Null()
                                     : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :ID")},
                                                     {{QStringLiteral("ID"), numero}});
@@ -536,7 +497,7 @@ void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(TObject*) {
 void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(TObject*) {
   const QString texto = Trim(dbPedLocal->Text());
   if (texto.isEmpty()) return;
-  const Variant numero = ConsultaNumero(texto);
+  const Variant numero = NumeroDigitado(texto);
   const Variant v = numero.IsNull() ? Variant::Null()
                                     : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ")},
                                                     {{QStringLiteral("SEQ"), numero}});
@@ -549,7 +510,7 @@ void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(TObject*) {
   edtPedidoVenda->SetReadOnly(!livre);
   edtPedidoVenda->SetColor(livre ? clWindow : clBtnFace);
   btnPedidoVenda->SetEnabled(livre);
-  if (!encerrou && !ckbPedidoVenda->Checked() && ConsultaEditando(MainTable) &&
+  if (!encerrou && !ckbPedidoVenda->Checked() && MainTable && MainTable->Editing() &&
       !MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->IsNull())
     MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_VENDA"))->Clear();
 }
@@ -557,7 +518,7 @@ void TF_Recepcao_Produto_Detalhe::ckbPedidoVendaClick(TObject*) {
 void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
   if (!MainTable) return;
   const QString texto = Trim(edtPedidoVenda->Text());
-  const Variant seq = ConsultaNumero(texto);
+  const Variant seq = NumeroDigitado(texto);
   const Variant razao =
       seq.IsNull() ? Variant::Null()
                    : ValorConsulta({QStringLiteral("SELECT C.RAZAO_SOCIAL FROM KESTO_VEN.PEDIDO P"),
@@ -567,7 +528,7 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
                                     QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0"),
                                     QStringLiteral("   AND NVL(RO.SITUACAO, 'E') = 'A'")},
                                    {{QStringLiteral("SEQ"), seq}, {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
-  if (ConsultaEditando(MainTable)) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
+  if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
   if (razao.IsNull() && !texto.isEmpty()) CaixaAdvertencia(QStringLiteral("Pedido Venda não encontrado!"));
 }
 
@@ -587,7 +548,7 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
   if (!MainTable || !Lista() || Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) != 1) return;
   TField* placa = MainTable->FieldByName(QStringLiteral("PLACA_VEICULO"));
   TField* id = MainTable->FieldByName(QStringLiteral("ID_PESAGEM"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (id->AsFloat() <= 0) {
     if (editando) placa->Clear();
     return;
@@ -607,7 +568,7 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
       placa->Clear();
       id->Clear();
     }
-    ConsultaRecusa(edtPesagem, QStringLiteral("ATENÇÃO! Pesagem Balanção informada foi Cancelada."));
+    RecusaComFoco(edtPesagem, QStringLiteral("ATENÇÃO! Pesagem Balanção informada foi Cancelada."));
   }
   if (editando) placa->SetValue(q.FieldByName(QStringLiteral("PLACA"))->Value());
 }
@@ -616,7 +577,7 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
   if (!MainTable) return;
   TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_ABATE"));
   TField* procedencia = MainTable->FieldByName(QStringLiteral("PROCEDENCIA"));
-  const bool editando = ConsultaEditando(MainTable);
+  const bool editando = MainTable && MainTable->Editing();
   if (id->AsFloat() == 0) {
     if (editando) {
       id->Clear();
@@ -632,7 +593,7 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
       id->Clear();
       procedencia->Clear();
     }
-    ConsultaRecusa(dbProcedencia, QStringLiteral("Habilitação não cadastrada ou inativa!"));
+    RecusaComFoco(dbProcedencia, QStringLiteral("Habilitação não cadastrada ou inativa!"));
   }
   if (editando) procedencia->SetValue(d);
 }
@@ -647,7 +608,7 @@ void ConsultaDescricao(TEdit* edit, TLabel* rotulo, const QStringList& sql, cons
     rotulo->SetCaption(QStringLiteral("< Nenhum >"));
     return;
   }
-  const Variant id = ConsultaNumero(texto);
+  const Variant id = NumeroDigitado(texto);
   Variant d = Variant::Null();
   if (!id.IsNull()) {
     TValoresConsulta valores = extra;

@@ -55,8 +55,6 @@ const char* const kSqlSimilar =
     "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
     " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
-QString TextoGravacao(const char* s) { return QString::fromUtf8(s); }
-
 // A numeric edit's text as a number; 0 when it is none.
 double numeroDoTextoGravacao(const QString& texto) {
   bool ok = false;
@@ -97,8 +95,8 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
   // A box of the document met twice says so as the box check does, whichever
   // check or key finds it (on a server another station's box may go in
   // beside this one after the lock).
-  const QString jaRecepcionada = esperada != 0 ? TextoGravacao("Atenção!\rEsta etiqueta ja foi recepcionada!")
-                                               : TextoGravacao("Atenção!\rEsta etiqueta já foi recepcionada!");
+  const QString jaRecepcionada = esperada != 0 ? QString::fromUtf8("Atenção!\rEsta etiqueta ja foi recepcionada!")
+                                               : QString::fromUtf8("Atenção!\rEsta etiqueta já foi recepcionada!");
   const bool gravou = GravaNaTransacao(*db, [&] {
     pesoGancheiraLancado = 0;
     PreparaAddItemRecepcao();
@@ -109,14 +107,14 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     // expected box of the document (the row's own guard follows below).
     const TTravaRecepcao trava = TravaRecepcao(idRecepcao, esperada);
     if (!trava.aberta) {
-      MostrarMensagemPadraoAdiada(TextoGravacao("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+      MostrarMensagemPadraoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
       RecusaGravacao();
     }
     if (trava.esperadaTomada) {
       MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
       RecusaGravacao();
     }
-    const QString tipo = MainTable->FieldByName(TextoGravacao("Tipo Recepção"))->AsString();
+    const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
     const QString forma = rgFormaEntrada->Value();
     // Further boxes are as long as the first one, whatever the layout gave the
     // company code.
@@ -160,7 +158,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       linha.idRecepcao = idRecepcao;
       linha.produto = SequencialProduto;
       linha.numeroCaixa = numero;
-      linha.almoxarifado = MainTable->FieldByName(TextoGravacao("Código Almoxarifado"))->Value();
+      linha.almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Value();
       linha.quantidade = Quantidade;
       linha.peso = peso;
       linha.formaEntrada = forma;
@@ -184,7 +182,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
       linha.quantidadeGancheira = SpinGancheira->Value();
       linha.sif = numeroDoTextoGravacao(edtSif->Text());
       linha.idPallet = idPallet;
-      linha.notaEntrada = MainTable->FieldByName(TextoGravacao("Número Nota Entrada"))->Value();
+      linha.notaEntrada = MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value();
       linha.nomeTerminal = nomeTerminal;
       GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
 
@@ -235,14 +233,14 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
     Q_CaixaRecepcionada->Open();
     if (Q_CaixaRecepcionada->IsEmpty()) {
       MostrarMensagemPadraoAdiada(
-          TextoGravacao("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
+          QString::fromUtf8("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
              "produto, aba informações complementares!!!"),
           23);
       return;
     }
     if (vIdLayoutEtiqueta == 0) {
       MostrarMensagemPadraoAdiada(
-          TextoGravacao("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
+          QString::fromUtf8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
       return;
     }
     etq.imprimeTesteira = cbImprimeEtq->Checked();
@@ -256,7 +254,7 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
                               : 0;
     if (layout == 0) {
       MostrarMensagemPadraoAdiada(
-          TextoGravacao("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+          QString::fromUtf8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
       return;
     }
     etq.idLayoutImpressao = layout;
@@ -267,7 +265,7 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
 }
 
 void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {
-  const QString naoEfetuada = QStringLiteral("\r") + TextoGravacao("Palletização não efetuada !");
+  const QString naoEfetuada = QStringLiteral("\r") + QString::fromUtf8("Palletização não efetuada !");
   if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
   Q_CaixaRecepcionada->Close();
   Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
@@ -278,19 +276,19 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
     Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
                                QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
                               {{QStringLiteral("ID"), IdItemRecepcao}});
-    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + TextoGravacao(") não localizada!") + naoEfetuada,
+    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + QString::fromUtf8(") não localizada!") + naoEfetuada,
                                 22);
     return;
   }
   if (caixa.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1 ||
       !caixa.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"))->IsNull()) {
     MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + TextoGravacao(") está expedida no sistema!") + naoEfetuada, 22);
+        QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está expedida no sistema!") + naoEfetuada, 22);
     return;
   }
   if (caixa.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
     MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + TextoGravacao(") está cancelada no sistema!") + naoEfetuada, 22);
+        QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está cancelada no sistema!") + naoEfetuada, 22);
     return;
   }
   TF_Recepcao_Produto* lista = Lista();
@@ -299,7 +297,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
   TQuery pallet;
   AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
   if (pallet.IsEmpty()) {
-    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + TextoGravacao(" não localizado!") + naoEfetuada, 22);
+    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + QString::fromUtf8(" não localizado!") + naoEfetuada, 22);
     return;
   }
   const double produtoCaixa = caixa.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
@@ -311,7 +309,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
     Q_Similar->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(produtoCaixa);
     Q_Similar->Open();
     if (Q_Similar->IsEmpty() || Q_Similar->Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
-      MostrarMensagemPadraoAdiada(TextoGravacao("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
+      MostrarMensagemPadraoAdiada(QString::fromUtf8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
                                       QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
                                       pallet.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() +
                                       QStringLiteral("!") + naoEfetuada,
@@ -323,7 +321,7 @@ void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao)
   TField* ordemLote = caixa.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
   if (!ordemPallet->IsNull() && (ordemLote->IsNull() || ordemLote->AsFloat() != ordemPallet->AsFloat())) {
     MostrarMensagemPadraoAdiada(QStringLiteral("A etiqueta recepcionada ") + numero +
-                                    TextoGravacao(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
+                                    QString::fromUtf8(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
                                     QStringLiteral(" do Pallet ") + idTexto + QStringLiteral("!") + naoEfetuada,
                                 22);
     return;
@@ -356,7 +354,7 @@ void TF_Recepcao_Produto_Detalhe::VinculaTagCaixa(double IdItemRecepcao) {
   if (lote.IsClear() || lote.AsDouble() == 0) return;
   const QString tag = UltimaTag.IsClear() ? QString() : UltimaTag.AsString();
   if (tag.isEmpty() || tag == QLatin1String("0"))
-    throw Exception(TextoGravacao("ATENÇÃO!  Não foi possível fazer a leitura da Tag. Verifique se a carretilha está próximo ao leitor  "
+    throw Exception(QString::fromUtf8("ATENÇÃO!  Não foi possível fazer a leitura da Tag. Verifique se a carretilha está próximo ao leitor  "
                        "ou se a Tag não está danificada!"));
   try {
     ValidarTagRFID(Variant(tag));

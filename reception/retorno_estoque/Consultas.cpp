@@ -1,0 +1,200 @@
+// The stock-return form's header lookups: the search of each reference field
+// and its exit check, and the document rule (a fiscal document of the entity
+// in the state the reception parameter asks for). Every typed value reaches
+// the database bound, never pasted into a statement.
+
+#include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
+
+#include "framework/U_KESTO.h"
+#include "framework/U_Mensagem_Expedicao.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/SysUtils.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/U_Recepcao_Produto.h"
+
+using namespace recepcao_produto;
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::btnEntidadeClick(TObject*) {
+  if (!btnEntidade->Enabled()) return;
+  PesquisaCampo(
+      MainTable, edtEntidade,
+      {QStringLiteral("SELECT E.CPF_CNPJ \"CPF/CNPJ\", E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\","),
+       QStringLiteral("       E.NOME_FANTASIA \"Fantasia\", T.DESCRICAO \"Tipo\""),
+       QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
+       QStringLiteral("  JOIN KESTO_VEN.RELACIONAMENTO_ENTIDADE RE ON RE.ID_ENTIDADE = E.ID_ENTIDADE"),
+       QStringLiteral("  JOIN KESTO_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE"),
+       QStringLiteral(" WHERE T.CODIGO_TIPO_ENTIDADE IN (1, 3)")},
+      2, 1, 3, {}, [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("Código Entidade"))->SetValue(v); });
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::edtEntidadeExit(TObject*) {
+  if (!MainTable || !MainTable->Editing()) return;
+  const Variant codigo = NumeroDigitado(CampoCabecalho("Código Entidade"));
+  const Variant nome = codigo.IsNull() ? Variant::Null()
+                                       : BuscaValorCampo(QStringLiteral("KESTO_VEN.ENTIDADE"), QStringLiteral("NOME"),
+                                                         QStringLiteral("CODIGO_ENTIDADE"), QString(), codigo);
+  MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
+}
+
+QStringList TF_RecepcaoProdutoDetalheRetornoEstoque::SqlDocumentosEntidade(const QString& colunas) {
+  return {QStringLiteral("SELECT ") + colunas,
+          QStringLiteral("  FROM KESTO_MAT.NOTA_SAIDA NS"),
+          QStringLiteral(" WHERE (NS.ESPECIE = 'NFe' OR NS.ID_CUPOM IS NOT NULL)"),
+          QStringLiteral("   AND (NS.CODIGO_EMPRESA IN (SELECT EM.CODIGO_EMPRESA FROM KESTO_FIS.EMPRESA EM, KESTO_VEN.ENTIDADE EN"),
+          QStringLiteral("                               WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE AND EM.CGC = EN.CPF_CNPJ)"),
+          QStringLiteral("        OR NS.CODIGO_CLIENTE IN (SELECT CL.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE CL, KESTO_VEN.ENTIDADE EN"),
+          QStringLiteral("                                  WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+          QStringLiteral("                                    AND CL.ID_ENTIDADE = EN.ID_ENTIDADE))")};
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::btnNumeroDocumentoClick(TObject*) {
+  if (!btnNumeroDocumento->Enabled()) return;
+  const Variant entidade = NumeroDigitado(CampoCabecalho("Código Entidade"));
+  if (entidade.IsNull())
+    RecusaComFoco(edtEntidade, QStringLiteral("Atenção! É necessário infiormar uma Entidade. Por favor verifique."));
+  QStringList sql = SqlDocumentosEntidade(QStringLiteral(
+      "NS.NOTA_SAIDA \"Nota\", NS.SERIE \"Série\", NS.DATA_SAIDA \"Data Saída\", NS.VALOR_TOTAL \"Valor\""));
+  // The search lists valid documents, whatever the reception parameter says.
+  sql << QStringLiteral("   AND NS.SITUACAO IN ('I', 'R')") << QStringLiteral(" ORDER BY NS.DATA_SAIDA DESC");
+  PesquisaCampo(MainTable, edtNumeroDocumento, sql, 1, 1, 3, {{QStringLiteral("CODIGO_ENTIDADE"), entidade}},
+                [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("NOTA_SAIDA"))->SetValue(v); });
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
+  if (!MainTable) return;
+  const QString numero = Trim(CampoCabecalho("NOTA_SAIDA"));
+  if (numero.isEmpty()) return;
+  const double exige = Lista() ? Lista()->Parametro(QStringLiteral("EXIGE_RECEPCAO_CANCELAMENTO")) : 0;
+  // The entity's document in the state the reception parameter asks for
+  // (authorized or denied, else cancelled); a text that is no number names no
+  // document.
+  const Variant valor = NumeroDigitado(numero);
+  TQuery q;
+  if (!valor.IsNull()) {
+    QStringList sql = SqlDocumentosEntidade(QStringLiteral("NS.SERIE, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA"));
+    sql << QStringLiteral("   AND NS.NOTA_SAIDA = :NOTA_SAIDA")
+        << (exige == 1 ? QStringLiteral("   AND NS.SITUACAO IN ('I', 'R')") : QStringLiteral("   AND NS.SITUACAO = 'C'"))
+        << QStringLiteral(" ORDER BY NS.DATA_SAIDA DESC, NS.SEQUENCIAL_NOTA_SAIDA DESC");
+    AbreConsulta(q, sql,
+                 {{QStringLiteral("CODIGO_ENTIDADE"), NumeroDigitado(CampoCabecalho("Código Entidade"))},
+                  {QStringLiteral("NOTA_SAIDA"), valor}});
+  }
+  // A number no document of the entity answers is refused, with the state the
+  // document must be in.
+  if (valor.IsNull() || q.IsEmpty())
+    RecusaComFoco(edtNumeroDocumento, QStringLiteral("Documento Fiscal ") + numero +
+                                          (exige == 1 ? QStringLiteral(", não localizado. O Documento deverá estar "
+                                                                       "Autorizado ou Denegado.")
+                                                      : QStringLiteral(", não localizado. O Documento deverá estar "
+                                                                       "Cancelado.")));
+  // The document's series and sequence go to the header only while it is
+  // edited.
+  if (!MainTable || !MainTable->Editing()) return;
+  const Variant serie = q.FieldByName(QStringLiteral("SERIE"))->Value();
+  MainTable->FieldByName(QStringLiteral("SERIE_NOTA_SAIDA"))->SetValue(serie);
+  MainTable->FieldByName(QStringLiteral("Série"))->SetValue(serie);
+  MainTable->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->SetValue(q.FieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA"))->Value());
+  MainTable->FieldByName(QStringLiteral("Número Nota Entrada"))->SetValue(q.FieldByName(QStringLiteral("NOTA_SAIDA"))->Value());
+  MainTable->FieldByName(QStringLiteral("DOCUMENTO"))->SetAsString(q.FieldByName(QStringLiteral("NOTA_SAIDA"))->AsString());
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::btnAlmoxarifadoClick(TObject*) {
+  if (!btnAlmoxarifado->Enabled()) return;
+  const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : RetornaEmpresaAtual();
+  PesquisaCampo(MainTable, edtAlmoxarifado,
+                {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
+                 QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
+                2, 1, 3, {{QStringLiteral("EMPRESA"), empresa}},
+                [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("Código Almoxarifado"))->SetValue(v); });
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::edtAlmoxarifadoExit(TObject*) {
+  if (!MainTable || !MainTable->Editing()) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("Código Almoxarifado"));
+  TField* descricao = MainTable->FieldByName(QStringLiteral("Descrição Almoxarifado"));
+  if (Trim(codigo->AsString()).isEmpty()) {
+    descricao->Clear();
+    return;
+  }
+  const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : RetornaEmpresaAtual();
+  const Variant numero = NumeroDigitado(codigo->AsString());
+  const Variant nome =
+      numero.IsNull() ? Variant::Null()
+                      : ValorConsulta({QStringLiteral("SELECT NOME FROM KESTO_MAT.V_ALMOXARIFADO"),
+                                       QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO AND CODIGO_EMPRESA = :EMPRESA")},
+                                      {{QStringLiteral("CODIGO"), numero}, {QStringLiteral("EMPRESA"), empresa}});
+  if (nome.IsNull()) {
+    codigo->Clear();
+    descricao->Clear();
+    RecusaComFoco(edtAlmoxarifado, QStringLiteral("Atenção! Almoxarifado não cadastrado ou inativo no sistema! "));
+  }
+  descricao->SetValue(nome);
+}
+
+QString TF_RecepcaoProdutoDetalheRetornoEstoque::FiltroCamara() const {
+  return vPermiteEnderecarCamara ? QStringLiteral("   AND ID_CAMARA IS NOT NULL") : QStringLiteral("   AND ID_CAMARA IS NULL");
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::btnDestinoClick(TObject*) {
+  if (!btnDestino->Enabled()) return;
+  PesquisaCampo(MainTable, edtDestino,
+                {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\""),
+                 QStringLiteral("  FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO WHERE ATIVO = 1"), FiltroCamara()},
+                2, 1, 3, {}, [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->SetValue(v); });
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::edtDestinoExit(TObject*) {
+  if (!MainTable) return;
+  TField* codigo = MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"));
+  TField* descricao = MainTable->FieldByName(QStringLiteral("DESCRICAO_DESTINO_RECEPCAO"));
+  TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"));
+  const QString texto = Trim(codigo->AsString());
+  const Variant numero = NumeroDigitado(texto);
+  if (texto.isEmpty() || (!numero.IsNull() && numero.AsDouble() == 0)) {
+    descricao->Clear();
+    id->Clear();
+    return;
+  }
+  TQuery q;
+  if (!numero.IsNull())
+    AbreConsulta(q,
+                 {QStringLiteral("SELECT DESCRICAO, CODIGO_DESTINO, ID_DESTINO_RECEPCAO_PRODUTO"),
+                  QStringLiteral("  FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO WHERE CODIGO_DESTINO = :CODIGO AND ATIVO = 1"),
+                  FiltroCamara()},
+                 {{QStringLiteral("CODIGO"), numero}});
+  if (numero.IsNull() || q.IsEmpty()) {
+    descricao->Clear();
+    codigo->Clear();
+    id->Clear();
+    RecusaComFoco(edtDestino, QStringLiteral("ATENÇÃO! Destino não localizado. Por favor verifique."));
+  }
+  descricao->SetValue(q.FieldByName(QStringLiteral("DESCRICAO"))->Value());
+  codigo->SetValue(q.FieldByName(QStringLiteral("CODIGO_DESTINO"))->Value());
+  id->SetValue(q.FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->Value());
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::btnIdiomaClick(TObject*) {
+  if (!btnIdioma->Enabled()) return;
+  PesquisaCampo(nullptr, edtIdioma,
+                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
+                [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::edtIdiomaExit(TObject*) {
+  const QString codigo = Trim(edtIdioma->Text());
+  if (codigo.isEmpty()) {
+    lblIdioma->SetCaption(QStringLiteral("< Nenhum >"));
+    return;
+  }
+  const Variant numero = NumeroDigitado(codigo);
+  const Variant descricao =
+      numero.IsNull() ? Variant::Null()
+                      : ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID")},
+                                      {{QStringLiteral("ID"), numero}});
+  if (descricao.IsNull()) {
+    lblIdioma->SetCaption(QStringLiteral("< Nenhum >"));
+    MostrarMensagemExpedicao(QStringLiteral("Idioma informado não encontrado!"), 25);
+    return;
+  }
+  lblIdioma->SetCaption(descricao.AsString());
+}
