@@ -16,6 +16,7 @@
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 #include "labels/U_PortaImpressao.h"
 #include "platform/print/LabelPort.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/Threads.h"
 #include "platform/serial/ComPort.h"
 #include "platform/ui/DBGrids.h"
