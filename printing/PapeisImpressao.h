@@ -88,4 +88,11 @@ extern const std::span<const LinhaBloco> kPapelCertificadoTuvenlar;
 // On that paper: sender and shipper as captured, the transfer split not read.
 extern const std::span<const LinhaBloco> kRemetenteSemDesdobramento;
 
+// The sender rule of the layouts on the Tuvenlar papers (the Tuvenlar
+// certificate, the Tuvenlar and Kravenholt guides), a hook after the document
+// values: transfers of company 3, whose first row's sender is "CORVASSEL",
+// print company 3's legal name as the sender and "FRIGORIFICO TUVENLAR LTDA"
+// as the shipper.
+void RegraRemetenteCorvassel(Execucao& x);
+
 }  // namespace impressao

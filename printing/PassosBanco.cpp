@@ -130,15 +130,3 @@ TDateTime DataFaturamento(const Variant& codigoEmpresa) {
 }
 
 }  // namespace impressao
-
-#include "printing/ExecucaoImpressao.h"
-
-namespace impressao {
-
-void RegraRemetenteCorvassel(Execucao& x) {
-  if (x.Texto("REMETENTE") != QLatin1String("CORVASSEL")) return;
-  x.remetente = RazaoSocialEmpresa3();
-  x.embarcador = QStringLiteral("FRIGORIFICO TUVENLAR LTDA");
-}
-
-}  // namespace impressao

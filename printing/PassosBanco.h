@@ -54,11 +54,3 @@ QString RazaoSocialEmpresa3();
 TDateTime DataFaturamento(const Variant& codigoEmpresa);
 
 }  // namespace impressao
-
-namespace impressao {
-struct Execucao;
-// Transfers of company 3: when the first row's sender is "CORVASSEL", the
-// sender is company 3's legal name and the shipper "FRIGORIFICO TUVENLAR LTDA"
-// (a hook after the document values).
-void RegraRemetenteCorvassel(Execucao& x);
-}  // namespace impressao

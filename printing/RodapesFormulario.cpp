@@ -211,20 +211,20 @@ const LinhaBloco kBlocoCertificadoMervanu[] = {
     {.campo = Campo::Ano, .em = {34, 125}, .condicao = kSeMetodoC | kSeDadosEmpresa, .fonte = rdTamanho05cpp},
 };
 
-const Layout kRodapeLumbraMervanu{
+const Layout kLayoutRodapeGuiaLumbraMervanu{
     .rotina = "ImprimeRodapeGuiaLumbra",
     .deslocamentoDoFormulario = true,
     .totaisGuardadosNoMetodoC = true,
     .bloco = {kRodapeGuiaLumbraMervanu},
 };
 
-const Layout kRodapeAlternativoArvik{
+const Layout kLayoutRodapeGuiaAlternativoArvik{
     .rotina = "ImprimeRodapeGuiaAlternativo",
     .deslocamentoDoFormulario = true,
     .bloco = {kRodapeGuiaAlternativoArvik},
 };
 
-const Layout kLayoutBlocoMervanu{
+const Layout kLayoutBlocoCertificadoMervanu{
     .rotina = "ImprimeBlocoCertificadoMervanu",
     .deslocamentoDoFormulario = true,
     .totaisGuardadosNoMetodoC = true,
@@ -247,21 +247,21 @@ int PrimeiraLinhaBlocoMervanu(const Execucao& x) {
 }  // namespace impressao
 
 void TF_CertificadoInspecao::ImprimeRodapeGuiaLumbra() {
-  impressao::ImprimeRodape(*this, impressao::kRodapeLumbraMervanu, 0);
+  impressao::ImprimeRodape(*this, impressao::kLayoutRodapeGuiaLumbraMervanu, 0);
 }
 
 void TF_CertificadoInspecao::ImprimeRodapeGuiaMervanu() {
-  impressao::ImprimeRodape(*this, impressao::kRodapeLumbraMervanu, 1);
+  impressao::ImprimeRodape(*this, impressao::kLayoutRodapeGuiaLumbraMervanu, 1);
 }
 
 void TF_CertificadoInspecao::ImprimeRodapeGuiaAlternativo() {
-  impressao::ImprimeRodape(*this, impressao::kRodapeAlternativoArvik, 0);
+  impressao::ImprimeRodape(*this, impressao::kLayoutRodapeGuiaAlternativoArvik, 0);
 }
 
 void TF_CertificadoInspecao::ImprimeRodapeGuiaArvik() {
-  impressao::ImprimeRodape(*this, impressao::kRodapeAlternativoArvik, 1);
+  impressao::ImprimeRodape(*this, impressao::kLayoutRodapeGuiaAlternativoArvik, 1);
 }
 
 void TF_CertificadoInspecao::ImprimeBlocoCertificadoMervanu() {
-  impressao::ImprimeRodape(*this, impressao::kLayoutBlocoMervanu);
+  impressao::ImprimeRodape(*this, impressao::kLayoutBlocoCertificadoMervanu);
 }

@@ -48,8 +48,8 @@ constexpr std::array<LinhaBloco, 20> RodapeAvulso(const Papel& p) {
   }};
 }
 
-constexpr auto kRodapeGuiaAvulso = RodapeAvulso(kPapelGuia);
-constexpr auto kRodapeCertificadoAvulso = RodapeAvulso(kPapelCertificado);
+constexpr auto kRodapeGuiaAvulsoKravenholt = RodapeAvulso(kPapelGuia);
+constexpr auto kRodapeCertificadoAvulsoKravenholt = RodapeAvulso(kPapelCertificado);
 
 // The guide's band ends one line above its item window's.
 const Layout kGuiaAvulsoKravenholt{
@@ -65,7 +65,7 @@ const Layout kGuiaAvulsoKravenholt{
                    .coluna = 5,
                    .separador = {.caractere = '*', .tamanho = 74, .coluna = 5, .fonte = rdTamanho05cpp},
                    .linhasFaixa = 14},
-    .bloco = {kRodapeGuiaAvulso},
+    .bloco = {kRodapeGuiaAvulsoKravenholt},
 };
 
 const Layout kCertificadoAvulsoKravenholt{
@@ -81,7 +81,7 @@ const Layout kCertificadoAvulsoKravenholt{
                    .preenchimento = 'X',
                    .coluna = 9,
                    .separador = {.caractere = '*', .tamanho = 73, .coluna = 9, .fonte = rdTamanho05cpp}},
-    .bloco = {kRodapeCertificadoAvulso},
+    .bloco = {kRodapeCertificadoAvulsoKravenholt},
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ const LinhaBloco kBlocoBrensol[kLinhasBlocoBrensol] = {
 
 namespace {
 
-const Layout kBrensol{
+const Layout kCertificadoBrensol{
     .rotina = "ImpressaoCertificadoSanitarioBrensol",
     .comestivel = {Verificacao::PorPedido, &kComestivelPorPedido},
     .marcacao = {Marcacao::PorItem, &kMarcacaoPorLinhaBrensol},
@@ -51,4 +51,4 @@ const Layout kBrensol{
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoCertificadoSanitarioBrensol(void* formVariable) { impressao::Executa(formVariable, impressao::kBrensol); }
+void ImpressaoCertificadoSanitarioBrensol(void* formVariable) { impressao::Executa(formVariable, impressao::kCertificadoBrensol); }

@@ -38,13 +38,13 @@ const LinhaBloco kBlocoCertificadoBrensolOlvarine[] = {
     {.campo = Campo::Ano, .em = {47, 150}},
 };
 
-constexpr Variante kJanelaBrensolOlvarine{.F = 17, .N = 12, .descricao = 8, .peso = 85, .quantidade = 106, .natureza = 130};
+constexpr Variante kJanelaCertificadoBrensolOlvarine{.F = 17, .N = 12, .descricao = 8, .peso = 85, .quantidade = 106, .natureza = 130};
 
 const Layout kCertificadoBrensolOlvarine{
     .rotina = "ImpressaoCertificadoSanitarioBrensolOlvarine",
     .comestivel = {Verificacao::PorPedido, &kComestivelPorPedido},
     .marcacao = {Marcacao::PorItem, &kMarcacaoPorLinhaBrensol},
-    .variantes = {kJanelaBrensolOlvarine, kJanelaBrensolOlvarine},
+    .variantes = {kJanelaCertificadoBrensolOlvarine, kJanelaCertificadoBrensolOlvarine},
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Certificado),
     .bloco = {.linhas = kBlocoOlvarine, .mais = kBlocoCertificadoBrensolOlvarine},

@@ -10,7 +10,7 @@
 namespace impressao {
 namespace {
 
-const LinhaBloco kBlocoBrensolQanderos[] = {
+const LinhaBloco kBlocoCertificadoBrensolQanderos[] = {
     {.campo = Campo::Notas, .em = {38, 30}},
     {.campo = Campo::Serie, .em = {38, 60}},
     {.campo = Campo::TotalPeso, .em = {38, 77}, .largura = 15},
@@ -34,16 +34,16 @@ const LinhaBloco kBlocoBrensolQanderos[] = {
     {.campo = Campo::Ano, .em = {53, 150}, .formato = "yy"},
 };
 
-constexpr Variante kJanelaBrensolQanderos{.F = 20, .N = 16, .descricao = 8, .peso = 77, .quantidade = 100, .natureza = 130};
+constexpr Variante kJanelaCertificadoBrensolQanderos{.F = 20, .N = 16, .descricao = 8, .peso = 77, .quantidade = 100, .natureza = 130};
 
 const Layout kCertificadoBrensolQanderos{
     .rotina = "ImpressaoCertificadoSanitarioBrensolQanderos",
     .comestivel = {Verificacao::PorPedido, &kComestivelPorPedido},
     .marcacao = {Marcacao::PorItem, &kMarcacaoPorLinhaBrensol},
-    .variantes = {kJanelaBrensolQanderos, kJanelaBrensolQanderos},
+    .variantes = {kJanelaCertificadoBrensolQanderos, kJanelaCertificadoBrensolQanderos},
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Certificado),
-    .bloco = {kBlocoBrensolQanderos},
+    .bloco = {kBlocoCertificadoBrensolQanderos},
     .capturas = CapturasNaoEmBranco(FonteData::EmissaoOuHoje),
 };
 

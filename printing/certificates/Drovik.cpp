@@ -16,7 +16,7 @@ namespace impressao {
 namespace {
 
 // Edible layout first, inedible second (the inedible's are the Brensol form's).
-const LinhaBloco kDataDrovik[] = {
+const LinhaBloco kDataCertificadoDrovik[] = {
     {.campo = Campo::Cidade, .em = {49, 53}, .outra = {49, 62}, .largura = 30},
     {.campo = Campo::Dia, .em = {49, 92}, .outra = {49, 101}},
     {.campo = Campo::Mes, .em = {49, 108}, .outra = {49, 115}},
@@ -43,7 +43,7 @@ const Layout kCertificadoDrovik{
                   {.F = 18, .N = 14, .descricao = 8, .peso = 78, .quantidade = 100, .natureza = 119}},
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia, 120, FonteObs::Memo1SemAparar),
-    .bloco = {.linhas = std::span<const LinhaBloco>(kBlocoBrensol, kLinhasBlocoBrensolAteVias), .mais = kDataDrovik},
+    .bloco = {.linhas = std::span<const LinhaBloco>(kBlocoBrensol, kLinhasBlocoBrensolAteVias), .mais = kDataCertificadoDrovik},
     .capturas = CapturasNaoEmBranco(FonteData::EmissaoOuLinha, DataBloco::DadosOuHoje),
     .ganchos = {.aposCaptura = EmbarcadorDrovik},
 };

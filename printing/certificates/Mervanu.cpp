@@ -21,7 +21,7 @@ namespace {
 
 void BlocoDoFormularioMervanu(Execucao& x) { x.f().ImprimeBlocoCertificadoMervanu(); }
 
-const Layout kMervanu{
+const Layout kCertificadoMervanu{
     .rotina = "ImpressaoCertificadoSanitarioMervanu",
     .marcacao = {Marcacao::PorDocumento, &kMarcacaoPorDocumento6111},
     .guardaNoFormulario = true,
@@ -43,5 +43,5 @@ const Layout kMervanu{
 }  // namespace impressao
 
 void ImpressaoCertificadoSanitarioMervanu(void* formVariable) {
-  impressao::Executa(formVariable, impressao::kMervanu);
+  impressao::Executa(formVariable, impressao::kCertificadoMervanu);
 }

@@ -13,7 +13,7 @@ namespace impressao {
 namespace {
 
 // Edible layout first, inedible second.
-const LinhaBloco kBlocoPellori[] = {
+const LinhaBloco kBlocoCertificadoPellori[] = {
     {.campo = Campo::Notas, .em = {37, 30}, .outra = {36, 30}},
     {.campo = Campo::Serie, .em = {37, 60}, .outra = {36, 60}},
     {.campo = Campo::TotalPeso, .em = {37, 80}, .outra = {36, 78}, .largura = 15},
@@ -47,7 +47,7 @@ const Layout kCertificadoPellori{
                   {.F = 24, .N = 11, .descricao = 8, .peso = 78, .quantidade = 100, .natureza = 119}},
     .larguraQuantidade = 10,
     .observacao = ObservacaoReservada(RegraFaixa::Guia, 120, FonteObs::Memo1SemAparar),
-    .bloco = {kBlocoPellori},
+    .bloco = {kBlocoCertificadoPellori},
     .capturas = {.consignatario = Substituto::NaoEmBranco,
                  .embarcador = Substituto::NaoEmBranco,
                  .data = FonteData::EmissaoOuLinha,

@@ -38,7 +38,7 @@ const LinhaBloco kBlocoQuintoro[kLinhasBlocoQuintoro] = {
 
 namespace {
 
-const Layout kQuintoro{
+const Layout kCertificadoQuintoro{
     .rotina = "ImpressaoCertificadoSanitarioQuintoro",
     .marcacao = {Marcacao::PorDocumento, &kMarcacaoPorDocumento6111},
     .guardaNoFormulario = true,
@@ -56,4 +56,4 @@ const Layout kQuintoro{
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoCertificadoSanitarioQuintoro(void* formVariable) { impressao::Executa(formVariable, impressao::kQuintoro); }
+void ImpressaoCertificadoSanitarioQuintoro(void* formVariable) { impressao::Executa(formVariable, impressao::kCertificadoQuintoro); }

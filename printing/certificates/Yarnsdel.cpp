@@ -11,7 +11,7 @@
 namespace impressao {
 namespace {
 
-const LinhaBloco kBlocoYarnsdel[] = {
+const LinhaBloco kBlocoCertificadoYarnsdel[] = {
     {.campo = Campo::Notas, .em = {24, 12}, .variacao = kSemSubstituto, .fonte = 0},
     {.campo = Campo::Serie, .em = {24, 45}, .fonte = 0},
     {.campo = Campo::Temperatura, .em = {24, 75}, .fonte = 0},
@@ -31,7 +31,7 @@ const LinhaBloco kBlocoYarnsdel[] = {
     {.campo = Campo::Ano, .em = {34, 89}, .fonte = 0, .formato = "yy"},
 };
 
-const Layout kYarnsdel{
+const Layout kCertificadoYarnsdel{
     .rotina = "ImpressaoCertificadoSanitarioYarnsdel",
     .geometria = {.linhas = 44, .colunas = 94, .tamanho = S10cpp},
     .variantes = {{.F = 12, .N = 10, .descricao = 4, .peso = 55, .quantidade = 66, .natureza = 78}},
@@ -51,7 +51,7 @@ const Layout kYarnsdel{
                    .pedacos = 3,
                    .antesDosItens = true,
                    .separaPorTexto = true},
-    .bloco = {kBlocoYarnsdel},
+    .bloco = {kBlocoCertificadoYarnsdel},
     .capturas = {.consignatario = Substituto::NaoEmBranco,
                  .remetente = Substituto::NaoEmBranco,
                  .data = FonteData::EmissaoOuFaturamento},
@@ -60,4 +60,4 @@ const Layout kYarnsdel{
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoCertificadoSanitarioYarnsdel(void* formVariable) { impressao::Executa(formVariable, impressao::kYarnsdel); }
+void ImpressaoCertificadoSanitarioYarnsdel(void* formVariable) { impressao::Executa(formVariable, impressao::kCertificadoYarnsdel); }

@@ -35,7 +35,7 @@ const LinhaBloco ImprimeBlocoCertificadoZelkora[] = {
     {.campo = Campo::Ano, .em = {10, 130}, .outra = {10, 121}, .fonte = rdTamanho05cpp, .formato = "yy"},
 };
 
-const Layout kZelkora{
+const Layout kCertificadoZelkora{
     .rotina = "ImpressaoCertificadoSanitarioZelkora",
     .comestivel = {Verificacao::PorListaChaves, &kComestivelListaZelkora},
     .marcacao = {Marcacao::PorDocumento, &kMarcacaoPorDocumento},
@@ -51,4 +51,4 @@ const Layout kZelkora{
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoCertificadoSanitarioZelkora(void* formVariable) { impressao::Executa(formVariable, impressao::kZelkora); }
+void ImpressaoCertificadoSanitarioZelkora(void* formVariable) { impressao::Executa(formVariable, impressao::kCertificadoZelkora); }

@@ -12,7 +12,7 @@
 namespace impressao {
 namespace {
 
-const LinhaBloco kBlocoOrtemiran[] = {
+const LinhaBloco kBlocoGuiaOrtemiran[] = {
     {.campo = Campo::Notas, .em = {39, 19}, .variacao = kSemSubstituto},
     {.campo = Campo::Serie, .em = {39, 56}},
     {.campo = Campo::TotalPeso, .em = {39, 73}, .largura = 15},
@@ -42,7 +42,7 @@ void EsqueceDiversos(Execucao& x) {
   x.f().ImprimeDiversos = false;
 }
 
-const Layout kOrtemiran{
+const Layout kGuiaOrtemiran{
     .rotina = "ImpressaoGuiaTransitoOrtemiran",
     .colunas = {.quantidade = "NUMERO_VOLUMES", .natureza = "EMBALAGEM"},
     .componente = Componente::RDprint2,
@@ -53,7 +53,7 @@ const Layout kOrtemiran{
                                 .separador = {.caractere = '*', .tamanho = 78, .coluna = 2, .fonte = rdTamanho05cpp},
                                 .memo = MemoNaImpressao::ComObservacao,
                                 .justifica = 74}),
-    .bloco = {kBlocoOrtemiran},
+    .bloco = {kBlocoGuiaOrtemiran},
     .capturas = {.consignatario = Substituto::NaoEmBranco,
                  .remetente = Substituto::NaoEmBranco,
                  .embarcador = Substituto::NaoEmBranco,
@@ -64,4 +64,4 @@ const Layout kOrtemiran{
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoGuiaTransitoOrtemiran(void* formVariable) { impressao::Executa(formVariable, impressao::kOrtemiran); }
+void ImpressaoGuiaTransitoOrtemiran(void* formVariable) { impressao::Executa(formVariable, impressao::kGuiaOrtemiran); }

@@ -10,7 +10,7 @@ namespace impressao {
 namespace {
 
 // "Ticked with text": the transfer-split edit only when it holds text.
-const LinhaBloco kBlocoVashkelin[] = {
+const LinhaBloco kBlocoGuiaVashkelin[] = {
     {.campo = Campo::Notas, .em = {24, 25}, .variacao = kSemSubstituto},
     {.campo = Campo::Serie, .em = {24, 52}},
     {.campo = Campo::TotalPeso, .em = {24, 70}, .largura = 15},
@@ -33,7 +33,7 @@ const LinhaBloco kBlocoVashkelin[] = {
     {.campo = Campo::Ano, .em = {35, 126}, .fonte = rdTamanho05cpp, .formato = "yy"},
 };
 
-const Layout kVashkelin{
+const Layout kGuiaVashkelin{
     .rotina = "ImpressaoGuiaTransitoVashkelin",
     .componente = Componente::RDprint2,
     .geometria = {.tamanho = S17cpp},
@@ -43,11 +43,11 @@ const Layout kVashkelin{
                                 .separador = {.caractere = '*', .tamanho = 74, .coluna = 6, .fonte = rdTamanho05cpp},
                                 .memo = MemoNaImpressao::AparadoComObservacao,
                                 .corte = 72}),
-    .bloco = {kBlocoVashkelin},
+    .bloco = {kBlocoGuiaVashkelin},
     .capturas = {.data = FonteData::Faturamento},
 };
 
 }  // namespace
 }  // namespace impressao
 
-void ImpressaoGuiaTransitoVashkelin(void* formVariable) { impressao::Executa(formVariable, impressao::kVashkelin); }
+void ImpressaoGuiaTransitoVashkelin(void* formVariable) { impressao::Executa(formVariable, impressao::kGuiaVashkelin); }

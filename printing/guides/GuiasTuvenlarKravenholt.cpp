@@ -60,13 +60,13 @@ constexpr std::array<LinhaBloco, 21> RodapeGuia(std::uint32_t desdobramento, std
 constexpr auto kRodapeGuiaTuvenlar = RodapeGuia(0, kSeVias, kPapelGuia.cidade);
 constexpr auto kRodapeGuiaKravenholt = RodapeGuia(kSemDesdobramento, 0, {});
 
-constexpr Variante kJanelaGuia{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115};
+constexpr Variante kJanelaPapelGuia{.F = 12, .N = 15, .descricao = 5, .peso = 76, .quantidade = 96, .natureza = 115};
 
 const Layout kGuiaTuvenlar{
     .rotina = "ImpressaoGuiaTransitoTuvenlar",
     .preparo = {.relatorio = RecarregaRelatorioGuiaTuvenlar},
     .componente = Componente::RDprint2,
-    .variantes = {kJanelaGuia},
+    .variantes = {kJanelaPapelGuia},
     .observacao = {.estilo = EstiloObservacao::Passagens,
                    .fontes = {FonteObs::Memo1},
                    .prefixo = "Obs:",
@@ -88,7 +88,7 @@ const Layout kGuiaKravenholt{
     .rotina = "ImpressaoGuiaTransitoKravenholt",
     .preparo = {.listaChavesDaGrade = true, .relatorio = Instala<kRelatorioPorNota>},
     .componente = Componente::RDprint2,
-    .variantes = {kJanelaGuia},
+    .variantes = {kJanelaPapelGuia},
     .observacao = {.estilo = EstiloObservacao::PedacosMemo,
                    .prefixo = "OBS:",
                    .largura = 126,

@@ -5,7 +5,8 @@
 //
 // Tuvenlar Norte and Kravenholt print one document per invoice from a report
 // query of their own; each is the Tuvenlar certificate's table with the rows
-// it reads elsewhere.
+// it reads elsewhere. The Tuvenlar certificate's rows and its sender rule are
+// also the Tuvenlar and Kravenholt guides' (PapeisImpressao.h).
 
 #include "printing/ExecucaoImpressao.h"
 #include "printing/LayoutsPorNota.h"
@@ -18,7 +19,7 @@ namespace impressao {
 
 namespace {
 
-const LinhaBloco kBlocoTuvenlar[] = {
+const LinhaBloco kBlocoCertificadoTuvenlar[] = {
     {.campo = Campo::Notas, .em = kPapelCertificado.notas, .variacao = kSemSubstituto},
     {.campo = Campo::Serie, .em = kPapelCertificado.serie},
     {.campo = Campo::TotalPeso, .em = kPapelCertificado.peso, .largura = kPapelCertificado.larguraPeso},
@@ -49,13 +50,13 @@ const LinhaBloco kCapturadosSemDesdobramento[] = {
 
 // Tuvenlar Norte: the row's sender, the company's name as shipper, the
 // quantity total one column to the left.
-const LinhaBloco kTrocasTuvenlarNorte[] = {
+const LinhaBloco kTrocasCertificadoTuvenlarNorte[] = {
     {.campo = Campo::TotalQuantidade, .em = {24, 96}, .largura = kPapelCertificado.larguraQuantidade},
     {.campo = Campo::Remetente, .em = kPapelCertificado.remetente, .variacao = kSemDesdobramento | kDaLinha},
     {.campo = Campo::Coluna, .em = kPapelCertificado.embarcador, .variacao = kDaEmpresa, .coluna = "NOME_EMPRESA"},
 };
 
-const Layout kTuvenlar{
+const Layout kCertificadoTuvenlar{
     .rotina = "ImpressaoCertificadoSanitarioTuvenlar",
     .componente = Componente::RDprint2,
     .variantes = {{.F = 11, .N = 12, .descricao = 9, .peso = 76, .quantidade = 97, .natureza = 110}},
@@ -66,15 +67,15 @@ const Layout kTuvenlar{
                    .coluna = 9,
                    .separador = {.caractere = '*', .tamanho = 73, .coluna = 9, .fonte = rdTamanho05cpp},
                    .pedacos = 3},
-    .bloco = {kBlocoTuvenlar},
+    .bloco = {kBlocoCertificadoTuvenlar},
     .ganchos = {.aposCaptura = RegraRemetenteCorvassel},
 };
 
-const Layout kTuvenlarNorte = [] {
-  Layout l = kTuvenlar;
+const Layout kCertificadoTuvenlarNorte = [] {
+  Layout l = kCertificadoTuvenlar;
   l.rotina = "ImpressaoCertificadoSanitarioTuvenlarNorte";
   l.preparo = {.listaChavesDaGrade = true, .relatorio = Instala<kRelatorioPorNota>};
-  l.bloco.trocas = kTrocasTuvenlarNorte;
+  l.bloco.trocas = kTrocasCertificadoTuvenlarNorte;
   l.porNota.ativo = true;
   l.ganchos = {};
   return l;
@@ -83,8 +84,8 @@ const Layout kTuvenlarNorte = [] {
 // Kravenholt: the host's key list; the edits over the first row; the
 // emission date or the server's; the observation in X-fill passes that fill
 // the band to line 22 where n lines are left and at each invoice's end.
-const Layout kKravenholt = [] {
-  Layout l = kTuvenlar;
+const Layout kCertificadoKravenholt = [] {
+  Layout l = kCertificadoTuvenlar;
   l.rotina = "ImpressaoCertificadoSanitarioKravenholt";
   l.preparo = {.relatorio = Instala<kRelatorioPorNotaKravenholt>};
   l.continuacao = {.lugar = LugarContinuacao::LinhaAtual, .coluna = 124};
@@ -110,16 +111,22 @@ const Layout kKravenholt = [] {
 
 }  // namespace
 
-const Layout& kLayoutCertificadoKravenholt = kKravenholt;
-const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoTuvenlar;
+void RegraRemetenteCorvassel(Execucao& x) {
+  if (x.Texto("REMETENTE") != QLatin1String("CORVASSEL")) return;
+  x.remetente = RazaoSocialEmpresa3();
+  x.embarcador = QStringLiteral("FRIGORIFICO TUVENLAR LTDA");
+}
+
+const Layout& kLayoutCertificadoKravenholt = kCertificadoKravenholt;
+const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoCertificadoTuvenlar;
 const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDesdobramento;
 
 }  // namespace impressao
 
-void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kTuvenlar); }
+void ImpressaoCertificadoSanitarioTuvenlar(void* formVariable) { impressao::Executa(formVariable, impressao::kCertificadoTuvenlar); }
 void ImpressaoCertificadoSanitarioTuvenlarNorte(void* formVariable) {
-  impressao::Executa(formVariable, impressao::kTuvenlarNorte);
+  impressao::Executa(formVariable, impressao::kCertificadoTuvenlarNorte);
 }
 void ImpressaoCertificadoSanitarioKravenholt(void* formVariable) {
-  impressao::Executa(formVariable, impressao::kKravenholt);
+  impressao::Executa(formVariable, impressao::kCertificadoKravenholt);
 }
