@@ -107,7 +107,7 @@ void TBalanca::processarString(const QString& frame) {
   FStringProcessada = true;
 }
 
-QString TBalanca::cortarQuadro() {
+QString TBalanca::CortarQuadro() {
   const int n = FTamanhoBuffer > 0 ? FTamanhoBuffer : 25;
   if (FStringSerial.size() < n) return {};
   const qsizetype p = FStringSerial.indexOf(QChar(char16_t(FCaracterInicioString)));
@@ -121,21 +121,21 @@ QString TBalanca::cortarQuadro() {
   return frame;
 }
 
-void TBalanca::limitarStringSerial() {
+void TBalanca::LimitarStringSerial() {
   if (FStringSerial.size() > 200) FStringSerial.remove(0, FStringSerial.size() - 200);
 }
 
 QString TBalanca::geraStringLeitura(const QString& str) {
   FStringSerial += str;
-  QString frame = cortarQuadro();
-  limitarStringSerial();
+  QString frame = CortarQuadro();
+  LimitarStringSerial();
   return frame;
 }
 
 QStringList TBalanca::geraStringsLeitura(const QString& str) {
   FStringSerial += str;
   QStringList frames;
-  for (QString frame = cortarQuadro(); !frame.isEmpty(); frame = cortarQuadro()) frames << frame;
-  limitarStringSerial();
+  for (QString frame = CortarQuadro(); !frame.isEmpty(); frame = CortarQuadro()) frames << frame;
+  LimitarStringSerial();
   return frames;
 }

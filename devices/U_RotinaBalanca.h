@@ -56,8 +56,8 @@ class TBalanca {
 
  private:
   int descartes_ = 0;
-  QString cortarQuadro();
-  void limitarStringSerial();
+  QString CortarQuadro();
+  void LimitarStringSerial();
 };
 
 // The weight field of a frame read as the parser reads it: false when the

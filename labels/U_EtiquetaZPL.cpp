@@ -15,16 +15,16 @@ Q_LOGGING_CATEGORY(lcEtiquetaZpl, "quorvane.labels")
 
 namespace {
 
-QString zplLayoutId(double id) { return FloatToStr(id); }
+QString TextoIdLayout(double id) { return FloatToStr(id); }
 
 // A template that opens a placeholder it never closes is a broken layout:
 // printing it would put the marker's text on every label.
-bool zplHasUnclosedPlaceholder(const QString& modelo) {
+bool TemMarcadorAberto(const QString& modelo) {
   const qsizetype open = modelo.lastIndexOf(QStringLiteral("<<"));
   return open >= 0 && modelo.indexOf(QStringLiteral(">>"), open + 2) < 0;
 }
 
-QString zplStationResolution(const QString& database) {
+QString ResolucaoDaEstacao(const QString& database) {
   TQuery q;
   q.DatabaseName = database;
   q.SQL.Add(QStringLiteral("SELECT RESOLUCAO_IMPRESSORA_ZEBRA FROM KESTO_PCP.PARAMETRO_BALANCA"));
@@ -66,7 +66,7 @@ void AtribuirParametroEtiqueta(TParam& Param, int TipoDados, const Variant& Valo
 
 namespace {
 
-bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
+bool TemMenorOuMaior(const QString& text) { return text.contains(u'<') || text.contains(u'>'); }
 
 // A value that holds its own placeholder is put in again by every later column
 // of that name, so the text can double with each column. Values are a label's
@@ -75,41 +75,41 @@ bool zplHasAngle(const QString& text) { return text.contains(u'<') || text.conta
 // instead of taking the job's memory and time.
 constexpr qsizetype kCrescimentoMaxEtiqueta = 8 * 1024 * 1024;
 
-qsizetype zplLimite(const QString& modelo) { return kCrescimentoMaxEtiqueta + 2 * modelo.size(); }
+qsizetype LimitePreenchimento(const QString& modelo) { return kCrescimentoMaxEtiqueta + 2 * modelo.size(); }
 
-void zplConfereTamanho(const QString& texto, qsizetype limite) {
+void ConfereTamanhoPreenchido(const QString& texto, qsizetype limite) {
   if (texto.size() > limite)
     throw Exception(QStringLiteral("Modelo de etiqueta inválido!\rO texto preenchido passa de %1 caracteres.")
                         .arg(limite));
 }
 
-void zplFillText(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from,
+void PreencheTextoZpl(QString& texto, const QStringList& Colunas, const QStringList& Valores, qsizetype from,
                  qsizetype limite) {
   for (qsizetype i = from; i < Colunas.size(); ++i) {
     const QString& valor = i < Valores.size() ? Valores[i] : QString();
     const QString simples = QStringLiteral("<<") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(simples)) texto.replace(simples, valor, Qt::CaseInsensitive);
-    zplConfereTamanho(texto, limite);
+    ConfereTamanhoPreenchido(texto, limite);
     const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[i] + QStringLiteral(">>");
     if (texto.contains(unicode))
       texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
-    zplConfereTamanho(texto, limite);
+    ConfereTamanhoPreenchido(texto, limite);
   }
 }
 
 // One piece of a template: literal text, or a placeholder "<<name>>" not yet
 // filled; both views into the template, or into a value once filled.
-struct ZplPiece {
-  QStringView text;  // the literal, the placeholder as written, or its value
-  QStringView name;  // the placeholder's name as written; empty for a literal
-  bool placeholder = false;
+struct PedacoModeloZpl {
+  QStringView texto;  // the literal, the placeholder as written, or its value
+  QStringView nome;   // the placeholder's name as written; empty for a literal
+  bool marcador = false;
 };
 
 }  // namespace
 
 QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Colunas, const QStringList& Valores) {
   QString texto = Modelo;
-  zplFillText(texto, Colunas, Valores, 0, zplLimite(Modelo));
+  PreencheTextoZpl(texto, Colunas, Valores, 0, LimitePreenchimento(Modelo));
   return texto;
 }
 
@@ -121,8 +121,8 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
   // ">". Otherwise (or from the first value that holds one) the rule runs on
   // the whole text.
   bool simples = true;
-  for (const QString& c : Colunas) simples = simples && !zplHasAngle(c);
-  std::vector<ZplPiece> pecas;
+  for (const QString& c : Colunas) simples = simples && !TemMenorOuMaior(c);
+  std::vector<PedacoModeloZpl> pecas;
   pecas.reserve(64);
   QHash<QString, std::vector<size_t>> porNome;  // case-folded name -> placeholders
   QHash<QStringView, int> exatos;               // name as written -> unfilled placeholders
@@ -149,8 +149,8 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
     const auto it = porNome.find(nome.toCaseFolded());
     const QString& guardado = guardados.emplace_back(valor);
     for (size_t k : it.value()) {
-      ZplPiece& p = pecas[k];
-      --exatos[p.name];
+      PedacoModeloZpl& p = pecas[k];
+      --exatos[p.nome];
       p = {QStringView(guardado), {}, false};
     }
     porNome.erase(it);
@@ -160,7 +160,7 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
   for (qsizetype i = 0; i < Colunas.size(); ++i) {
     const QString& valor = i < Valores.size() ? Valores[i] : QString();
     preenche(Colunas[i], valor);
-    if (zplHasAngle(valor)) {
+    if (TemMenorOuMaior(valor)) {
       resto = i;
       unicodePendente = true;
       break;
@@ -169,16 +169,16 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
     if (exatos.value(QStringView(unicodeNome)) <= 0) continue;
     const QString decodificado = HexParaUnicode(DecodeCp1252(EncodeCp1252(valor)));
     preenche(unicodeNome, decodificado);
-    if (zplHasAngle(decodificado)) {
+    if (TemMenorOuMaior(decodificado)) {
       resto = i + 1;
       break;
     }
   }
   QString texto;
   qsizetype tamanho = 0;
-  for (const ZplPiece& p : pecas) tamanho += p.text.size();
+  for (const PedacoModeloZpl& p : pecas) tamanho += p.texto.size();
   texto.reserve(tamanho);
-  for (const ZplPiece& p : pecas) texto += p.text;
+  for (const PedacoModeloZpl& p : pecas) texto += p.texto;
   if (resto < Colunas.size()) {
     // A value holding "<" or ">" went in: from there the rule runs on the text.
     if (unicodePendente) {
@@ -186,23 +186,23 @@ QString PreencherModeloZPL(const QString& Modelo, const QStringList& Colunas, co
       const QString unicode = QStringLiteral("<<UNICODE ") + Colunas[resto] + QStringLiteral(">>");
       if (texto.contains(unicode))
         texto.replace(unicode, HexParaUnicode(DecodeCp1252(EncodeCp1252(valor))), Qt::CaseInsensitive);
-      zplConfereTamanho(texto, zplLimite(Modelo));
+      ConfereTamanhoPreenchido(texto, LimitePreenchimento(Modelo));
       ++resto;
     }
-    zplFillText(texto, Colunas, Valores, resto, zplLimite(Modelo));
+    PreencheTextoZpl(texto, Colunas, Valores, resto, LimitePreenchimento(Modelo));
   }
-  zplConfereTamanho(texto, zplLimite(Modelo));
+  ConfereTamanhoPreenchido(texto, LimitePreenchimento(Modelo));
   return texto;
 }
 
 bool TParametrosEtiquetaList::GerarEtiquetaZPL(const QString& Porta, const QString& SQL, double IdLayout,
                                                const QString& Resolucao) {
-  const QString id = zplLayoutId(IdLayout);
+  const QString id = TextoIdLayout(IdLayout);
 
   // A station's resolution left empty counts as 203 dpi, like a station
   // without a row; any value but the three known ones is refused, since it
   // would select no template and print nothing.
-  QString resolucao = Resolucao.isEmpty() ? zplStationResolution(DatabaseName) : Resolucao;
+  QString resolucao = Resolucao.isEmpty() ? ResolucaoDaEstacao(DatabaseName) : Resolucao;
   if (Trim(resolucao).isEmpty()) resolucao = QStringLiteral("1");
   resolucao = Trim(resolucao);
 
@@ -241,7 +241,7 @@ bool TParametrosEtiquetaList::GerarEtiquetaZPL(const QString& Porta, const QStri
         QStringLiteral("Resolução de impressora \"%1\" não prevista para o Layout Etiqueta (%2). Use 1 (203 dpi), "
                        "2 (300 dpi) ou 3 (600 dpi). Por favor verifique.")
             .arg(resolucao, id));
-  if (zplHasUnclosedPlaceholder(modelo))
+  if (TemMarcadorAberto(modelo))
     throw Exception(
         QStringLiteral("O Código ZPL do Layout Etiqueta (%1) abre um campo \"<<\" sem fechá-lo com \">>\". Por favor verifique.")
             .arg(id));

@@ -18,7 +18,7 @@ std::atomic<int> etiquetaJobsVivos{0};
 
 
 // A synchronised call whose errors are the hook's own: ignored.
-void etiquetaSemErro(const std::function<void()>& hook) {
+void EtiquetaSemErro(const std::function<void()>& hook) {
   try {
     hook();
   } catch (...) {
@@ -151,18 +151,18 @@ void TGeraEtiquetaTesteira::AtualizarTela() {
   const int numero = etiqueta.iteracaoEtiquetas;
   const int total = etiqueta.qtdEtiquetas;
   Synchronize([&] {
-    if (TGauge* g = etiqueta.BarraProgressao.data()) etiquetaSemErro([&] { g->AddProgress(1); });
+    if (TGauge* g = etiqueta.BarraProgressao.data()) EtiquetaSemErro([&] { g->AddProgress(1); });
   });
   Synchronize([&] {
     if (TStatusBar* s = etiqueta.BarraStatus.data())
-      etiquetaSemErro([&] {
+      EtiquetaSemErro([&] {
         s->SetSimpleText(QStringLiteral("Etiquetas Impressas: %1 de %2").arg(numero).arg(total));
       });
   });
   for (QPointer<TQuery>* hook : {&etiqueta.Q_Rastreabilidade, &etiqueta.Q_Resumo})
     Synchronize([&] {
       if (TQuery* q = hook->data())
-        etiquetaSemErro([&] {
+        EtiquetaSemErro([&] {
           q->Close();
           q->Open();
         });
@@ -171,7 +171,7 @@ void TGeraEtiquetaTesteira::AtualizarTela() {
   Synchronize([&] {
     TQuery* q = etiqueta.Q_BuscaPallet.data();
     if (!q) return;
-    etiquetaSemErro([&] { q->Close(); });
+    EtiquetaSemErro([&] { q->Close(); });
     try {
       q->Open();
     } catch (...) {
@@ -182,7 +182,7 @@ void TGeraEtiquetaTesteira::AtualizarTela() {
   Synchronize([&] {
     TQuery* q = etiqueta.Q_SaldoProducao.data();
     if (!q) return;
-    etiquetaSemErro([&] {
+    EtiquetaSemErro([&] {
       QString produto;
       if (q->Active() && !q->IsEmpty())
         if (TField* f = q->FindField(QStringLiteral("CODIGO_PRODUTO"))) produto = f->AsString();
@@ -203,7 +203,7 @@ void TGeraEtiquetaTesteira::Execute() {
     qtdEtiquetasSolicitada = etiqueta.qtdEtiquetas;
     Synchronize([&] {
       if (TStatusBar* s = etiqueta.BarraStatus.data())
-        etiquetaSemErro([&] {
+        EtiquetaSemErro([&] {
           s->ClearPanels();
           s->SetSimplePanel(true);
           s->SetSimpleText(QStringLiteral("Etiquetas : 1 de %1").arg(qtdEtiquetasSolicitada));
@@ -212,7 +212,7 @@ void TGeraEtiquetaTesteira::Execute() {
     if (etiqueta.qtdEtiquetas <= 0) etiqueta.qtdEtiquetas = 1;
     Synchronize([&] {
       if (TGauge* g = etiqueta.BarraProgressao.data())
-        etiquetaSemErro([&] {
+        EtiquetaSemErro([&] {
           g->SetMaxValue(etiqueta.qtdEtiquetas);
           g->SetProgress(0);
         });
@@ -243,14 +243,14 @@ void TGeraEtiquetaTesteira::Execute() {
       if (validouEtq && (etiquetaImpressa || !etiqueta.imprimeTesteira)) {
         Synchronize([&] {
           if (TPanel* p = etiqueta.pnlConfirmaPesagem.data())
-            etiquetaSemErro([&] {
+            EtiquetaSemErro([&] {
               p->SetVisible(true);
               p->repaint();
             });
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(etiquetaPausaMs.load()));
         Synchronize([&] {
-          if (TPanel* p = etiqueta.pnlConfirmaPesagem.data()) etiquetaSemErro([&] { p->SetVisible(false); });
+          if (TPanel* p = etiqueta.pnlConfirmaPesagem.data()) EtiquetaSemErro([&] { p->SetVisible(false); });
         });
       } else {
         etiqueta.retornoValidacaoTesteira = etiquetaImpressa;

@@ -18,47 +18,47 @@ namespace {
 
 constexpr int kEtapaTexto = 1, kEtapaReal = 6, kEtapaData = 11;
 
-struct EtapaBind {
+struct EtapaParametro {
   const char* nome;
   int tipo;
   Variant valor;
 };
 
-void etapaPreparar(TQuery& q, const QString& db, const QString& sql, const std::vector<EtapaBind>& binds) {
+void EtapaPreparar(TQuery& q, const QString& db, const QString& sql, const std::vector<EtapaParametro>& binds) {
   q.DatabaseName = db;
   q.SQL.SetText(sql);
-  for (const EtapaBind& b : binds) AtribuirParametroEtiqueta(q.ParamByName(QLatin1String(b.nome)), b.tipo, b.valor);
+  for (const EtapaParametro& b : binds) AtribuirParametroEtiqueta(q.ParamByName(QLatin1String(b.nome)), b.tipo, b.valor);
 }
 
-void etapaExecutar(const QString& db, const QString& sql, const std::vector<EtapaBind>& binds = {}) {
+void EtapaExecutar(const QString& db, const QString& sql, const std::vector<EtapaParametro>& binds = {}) {
   TQuery q;
-  etapaPreparar(q, db, sql, binds);
+  EtapaPreparar(q, db, sql, binds);
   q.ExecSQL();
 }
 
 // An optional number of the request: unassigned, Null and 0 are all "none".
-Variant etapaOpcional(const Variant& v) {
+Variant EtapaOpcional(const Variant& v) {
   if (v.IsClear() || (v.IsNumeric() && v.AsDouble() == 0)) return Variant::Null();
   return v;
 }
-Variant etapaOpcional(double v) { return v == 0 ? Variant::Null() : Variant(v); }
-Variant etapaValor(const Variant& v) { return v.IsClear() ? Variant::Null() : v; }
-Variant etapaDia(TDateTime v) { return Variant::FromDate(DateOf(v)); }
-Variant etapaData(const Variant& v) {
+Variant EtapaOpcional(double v) { return v == 0 ? Variant::Null() : Variant(v); }
+Variant EtapaValor(const Variant& v) { return v.IsClear() ? Variant::Null() : v; }
+Variant EtapaDia(TDateTime v) { return Variant::FromDate(DateOf(v)); }
+Variant EtapaData(const Variant& v) {
   if (v.IsClear()) return Variant::Null();
   return v.Type() == VarType::Date ? v : Variant::FromDate(v.AsDateTime());
 }
 
-double etapaSequencia(const QString& db, const QString& sequencia) {
+double EtapaSequencia(const QString& db, const QString& sequencia) {
   TQuery q;
-  etapaPreparar(q, db, QStringLiteral("SELECT %1.NEXTVAL FROM DUAL").arg(sequencia), {});
+  EtapaPreparar(q, db, QStringLiteral("SELECT %1.NEXTVAL FROM DUAL").arg(sequencia), {});
   q.Open();
   return q.Fields(0)->AsFloat();
 }
 
-TDateTime etapaDataServidor(const QString& db) {
+TDateTime EtapaDataServidor(const QString& db) {
   TQuery q;
-  etapaPreparar(q, db, QStringLiteral("SELECT SYSDATE FROM DUAL"), {});
+  EtapaPreparar(q, db, QStringLiteral("SELECT SYSDATE FROM DUAL"), {});
   q.Open();
   return q.Fields(0)->AsDateTime();
 }
@@ -66,7 +66,7 @@ TDateTime etapaDataServidor(const QString& db) {
 // Runs the work in a transaction: its own, committed at the end and rolled
 // back on failure; or, when one is open already, the caller's, which is
 // joined and left to the caller to end.
-void etapaEmTransacao(const QString& nome, const std::function<void()>& trabalho) {
+void EtapaEmTransacao(const QString& nome, const std::function<void()>& trabalho) {
   TDatabaseRef db = TDatabase::Find(nome);
   const bool proprio = db && !db->InTransaction();
   if (proprio) db->StartTransaction();
@@ -89,7 +89,7 @@ void etapaEmTransacao(const QString& nome, const std::function<void()>& trabalho
 void SaldoRastreioOrigem(TRastreioOrigem& Rastreio, double IdRastreio, const QString& DatabaseName) {
   Rastreio = TRastreioOrigem();
   TQuery q;
-  etapaPreparar(q, DatabaseName,
+  EtapaPreparar(q, DatabaseName,
                 QStringLiteral(
                     "SELECT R.ID_RECEPCAO_PRODUTO, RP.DATA_RECEPCAO, R.ID_RECEPCAO_ITEM_RASTREADO,\n"
                     "       NVL(SUM(CASE WHEN L.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL THEN L.PESO END), 0) RECEPCIONADO,\n"
@@ -122,7 +122,7 @@ void TGeraEtiquetaTesteira::FalhaValidacao(const QString& texto, int tamanho) {
 void TGeraEtiquetaTesteira::ValidarEtiqueta() {
   const TEtiqueta& e = etiqueta;
   const QString& db = dataBaseNameThread;
-  const TDateTime agora = etapaDataServidor(db);
+  const TDateTime agora = EtapaDataServidor(db);
   const Variant produto(e.sequencialProduto);
 
   // The pieces the raw material that entered the order still allows: the
@@ -134,14 +134,14 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     QString erro;
     try {
       TQuery item;
-      etapaPreparar(item, db,
+      EtapaPreparar(item, db,
                     QStringLiteral("SELECT NVL(QUANTIDADE_CABECAS, 0) * NVL(FATOR_RASTREABILIDADE, 0)\n"
                                    "  FROM KESTO_PCP.ITEM_TABELA_PCP WHERE ID_ITEM_TABELA_PCP = :ITEM"),
                     {{"ITEM", kEtapaReal, e.idItemTabelaPcp}});
       item.Open();
       const double entrou = item.IsEmpty() ? 0 : item.Fields(0)->AsFloat();
       TQuery produzido;
-      etapaPreparar(produzido, db,
+      EtapaPreparar(produzido, db,
                     QStringLiteral("SELECT NVL(SUM(L.QUANTIDADE * NVL(P.PECAS_COMPOSICAO, 1)), 0)\n"
                                    "  FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.PRODUTO P\n"
                                    " WHERE L.ID_TABELA_PCP = :ORDEM AND NVL(L.CANCELADO, 0) = 0\n"
@@ -178,7 +178,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
   } else if (!operacaoSemOrdem) {
     auto existe = [&](const QString& sql, const char* nome, int tipo, const Variant& valor) {
       TQuery q;
-      etapaPreparar(q, db, sql, {{nome, tipo, valor}});
+      EtapaPreparar(q, db, sql, {{nome, tipo, valor}});
       q.Open();
       return !q.IsEmpty();
     };
@@ -211,7 +211,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
       bool achou = false;
       try {
         TQuery q;
-        etapaPreparar(q, db,
+        EtapaPreparar(q, db,
                       QStringLiteral("SELECT SITUACAO, NVL(QUANTIDADE_PRODUZIDA, 0) FROM KESTO_PCP.ITEM_TABELA_PCP\n"
                                      " WHERE ID_ITEM_TABELA_PCP = :ITEM AND CODIGO_PRODUTO = :PRODUTO"),
                       {{"ITEM", kEtapaReal, e.idItemTabelaPcp}, {"PRODUTO", kEtapaTexto, e.codigoProduto}});
@@ -241,7 +241,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     if (validouEtq && e.OrdemProducaoGenerica) {
       try {
         TQuery q;
-        etapaPreparar(q, db,
+        EtapaPreparar(q, db,
                       QStringLiteral("SELECT I.SITUACAO, NVL(I.QUANTIDADE_PLANEJADA, 0), NVL(I.PERCENTUAL_TOLERANCIA, 0),\n"
                                      "       (SELECT NVL(SUM(L.PESO), 0) FROM KESTO_PCP.LOTE_ENTRADA L\n"
                                      "         WHERE L.ID_ITEM_TABELA_PCP = I.ID_ITEM_TABELA_PCP),\n"
@@ -255,7 +255,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
           const double produzido = e.unidadeMedidaProduto == u"U" ? q.Fields(4)->AsFloat() + 1
                                                                    : q.Fields(3)->AsFloat() + double(e.pesoLiquido);
           if (planejado < produzido)
-            etapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ITEM_TABELA_PCP SET SITUACAO = 'C' WHERE ID_ITEM_TABELA_PCP = :ITEM"),
+            EtapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ITEM_TABELA_PCP SET SITUACAO = 'C' WHERE ID_ITEM_TABELA_PCP = :ITEM"),
                           {{"ITEM", kEtapaReal, e.idItemTabelaPcp}});
         }
       } catch (const Exception& x) {
@@ -265,7 +265,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     // A product labelled in a language needs its description in that language.
     if (validouEtq && e.validaIdiomaProduto) {
       TQuery q;
-      etapaPreparar(q, db,
+      EtapaPreparar(q, db,
                     QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.PRODUTO_PCP\n"
                                    " WHERE SEQUENCIAL_PRODUTO = :PRODUTO AND ID_IDIOMA = :IDIOMA AND DESCRICAO IS NOT NULL"),
                     {{"PRODUTO", kEtapaReal, produto}, {"IDIOMA", kEtapaReal, e.idIdioma}});
@@ -287,7 +287,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     double dias = 0;
     try {
       TQuery q;
-      etapaPreparar(q, db,
+      EtapaPreparar(q, db,
                     QStringLiteral("SELECT NVL(M.DIAS_FUTUROS_ESTOQUE, 0)\n"
                                    "  FROM KESTO_VEN.PRODUTO P, KESTO_MAT.ALMOXARIFADO A, KESTO_MAT.PARAMETROS M\n"
                                    " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO AND A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO\n"
@@ -318,7 +318,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     QString situacao = QStringLiteral("Iniciada");
     try {
       TQuery q;
-      etapaPreparar(q, db,
+      EtapaPreparar(q, db,
                     QStringLiteral("SELECT SUBSTR(KESTO_PCP.PKG_HISTORICO_HORAS_TABELA_PCP.SITUACAO_TABELA_PCP(:ORDEM), 1, 30) "
                                    "FROM DUAL"),
                     {{"ORDEM", kEtapaReal, e.idTabelaPcp}});
@@ -336,7 +336,7 @@ void TGeraEtiquetaTesteira::ValidarEtiqueta() {
     bool falta = false;
     try {
       TQuery q;
-      etapaPreparar(q, db,
+      EtapaPreparar(q, db,
                     QStringLiteral("SELECT 1\n"
                                    "  FROM KESTO_PCP.GRUPO_RENDIMENTO G, KESTO_PCP.FAMILIA_RENDIMENTO F,\n"
                                    "       KESTO_PCP.FAMILIA_MATERIA_PRIMA FM, KESTO_VEN.PRODUTO M\n"
@@ -376,8 +376,8 @@ void TGeraEtiquetaTesteira::GerarLoteEntrada() {
   const QString& db = dataBaseNameThread;
   QString erro;
   try {
-    e.idLoteEntradaGerado = etapaSequencia(db, QStringLiteral("kesto_pcp.sq_lote_entrada"));
-    etapaExecutar(
+    e.idLoteEntradaGerado = EtapaSequencia(db, QStringLiteral("kesto_pcp.sq_lote_entrada"));
+    EtapaExecutar(
         db,
         QStringLiteral(
             "INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, DATA_PRODUCAO, DATA_VALIDADE, DATA_IMPRESSA,\n"
@@ -394,54 +394,54 @@ void TGeraEtiquetaTesteira::GerarLoteEntrada() {
             "  :RECIPIENTE, :TARA_VARAS, :PESO_RECIPIENTE, :RECEPCAO_ORIGEM, :RASTREIO_ORIGEM)"),
         {{"ID", kEtapaReal, e.idLoteEntradaGerado},
          {"CAIXA", kEtapaTexto, e.numeroCaixa},
-         {"PRODUCAO_DIA", kEtapaData, etapaDia(e.dataProducao)},
-         {"VALIDADE", kEtapaData, etapaDia(e.dataValidade)},
-         {"IMPRESSA", kEtapaData, etapaDia(e.dataImpressa)},
-         {"ABATE", kEtapaData, etapaData(e.dataAbate)},
-         {"CONGELAMENTO", kEtapaData, etapaData(e.dataCongelamento)},
-         {"PRODUTO", kEtapaReal, etapaOpcional(e.sequencialProduto)},
+         {"PRODUCAO_DIA", kEtapaData, EtapaDia(e.dataProducao)},
+         {"VALIDADE", kEtapaData, EtapaDia(e.dataValidade)},
+         {"IMPRESSA", kEtapaData, EtapaDia(e.dataImpressa)},
+         {"ABATE", kEtapaData, EtapaData(e.dataAbate)},
+         {"CONGELAMENTO", kEtapaData, EtapaData(e.dataCongelamento)},
+         {"PRODUTO", kEtapaReal, EtapaOpcional(e.sequencialProduto)},
          {"PESO", kEtapaReal, double(e.pesoLiquido)},
-         {"TIPO_MOV", kEtapaReal, etapaOpcional(e.tipoMovimento)},
+         {"TIPO_MOV", kEtapaReal, EtapaOpcional(e.tipoMovimento)},
          {"ESPECIE_MOV", kEtapaTexto, e.especieMovimento},
-         {"PARAMETRO_LOTE", kEtapaReal, etapaOpcional(e.idParametroLote)},
+         {"PARAMETRO_LOTE", kEtapaReal, EtapaOpcional(e.idParametroLote)},
          {"PECAS", kEtapaReal, double(e.qtdPC)},
-         {"EMBALAGEM", kEtapaReal, etapaOpcional(e.tipoEmbalagem)},
+         {"EMBALAGEM", kEtapaReal, EtapaOpcional(e.tipoEmbalagem)},
          {"TARA", kEtapaReal, double(e.tara)},
          {"TARA_EMBALAGEM", kEtapaReal, double(e.taraEmbalagem)},
          {"TARA_CAIXA", kEtapaReal, double(e.taraCaixa)},
          {"PRODUCAO", kEtapaReal, double(e.producao)},
          {"REIMPRESSAO", kEtapaReal, double(e.reimpressao)},
          {"REPROCESSAMENTO", kEtapaReal, double(e.reprocessamento)},
-         {"ORDEM", kEtapaReal, etapaOpcional(e.idTabelaPcp)},
-         {"ITEM_ORDEM", kEtapaReal, etapaOpcional(e.idItemTabelaPcp)},
-         {"IDIOMA", kEtapaReal, etapaOpcional(e.idIdioma)},
-         {"ANTERIOR", kEtapaReal, etapaOpcional(e.idLoteAnteriorRep)},
-         {"SEXO", kEtapaTexto, etapaValor(e.sexo)},
+         {"ORDEM", kEtapaReal, EtapaOpcional(e.idTabelaPcp)},
+         {"ITEM_ORDEM", kEtapaReal, EtapaOpcional(e.idItemTabelaPcp)},
+         {"IDIOMA", kEtapaReal, EtapaOpcional(e.idIdioma)},
+         {"ANTERIOR", kEtapaReal, EtapaOpcional(e.idLoteAnteriorRep)},
+         {"SEXO", kEtapaTexto, EtapaValor(e.sexo)},
          {"SIF", kEtapaTexto, e.codigoSif},
-         {"LOCAL", kEtapaReal, etapaOpcional(e.idLocalProducao)},
-         {"LINHA", kEtapaReal, etapaOpcional(double(e.idLinhaProducao))},
-         {"ORDEM_VENDA", kEtapaReal, etapaOpcional(e.idOrdemVenda)},
-         {"PALLET", kEtapaReal, etapaOpcional(e.idPallet)},
+         {"LOCAL", kEtapaReal, EtapaOpcional(e.idLocalProducao)},
+         {"LINHA", kEtapaReal, EtapaOpcional(double(e.idLinhaProducao))},
+         {"ORDEM_VENDA", kEtapaReal, EtapaOpcional(e.idOrdemVenda)},
+         {"PALLET", kEtapaReal, EtapaOpcional(e.idPallet)},
          {"TERMINAL", kEtapaTexto, e.nomeTerminal},
-         {"PESO_PADRAO", kEtapaReal, etapaOpcional(e.pesoPadraoReal)},
-         {"PROCESSO", kEtapaReal, etapaOpcional(e.idProcesso)},
+         {"PESO_PADRAO", kEtapaReal, EtapaOpcional(e.pesoPadraoReal)},
+         {"PROCESSO", kEtapaReal, EtapaOpcional(e.idProcesso)},
          {"AGRUPAR", kEtapaTexto, e.agruparProcesso},
          {"UTILIZA_PROCESSO", kEtapaReal, e.utilizaProcessoProducao ? 1.0 : 0.0},
-         {"VARAS", kEtapaReal, etapaOpcional(e.qtdeVara)},
-         {"RECIPIENTE", kEtapaReal, etapaOpcional(e.idRecipienteIndustrial)},
-         {"TARA_VARAS", kEtapaReal, etapaOpcional(e.taraTotalVara)},
-         {"PESO_RECIPIENTE", kEtapaReal, etapaOpcional(e.pesoRecipiente)},
-         {"RECEPCAO_ORIGEM", kEtapaReal, etapaOpcional(e.idRecepcaoOrigem)},
-         {"RASTREIO_ORIGEM", kEtapaReal, etapaOpcional(e.idRastreioOrigem)}});
+         {"VARAS", kEtapaReal, EtapaOpcional(e.qtdeVara)},
+         {"RECIPIENTE", kEtapaReal, EtapaOpcional(e.idRecipienteIndustrial)},
+         {"TARA_VARAS", kEtapaReal, EtapaOpcional(e.taraTotalVara)},
+         {"PESO_RECIPIENTE", kEtapaReal, EtapaOpcional(e.pesoRecipiente)},
+         {"RECEPCAO_ORIGEM", kEtapaReal, EtapaOpcional(e.idRecepcaoOrigem)},
+         {"RASTREIO_ORIGEM", kEtapaReal, EtapaOpcional(e.idRastreioOrigem)}});
 
     // The lot a reprocessed box replaces leaves the stock.
     if (e.reprocessamento == 1) {
-      etapaExecutar(db,
+      EtapaExecutar(db,
                     QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 1, CANCELADO = 1 "
                                    "WHERE ID_LOTE_ENTRADA = :ID"),
-                    {{"ID", kEtapaReal, etapaValor(e.idLoteAnteriorRep)}});
-      etapaExecutar(db, QStringLiteral("BEGIN kesto_pcp.pkg_conta_corrente_lote.incluir(:ID, 'S'); END;"),
-                    {{"ID", kEtapaReal, etapaValor(e.idLoteAnteriorRep)}});
+                    {{"ID", kEtapaReal, EtapaValor(e.idLoteAnteriorRep)}});
+      EtapaExecutar(db, QStringLiteral("BEGIN kesto_pcp.pkg_conta_corrente_lote.incluir(:ID, 'S'); END;"),
+                    {{"ID", kEtapaReal, EtapaValor(e.idLoteAnteriorRep)}});
     }
 
     // Internal labels waiting for this box get its lot; their query is the
@@ -454,8 +454,8 @@ void TGeraEtiquetaTesteira::GerarLoteEntrada() {
             for (q->First(); !q->Eof(); q->Next()) ids.push_back(q->FieldByName(QStringLiteral("ID"))->Value());
       });
       for (const Variant& id : ids)
-        etapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :LOTE WHERE ID = :ID"),
-                      {{"LOTE", kEtapaReal, e.idLoteEntradaGerado}, {"ID", kEtapaReal, etapaValor(id)}});
+        EtapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ETIQUETA_INTERNA SET ID_LOTE_ENTRADA = :LOTE WHERE ID = :ID"),
+                      {{"LOTE", kEtapaReal, e.idLoteEntradaGerado}, {"ID", kEtapaReal, EtapaValor(id)}});
       Synchronize([&] {
         if (TQuery* q = e.Q_EtiquetaInterna.data()) q->Close();
       });
@@ -464,19 +464,19 @@ void TGeraEtiquetaTesteira::GerarLoteEntrada() {
     if (e.geraProducaoAutomatica) {
       const QString leitura = e.PreEtiquetasLeitura + u'%' + FormatFloat(QStringLiteral("00"), e.PreEtiquetaQtdePecas) +
                               u'%' + FormatFloat(QStringLiteral("0"), double(e.pesoLiquido) * 1000) + u'g';
-      etapaExecutar(
+      EtapaExecutar(
           db,
           QStringLiteral("INSERT INTO KESTO_PCP.PRODUCAO_AUTOMATICA (ID_PRODUCAO_AUTOMATICA, ID_LINHA_PRODUCAO,\n"
                          "  ID_PRE_ETIQUETA, ID_LOTE_ENTRADA, DATA_PRODUCAO, DATA_HORA, USUARIO, LEITURA_CLP, MENSAGEM,\n"
                          "  ID_TABELA_PCP, ORIGEM)\n"
                          "VALUES (kesto_pcp.sq_producao_automatica.NEXTVAL, :LINHA, :PRE, :LOTE, :DIA, SYSDATE, USER,\n"
                          "  :LEITURA, 'Gerado Lote Entrada (Saída de Produção)', :ORDEM, 0)"),
-          {{"LINHA", kEtapaReal, etapaOpcional(double(e.idLinhaProducao))},
-           {"PRE", kEtapaReal, etapaOpcional(e.PreEtiquetaID)},
+          {{"LINHA", kEtapaReal, EtapaOpcional(double(e.idLinhaProducao))},
+           {"PRE", kEtapaReal, EtapaOpcional(e.PreEtiquetaID)},
            {"LOTE", kEtapaReal, e.idLoteEntradaGerado},
            {"DIA", kEtapaData, Variant::FromDate(e.dataProducao)},
            {"LEITURA", kEtapaTexto, leitura},
-           {"ORDEM", kEtapaReal, etapaOpcional(e.idTabelaPcp)}});
+           {"ORDEM", kEtapaReal, EtapaOpcional(e.idTabelaPcp)}});
     }
   } catch (const Exception& x) {
     erro = x.Message();
@@ -496,9 +496,9 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate() {
   QString erro;
   try {
     // All of a box's slaughter lots or none.
-    etapaEmTransacao(dataBaseNameThread, [&] {
+    EtapaEmTransacao(dataBaseNameThread, [&] {
       for (const TLoteAbate& lote : lista)
-        etapaExecutar(
+        EtapaExecutar(
             dataBaseNameThread,
             QStringLiteral("DECLARE\n"
                            "  v_id NUMBER;\n"
@@ -511,9 +511,9 @@ void TGeraEtiquetaTesteira::AtualizarLoteAbate() {
                            "      ID_LOTE_ABATE, QUANTIDADE_PECA) VALUES (v_id, :LOTE, :ABATE, :PECAS);\n"
                            "  END IF;\n"
                            "END;"),
-            {{"PECAS", kEtapaReal, etapaValor(lote.quantidadePeca)},
+            {{"PECAS", kEtapaReal, EtapaValor(lote.quantidadePeca)},
              {"LOTE", kEtapaReal, etiqueta.idLoteEntradaGerado},
-             {"ABATE", kEtapaReal, etapaValor(lote.idLoteAbate)}});
+             {"ABATE", kEtapaReal, EtapaValor(lote.idLoteAbate)}});
     });
   } catch (const Exception& x) {
     erro = x.Message();
@@ -566,10 +566,10 @@ bool TGeraEtiquetaTesteira::AtualizarPrateleira() {
   bloco.replace(QStringLiteral("#P"), prateleiras);
   QString erro;
   try {
-    etapaEmTransacao(dataBaseNameThread, [&] {
-      std::vector<EtapaBind> binds{{"CAIXA", kEtapaTexto, etiqueta.numeroCaixa}};
+    EtapaEmTransacao(dataBaseNameThread, [&] {
+      std::vector<EtapaParametro> binds{{"CAIXA", kEtapaTexto, etiqueta.numeroCaixa}};
       if (tipo == u"P") binds.push_back({"PRODUTO", kEtapaReal, etiqueta.sequencialProduto});
-      etapaExecutar(dataBaseNameThread, bloco, binds);
+      EtapaExecutar(dataBaseNameThread, bloco, binds);
     });
   } catch (const Exception& x) {
     erro = x.Message();
@@ -580,15 +580,15 @@ bool TGeraEtiquetaTesteira::AtualizarPrateleira() {
 }
 
 void TGeraEtiquetaTesteira::MarcarSegundaVia(int marca) {
-  etapaExecutar(dataBaseNameThread,
+  EtapaExecutar(dataBaseNameThread,
                 QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET SEGUNDA_VIA = :MARCA WHERE NUMERO_CAIXA = :CAIXA"),
                 {{"MARCA", kEtapaReal, double(marca)}, {"CAIXA", kEtapaTexto, etiqueta.numeroCaixa}});
   if (marca == 1)
-    etapaExecutar(dataBaseNameThread,
+    EtapaExecutar(dataBaseNameThread,
                   QStringLiteral("INSERT INTO KESTO_PCP.SEGUNDA_VIA (ID_LOTE_ENTRADA, ID_MOTIVO_SEGUNDA_VIA, ESTACAO) "
                                  "VALUES (:LOTE, :MOTIVO, :ESTACAO)"),
-                  {{"LOTE", kEtapaReal, etapaValor(etiqueta.idLoteEntrada)},
-                   {"MOTIVO", kEtapaReal, etapaValor(etiqueta.idMotivoSegundaVia)},
+                  {{"LOTE", kEtapaReal, EtapaValor(etiqueta.idLoteEntrada)},
+                   {"MOTIVO", kEtapaReal, EtapaValor(etiqueta.idMotivoSegundaVia)},
                    {"ESTACAO", kEtapaTexto, etiqueta.nomeTerminal}});
 }
 
@@ -608,10 +608,10 @@ void TGeraEtiquetaTesteira::MarcarRegistroAbate(const TEtiqueta& etq) {
                            "END;")
                 .arg(registros)
           : QStringLiteral("UPDATE KESTO_PEC.REGISTRO_ABATE SET IMPRIMIU = 1 WHERE %1").arg(registros);
-  etapaExecutar(dataBaseNameThread, bloco,
+  EtapaExecutar(dataBaseNameThread, bloco,
                 {{"CRACHA", kEtapaTexto, etq.cracha},
-                 {"DATA", kEtapaData, etapaData(etq.dataAbate)},
-                 {"EMPRESA", kEtapaReal, etapaValor(etq.codigoEmpresa)}});
+                 {"DATA", kEtapaData, EtapaData(etq.dataAbate)},
+                 {"EMPRESA", kEtapaReal, EtapaValor(etq.codigoEmpresa)}});
 }
 
 void TGeraEtiquetaTesteira::CancelarEtiqueta(const QString& Motivo) {
@@ -620,14 +620,14 @@ void TGeraEtiquetaTesteira::CancelarEtiqueta(const QString& Motivo) {
   qCInfo(lcEtiquetaEtapas).noquote() << "label of box" << etiqueta.numeroCaixa << "cancelled:" << Motivo;
   if (!etiqueta.atualizaPrateleira && !etiqueta.geraLoteEntrada && etiqueta.reprocessamento != 1) return;
   const QString& db = dataBaseNameThread;
-  etapaEmTransacao(db, [&] {
+  EtapaEmTransacao(db, [&] {
     if (etiqueta.atualizaPrateleira)
-      etapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :ID"),
-                    {{"ID", kEtapaReal, etapaValor(etiqueta.idLoteEntradaGerado)}});
+      EtapaExecutar(db, QStringLiteral("UPDATE KESTO_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_LOTE_ENTRADA = :ID"),
+                    {{"ID", kEtapaReal, EtapaValor(etiqueta.idLoteEntradaGerado)}});
     // The lot's triggers read why it goes; the flag is down again whatever
     // the delete gives.
     if (etiqueta.geraLoteEntrada)
-      etapaExecutar(db,
+      EtapaExecutar(db,
                     QStringLiteral("BEGIN\n"
                                    "  kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 1;\n"
                                    "  kesto_pcp.pkg_lote_entrada.v_motivo_nao_impressao := :MOTIVO;\n"
@@ -638,15 +638,15 @@ void TGeraEtiquetaTesteira::CancelarEtiqueta(const QString& Motivo) {
                                    "    kesto_pcp.pkg_lote_entrada.v_cancelando_impressao := 0;\n"
                                    "    RAISE;\n"
                                    "END;"),
-                    {{"MOTIVO", kEtapaTexto, Motivo}, {"ID", kEtapaReal, etapaValor(etiqueta.idLoteEntradaGerado)}});
+                    {{"MOTIVO", kEtapaTexto, Motivo}, {"ID", kEtapaReal, EtapaValor(etiqueta.idLoteEntradaGerado)}});
     if (etiqueta.reprocessamento == 1)
-      etapaExecutar(db,
+      EtapaExecutar(db,
                     QStringLiteral("BEGIN\n"
                                    "  UPDATE KESTO_PCP.LOTE_ENTRADA SET REPROCESSAMENTO = 0, CANCELADO = 0 WHERE ID_LOTE_ENTRADA = :ID;\n"
                                    "  DELETE FROM KESTO_PCP.CONTA_CORRENTE_LOTE WHERE ID_CONTA_CORRENTE_LOTE = (\n"
                                    "    SELECT MAX(ID_CONTA_CORRENTE_LOTE) FROM KESTO_PCP.CONTA_CORRENTE_LOTE\n"
                                    "     WHERE ID_LOTE_ENTRADA = :ID AND DATA BETWEEN TRUNC(SYSDATE) AND TRUNC(SYSDATE) + 0.99999);\n"
                                    "END;"),
-                    {{"ID", kEtapaReal, etapaValor(etiqueta.idLoteAnteriorRep)}});
+                    {{"ID", kEtapaReal, EtapaValor(etiqueta.idLoteAnteriorRep)}});
   });
 }

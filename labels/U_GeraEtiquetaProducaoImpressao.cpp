@@ -29,16 +29,16 @@ struct EtiquetaValorParametro {
 
 constexpr int kEtqTexto = 1, kEtqInteiro = 3, kEtqReal = 6, kEtqData = 11;
 
-Variant etqReal(long double v) { return Variant(double(v)); }
-Variant etqData(TDateTime v) { return Variant::FromDate(v); }
-Variant etqDataVariant(const Variant& v) {
+Variant EtqReal(long double v) { return Variant(double(v)); }
+Variant EtqData(TDateTime v) { return Variant::FromDate(v); }
+Variant EtqDataVariant(const Variant& v) {
   if (v.IsClear()) return v;
   return v.Type() == VarType::Date ? v : Variant::FromDate(v.AsDateTime());
 }
 
 // The value of a label parameter for the request, by the parameter's name
 // (upper case); false for a name that is no label parameter.
-bool etqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, EtiquetaValorParametro& out) {
+bool EtqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, EtiquetaValorParametro& out) {
   auto set = [&](int tipo, const Variant& valor) {
     out.tipo = tipo;
     out.valor = valor;
@@ -56,17 +56,17 @@ bool etqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, Etique
   if (nome == u"MAQUINA")
     return set(kEtqTexto, BuscaValorCampo(QStringLiteral("KESTO_PCP.PARAMETRO_BALANCA"), QStringLiteral("ID_PARAMETRO_BALANCA"),
                                           QStringLiteral("UPPER(ESTACAO)"), QString(), RetornaNomeEstacao().toUpper()));
-  if (nome == u"DATA_IMPRESSA") return set(kEtqData, etqData(e.dataImpressa));
-  if (nome == u"DATA_PRODUCAO") return set(kEtqData, etqData(e.dataProducao));
-  if (nome == u"DATA" && zpl) return set(kEtqData, etqData(e.dataProducao));
-  if (nome == u"PESO" || nome == u"PESO_LIQUIDO") return set(kEtqReal, etqReal(e.pesoLiquido));
+  if (nome == u"DATA_IMPRESSA") return set(kEtqData, EtqData(e.dataImpressa));
+  if (nome == u"DATA_PRODUCAO") return set(kEtqData, EtqData(e.dataProducao));
+  if (nome == u"DATA" && zpl) return set(kEtqData, EtqData(e.dataProducao));
+  if (nome == u"PESO" || nome == u"PESO_LIQUIDO") return set(kEtqReal, EtqReal(e.pesoLiquido));
   if (nome == u"NUMERO_LOTE") return set(kEtqReal, e.numeroLote);
-  if (nome == u"DATA_VALIDADE") return set(kEtqData, etqData(zpl ? e.dataValidade : DateOf(e.dataValidade)));
+  if (nome == u"DATA_VALIDADE") return set(kEtqData, EtqData(zpl ? e.dataValidade : DateOf(e.dataValidade)));
   if (nome == u"QUANTIDADE") return set(kEtqReal, double(e.qtdPC));
   if (nome == u"CODIGO_PRODUTO") return set(kEtqTexto, e.codigoProduto);
-  if (nome == u"TARA_CAIXA") return set(kEtqReal, etqReal(e.taraCaixa));
-  if (nome == u"TARA_EMBALAGEM") return set(kEtqReal, etqReal(e.taraEmbalagem));
-  if (nome == u"PESO_BRUTO") return set(kEtqReal, etqReal(e.pesoBruto));
+  if (nome == u"TARA_CAIXA") return set(kEtqReal, EtqReal(e.taraCaixa));
+  if (nome == u"TARA_EMBALAGEM") return set(kEtqReal, EtqReal(e.taraEmbalagem));
+  if (nome == u"PESO_BRUTO") return set(kEtqReal, EtqReal(e.pesoBruto));
   if (nome == u"SEQUENCIAL_PRODUTO") return set(kEtqReal, e.sequencialProduto);
   if (nome == u"CODIGO_EMPRESA" || nome == u"EMPRESA") return set(kEtqReal, empresaLinha());
   if (nome == u"CLIENTE") return set(kEtqReal, e.codigoCliente);
@@ -75,7 +75,7 @@ bool etqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, Etique
   if (nome == u"SEQUENCIAL_PRODUTO_SIMILAR") return set(kEtqReal, e.sequencialProdutoSimilar);
   if (nome == u"ID_CARCACA_PESAGEM") return set(kEtqReal, e.idCarcacaPesagem);
   if (nome == u"CRACHA") return set(kEtqTexto, e.cracha);
-  if (nome == u"DATA_ABATE") return set(kEtqData, etqDataVariant(e.dataAbate));
+  if (nome == u"DATA_ABATE") return set(kEtqData, EtqDataVariant(e.dataAbate));
   if (nome == u"EMPRESA_CONECTADA") return set(kEtqReal, RetornaEmpresaAtual());
   if (nome == u"ID_PALLET") return set(kEtqReal, e.idPallet);
   if (nome == u"ID_GANCHEIRA") return set(kEtqReal, e.idGancheira);
@@ -87,7 +87,7 @@ bool etqValorParametro(const TEtiqueta& e, const QString& nome, bool zpl, Etique
 }
 
 // The label file's name may carry only what a file name can hold.
-QString etqNomeArquivoCaixa(const QString& caixa) {
+QString EtqNomeArquivoCaixa(const QString& caixa) {
   QString nome = caixa;
   for (QChar& c : nome)
     if (c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
@@ -97,7 +97,7 @@ QString etqNomeArquivoCaixa(const QString& caixa) {
 // Creates the label file exclusively (never through a planted link, never
 // over another job's): the box's name, then the name with the date and time,
 // then that name with "_1", "_2"...; 11 tries after the first.
-bool etqCriarArquivo(const QString& base, QFile& file) {
+bool EtqCriarArquivo(const QString& base, QFile& file) {
   file.setFileName(base);
   if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return true;
   if (!QFile::exists(base) && !QFileInfo(base).isSymLink()) return false;
@@ -109,8 +109,8 @@ bool etqCriarArquivo(const QString& base, QFile& file) {
   return false;
 }
 
-QString etqQuoted(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
-QString etqQuotedOrNull(const Variant& v) { return v.IsClear() ? QStringLiteral("NULL") : etqQuoted(v.AsString()); }
+QString EtqEntreAspas(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
+QString EtqEntreAspasOuNulo(const Variant& v) { return v.IsClear() ? QStringLiteral("NULL") : EtqEntreAspas(v.AsString()); }
 
 }  // namespace
 
@@ -135,7 +135,7 @@ void TGeraEtiquetaTesteira::VincularParametros(TParams& params, bool zpl, TParam
     TParam& p = params[i];
     EtiquetaValorParametro v;
     const QString nome = p.Name().toUpper();
-    if (!(interna && valorInterno(nome, v)) && !etqValorParametro(etiqueta, nome, zpl, v)) continue;
+    if (!(interna && valorInterno(nome, v)) && !EtqValorParametro(etiqueta, nome, zpl, v)) continue;
     if (lista)
       lista->Add(p.Name(), v.valor, v.tipo);
     else
@@ -162,7 +162,7 @@ QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, con
   QString expressao;
   bool numero = false;
   if (!coluna) {
-    expressao = etqQuotedOrNull(campo.conteudo);
+    expressao = EtqEntreAspasOuNulo(campo.conteudo);
   } else {
     const QString nome = campo.conteudo.IsClear() ? QString() : campo.conteudo.AsString();
     const TField* field = nullptr;
@@ -176,9 +176,9 @@ QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, con
     } else if (IsNumericType(kind)) {
       // BCD included: NUMBER(p,s) columns come as BCD and are numbers too.
       numero = true;
-      expressao = QStringLiteral("TO_CHAR(%1, %2, 'NLS_NUMERIC_CHARACTERS='',.''')").arg(quoted, etqQuotedOrNull(campo.formato));
+      expressao = QStringLiteral("TO_CHAR(%1, %2, 'NLS_NUMERIC_CHARACTERS='',.''')").arg(quoted, EtqEntreAspasOuNulo(campo.formato));
     } else if (IsDateTimeType(kind)) {
-      expressao = QStringLiteral("TO_CHAR(%1, %2)").arg(quoted, etqQuotedOrNull(campo.formato));
+      expressao = QStringLiteral("TO_CHAR(%1, %2)").arg(quoted, EtqEntreAspasOuNulo(campo.formato));
     } else {
       return {};  // blob, Boolean and the like: no label shows them
     }
@@ -241,7 +241,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
   };
   try {
     const QString pasta = PastaTemporaria();
-    if (!etqCriarArquivo(pasta + QStringLiteral("etiqueta_") + etqNomeArquivoCaixa(etiqueta.numeroCaixa), arquivo)) {
+    if (!EtqCriarArquivo(pasta + QStringLiteral("etiqueta_") + EtqNomeArquivoCaixa(etiqueta.numeroCaixa), arquivo)) {
       arquivo.setFileName(QString());  // another job's file is not ours to delete
       throw Exception(QStringLiteral("Não foi possível criar o arquivo de etiqueta em %1.").arg(pasta));
     }

@@ -38,16 +38,16 @@ const char* const kSqlGrfItem =
     "   AND A.ID_PACOTE_GRF IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 1)\n"
     " ORDER BY A.ID_PACOTE_GRF, A.ID_ARQUIVOS_GRF";
 
-TDataSource* fonteGrf(QObject* owner, const char* name, TDataSet* ds) {
+TDataSource* FonteGrf(QObject* owner, const char* name, TDataSet* ds) {
   auto* s = new TDataSource(owner);
   s->setObjectName(QString::fromLatin1(name));
   s->SetDataSet(ds);
   return s;
 }
 
-int pacoteUm(int) { return 1; }
-int pacoteZero(int) { return 0; }
-int pacoteInverso(int marca) { return marca == 0 ? 1 : 0; }
+int PacoteUm(int) { return 1; }
+int PacoteZero(int) { return 0; }
+int PacoteInverso(int marca) { return marca == 0 ? 1 : 0; }
 
 }  // namespace impressao_grf
 
@@ -69,9 +69,9 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QObject* owner) :
   Q_Grf = NovaConsulta(this, "Q_Grf", {QString::fromUtf8(kSqlGrf)});
   Q_Grf->CachedUpdates = true;
   Q_Grf->AfterOpen = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true; };
-  DS_Grf = fonteGrf(this, "DS_Grf", Q_Grf);
+  DS_Grf = FonteGrf(this, "DS_Grf", Q_Grf);
   Q_Layout = NovaConsulta(this, "Q_Layout", {QString::fromUtf8(kSqlLayout)});
-  DS_Layout = fonteGrf(this, "DS_Layout", Q_Layout);
+  DS_Layout = FonteGrf(this, "DS_Layout", Q_Layout);
   Q_ExpGRF = NovaConsulta(this, "Q_ExpGRF", {QString::fromUtf8(kSqlExpGrf)});
   Q_GrfItem = NovaConsulta(this, "Q_GrfItem", {QString::fromUtf8(kSqlGrfItem)});
   Q_GrfItem->CachedUpdates = true;
@@ -79,7 +79,7 @@ TF_ImpressaoEtiquetaInternaGRF::TF_ImpressaoEtiquetaInternaGRF(QObject* owner) :
     ds.FieldByName(QStringLiteral("SELECIONADO"))->LocalOnly = true;
     ds.FieldByName(QStringLiteral("STATUS"))->LocalOnly = true;
   };
-  DS_GrfItem = fonteGrf(this, "DS_GrfItem", Q_GrfItem);
+  DS_GrfItem = FonteGrf(this, "DS_GrfItem", Q_GrfItem);
 
   pgcGRF = new TPageControl(this, QStringLiteral("pgcGRF"));
   pgcGRF->SetAlign(TAlign::alClient);
@@ -133,7 +133,7 @@ void TF_ImpressaoEtiquetaInternaGRF::FormShow(TObject*) {
   B_Sair->raise();
   ToolBar1->Arrange();
   btnConfirmar->SetEnabled(!Q_Grf->IsEmpty());
-  if (!Q_Grf->IsEmpty()) preMarcaPacotes();
+  if (!Q_Grf->IsEmpty()) PreMarcaPacotes();
   pgcGRF->SetActivePage(tsPacotes);
 }
 
@@ -141,7 +141,7 @@ void TF_ImpressaoEtiquetaInternaGRF::FormShow(TObject*) {
 // by package; the layouts' list moves past packages that are not listed
 // (and past a package two layouts share), so one of those never hides the
 // packages after it.
-void TF_ImpressaoEtiquetaInternaGRF::preMarcaPacotes() {
+void TF_ImpressaoEtiquetaInternaGRF::PreMarcaPacotes() {
   TQuery& pacotes = *Q_Grf;
   TQuery& usados = *Q_ExpGRF;
   usados.Close();
@@ -161,7 +161,7 @@ void TF_ImpressaoEtiquetaInternaGRF::preMarcaPacotes() {
   pacotes.First();
 }
 
-void TF_ImpressaoEtiquetaInternaGRF::marcaPacotes(int (*novo)(int)) {
+void TF_ImpressaoEtiquetaInternaGRF::MarcaPacotes(int (*novo)(int)) {
   TQuery& q = *Q_Grf;
   if (!q.Active()) return;
   TControlsDisabled sem(q);
@@ -170,11 +170,11 @@ void TF_ImpressaoEtiquetaInternaGRF::marcaPacotes(int (*novo)(int)) {
   q.First();
 }
 
-void TF_ImpressaoEtiquetaInternaGRF::b_SelecionarTodosClick(TObject*) { marcaPacotes(pacoteUm); }
+void TF_ImpressaoEtiquetaInternaGRF::b_SelecionarTodosClick(TObject*) { MarcaPacotes(PacoteUm); }
 
-void TF_ImpressaoEtiquetaInternaGRF::b_DesmarcarTodosClick(TObject*) { marcaPacotes(pacoteZero); }
+void TF_ImpressaoEtiquetaInternaGRF::b_DesmarcarTodosClick(TObject*) { MarcaPacotes(PacoteZero); }
 
-void TF_ImpressaoEtiquetaInternaGRF::b_InverterSelecaoClick(TObject*) { marcaPacotes(pacoteInverso); }
+void TF_ImpressaoEtiquetaInternaGRF::b_InverterSelecaoClick(TObject*) { MarcaPacotes(PacoteInverso); }
 
 void TF_ImpressaoEtiquetaInternaGRF::btnPortaClick(TObject*) {
   // Owned by this form, so a failure on the way frees it with the form.

@@ -55,6 +55,6 @@ class TF_ImpressaoEtiquetaInternaGRF : public TF_Single_Form5 {
   void b_InverterSelecaoClick(TObject* Sender);
 
  private:
-  void marcaPacotes(int (*novo)(int));
-  void preMarcaPacotes();
+  void MarcaPacotes(int (*novo)(int));
+  void PreMarcaPacotes();
 };

@@ -51,7 +51,7 @@ class TEnvioGRF : public TThread {
 };
 
 // Sends and waits, the main thread's events running meanwhile.
-void enviaNoTrabalhador(const QString& porta, const QByteArray& bytes, const QString& titulo) {
+void EnviaNoTrabalhador(const QString& porta, const QByteArray& bytes, const QString& titulo) {
   TEnvioGRF envio(porta, bytes, titulo);
   envio.Start();
   envio.WaitFor();
@@ -59,7 +59,7 @@ void enviaNoTrabalhador(const QString& porta, const QByteArray& bytes, const QSt
 }
 
 // The row's tick and status, kept in the cached row only.
-void marcaArquivo(TDataSet& item, int selecionado, const QString& status) {
+void MarcaArquivo(TDataSet& item, int selecionado, const QString& status) {
   item.CheckBrowseMode();
   item.FieldByName(QStringLiteral("SELECIONADO"))->SetAsInteger(selecionado);
   item.FieldByName(QStringLiteral("STATUS"))->SetAsString(status);
@@ -108,7 +108,7 @@ TF_ImpressaoEtiquetaInternaGRF_Enviar::TF_ImpressaoEtiquetaInternaGRF_Enviar(QOb
   btnConfirmar->OnClick = Bind(this, &TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick);
 }
 
-void TF_ImpressaoEtiquetaInternaGRF_Enviar::enviaArquivo(double idArquivo, const QString& nomeArquivo) {
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::EnviaArquivo(double idArquivo, const QString& nomeArquivo) {
   Q_ArqGRF->Close();
   Q_ArqGRF->ParamByName(QStringLiteral("ID_ARQUIVOS_GRF")).SetValue(idArquivo);
   Q_ArqGRF->Open();
@@ -119,7 +119,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::enviaArquivo(double idArquivo, const
   if (texto.isEmpty()) throw Exception(QStringLiteral("Arquivo GRF vazio"));
   const QString destino = (sPorta == u"TSPRN" || sPorta == u"PRN") ? QStringLiteral("cups:") : sPorta;
   try {
-    enviaNoTrabalhador(destino, texto.toUtf8(), nomeArquivo);
+    EnviaNoTrabalhador(destino, texto.toUtf8(), nomeArquivo);
   } catch (const ELabelPortError& e) {
     qCWarning(lcEnvioGRF).noquote() << "graphics file" << nomeArquivo << "to port" << sPorta << "->" << e.Target() << ":"
                                     << e.Message();
@@ -128,7 +128,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::enviaArquivo(double idArquivo, const
   }
 }
 
-void TF_ImpressaoEtiquetaInternaGRF_Enviar::registraEnvio(TQuery& item, const QString& estacao) {
+void TF_ImpressaoEtiquetaInternaGRF_Enviar::RegistraEnvio(TQuery& item, const QString& estacao) {
   // Each file sent is logged at once; inside a transaction someone else
   // opened, the row joins it and the commit is the owner's.
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
@@ -197,20 +197,20 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::btnConfirmarClick(TObject*) {
         Abort();
       }
       try {
-        enviaArquivo(item.FieldByName(QStringLiteral("ID_ARQUIVOS_GRF"))->AsFloat(), nome);
+        EnviaArquivo(item.FieldByName(QStringLiteral("ID_ARQUIVOS_GRF"))->AsFloat(), nome);
       } catch (const EAcessoNegadoGRF&) {
         Memo1->Lines().Add(QStringLiteral("FALHA: Acesso Negado. Arquivo ") + nome);
-        marcaArquivo(item, 1, QStringLiteral("Falhou"));
+        MarcaArquivo(item, 1, QStringLiteral("Falhou"));
         ++falhas;
         Q_ArqGRF->Close();
         continue;
       }
       Memo1->Lines().Add(QStringLiteral("SUCESSO: Arquivo ") + nome + QStringLiteral(" OK!"));
-      marcaArquivo(item, 0, QStringLiteral("Enviado com sucesso!"));
-      registraEnvio(item, estacao);
+      MarcaArquivo(item, 0, QStringLiteral("Enviado com sucesso!"));
+      RegistraEnvio(item, estacao);
     } catch (const Exception& e) {
       Memo1->Lines().Add(QStringLiteral("FALHA: ") + e.Message() + QStringLiteral(". Arquivo ") + nome);
-      marcaArquivo(item, marca->AsInteger(), QStringLiteral("Falhou"));
+      MarcaArquivo(item, marca->AsInteger(), QStringLiteral("Falhou"));
       ++falhas;
     }
     Q_ArqGRF->Close();

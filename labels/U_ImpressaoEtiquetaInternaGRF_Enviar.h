@@ -40,6 +40,6 @@ class TF_ImpressaoEtiquetaInternaGRF_Enviar : public TF_Single_Form5 {
   TF_ImpressaoEtiquetaInternaGRF* pacotes_;
   // Sends one file's text; raises on any failure, a port that cannot be
   // opened apart from the rest.
-  void enviaArquivo(double idArquivo, const QString& nomeArquivo);
-  void registraEnvio(TQuery& item, const QString& estacao);
+  void EnviaArquivo(double idArquivo, const QString& nomeArquivo);
+  void RegistraEnvio(TQuery& item, const QString& estacao);
 };

@@ -17,9 +17,9 @@ const char* const kSqlConsultaPallet =
     "   AND (:PALLET = 0 OR PA.ID_PALLET = :PALLET)";
 
 // A whole-number field as the product code's text ("4512").
-QString codigoTexto(const TNumEdit& campo) { return QString::number(static_cast<qint64>(campo.Value())); }
+QString CodigoTexto(const TNumEdit& campo) { return QString::number(static_cast<qint64>(campo.Value())); }
 
-TNumEdit* campoInteiro(QWidget* parent, const char* name, int left) {
+TNumEdit* CampoInteiro(QWidget* parent, const char* name, int left) {
   auto* e = new TNumEdit(parent);
   e->setObjectName(QString::fromLatin1(name));
   e->SetDecimals(0);
@@ -40,12 +40,12 @@ TF_ConsultaPallet::TF_ConsultaPallet(QObject* owner) : TF_Single_Form5(owner) {
   painel->SetHeight(64);
   painel->SetAlign(TAlign::alTop);
   new TLabel(painel, QStringLiteral("Label1"), QStringLiteral("Pallet"));
-  NumEdit1 = campoInteiro(painel, "NumEdit1", 8);
+  NumEdit1 = CampoInteiro(painel, "NumEdit1", 8);
   b_pallet = new TButton(painel, QStringLiteral("b_pallet"), QStringLiteral("..."));
   b_pallet->SetBounds(120, 28, 24, 24);
   auto* rotuloProduto = new TLabel(painel, QStringLiteral("Label2"), QStringLiteral("Produto"));
   rotuloProduto->SetLeft(160);
-  NumEdit2 = campoInteiro(painel, "NumEdit2", 160);
+  NumEdit2 = CampoInteiro(painel, "NumEdit2", 160);
   b_produto = new TButton(painel, QStringLiteral("b_produto"), QStringLiteral("..."));
   b_produto->SetBounds(272, 28, 24, 24);
   Label3 = new TLabel(painel, QStringLiteral("Label3"), QStringLiteral("<Todos>"));
@@ -76,24 +76,24 @@ TF_ConsultaPallet::TF_ConsultaPallet(QObject* owner) : TF_Single_Form5(owner) {
   };
 }
 
-void TF_ConsultaPallet::reabre() {
+void TF_ConsultaPallet::Reabre() {
   Q_Pallet->Close();
   Q_Pallet->ParamByName(QStringLiteral("PALLET")).SetValue(Variant(std::int64_t(NumEdit1->Value())));
   Q_Pallet->ParamByName(QStringLiteral("PRODUTO")).SetValue(Variant(std::int64_t(NumEdit2->Value())));
-  Q_Pallet->ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(codigoTexto(*NumEdit2));
+  Q_Pallet->ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(CodigoTexto(*NumEdit2));
   Q_Pallet->Open();
 }
 
-void TF_ConsultaPallet::NumEdit1Exit(TObject*) { reabre(); }
+void TF_ConsultaPallet::NumEdit1Exit(TObject*) { Reabre(); }
 
 void TF_ConsultaPallet::NumEdit2Exit(TObject*) {
   if (NumEdit2->Value() == 0)
     Label3->SetCaption(QStringLiteral("<Todos>"));
   else
     Label3->SetCaption(BuscaValorCampo(QStringLiteral("KESTO_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
-                                       QStringLiteral("CODIGO_PRODUTO"), QString(), codigoTexto(*NumEdit2))
+                                       QStringLiteral("CODIGO_PRODUTO"), QString(), CodigoTexto(*NumEdit2))
                            .AsString());
-  reabre();
+  Reabre();
 }
 
 void TF_ConsultaPallet::b_palletClick(TObject*) {

@@ -34,5 +34,5 @@ class TF_ConsultaPallet : public TF_Single_Form5 {
   void b_produtoClick(TObject* Sender);
 
  private:
-  void reabre();
+  void Reabre();
 };

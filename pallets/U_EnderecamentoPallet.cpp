@@ -72,7 +72,7 @@ const char* const kEnderecoSemMistura =
     "   AND EA.PERMITE_MISTURAR_PRODUTOS = 0\n"
     "   AND (:ID_ENDERECO = 0 OR EA.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO)\n";
 
-QString sqlEnderecoSugerido() {
+QString SqlEnderecoSugerido() {
   return QStringLiteral(
              "SELECT EA.ID_ENDERECO_ALMOXARIFADO, EA.BUSCA, EA.DESCRICAO\n"
              "  FROM KESTO_MAT.ENDERECO_ALMOXARIFADO EA\n"
@@ -97,7 +97,7 @@ struct NumeroLido {
   bool numerico = false;
   std::optional<qint64> valor;
 };
-NumeroLido lerNumero(const QString& texto) {
+NumeroLido LerNumeroEtiqueta(const QString& texto) {
   NumeroLido n;
   if (texto.isEmpty()) return n;
   for (QChar c : texto)
@@ -107,14 +107,14 @@ NumeroLido lerNumero(const QString& texto) {
   return n;
 }
 
-Variant codigoInteiro(double v) { return Variant(static_cast<std::int64_t>(v)); }
+Variant CodigoInteiro(double v) { return Variant(static_cast<std::int64_t>(v)); }
 
-double valorOuZero(const Variant& v) { return v.IsClear() ? 0.0 : v.AsDouble(); }
+double ValorOuZero(const Variant& v) { return v.IsClear() ? 0.0 : v.AsDouble(); }
 
-QString textoInteiro(const Variant& v) { return QString::number(v.IsClear() ? 0 : v.AsInt64()); }
+QString TextoInteiro(const Variant& v) { return QString::number(v.IsClear() ? 0 : v.AsInt64()); }
 
 // A panel with a code field, its search button and the description beside.
-TPanel* painelCodigo(QWidget* parent, const char* nome, const char* titulo, const char* campo, const char* botao,
+TPanel* PainelCodigo(QWidget* parent, const char* nome, const char* titulo, const char* campo, const char* botao,
                      const char* rotulo, TNumEdit*& edit, TButton*& pesquisa, TLabel*& descricao) {
   auto* painel = new TPanel(parent, QString::fromLatin1(nome));
   painel->SetBounds(8, 52, 960, 44);
@@ -130,7 +130,7 @@ TPanel* painelCodigo(QWidget* parent, const char* nome, const char* titulo, cons
   return painel;
 }
 
-TDatabaseRef baseDados() {
+TDatabaseRef BaseDados() {
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
   if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
   return db;
@@ -156,9 +156,9 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(QObject* owner) : TF_Single_Form5
   rgOperacao->SetBounds(8, 4, 260, 44);
   rgOperacao->OnChange = Bind(this, &TF_EnderecamentoPallet::cxRadioGroup1PropertiesChange);
 
-  pnlCamara = painelCodigo(topo, "pnlCamara", "<F4> Câmara", "nEdtCamara", "b_Camara", "lblCamara", nEdtCamara,
+  pnlCamara = PainelCodigo(topo, "pnlCamara", "<F4> Câmara", "nEdtCamara", "b_Camara", "lblCamara", nEdtCamara,
                            b_Camara, lblCamara);
-  pnlEndereco = painelCodigo(topo, "pnlEndereco", "<F6> Endereço", "nEdtEndereco", "b_endereco", "lblEndereco",
+  pnlEndereco = PainelCodigo(topo, "pnlEndereco", "<F6> Endereço", "nEdtEndereco", "b_endereco", "lblEndereco",
                              nEdtEndereco, b_endereco, lblEndereco);
 
   pnlCodBar = new TPanel(topo, QStringLiteral("pnlCodBar"));
@@ -188,7 +188,7 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(QObject* owner) : TF_Single_Form5
   DS_EnderecamentoPallet->SetDataSet(Q_EnderecamentoPallet);
   Q_BuscaPallet = NovaConsulta(this, "Q_BuscaPallet", {QString::fromUtf8(kSqlBuscaPalletEndereco)});
   Q_Parametros = NovaConsulta(this, "Q_Parametros", {QString::fromUtf8(kSqlParametrosEnderecamento)});
-  Q_Endereco = NovaConsulta(this, "Q_Endereco", {sqlEnderecoSugerido()});
+  Q_Endereco = NovaConsulta(this, "Q_Endereco", {SqlEnderecoSugerido()});
 
   grdEndPallet = new TDBGrid(this, QStringLiteral("grdEndPallet"));
   grdEndPallet->SetAlign(TAlign::alClient);
@@ -232,13 +232,13 @@ TF_EnderecamentoPallet::TF_EnderecamentoPallet(QObject* owner) : TF_Single_Form5
   OnDestroy = Bind(this, &TF_EnderecamentoPallet::FormDestroy);
   OnKeyDown = Bind(this, &TF_EnderecamentoPallet::FormKeyDown);
 
-  garanteMensagem();
+  GaranteMensagem();
   ReiniciarEnderecamento();
 }
 
 // ---------------------------------------------------------------- messages
 
-void TF_EnderecamentoPallet::garanteMensagem() {
+void TF_EnderecamentoPallet::GaranteMensagem() {
   if (F_ImpressaoEtiquetasMensagem) return;
   F_ImpressaoEtiquetasMensagem = TForm::Create<TF_ImpressaoEtiquetasMensagem>(this);
   F_ImpressaoEtiquetasMensagem->SpeedButton2->SetVisible(false);
@@ -247,14 +247,14 @@ void TF_EnderecamentoPallet::garanteMensagem() {
 }
 
 void TF_EnderecamentoPallet::MensagemPrincipal(const QString& texto) {
-  garanteMensagem();
+  GaranteMensagem();
   F_ImpressaoEtiquetasMensagem->Panel1->SetCaption(texto);
   F_ImpressaoEtiquetasMensagem->Label1->SetCaption(QString());
   F_ImpressaoEtiquetasMensagem->ShowModal();
 }
 
 void TF_EnderecamentoPallet::MensagemSegundaLinha(const QString& texto) {
-  garanteMensagem();
+  GaranteMensagem();
   F_ImpressaoEtiquetasMensagem->Panel1->SetCaption(QString());
   F_ImpressaoEtiquetasMensagem->Label1->SetCaption(texto);
   F_ImpressaoEtiquetasMensagem->ShowModal();
@@ -267,23 +267,23 @@ void TF_EnderecamentoPallet::FormDestroy(TObject*) {
 
 // --------------------------------------------------------------- helpers
 
-void TF_EnderecamentoPallet::focar(QWidget* w) {
+void TF_EnderecamentoPallet::Focar(QWidget* w) {
   if (w && CanFocusWidget(w)) w->setFocus();
 }
 
-double TF_EnderecamentoPallet::informaCamara() const {
+double TF_EnderecamentoPallet::InformaCamara() const {
   if (!Q_Parametros->Active() || Q_Parametros->IsEmpty()) return 0;
   return Q_Parametros->FieldByName(QStringLiteral("INFORMA_CAMARA_ENDERECAMENTO"))->AsFloat();
 }
 
 // No address is held: pallets wait for one to be accepted.
-void TF_EnderecamentoPallet::esqueceEndereco() {
+void TF_EnderecamentoPallet::EsqueceEndereco() {
   V_ID_ENDERECO = Variant(0);
   lblEndereco->SetCaption(QString());
 }
 
-bool TF_EnderecamentoPallet::mercadoDifere(const Variant& mercadoPallet) const {
-  const double mercado = valorOuZero(mercadoPallet);
+bool TF_EnderecamentoPallet::MercadoDifere(const Variant& mercadoPallet) const {
+  const double mercado = ValorOuZero(mercadoPallet);
   return mercado != V_ID_DESTINO_ABATE_ENDERECO && mercado != 0;
 }
 
@@ -328,12 +328,12 @@ void TF_EnderecamentoPallet::FormShow(TObject*) {
     SpeedButton3->SetVisible(true);
   }
 
-  pnlCamara->SetVisible(informaCamara() != 0);
-  arrumaPaineis();
+  pnlCamara->SetVisible(InformaCamara() != 0);
+  ArrumaPaineis();
   if (pnlCodBar->Enabled())
-    focar(EdtCodBar);
+    Focar(EdtCodBar);
   else
-    focar(informaCamara() != 0 ? nEdtCamara : nEdtEndereco);
+    Focar(InformaCamara() != 0 ? nEdtCamara : nEdtEndereco);
   rgOperacao->SetItemIndex(0);
 }
 
@@ -343,9 +343,9 @@ void TF_EnderecamentoPallet::FormKeyDown(TObject*, Word& Key, TShiftState Shift)
   if (Key == VK_F7) {
     rgOperacao->SetItemIndex(rgOperacao->ItemIndex() == 0 ? 1 : 0);
   } else if (Key == VK_F4) {
-    if (pnlCamara->Visible()) focar(nEdtCamara);
+    if (pnlCamara->Visible()) Focar(nEdtCamara);
   } else if (Key == VK_F6) {
-    focar(nEdtEndereco);
+    Focar(nEdtEndereco);
   } else if (Key == VK_F8) {
     if (SpeedButton3->Visible()) SpeedButton3->Click();
   } else if (Key == VK_F2) {
@@ -367,19 +367,19 @@ void TF_EnderecamentoPallet::cxRadioGroup1PropertiesChange(TObject*) {
   if (operacao == QLatin1String("S")) {
     pnlEndereco->SetVisible(false);
     pnlCamara->SetVisible(false);
-    if (pnlCodBar->Enabled()) focar(EdtCodBar);
+    if (pnlCodBar->Enabled()) Focar(EdtCodBar);
   } else if (operacao == QLatin1String("E")) {
     pnlEndereco->SetVisible(true);
-    pnlCamara->SetVisible(informaCamara() != 0);
-    focar(informaCamara() != 0 ? nEdtCamara : nEdtEndereco);
+    pnlCamara->SetVisible(InformaCamara() != 0);
+    Focar(InformaCamara() != 0 ? nEdtCamara : nEdtEndereco);
   }
-  arrumaPaineis();
+  ArrumaPaineis();
   ReiniciarEnderecamento();
 }
 
 // The shown panels one under the other: without the room step the address
 // takes the room's place.
-void TF_EnderecamentoPallet::arrumaPaineis() {
+void TF_EnderecamentoPallet::ArrumaPaineis() {
   int topo = 52;
   for (TPanel* p : {pnlCamara, pnlEndereco, pnlCodBar}) {
     if (!p->Visible()) continue;
@@ -396,7 +396,7 @@ void TF_EnderecamentoPallet::ReiniciarEnderecamento() {
   if (Q_EnderecamentoPallet->Active()) {
     // Only the confirmation's own transaction is ours to undo.
     if (transacaoPropria_) {
-      TDatabaseRef db = baseDados();
+      TDatabaseRef db = BaseDados();
       if (db->InTransaction()) db->Rollback();
       transacaoPropria_ = false;
     }
@@ -433,13 +433,13 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(TObject*, const QString& 
   const QChar primeiro = DadosEntrada.at(0);
   const bool entrada = operacao == QLatin1String("E");
   if (entrada && primeiro == u'C') {
-    if (informaCamara() == 1 && pnlCamara->Visible()) {
-      const NumeroLido id = lerNumero(Trim(SubstituiTexto(DadosEntrada, QStringLiteral("C"), QStringLiteral(" "))));
+    if (InformaCamara() == 1 && pnlCamara->Visible()) {
+      const NumeroLido id = LerNumeroEtiqueta(Trim(SubstituiTexto(DadosEntrada, QStringLiteral("C"), QStringLiteral(" "))));
       const Variant codigo =
           id.valor ? BuscaValorCampo(QStringLiteral("KESTO_MAT.CAMARA"), QStringLiteral("CODIGO_CAMARA"),
                                      QStringLiteral("ID_CAMARA"), QString(), Variant(std::int64_t(*id.valor)))
                    : Variant::Null();
-      nEdtCamara->SetValue(valorOuZero(codigo));
+      nEdtCamara->SetValue(ValorOuZero(codigo));
       if (codigo.IsClear()) {
         nEdtCamaraExit(nullptr);
         MessageDlg(QStringLiteral("Atenção! Câmara não encontrada ou não pertence a "
@@ -448,27 +448,27 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(TObject*, const QString& 
         return;
       }
       nEdtCamaraExit(nullptr);
-      focar(EdtCodBar);
+      Focar(EdtCodBar);
     }
   } else if (entrada && primeiro == u'E') {
-    const NumeroLido id = lerNumero(Trim(SubstituiTexto(DadosEntrada, QStringLiteral("E"), QStringLiteral(" "))));
+    const NumeroLido id = LerNumeroEtiqueta(Trim(SubstituiTexto(DadosEntrada, QStringLiteral("E"), QStringLiteral(" "))));
     const Variant busca =
         id.valor
             ? BuscaValorCampo(QStringLiteral("KESTO_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("BUSCA"),
                               QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), QString(), Variant(std::int64_t(*id.valor)))
             : Variant::Null();
-    nEdtEndereco->SetValue(valorOuZero(busca));
+    nEdtEndereco->SetValue(ValorOuZero(busca));
     edtEnderecoExit(nullptr);
     if (busca.IsClear()) {
       MensagemPrincipal(QStringLiteral("Endereço não encontrado ou não disponível!"));
       return;
     }
-    focar(EdtCodBar);
+    Focar(EdtCodBar);
   } else {
     if (operacao == QLatin1String("S") && (primeiro == u'E' || primeiro == u'C')) return;
     ComPort3->DiscardNull = true;
     // In "Entrada" a pallet needs an address that was accepted.
-    const bool comEndereco = nEdtEndereco->Value() != 0 && valorOuZero(V_ID_ENDERECO) != 0;
+    const bool comEndereco = nEdtEndereco->Value() != 0 && ValorOuZero(V_ID_ENDERECO) != 0;
     if (operacao == QLatin1String("S") || comEndereco) {
       struct Limpa {
         TComPort* porta;
@@ -489,8 +489,8 @@ void TF_EnderecamentoPallet::ComDataPacketLeitorPacket(TObject*, const QString& 
 void TF_EnderecamentoPallet::ProcessarLeituraPallet() {
   EdtCodBar->SetText(DadosEntrada);
   V_ID_DESTINO_ABATE_ENDERECO = 0;
-  if (valorOuZero(V_ID_ENDERECO) != 0)
-    V_ID_DESTINO_ABATE_ENDERECO = valorOuZero(
+  if (ValorOuZero(V_ID_ENDERECO) != 0)
+    V_ID_DESTINO_ABATE_ENDERECO = ValorOuZero(
         BuscaValorCampo(QStringLiteral("KESTO_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_DESTINO_ABATE"),
                         QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), QString(), V_ID_ENDERECO));
 
@@ -502,7 +502,7 @@ void TF_EnderecamentoPallet::ProcessarLeituraPallet() {
     return;
   }
   const QString texto = Trim(DadosEntrada.mid(1));
-  const NumeroLido numeroPallet = lerNumero(texto);
+  const NumeroLido numeroPallet = LerNumeroEtiqueta(texto);
   if (!numeroPallet.numerico) {
     MensagemSegundaLinha(QStringLiteral("Etiqueta fora do Padrão de Pallet!\rO N° do Pallet lido \"") + texto +
                          QStringLiteral("\" deve ser numérico!"));
@@ -524,22 +524,22 @@ void TF_EnderecamentoPallet::ProcessarLeituraPallet() {
   const QString situacao = Q_BuscaPallet->FieldByName(QStringLiteral("SITUACAO"))->AsString();
   if (situacao != QLatin1String("C") && situacao != QLatin1String("I")) {
     MensagemPrincipal(
-        QStringLiteral("Operação não permitida! O Pallet \"") + textoInteiro(idPallet) + QStringLiteral("\" está \"") +
+        QStringLiteral("Operação não permitida! O Pallet \"") + TextoInteiro(idPallet) + QStringLiteral("\" está \"") +
         Q_BuscaPallet->FieldByName(QStringLiteral("SITUACAO_DESCRICAO"))->AsString() + QStringLiteral("\" !"));
     return;
   }
   if (rgOperacao->Value() == QLatin1String("E")) {
     V_ID_CAMARA = BuscaValorCampo(QStringLiteral("KESTO_MAT.CAMARA"), QStringLiteral("ID_CAMARA"),
-                                  QStringLiteral("CODIGO_CAMARA"), QString(), codigoInteiro(nEdtCamara->Value()));
+                                  QStringLiteral("CODIGO_CAMARA"), QString(), CodigoInteiro(nEdtCamara->Value()));
     if (!ValidarMisturaProdutos(idPallet, V_ID_ENDERECO, V_ID_CAMARA)) return;
-    if (mercadoDifere(Q_BuscaPallet->FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->Value())) {
+    if (MercadoDifere(Q_BuscaPallet->FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->Value())) {
       MensagemPrincipal(
           QStringLiteral("Mercado de Destino do Pallet difere do "
                          "Mercado de Destino do Endereço."));
       return;
     }
   }
-  ultimo_pallet_lido = textoInteiro(idPallet);
+  ultimo_pallet_lido = TextoInteiro(idPallet);
   clausula_in += (clausula_in.isEmpty() ? QString() : QStringLiteral(", ")) + ultimo_pallet_lido;
   AtualizarGridPallets();
   b_confirmaClick(nullptr);
@@ -548,7 +548,7 @@ void TF_EnderecamentoPallet::ProcessarLeituraPallet() {
 void TF_EnderecamentoPallet::EdtCodBarExit(TObject*) {
   const QString texto = Trim(EdtCodBar->Text());
   if (texto.isEmpty()) return;
-  garanteMensagem();
+  GaranteMensagem();
   try {
     ComDataPacketLeitorPacket(this, texto);
   } catch (...) {
@@ -556,7 +556,7 @@ void TF_EnderecamentoPallet::EdtCodBarExit(TObject*) {
     throw;
   }
   EdtCodBar->Clear();
-  focar(EdtCodBar);
+  Focar(EdtCodBar);
 }
 
 void TF_EnderecamentoPallet::B_CodBarManualClick(TObject*) {
@@ -595,7 +595,7 @@ void TF_EnderecamentoPallet::nEdtCamaraExit(TObject*) {
                                     "   AND EXISTS (SELECT 1 FROM KESTO_MAT.ENDERECO_ALMOXARIFADO EA\n"
                                     "                WHERE EA.ID_CAMARA = CA.ID_CAMARA\n") +
                      QString::fromUtf8(kAlmoxarifadoEmpresa) + QStringLiteral(")"));
-  camara.ParamByName(QStringLiteral("CODIGO_CAMARA")).SetValue(codigoInteiro(codigo));
+  camara.ParamByName(QStringLiteral("CODIGO_CAMARA")).SetValue(CodigoInteiro(codigo));
   camara.ParamByName(QStringLiteral("EMPRESA")).SetValue(RetornaEmpresaAtual());
   camara.Open();
   if (camara.IsEmpty()) {
@@ -603,7 +603,7 @@ void TF_EnderecamentoPallet::nEdtCamaraExit(TObject*) {
                               "a Empresa conectada. Por favor, verifique!"),
                TMsgDlgType::mtError, mbOK);
     lblCamara->SetCaption(QString());
-    focar(nEdtCamara);
+    Focar(nEdtCamara);
     return;
   }
   if (codigo != v_old_camara) {
@@ -620,20 +620,20 @@ void TF_EnderecamentoPallet::nEdtCamaraExit(TObject*) {
   Q_Endereco->Open();
   if (Q_Endereco->IsEmpty()) {
     nEdtEndereco->SetValue(0);
-    esqueceEndereco();
+    EsqueceEndereco();
   } else {
     nEdtEndereco->SetValue(Q_Endereco->FieldByName(QStringLiteral("BUSCA"))->AsFloat());
     lblEndereco->SetCaption(Q_Endereco->FieldByName(QStringLiteral("DESCRICAO"))->AsString());
     V_ID_ENDERECO = Q_Endereco->FieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))->Value();
   }
   // Another address suggested: the pallets listed were for the old one.
-  if (valorOuZero(anterior) != valorOuZero(V_ID_ENDERECO)) ReiniciarEnderecamento();
+  if (ValorOuZero(anterior) != ValorOuZero(V_ID_ENDERECO)) ReiniciarEnderecamento();
 }
 
 void TF_EnderecamentoPallet::RecusarEndereco(TNumEdit* edit, const QString& texto) {
   MensagemSegundaLinha(texto);
   edit->setText(QString());
-  esqueceEndereco();
+  EsqueceEndereco();
   Abort();
 }
 
@@ -643,12 +643,12 @@ void TF_EnderecamentoPallet::edtEnderecoExit(TObject*) {
   };
   const double codigo = nEdtEndereco->Value();
   if (codigo == 0) {
-    esqueceEndereco();
+    EsqueceEndereco();
     enderecoMudou();
     return;
   }
   try {
-    if (informaCamara() == 0) nEdtCamara->SetValue(0);
+    if (InformaCamara() == 0) nEdtCamara->SetValue(0);
     TQuery endereco;
     endereco.SQL.SetText(QStringLiteral("SELECT EA.ID_ENDERECO_ALMOXARIFADO, EA.DESCRICAO, "
                                         "EA.TIPO_ENDERECO, NVL(EA.ALOCADO, 0) ALOCADO,\n"
@@ -665,13 +665,13 @@ void TF_EnderecamentoPallet::edtEnderecoExit(TObject*) {
                          QStringLiteral("   AND CA.ID_CAMARA (+) = EA.ID_CAMARA\n"
                                         "   AND (:CODIGO_CAMARA = 0 OR CA.CODIGO_CAMARA = "
                                         ":CODIGO_CAMARA)"));
-    endereco.ParamByName(QStringLiteral("BUSCA")).SetValue(codigoInteiro(codigo));
+    endereco.ParamByName(QStringLiteral("BUSCA")).SetValue(CodigoInteiro(codigo));
     endereco.ParamByName(QStringLiteral("EMPRESA")).SetValue(RetornaEmpresaAtual());
-    endereco.ParamByName(QStringLiteral("CODIGO_CAMARA")).SetValue(codigoInteiro(nEdtCamara->Value()));
+    endereco.ParamByName(QStringLiteral("CODIGO_CAMARA")).SetValue(CodigoInteiro(nEdtCamara->Value()));
     endereco.Open();
     if (endereco.IsEmpty()) {
       MensagemPrincipal(QStringLiteral("Endereço não encontrado ou não disponível!"));
-      esqueceEndereco();
+      EsqueceEndereco();
     } else {
       const QString tipo = endereco.FieldByName(QStringLiteral("TIPO_ENDERECO"))->AsString();
       const qint64 pallets = endereco.FieldByName(QStringLiteral("QTDE_PALLETS"))->Value().AsInt64();
@@ -687,9 +687,9 @@ void TF_EnderecamentoPallet::edtEnderecoExit(TObject*) {
                                                      "do tipo Coletivo com Capacidade para ") +
                                           QString::number(posicoes) + QStringLiteral(" Pallets\re já existe(m) ") +
                                           QString::number(pallets) + QStringLiteral(" Pallets endereçados."));
-      aceitaEndereco(endereco.FieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))->Value(),
+      AceitaEndereco(endereco.FieldByName(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))->Value(),
                      endereco.FieldByName(QStringLiteral("DESCRICAO"))->AsString());
-      if (informaCamara() == 0) nEdtCamara->SetValue(endereco.FieldByName(QStringLiteral("CODIGO_CAMARA"))->AsFloat());
+      if (InformaCamara() == 0) nEdtCamara->SetValue(endereco.FieldByName(QStringLiteral("CODIGO_CAMARA"))->AsFloat());
     }
   } catch (const EAbort&) {
     enderecoMudou();
@@ -725,8 +725,8 @@ void TF_EnderecamentoPallet::ValidarEnderecoBloqueado(const Variant& endereco) {
 }
 
 void TF_EnderecamentoPallet::b_enderecoClick(TObject*) {
-  focar(nEdtEndereco);
-  const bool porCamara = informaCamara() == 1;
+  Focar(nEdtEndereco);
+  const bool porCamara = InformaCamara() == 1;
   const QString sql = QStringLiteral(
                           "SELECT /*PRG# 6304*/ EA.BUSCA \"Código\", EA.DESCRICAO "
                           "\"Descrição\"\n"
@@ -737,26 +737,26 @@ void TF_EnderecamentoPallet::b_enderecoClick(TObject*) {
                       QString::fromUtf8(kAlmoxarifadoEmpresa) + QString::fromUtf8(kEnderecoLivre);
   const Variant codigo = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString(),
                                                  {{QStringLiteral("POR_CAMARA"), Variant(porCamara ? 1 : 0)},
-                                                  {QStringLiteral("CODIGO_CAMARA"), codigoInteiro(nEdtCamara->Value())},
+                                                  {QStringLiteral("CODIGO_CAMARA"), CodigoInteiro(nEdtCamara->Value())},
                                                   {QStringLiteral("EMPRESA"), RetornaEmpresaAtual()}});
   if (codigo.IsClear()) return;
   nEdtEndereco->SetValue(codigo.AsDouble());
   const Variant id =
       BuscaValorCampo(QStringLiteral("KESTO_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
-                      QStringLiteral("BUSCA"), QString(), codigoInteiro(codigo.AsDouble()));
-  aceitaEndereco(id, BuscaValorCampo(QStringLiteral("KESTO_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("DESCRICAO"),
+                      QStringLiteral("BUSCA"), QString(), CodigoInteiro(codigo.AsDouble()));
+  AceitaEndereco(id, BuscaValorCampo(QStringLiteral("KESTO_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("DESCRICAO"),
                                      QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), QString(), id)
                          .AsString());
 }
 
 // The address is held only once it passed the block check, so the field and
 // the held address agree and no pallet goes to a blocked address.
-void TF_EnderecamentoPallet::aceitaEndereco(const Variant& id, const QString& descricao) {
+void TF_EnderecamentoPallet::AceitaEndereco(const Variant& id, const QString& descricao) {
   try {
     ValidarEnderecoBloqueado(id);
   } catch (const EAbort&) {
     nEdtEndereco->setText(QString());
-    esqueceEndereco();
+    EsqueceEndereco();
     throw;
   }
   V_ID_ENDERECO = id;
@@ -764,7 +764,7 @@ void TF_EnderecamentoPallet::aceitaEndereco(const Variant& id, const QString& de
 }
 
 void TF_EnderecamentoPallet::b_CamaraClick(TObject*) {
-  focar(nEdtCamara);
+  Focar(nEdtCamara);
   const Variant codigo = F_PesquisaGlobal5->Open(
       QStringLiteral("SELECT /*PRG# 6886*/ DISTINCT CA.CODIGO_CAMARA \"Código\", "
                      "CA.DESCRICAO \"Descrição\",\n"
@@ -784,9 +784,9 @@ void TF_EnderecamentoPallet::b_CamaraClick(TObject*) {
 bool TF_EnderecamentoPallet::ValidarMisturaProdutos(const Variant& pallet, const Variant& endereco,
                                                     const Variant& camara) {
   const double produto =
-      valorOuZero(BuscaValorCampo(QStringLiteral("KESTO_PCP.PALLET"), QStringLiteral("SEQUENCIAL_PRODUTO"),
+      ValorOuZero(BuscaValorCampo(QStringLiteral("KESTO_PCP.PALLET"), QStringLiteral("SEQUENCIAL_PRODUTO"),
                                   QStringLiteral("ID_PALLET"), QString(), pallet));
-  const Variant escopo = Variant(static_cast<std::int64_t>(valorOuZero(endereco)));
+  const Variant escopo = Variant(static_cast<std::int64_t>(ValorOuZero(endereco)));
   TQuery grupos;
   grupos.SQL.SetText(QStringLiteral("SELECT NVL(PA.SEQUENCIAL_PRODUTO, 0) SEQUENCIAL_PRODUTO, "
                                     "PR.CODIGO_PRODUTO, PR.DESCRICAO,\n"
@@ -805,11 +805,11 @@ bool TF_EnderecamentoPallet::ValidarMisturaProdutos(const Variant& pallet, const
                                     " ORDER BY EA.DESCRICAO, 1"));
   grupos.ParamByName(QStringLiteral("ID_CAMARA")).SetValue(camara);
   grupos.ParamByName(QStringLiteral("ID_ENDERECO")).SetValue(escopo);
-  grupos.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(codigoInteiro(produto));
+  grupos.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(CodigoInteiro(produto));
   grupos.Open();
   if (!grupos.IsEmpty()) {
     MensagemSegundaLinha(
-        QStringLiteral("Já existem ") + textoInteiro(grupos.FieldByName(QStringLiteral("QTDE_PALLETS"))->Value()) +
+        QStringLiteral("Já existem ") + TextoInteiro(grupos.FieldByName(QStringLiteral("QTDE_PALLETS"))->Value()) +
         QStringLiteral(" Pallets do Produto ") + grupos.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() +
         QStringLiteral(" - ") + grupos.FieldByName(QStringLiteral("DESCRICAO"))->AsString() +
         QStringLiteral(" endereçadas neste endereço, e não é permitido "
@@ -847,7 +847,7 @@ void TF_EnderecamentoPallet::b_confirmaClick(TObject*) {
     MensagemPrincipal(QStringLiteral("Necessário informar a Operação!"));
     return;
   }
-  TDatabaseRef db = baseDados();
+  TDatabaseRef db = BaseDados();
   // A caller's open transaction is joined and left to it.
   const bool abriu = !db->InTransaction();
   if (abriu) db->StartTransaction();
@@ -868,8 +868,8 @@ void TF_EnderecamentoPallet::b_confirmaClick(TObject*) {
     for (Q_EnderecamentoPallet->First(); !Q_EnderecamentoPallet->Eof(); Q_EnderecamentoPallet->Next()) {
       const Variant pallet = Q_EnderecamentoPallet->FieldByName(QStringLiteral("ID_PALLET"))->Value();
       if (entrada) {
-        if (mercadoDifere(Q_EnderecamentoPallet->FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->Value())) {
-          MensagemPrincipal(QStringLiteral("Mercado de Destino do Pallet: ") + textoInteiro(pallet) +
+        if (MercadoDifere(Q_EnderecamentoPallet->FieldByName(QStringLiteral("ID_DESTINO_ABATE"))->Value())) {
+          MensagemPrincipal(QStringLiteral("Mercado de Destino do Pallet: ") + TextoInteiro(pallet) +
                             QStringLiteral(" difere do Mercado de Destino do Endereço."));
           aceitos = false;
           break;
@@ -878,7 +878,7 @@ void TF_EnderecamentoPallet::b_confirmaClick(TObject*) {
           aceitos = false;
           break;
         }
-        rotina.ParamByName(QStringLiteral("p_id_endereco_almoxarifado")).SetAsFloat(valorOuZero(V_ID_ENDERECO));
+        rotina.ParamByName(QStringLiteral("p_id_endereco_almoxarifado")).SetAsFloat(ValorOuZero(V_ID_ENDERECO));
         rotina.ParamByName(QStringLiteral("p_id_camara")).SetValue(V_ID_CAMARA);
       }
       rotina.ParamByName(QStringLiteral("p_id_pallet")).SetAsFloat(pallet.AsDouble());

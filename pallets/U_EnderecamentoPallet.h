@@ -109,13 +109,13 @@ class TF_EnderecamentoPallet : public TF_Single_Form5 {
   // The OK message form: the text on its panel (main) or on its second line.
   void MensagemPrincipal(const QString& texto);
   void MensagemSegundaLinha(const QString& texto);
-  void garanteMensagem();
-  void focar(QWidget* w);
-  void arrumaPaineis();
-  void esqueceEndereco();
-  void aceitaEndereco(const Variant& id, const QString& descricao);
-  bool mercadoDifere(const Variant& mercadoPallet) const;
-  double informaCamara() const;
+  void GaranteMensagem();
+  void Focar(QWidget* w);
+  void ArrumaPaineis();
+  void EsqueceEndereco();
+  void AceitaEndereco(const Variant& id, const QString& descricao);
+  bool MercadoDifere(const Variant& mercadoPallet) const;
+  double InformaCamara() const;
 
   bool transacaoPropria_ = false;  // the confirmation's own transaction is open
 };

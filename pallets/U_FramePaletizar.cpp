@@ -38,7 +38,7 @@ const char* const kSqlBuscaPallet =
 
 // The product, the two switches and the reception and return lot that both
 // pallet queries are bound to.
-void vinculaPallets(TQuery& q, double sequencial, double recepcao, double devolucao, double idRecepcao, double idLote) {
+void VinculaPallets(TQuery& q, double sequencial, double recepcao, double devolucao, double idRecepcao, double idLote) {
   q.Close();
   q.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(sequencial);
   q.ParamByName(QStringLiteral("RECEPCAO")).SetValue(recepcao);
@@ -48,7 +48,7 @@ void vinculaPallets(TQuery& q, double sequencial, double recepcao, double devolu
   q.Open();
 }
 
-Variant nuloAteZero(double v) { return v > 0 ? Variant(v) : Variant::Null(); }
+Variant NuloAteZero(double v) { return v > 0 ? Variant(v) : Variant::Null(); }
 
 }  // namespace
 
@@ -97,8 +97,8 @@ TF_FramePaletizar::TF_FramePaletizar(QWidget* parent, const QString& name) : TFr
   grbPallet->AddColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 90);
 }
 
-void TF_FramePaletizar::abrePallets(double sequencial, double recepcao, double devolucao, double vId) {
-  vinculaPallets(*Q_Pallet, sequencial, recepcao, devolucao, recepcao > 0 ? vId : 0.0, recepcao > 0 ? 0.0 : vId);
+void TF_FramePaletizar::AbrePallets(double sequencial, double recepcao, double devolucao, double vId) {
+  VinculaPallets(*Q_Pallet, sequencial, recepcao, devolucao, recepcao > 0 ? vId : 0.0, recepcao > 0 ? 0.0 : vId);
 }
 
 void TF_FramePaletizar::PrepararFrame(double codigo_empresa, double sequencial, double recepcao, double devolucao,
@@ -109,26 +109,26 @@ void TF_FramePaletizar::PrepararFrame(double codigo_empresa, double sequencial, 
     q->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(codigo_empresa);
     q->Open();
   }
-  abrePallets(sequencial, recepcao, devolucao, vId);
+  AbrePallets(sequencial, recepcao, devolucao, vId);
 }
 
-bool TF_FramePaletizar::atualOpen() const {
+bool TF_FramePaletizar::AtualAberto() const {
   return Q_Pallet->Active() && !Q_Pallet->IsEmpty() &&
          Q_Pallet->FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("I");
 }
 
 void TF_FramePaletizar::AtualizaGridPallet(double sequencial, double recepcao, double devolucao, double vId) {
-  abrePallets(sequencial, recepcao, devolucao, vId);
+  AbrePallets(sequencial, recepcao, devolucao, vId);
   const bool linhas = !Q_Pallet->IsEmpty();
-  btnEncerrarPallet->SetEnabled(atualOpen());
+  btnEncerrarPallet->SetEnabled(AtualAberto());
   btnEnderecarPallet->SetEnabled(linhas);
-  btnEtiquetaPallet->SetEnabled(linhas && !atualOpen());
+  btnEtiquetaPallet->SetEnabled(linhas && !AtualAberto());
 }
 
 void TF_FramePaletizar::Q_PalletAfterScroll(TDataSet&) {
   const bool linhas = Q_Pallet->Active() && !Q_Pallet->IsEmpty();
-  btnEncerrarPallet->SetEnabled(atualOpen());
-  btnEtiquetaPallet->SetEnabled(linhas && !atualOpen());
+  btnEncerrarPallet->SetEnabled(AtualAberto());
+  btnEtiquetaPallet->SetEnabled(linhas && !AtualAberto());
 }
 
 double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
@@ -141,7 +141,7 @@ double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoA
     throw Exception(QStringLiteral("RetornaPallet: informe somente a recepção (%1) ou somente o lote de devolução (%2).")
                         .arg(id_recepcao_produto, 0, 'f', 0)
                         .arg(id_lote_devolucao, 0, 'f', 0));
-  vinculaPallets(*Q_BuscaPallet, SequencialProduto, recepcao ? 1.0 : 0.0, devolucao ? 1.0 : 0.0, id_recepcao_produto,
+  VinculaPallets(*Q_BuscaPallet, SequencialProduto, recepcao ? 1.0 : 0.0, devolucao ? 1.0 : 0.0, id_recepcao_produto,
                  id_lote_devolucao);
   const double aberto = Q_BuscaPallet->FieldByName(QStringLiteral("ID_PALLET"))->AsFloat();
   Q_BuscaPallet->Close();
@@ -175,8 +175,8 @@ double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmo
         .SetValue(Q_Parametros->Active() && !Q_Parametros->IsEmpty()
                       ? Q_Parametros->FieldByName(QStringLiteral("DESMONTAR_PALLET_LER_ETQ_EXP"))->Value()
                       : Variant::Null());
-    q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetValue(nuloAteZero(id_recepcao_produto));
-    q.ParamByName(QStringLiteral("ID_LOTE_DEVOLUCAO")).SetValue(nuloAteZero(id_lote_devolucao));
+    q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetValue(NuloAteZero(id_recepcao_produto));
+    q.ParamByName(QStringLiteral("ID_LOTE_DEVOLUCAO")).SetValue(NuloAteZero(id_lote_devolucao));
     q.ParamByName(QStringLiteral("ORIGEM")).SetValue(Origem);
     q.ParamByName(QStringLiteral("NOME_TERMINAL")).SetValue(RetornaNomeEstacao());
     q.ExecSQL();
@@ -239,7 +239,7 @@ void TF_FramePaletizar::btnEncerrarPalletClick(TObject*) {
 }
 
 void TF_FramePaletizar::btnEtiquetaPalletClick(TObject*) {
-  if (atualOpen() || Q_Pallet->IsEmpty()) {
+  if (AtualAberto() || Q_Pallet->IsEmpty()) {
     MessageDlg(QStringLiteral("Atenção! Somente é possível realizar a Impressão de Pallets Completos/Encerrados."),
                TMsgDlgType::mtError, mbOK);
     return;

@@ -71,6 +71,6 @@ class TF_FramePaletizar : public TFrame {
   void Q_PalletAfterScroll(TDataSet& DataSet);
 
  private:
-  void abrePallets(double sequencial, double recepcao, double devolucao, double vId);
-  bool atualOpen() const;
+  void AbrePallets(double sequencial, double recepcao, double devolucao, double vId);
+  bool AtualAberto() const;
 };
