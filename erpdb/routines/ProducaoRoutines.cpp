@@ -20,7 +20,10 @@ engine::RoutineRegistrar producaoRegistrar([](RoutineRegistry& r) {
   // kind, dated now.
   RoutineDef incluir;
   incluir.name = QStringLiteral("KESTO_PCP.PKG_CONTA_CORRENTE_LOTE.INCLUIR");
-  incluir.params = {RoutineParam{QStringLiteral("P_ID_LOTE_ENTRADA")}, RoutineParam{QStringLiteral("P_TIPO")}};
+  RoutineParam lote, tipo;
+  lote.name = QStringLiteral("P_ID_LOTE_ENTRADA");
+  tipo.name = QStringLiteral("P_TIPO");
+  incluir.params = {lote, tipo};
   incluir.body = [](Session& s, std::vector<Variant>& a) {
     s.Execute(QStringLiteral("INSERT INTO KESTO_PCP.CONTA_CORRENTE_LOTE (ID_CONTA_CORRENTE_LOTE, ID_LOTE_ENTRADA, DATA, "
                              "TIPO, PESO, QUANTIDADE) SELECT KESTO_PCP.SQ_CONTA_CORRENTE_LOTE.NEXTVAL, ID_LOTE_ENTRADA, "
