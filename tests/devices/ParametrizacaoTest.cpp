@@ -119,7 +119,7 @@ TEST_F(ParametrizacaoTest, DefaultItemIsAMarkedOneBeforeAnUnmarkedOneThenTheOlde
     for (const auto& [id, padrao] : c.items) d.Item(id, station, {"PADRAO=" + padrao});
     const TParametrizacaoPeriferico p = Load(0, name);
     EXPECT_EQ(p.Parametrizado, c.expected != 0) << c.what;
-    if (c.expected) EXPECT_EQ(p.id_parametro_balanca_item.AsInteger(), c.expected) << c.what;
+    if (c.expected) { EXPECT_EQ(p.id_parametro_balanca_item.AsInteger(), c.expected) << c.what; }
   }
 }
 

@@ -92,8 +92,6 @@ class AdministrationBesideAWriter : public ::testing::Test {
   std::shared_ptr<engine::Session> holder_;
 };
 
-}  // namespace
-
 TEST_F(AdministrationBesideAWriter, WaitsForTheWriteLockAndSucceedsOnceItIsReleased) {
   auto ps = startAll();
   QString apiError;
@@ -178,3 +176,5 @@ TEST(Passwords, KeepTheirCaseAsWritten) {
                         "OR length(PASSWORD_HASH) <> 64"),
             0);
 }
+
+}  // namespace

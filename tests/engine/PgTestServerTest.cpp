@@ -64,7 +64,7 @@ TEST(PgTestServer, TheEnvironmentNamesTheServerOrSaysWhyThereIsNone) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(s.state, c.state);
     EXPECT_TRUE(s.message.contains(QLatin1String(c.message))) << s.message.toStdString();
-    if (c.state == State::Ready) EXPECT_EQ(s.conninfo, QString::fromLatin1(server));
+    if (c.state == State::Ready) { EXPECT_EQ(s.conninfo, QString::fromLatin1(server)); }
   }
   // Without a server a database is not made, and says why.
   ScopedEnv a("QV_NO_SERVER", std::nullopt), b("QV_PG_SERVER", std::nullopt);

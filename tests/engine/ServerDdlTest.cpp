@@ -290,7 +290,7 @@ TEST_F(ServerDdl, OracleAnswers) {
       }
     }
     const QString sql = QString::fromUtf8(c.sql);
-    if (!sql.isEmpty()) EXPECT_EQ(run(sql).section(u' ', 0, 0), QString::fromUtf8(c.expected));
+    if (!sql.isEmpty()) { EXPECT_EQ(run(sql).section(u' ', 0, 0), QString::fromUtf8(c.expected)); }
     if (!*c.check) continue;
     const QStringList checks = QString::fromUtf8(c.check).split(QStringLiteral("; "));
     for (int i = 0; i + 1 < checks.size(); ++i) ASSERT_TRUE(exec(checks[i]).Ok()) << checks[i].toStdString();
@@ -370,7 +370,7 @@ TEST_F(ServerDdl, ErpSchemaReadsAsOnTheFile) {
       EXPECT_EQ(sc[i].size, fc[i].size) << fc[i].name.toStdString();
       EXPECT_EQ(sc[i].precision, fc[i].precision) << fc[i].name.toStdString();
       EXPECT_EQ(sc[i].scale, fc[i].scale) << fc[i].name.toStdString();
-      if (!view && fc[i].notNull) EXPECT_TRUE(sc[i].notNull) << fc[i].name.toStdString();
+      if (!view && fc[i].notNull) { EXPECT_TRUE(sc[i].notNull) << fc[i].name.toStdString(); }
     }
   }
   sqlite3_close(file);
@@ -385,7 +385,7 @@ TEST_F(ServerDdl, ErpSchemaReadsAsOnTheFile) {
   const std::vector<ColumnInfo> fromKept = otherSource.ReadColumns(temp, true);
   EXPECT_EQ(describe(fromKept), QStringLiteral("CHAVE INTEGER NOT NULL, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(4000)"));
   for (const auto& t : serverTemps)
-    if (t.first == temp) ASSERT_TRUE(other->Exec(engine::pg::TempTableDdl(t.first, t.second)).Ok());
+    if (t.first == temp) { ASSERT_TRUE(other->Exec(engine::pg::TempTableDdl(t.first, t.second)).Ok()); }
   EXPECT_EQ(describe(otherSource.ReadColumns(temp, true)), describe(fromKept));
   EXPECT_EQ(value(QStringLiteral("SELECT indexname FROM pg_indexes WHERE tablename = 'KESTO.CLAUSULA_IN'"), o),
             QStringLiteral("KESTO.IX_CLAUSULA_IN_CHAVE"));

@@ -37,7 +37,9 @@ using engine::pg::PgResult;
 const RoutineRegistrar cppRoutine([](RoutineRegistry& r) {
   RoutineDef def;
   def.name = QStringLiteral("KESTO.PKG_TESTE.EM_CPP");
-  def.params = {RoutineParam{QStringLiteral("P_X")}};
+  RoutineParam x;
+  x.name = QStringLiteral("P_X");
+  def.params = {x};
   def.function = true;
   def.body = [](Session&, std::vector<Variant>& a) { return a[0]; };
   r.Register(def);

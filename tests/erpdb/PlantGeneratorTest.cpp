@@ -66,8 +66,6 @@ QDateTime Plant::written_;
 testsupport::PlantDatabase* Plant::plant_ = nullptr;
 std::shared_ptr<engine::Database> Plant::db_;
 
-}  // namespace
-
 TEST_F(Plant, RowCountsFollowTheScale) {
   const testsupport::PlantCounts& c = plant_->counts;
   EXPECT_TRUE(plant_->built);
@@ -279,7 +277,6 @@ TEST_F(Plant, SecondCallReusesTheCachedFile) {
   EXPECT_TRUE(QDir(dir_->path()).entryList({QStringLiteral("*.part-*")}).isEmpty());
 }
 
-namespace {
 // A value as both storages must agree on it: numbers by their value (the file
 // keeps an integral NUMBER as an integer, the server a numeric), dates and
 // texts by their text.
@@ -288,7 +285,6 @@ QString comparavel(const Variant& v) {
   if (v.IsNumeric()) return QString::number(v.AsDouble(), 'g', 15);
   return v.AsString();
 }
-}  // namespace
 
 TEST_F(Plant, ServerTemplateHoldsTheSameRows) {
   QV_REQUIRE_PG_SERVER();
@@ -301,7 +297,7 @@ TEST_F(Plant, ServerTemplateHoldsTheSameRows) {
   auto staleExists = [&] {
     return admin->Exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(stale)).Rows() == 1;
   };
-  if (!staleExists()) ASSERT_TRUE(admin->Exec(QStringLiteral("CREATE DATABASE ") + stale).Ok());
+  if (!staleExists()) { ASSERT_TRUE(admin->Exec(QStringLiteral("CREATE DATABASE ") + stale).Ok()); }
   ASSERT_TRUE(admin->Exec(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(stale)).Ok());
 
   const testsupport::PlantServerDatabase plant = testsupport::PlantServerTemplate({kScale, {}}, server);
@@ -353,3 +349,5 @@ TEST_F(Plant, ServerTemplateHoldsTheSameRows) {
   pg->Rollback();
   pg->Close();
 }
+
+}  // namespace

@@ -213,7 +213,7 @@ TEST_P(ErpRoutines, AnswerAlikeOnBothStorages) {
     engine::NlsSettings nls;
     nls.dateFormat = QStringLiteral("YYYY-MM-DD HH24:MI:SS");
     s->SetNls(nls);
-    if (*c.setup) ASSERT_NO_THROW(s->Execute(QString::fromUtf8(c.setup)));
+    if (*c.setup) { ASSERT_NO_THROW(s->Execute(QString::fromUtf8(c.setup))); }
     const QString sql = *c.sql ? QString::fromUtf8(c.sql) : month;
     if (c.failing) erp.db->SetRoutineFailure(QString::fromLatin1(c.failing), QString::fromUtf8(c.failure));
     const QString got = render(*s, sql);
@@ -224,7 +224,9 @@ TEST_P(ErpRoutines, AnswerAlikeOnBothStorages) {
     else
       EXPECT_EQ(got, expected);
     // A failure cleared is gone: the routine answers again.
-    if (c.failing) EXPECT_FALSE(render(*s, sql).startsWith(QLatin1String("ERROR"))) << render(*s, sql).toStdString();
+    if (c.failing) {
+      EXPECT_FALSE(render(*s, sql).startsWith(QLatin1String("ERROR"))) << render(*s, sql).toStdString();
+    }
     s->Close();
   }
 }

@@ -55,7 +55,7 @@ TEST_F(RecordEditTest, NewRecordIsSavedInOneTransaction) {
     inTransaction = fx.db->InTransaction();
     recorded(tipo);
   };
-  script.ExpectForm<TF_ProdutoDetalhe>([this](TF_ProdutoDetalhe& d) {
+  script.ExpectForm<TF_ProdutoDetalhe>([](TF_ProdutoDetalhe& d) {
     EXPECT_EQ(d.MainTable->State(), TDataSetState::dsInsert);
     EXPECT_EQ(d.ActiveControl(), d.DBEdit_CODIGO);  // the first field
     ui::TypeText(&d, QStringLiteral("6"));

@@ -433,9 +433,10 @@ TEST(HostWindow, ReceptionOpensTheFormOfEveryTypeForNewAndListedHeaders) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Detalhe Recepção Produto"));
         EXPECT_EQ(form.findChild<QWidget*>(QStringLiteral("pnlTopoProdutos"))->isVisible(), QByteArray(letter) == "X");
       }
-      if (picture)
+      if (picture) {
         EXPECT_TRUE(form.grab().save(
             pictures + QStringLiteral("/recepcao_%1_tipo_%2.png").arg(QLatin1String(picture), QLatin1String(letter))));
+      }
       PluginWindows::Click(form, "B_Sair");
     };
     for (const auto& t : types) windows.On(QLatin1String(t.form), check);
@@ -1002,7 +1003,9 @@ TEST(HostWindow, TheReceptionFormWeighsBoxesOnAPseudoTerminalScale) {
           QTest::keyClick(peso, Qt::Key_F5);
         }
         EXPECT_TRUE(testsupport::WaitUntil([&] { return caixas().size() == antes + 1; })) << mensagens.join(u'\n').toStdString();
-        if (pesos.size() == 1) EXPECT_TRUE(panel->grab().save(pictures + QStringLiteral("/host_pesagem_caixa_gravada.png")));
+        if (pesos.size() == 1) {
+          EXPECT_TRUE(panel->grab().save(pictures + QStringLiteral("/host_pesagem_caixa_gravada.png")));
+        }
         // The box taken off: at the minimum the next one is a new weighing.
         scale.Write(frame("000000"));
         EXPECT_TRUE(scale.WaitWritten());

@@ -69,8 +69,11 @@ void ExpectMsg(ScriptedUi& script, const QString& text, int size) {
 // fails or watches; replaced by one that does nothing when the test ends.
 class TesteRowHook {
  public:
-  TesteRowHook(const char* nome, const char* tabela, int eventos, engine::RowHookBody corpo)
-      : def_{QString::fromLatin1(nome), QString::fromLatin1(tabela), eventos, std::move(corpo)} {
+  TesteRowHook(const char* nome, const char* tabela, int eventos, engine::RowHookBody corpo) {
+    def_.name = QString::fromLatin1(nome);
+    def_.table = QString::fromLatin1(tabela);
+    def_.events = eventos;
+    def_.body = std::move(corpo);
     engine::RoutineRegistry::Instance().RegisterRowHook(def_);
   }
   ~TesteRowHook() {

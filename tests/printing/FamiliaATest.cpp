@@ -491,7 +491,9 @@ TEST_F(FamiliaATest, TheBillingDateOfTheFirstRowsCompanyDatesTheDocument) {
     });
     const auto perguntas = sent.Containing(QStringLiteral("data_faturamento"));
     ASSERT_EQ(int(perguntas.size()), c.perguntas);
-    if (c.perguntas) EXPECT_EQ(printtest::BindList(perguntas[0].binds), QStringList{QStringLiteral("CODIGO_EMPRESA=%1").arg(c.empresa)});
+    if (c.perguntas) {
+      EXPECT_EQ(printtest::BindList(perguntas[0].binds), QStringList{QStringLiteral("CODIGO_EMPRESA=%1").arg(c.empresa)});
+    }
     EXPECT_EQ(At(Placements(run.log), c.dia.page, c.dia.line, c.dia.column), c.dia.text);
   }
   erp.db->SetRoutineFailure(QStringLiteral("KESTO_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO"), QString());

@@ -124,7 +124,7 @@ TEST_F(GuiaLumbra, LumbraWithTheAlternativeFooterBreaksTheTwelfthItemToANewPage)
     ASSERT_EQ(run.pages.size(), c.pagina2.empty() ? 1u : 2u);
     EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")), c.pagina1);
     for (int page = 1; page <= int(run.pages.size()); ++page) EXPECT_TRUE(RodapeAlternativo(log, page)) << page;
-    if (!c.pagina2.empty()) EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), c.pagina2);
+    if (!c.pagina2.empty()) { EXPECT_EQ(LinesOf(log, 2, QStringLiteral("ITEM ")), c.pagina2); }
     EXPECT_FALSE(run.log.contains(QStringLiteral("overlap")));
   }
 }

@@ -242,7 +242,9 @@ TEST_F(PrintEngineTest, MemoLinesFollowASeparatorAndCarryTheLabelOnEveryPage) {
     EXPECT_EQ(LinesOf(log, 1, QStringLiteral("==========")),
               c.separatorLine ? std::vector<int>{c.separatorLine} : std::vector<int>{});
     EXPECT_TRUE(LinesOf(log, 1, QString(20, u'*')).empty());
-    if (!c.memo.isEmpty()) EXPECT_EQ(int(printtest::Starting(log, QStringLiteral("      L")).size()), int(c.memo.count(u'L')));
+    if (!c.memo.isEmpty()) {
+      EXPECT_EQ(int(printtest::Starting(log, QStringLiteral("      L")).size()), int(c.memo.count(u'L')));
+    }
   }
 }
 

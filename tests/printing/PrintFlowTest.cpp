@@ -130,8 +130,6 @@ class PrintFlowTest : public PrintingTest {
   const QString brensol = QStringLiteral("ex_impressao_certificado_sanitario_brensol");
 };
 
-}  // namespace
-
 TEST_F(PrintFlowTest, TheRoutineFindsTheSelectedOrdersAndTheDocumentAndItsTextIsPreviewed) {
   ScriptedUi script;
   auto cf = FormOf(brensol);
@@ -188,7 +186,7 @@ TEST_F(PrintFlowTest, EachEntryOpensItsReportWithItsPageProfileAndNothingItPlace
     EXPECT_EQ(on.lines, c.lines);
     EXPECT_EQ(on.columns, c.columns);
     EXPECT_EQ(on.size, c.size);
-    if (c.farthestLine) EXPECT_TRUE(seen.farthestPlaced);
+    if (c.farthestLine) { EXPECT_TRUE(seen.farthestPlaced); }
   }
 }
 
@@ -369,8 +367,6 @@ TEST_F(PrintFlowTest, TheRawJobSetsEachProfilesPaperAndCodePageAndEndsEachPageWi
   LibrarySettings::Unset(QStringLiteral("paper_lines/ex_impressao_certificado_sanitario_brensol"));
 }
 
-namespace {
-
 // The program's row hook on the inbound lots (the stand-in of a server
 // trigger), defined in SQL so that it runs on both storages (on a server it is
 // a trigger of the program's template database, made before any test runs):
@@ -416,8 +412,6 @@ class LotHook {
   testsupport::ErpTestDatabase& erp_;
   const std::map<qint64, int> before_;
 };
-
-}  // namespace
 
 // The real Brensol certificate marks the lots of each item row before it
 // prints the row. Its third row's mark failing (the trigger refuses it), and
@@ -502,7 +496,6 @@ TEST_F(PrintFlowTest, OnlyADocumentThatReachedThePrinterLeavesItsMarks) {
   EXPECT_FALSE(openAtPreview);
 }
 
-namespace {
 int standAloneItems = -1;
 QString standAloneFirst, standAloneCity;
 void StandAloneProbe(void* formVariable) {
@@ -513,7 +506,6 @@ void StandAloneProbe(void* formVariable) {
   standAloneCity = f.Q_Empresa->FieldByName(QStringLiteral("DESCRICAO_CIDADE"))->AsString();
   f.RDprint1->ImpF(12, 5, clNone, rdTamanho12cpp, standAloneFirst);
 }
-}  // namespace
 
 TEST_F(PrintFlowTest, TheStandAloneFormPrintsTheItemsTypedInItsGrid) {
   ScriptedUi script;
@@ -544,3 +536,5 @@ TEST_F(PrintFlowTest, TheStandAloneFormPrintsTheItemsTypedInItsGrid) {
   // The items are the session's own: another connection sees none.
   EXPECT_TRUE(erp.Connect()->Execute(QStringLiteral("SELECT * FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA")).rows.empty());
 }
+
+}  // namespace

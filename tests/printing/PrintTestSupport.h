@@ -18,7 +18,7 @@ namespace printtest {
 struct Placement {
   int page = 0, line = 0, column = 0, font = 0;
   bool placed = false;
-  QString status;  // "ok", "rej#09", ...
+  QString status = {};  // "ok", "rej#09", ...
   QString text;
 };
 

@@ -138,9 +138,10 @@ TEST_F(RodapesFormularioTest, EachFooterPlacesItsFieldsByBillingMethodAndSplitAn
           const Lugar vias = c ? r.viasC : r.viasOutro;
           EXPECT_EQ(At(log, 1, vias.linha, vias.coluna + 3), QStringLiteral("02"));
           const Lugar sif = c ? r.sifC : r.sifOutro;
-          if (sif.linha)
+          if (sif.linha) {
             EXPECT_EQ(At(log, 1, sif.linha, sif.coluna + 3),
                       (c || r.rodape == kRodapes[4].rodape ? u' ' : u',') + QStringLiteral("2207"));
+          }
           EXPECT_EQ(totalPeso, r.copiaTotais && c ? 999 : 111);
           // The origin: the split's edit where it counts; Lumbra and Mervanu
           // print none under "METODO_C" without it; the block only under "METODO_C".

@@ -114,8 +114,9 @@ TEST_F(TodosLayouts, TheDemoListPrintsDiversosForBothOrdersAndTheOrdersOwnPairFo
     }
     // The transport text, cut to its room where it is long, keeps the plate whole.
     for (const Placement& p : Placements(both.log))
-      if (p.text.contains(QStringLiteral("PLACA")))
+      if (p.text.contains(QStringLiteral("PLACA"))) {
         EXPECT_TRUE(p.text.endsWith(QStringLiteral(" PLACA: CRV3C45"))) << p.text.toStdString();
+      }
     const auto one = Host(l, {7004});
     ASSERT_TRUE(one.error.isEmpty()) << one.error.toStdString();
     EXPECT_FALSE(one.imprimeDiversos);
