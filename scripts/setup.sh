@@ -59,17 +59,24 @@ qv_build() {
   fi
 }
 
-# qv_build_release BUILD_DIR [cmake options...]
-# The Release build compiles with clang, which setup installs: on two cores it
-# builds the libraries and tests in about a fifth less time than gcc (the
-# sanitizer build stays with gcc). The full path keeps a folder's compiler
-# unchanged from run to run, so that CMake never starts it afresh.
-qv_build_release() {
+# qv_build_clang BUILD_DIR [cmake options...]
+# Builds with clang, which setup installs: on two cores it builds the
+# libraries and tests in about a fifth less time than gcc. The full path keeps
+# a folder's compiler unchanged from run to run, so that CMake never starts it
+# afresh. Without clang the default compiler builds.
+qv_build_clang() {
   local dir="$1"
   shift
   local compilers=()
   if command -v clang++ >/dev/null && command -v clang >/dev/null; then
     compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)")
   fi
-  qv_build "$dir" -DCMAKE_BUILD_TYPE=Release "${compilers[@]}" "$@"
+  qv_build "$dir" "${compilers[@]}" "$@"
+}
+
+# qv_build_release BUILD_DIR [cmake options...]
+qv_build_release() {
+  local dir="$1"
+  shift
+  qv_build_clang "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 }
