@@ -67,9 +67,18 @@ qv_build() {
 qv_build_clang() {
   local dir="$1"
   shift
-  local compilers=()
+  local compilers=() cxx
   if command -v clang++ >/dev/null && command -v clang >/dev/null; then
-    compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)")
+    cxx="$(command -v clang++)"
+    compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$cxx")
+    # A folder configured with another compiler is configured afresh: on a
+    # change of compiler CMake drops the folder's cache and with it every
+    # option given here, and the sanitizer build would then build and pass
+    # without its sanitizers.
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$dir/CMakeCache.txt"; then
+      echo "$(basename "$dir") was configured with another compiler: configuring it afresh with $cxx"
+      rm -f "$dir/CMakeCache.txt"
+    fi
   fi
   qv_build "$dir" "${compilers[@]}" "$@"
 }
