@@ -59,17 +59,33 @@ qv_build() {
   fi
 }
 
+# qv_build_clang BUILD_DIR [cmake options...]
+# Builds with clang, which setup installs: on two cores it builds the
+# libraries and tests in about a fifth less time than gcc. The full path keeps
+# a folder's compiler unchanged from run to run, so that CMake never starts it
+# afresh. Without clang the default compiler builds.
+qv_build_clang() {
+  local dir="$1"
+  shift
+  local compilers=() cxx
+  if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+    cxx="$(command -v clang++)"
+    compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$cxx")
+    # A folder configured with another compiler is configured afresh: on a
+    # change of compiler CMake drops the folder's cache and with it every
+    # option given here, and the sanitizer build would then build and pass
+    # without its sanitizers.
+    if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$dir/CMakeCache.txt"; then
+      echo "$(basename "$dir") was configured with another compiler: configuring it afresh with $cxx"
+      rm -f "$dir/CMakeCache.txt"
+    fi
+  fi
+  qv_build "$dir" "${compilers[@]}" "$@"
+}
+
 # qv_build_release BUILD_DIR [cmake options...]
-# The Release build compiles with clang, which setup installs: on two cores it
-# builds the libraries and tests in about a fifth less time than gcc (the
-# sanitizer build stays with gcc). The full path keeps a folder's compiler
-# unchanged from run to run, so that CMake never starts it afresh.
 qv_build_release() {
   local dir="$1"
   shift
-  local compilers=()
-  if command -v clang++ >/dev/null && command -v clang >/dev/null; then
-    compilers=(-DCMAKE_C_COMPILER="$(command -v clang)" -DCMAKE_CXX_COMPILER="$(command -v clang++)")
-  fi
-  qv_build "$dir" -DCMAKE_BUILD_TYPE=Release "${compilers[@]}" "$@"
+  qv_build_clang "$dir" -DCMAKE_BUILD_TYPE=Release "$@"
 }
