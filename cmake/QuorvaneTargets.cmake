@@ -24,6 +24,18 @@ function(qv_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
+  # The test programs of one folder share one precompiled header (GoogleTest,
+  # Qt and the standard headers): they are compiled with the same definitions,
+  # which a precompiled header must match. The folder's first program builds it.
+  if(QV_PCH)
+    get_directory_property(pch QV_TEST_PCH)
+    if(pch)
+      target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
+    else()
+      target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> ${QV_PCH_HEADERS})
+      set_directory_properties(PROPERTIES QV_TEST_PCH ${T_NAME})
+    endif()
+  endif()
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
