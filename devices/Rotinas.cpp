@@ -353,6 +353,13 @@ void FecharPorta(QObject* Componente) {
   }
 }
 
+void FecharPortaSemErro(QObject* Componente) {
+  try {
+    FecharPorta(Componente);
+  } catch (...) {
+  }
+}
+
 bool AbrirPortaBalanca(QObject* Componente, TParametrizacaoPeriferico Parametros) {
   const QString arquivo = ArquivoConfiguracaoPortas();
   FecharPorta(Componente);

@@ -155,6 +155,9 @@ void SalvarConfiguracaoPorta(QObject* Porta, const QString& Pasta, const QString
 // Closes a serial port (storing its settings in "PORT.INI" first) or a TCP
 // socket; a closed component is not touched.
 void FecharPorta(QObject* Componente);
+// FecharPorta where a failure to close is no error (the port goes with its
+// form, or is closed before another mode or its setup opens it again).
+void FecharPortaSemErro(QObject* Componente);
 // (Re)opens the scale's connection: a serial port from the settings (or from
 // "PORT.INI" without settings), or a TCP socket to balancaIP:balancaIpPorta.
 // True when a serial port was opened.

@@ -1,5 +1,5 @@
 #pragma once
-// The parts both reception detail forms share and the helpers both build
+// The pieces both reception detail forms share and the helpers both build
 // their panels with: the header panel bound to the reception list's header
 // dataset, the barcode strip, the weighing group and the "&Detalhes" and
 // "&Estornar" buttons that the list enables or disables for the header it

@@ -289,18 +289,9 @@ void TF_Recepcao_Produto_Detalhe::SomenteVisualizacao() {
   B_Grava->SetEnabled(false);
   B_Sair->SetEnabled(true);
   // Nothing may be captured: the ports and the antenna close.
-  try {
-    FecharPorta(ComPortLeitor);
-  } catch (...) {
-  }
-  try {
-    FecharPorta(ComPortBalanca);
-  } catch (...) {
-  }
-  try {
-    FecharPorta(ssClientBalanca);
-  } catch (...) {
-  }
+  FecharPortaSemErro(ComPortLeitor);
+  FecharPortaSemErro(ComPortBalanca);
+  FecharPortaSemErro(ssClientBalanca);
   if (terminal_utiliza_rfid) {
     try {
       AtivarSocketRFID(ssClient, false);
@@ -480,10 +471,7 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
     ConfigMostra({pnlNotaEntrada, pnlRomaneio, pnlPedidoExportacao, pnlOvExportacao}, false);
     ConfigMostra({lblGrupo, lblFamilia, pnlTopoProdutos, pnlMaterial}, false);
     cbGancheira->SetEnabled(true);
-    try {
-      FecharPorta(ComPortLeitor);
-    } catch (...) {
-    }
+    FecharPortaSemErro(ComPortLeitor);
     edPeso->SetReadOnly(true);
     cbPesoAutomatico->SetChecked(true);
     cbImprimeEtq->SetChecked(true);
@@ -715,10 +703,7 @@ void TF_Recepcao_Produto_Detalhe::SpeedButton2Click(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton3Click(TObject*) {
   if (parametroPeriferico.TipoLeitor != QLatin1String("S")) return;
-  try {
-    FecharPorta(ComPortLeitor);
-  } catch (...) {
-  }
+  FecharPortaSemErro(ComPortLeitor);
   ComPortLeitor->ShowSetupDialog();
   SalvarConfiguracaoPorta(ComPortLeitor, PastaTemporaria(), QStringLiteral("PORT.INI"));
   // Reopened from what was just stored, with the reader's packet framing.
@@ -738,10 +723,7 @@ void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Actio
     B_Novo->SetEnabled(vNovoAntesVisualizacao);
     vSomenteVisualizacao = false;
   }
-  try {
-    FecharPorta(ComPortLeitor);
-  } catch (...) {
-  }
+  FecharPortaSemErro(ComPortLeitor);
   try {
     FechaBalanca(ComPortBalanca);
   } catch (...) {

@@ -153,10 +153,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::cmbBalancaExit(TObject*) {
   CarregarParametrizacaoPeriferico(empresa.IsNull() ? 0 : empresa.AsInteger(), RetornaNomeEstacao(),
                                    IdBalancaSelecionada(), parametroPeriferico);
   AplicaParametrizacaoBalanca();
-  try {
-    FecharPorta(ComPortBalanca);
-  } catch (...) {
-  }
+  FecharPortaSemErro(ComPortBalanca);
   AbrePortaBalancaConfigurada();
   FormaEntrada();
 }
@@ -167,14 +164,8 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormClose(TObject* Sender, TCloseA
   TF_DetailGrid5::FormClose(Sender, Action);
   // The reader and scale ports go with the form; a port already gone is no
   // error.
-  try {
-    FecharPorta(ComPortLeitor);
-  } catch (...) {
-  }
-  try {
-    FecharPorta(ComPortBalanca);
-  } catch (...) {
-  }
+  FecharPortaSemErro(ComPortLeitor);
+  FecharPortaSemErro(ComPortBalanca);
   // The list shows what this reception recorded.
   if (TF_Recepcao_Produto* lista = Lista()) {
     try {
