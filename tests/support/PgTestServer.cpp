@@ -6,6 +6,9 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/engine/pg/PgConnection.h"
 
@@ -32,13 +35,38 @@ QString keywordValue(const QString& v) {
 }
 
 // Runs one statement as the administrator on the server's own database;
-// empty on success, else why it failed.
+// empty on success, else why it failed. One connection serves the program's
+// statements one after another: a test makes and drops a database or two, and
+// a new server connection (a process started and ended) costs the server more
+// than the statement. It is never closed, so that a process forked from this
+// one cannot end the session of its parent; a forked child connects anew.
 QString adminExec(const QString& admin, const QString& sql) {
+  struct Held {
+    QString conninfo;
+    pid_t owner = 0;
+    std::unique_ptr<engine::pg::PgConnection> connection;
+    std::vector<std::unique_ptr<engine::pg::PgConnection>> parents;  // in a forked child: the parent's, left open
+  };
+  static std::mutex mu;
+  static Held* held = new Held;
+  std::lock_guard<std::mutex> lock(mu);
+  if (held->owner != ::getpid() && held->connection) held->parents.push_back(std::move(held->connection));
   QString error;
-  auto c = engine::pg::PgConnection::Connect(admin, {}, {}, &error);
-  if (!c) return QStringLiteral("cannot connect to %1: %2").arg(engine::pg::DisplayName(admin), error);
-  engine::pg::PgResult r = c->Exec(sql);
-  return r.Ok() ? QString() : QStringLiteral("%1: %2 (%3)").arg(sql, r.Message(), r.SqlState());
+  // A connection the server has ended since (a restart, an idle limit) fails
+  // before the statement reaches the server, which then runs on a new one.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!held->connection || !held->connection->Alive() || held->conninfo != admin) {
+      held->connection = engine::pg::PgConnection::Connect(admin, {}, {}, &error);
+      if (!held->connection) return QStringLiteral("cannot connect to %1: %2").arg(engine::pg::DisplayName(admin), error);
+      held->conninfo = admin;
+      held->owner = ::getpid();
+    }
+    engine::pg::PgResult r = held->connection->Exec(sql);
+    if (r.Ok()) return QString();
+    error = QStringLiteral("%1: %2 (%3)").arg(sql, r.Message(), r.SqlState());
+    if (held->connection->Alive()) break;
+  }
+  return error;
 }
 
 }  // namespace

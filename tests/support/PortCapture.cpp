@@ -112,7 +112,20 @@ QList<QByteArray> PortCapture::Lines() const {
 }
 
 bool PortCapture::WaitForLines(int count, int timeoutMs) const {
-  return WaitWhileProcessing([&] { return Lines().size() >= count; }, timeoutMs);
+  // Only whole lines count: a CR LF has come after them, or their writer has
+  // closed. A long label arrives in pieces, and its first piece is no line yet.
+  return WaitWhileProcessing(
+      [&] {
+        std::lock_guard lock(state_->mutex);
+        QByteArray all;
+        for (const QByteArray& l : state_->labels) all += l;
+        const bool open = !state_->current.isEmpty();
+        all += state_->current;
+        qsizetype lines = all.count("\r\n");
+        if (!open && !all.isEmpty() && !all.endsWith("\r\n")) ++lines;
+        return lines >= count;
+      },
+      timeoutMs);
 }
 
 bool PortCapture::WaitForLabels(int count, int timeoutMs) const {

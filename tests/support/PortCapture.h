@@ -34,7 +34,8 @@ class PortCapture {
   // however close together they came.
   QList<QByteArray> Lines() const;
   // Wait (Qt events and the main thread's synchronised calls running) for at
-  // least `count` labels, or lines.
+  // least `count` labels, or whole lines (ended by CR LF, or by their
+  // writer's close; a label still arriving is not a line yet).
   bool WaitForLabels(int count, int timeoutMs = 10000) const;
   bool WaitForLines(int count, int timeoutMs = 10000) const;
   // Wait for at least `size` bytes in all (for writers that may come as one).
