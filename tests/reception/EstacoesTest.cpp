@@ -164,6 +164,8 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     Toca(pasta + QStringLiteral("/feito.") + rodada + u'.' + nome);
   }
   if (lpt) {
+    // The label jobs are done; what they wrote may still be on its way to the capture.
+    ASSERT_TRUE(lpt->WaitUntilRead());
     QFile etiquetas(pasta + u'/' + nome + QStringLiteral(".etq"));
     ASSERT_TRUE(etiquetas.open(QIODevice::WriteOnly));
     etiquetas.write(lpt->All());

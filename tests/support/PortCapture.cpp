@@ -22,6 +22,9 @@ struct PortCapture::State {
   QList<QByteArray> labels;
   QByteArray current;
   std::atomic<bool> stop{false};
+  // Polls that found nothing to read: one that ends after a moment means that
+  // everything written before that moment has been read.
+  std::atomic<unsigned> quietPolls{0};
   std::thread reader;
 
   void finishLabel() {
@@ -40,7 +43,9 @@ struct PortCapture::State {
     char buffer[65536];
     while (!stop.load() && fd >= 0) {
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
+      const int ready = ::poll(&p, 1, 20);
+      if (ready == 0) ++quietPolls;
+      if (ready <= 0) continue;
       if (p.revents & POLLIN) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
@@ -130,6 +135,11 @@ bool PortCapture::WaitForLines(int count, int timeoutMs) const {
 
 bool PortCapture::WaitForLabels(int count, int timeoutMs) const {
   return WaitWhileProcessing([&] { return Labels().size() >= count; }, timeoutMs);
+}
+
+bool PortCapture::WaitUntilRead(int timeoutMs) const {
+  const unsigned before = state_->quietPolls.load();
+  return WaitWhileProcessing([&] { return state_->quietPolls.load() != before; }, timeoutMs);
 }
 
 bool PortCapture::WaitForBytes(qsizetype size, int timeoutMs) const {

@@ -40,6 +40,9 @@ class PortCapture {
   bool WaitForLines(int count, int timeoutMs = 10000) const;
   // Wait for at least `size` bytes in all (for writers that may come as one).
   bool WaitForBytes(qsizetype size, int timeoutMs = 10000) const;
+  // Wait until what its writers have written so far has been read (for a
+  // caller who knows its writers are done but not how much they wrote).
+  bool WaitUntilRead(int timeoutMs = 10000) const;
   void Clear();
 
  private:
