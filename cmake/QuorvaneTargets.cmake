@@ -52,14 +52,16 @@ function(qv_test)
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
   # The test programs of one folder share one precompiled header (GoogleTest,
-  # Qt and the standard headers): they are compiled with the same definitions,
-  # which a precompiled header must match. The folder's first program builds it.
+  # Qt and the standard headers, and the folder's QV_TEST_PCH_HEADERS: the
+  # fixture most of its programs include): they are compiled with the same
+  # definitions, which a precompiled header must match. The folder's first
+  # program builds it.
   if(QV_PCH)
     get_directory_property(pch QV_TEST_PCH)
     if(pch)
       target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
     else()
-      target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> ${QV_PCH_HEADERS})
+      target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> ${QV_PCH_HEADERS} ${QV_TEST_PCH_HEADERS})
       set_directory_properties(PROPERTIES QV_TEST_PCH ${T_NAME})
     endif()
   endif()
@@ -130,6 +132,29 @@ function(qv_bench)
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark quorvane_platform ${B_LIBS})
   if(B_PLUGIN)
     target_link_libraries(${B_NAME} PRIVATE quorvane_plugin_core)
+  endif()
+  # Benchmark programs built with the same definitions share one precompiled
+  # header (Google Benchmark, Qt and the standard headers), which must match
+  # them: the plug-in core brings definitions of its own, and the test
+  # support Qt's test library's, which name the program's folder. The first
+  # program of each kind (of a folder, with the test support) builds it.
+  if(QV_PCH)
+    set(kind QV_PCH_BENCH)
+    set(scope GLOBAL)
+    if(B_PLUGIN)
+      string(APPEND kind _PLUGIN)
+    endif()
+    if(qv_test_support IN_LIST B_LIBS OR qv_certificate_form IN_LIST B_LIBS)
+      string(APPEND kind _SUPPORT)
+      set(scope DIRECTORY)
+    endif()
+    get_property(pch ${scope} PROPERTY ${kind})
+    if(pch)
+      target_precompile_headers(${B_NAME} REUSE_FROM ${pch})
+    else()
+      target_precompile_headers(${B_NAME} PRIVATE <benchmark/benchmark.h> ${QV_PCH_HEADERS})
+      set_property(${scope} PROPERTY ${kind} ${B_NAME})
+    endif()
   endif()
 endfunction()
 
