@@ -42,6 +42,22 @@ function(qv_moc_if_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC ${needed})
 endfunction()
 
+# qv_shared_pch(target scope key headers...): with QV_PCH, the first target
+# of `key` (a property of the scope, GLOBAL or DIRECTORY) precompiles the
+# headers, and every later one reuses its precompiled header.
+function(qv_shared_pch target scope key)
+  if(NOT QV_PCH)
+    return()
+  endif()
+  get_property(holder ${scope} PROPERTY ${key})
+  if(holder)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(${scope} PROPERTY ${key} ${target})
+  endif()
+endfunction()
+
 # qv_test(NAME name SOURCES files... [LIBS libs...] [PLUGIN] [LABELS labels...])
 # One GoogleTest program, run by CTest with Qt offscreen. PLUGIN links the
 # plug-in core as well as the platform.
@@ -56,15 +72,7 @@ function(qv_test)
   # fixture most of its programs include): they are compiled with the same
   # definitions, which a precompiled header must match. The folder's first
   # program builds it.
-  if(QV_PCH)
-    get_directory_property(pch QV_TEST_PCH)
-    if(pch)
-      target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
-    else()
-      target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> ${QV_PCH_HEADERS} ${QV_TEST_PCH_HEADERS})
-      set_directory_properties(PROPERTIES QV_TEST_PCH ${T_NAME})
-    endif()
-  endif()
+  qv_shared_pch(${T_NAME} DIRECTORY QV_TEST_PCH <gtest/gtest.h> ${QV_PCH_HEADERS} ${QV_TEST_PCH_HEADERS})
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
@@ -138,24 +146,16 @@ function(qv_bench)
   # them: the plug-in core brings definitions of its own, and the test
   # support Qt's test library's, which name the program's folder. The first
   # program of each kind (of a folder, with the test support) builds it.
-  if(QV_PCH)
-    set(kind QV_PCH_BENCH)
-    set(scope GLOBAL)
-    if(B_PLUGIN)
-      string(APPEND kind _PLUGIN)
-    endif()
-    if(qv_test_support IN_LIST B_LIBS OR qv_certificate_form IN_LIST B_LIBS)
-      string(APPEND kind _SUPPORT)
-      set(scope DIRECTORY)
-    endif()
-    get_property(pch ${scope} PROPERTY ${kind})
-    if(pch)
-      target_precompile_headers(${B_NAME} REUSE_FROM ${pch})
-    else()
-      target_precompile_headers(${B_NAME} PRIVATE <benchmark/benchmark.h> ${QV_PCH_HEADERS})
-      set_property(${scope} PROPERTY ${kind} ${B_NAME})
-    endif()
+  set(kind QV_PCH_BENCH)
+  set(scope GLOBAL)
+  if(B_PLUGIN)
+    string(APPEND kind _PLUGIN)
   endif()
+  if(qv_test_support IN_LIST B_LIBS OR qv_certificate_form IN_LIST B_LIBS)
+    string(APPEND kind _SUPPORT)
+    set(scope DIRECTORY)
+  endif()
+  qv_shared_pch(${B_NAME} ${scope} ${kind} <benchmark/benchmark.h> ${QV_PCH_HEADERS})
 endfunction()
 
 # qv_fuzz(NAME name SOURCES files... [LIBS libs...] [PLUGIN])

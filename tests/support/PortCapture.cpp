@@ -27,6 +27,15 @@ struct PortCapture::State {
   std::atomic<unsigned> quietPolls{0};
   std::thread reader;
 
+  // Everything received, in order, and whether a writer is still sending.
+  QByteArray received(bool* open = nullptr) const {
+    std::lock_guard lock(mutex);
+    QByteArray all;
+    for (const QByteArray& l : labels) all += l;
+    if (open) *open = !current.isEmpty();
+    return all + current;
+  }
+
   void finishLabel() {
     std::lock_guard lock(mutex);
     if (!current.isEmpty()) labels << current;
@@ -97,12 +106,7 @@ QList<QByteArray> PortCapture::Labels() const {
   return state_->labels;
 }
 
-QByteArray PortCapture::All() const {
-  std::lock_guard lock(state_->mutex);
-  QByteArray all;
-  for (const QByteArray& l : state_->labels) all += l;
-  return all + state_->current;
-}
+QByteArray PortCapture::All() const { return state_->received(); }
 
 QList<QByteArray> PortCapture::Lines() const {
   const QByteArray all = All();
@@ -121,11 +125,8 @@ bool PortCapture::WaitForLines(int count, int timeoutMs) const {
   // closed. A long label arrives in pieces, and its first piece is no line yet.
   return WaitWhileProcessing(
       [&] {
-        std::lock_guard lock(state_->mutex);
-        QByteArray all;
-        for (const QByteArray& l : state_->labels) all += l;
-        const bool open = !state_->current.isEmpty();
-        all += state_->current;
+        bool open = false;
+        const QByteArray all = state_->received(&open);
         qsizetype lines = all.count("\r\n");
         if (!open && !all.isEmpty() && !all.endsWith("\r\n")) ++lines;
         return lines >= count;
