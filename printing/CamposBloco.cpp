@@ -179,11 +179,15 @@ QString TextoCampo(const Execucao& x, const LinhaBloco& l) {
       if (!doFormulario) return Quantidade(x.totalQuantidade, l.largura, l.formato);
       break;
     case Campo::Dia:
-      return FormatDateTime(QStringLiteral("dd"), DataDoBloco(x));
     case Campo::Mes:
-      return MesExtenso(DecodificarDataHora(DataDoBloco(x)).Mes);
-    case Campo::Ano:
-      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), DataDoBloco(x));
+    case Campo::Ano: {
+      // A document without its date prints the date's fields empty.
+      const TDateTime data = DataDoBloco(x);
+      if (data <= 0) return {};
+      if (l.campo == Campo::Dia) return FormatDateTime(QStringLiteral("dd"), data);
+      if (l.campo == Campo::Mes) return MesExtenso(DecodificarDataHora(data).Mes);
+      return FormatDateTime(Formato(l.formato, QStringLiteral("yyyy")), data);
+    }
     case Campo::Gancho:
       return l.gancho(x);
     default:
@@ -297,7 +301,7 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
       if (l.condicao & kSeTexto && Trim(texto).isEmpty()) continue;
       x.Imprime(base + p.linha, ColunaDaLinha(x, l, p), l.fonte,
                 l.variacao & kCortaNaLargura ? texto.left(l.largura) : texto,
-                Transporte(l) ? Execucao::Corte::Veiculo : Execucao::Corte::Texto);
+                Transporte(l) ? Execucao::Corte::Veiculo : Execucao::Corte::Texto, 0, &l);
     }
   if (bloco.relativo) x.L += x.V().avancoAposBloco;
 }

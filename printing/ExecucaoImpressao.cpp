@@ -57,9 +57,10 @@ Execucao::~Execucao() {
   }
 }
 
-void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte, int grupo) const {
+void Execucao::Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte, int grupo,
+                       const void* origem) const {
   const int deslocamento = layout.deslocamentoDoFormulario ? f().DeslocamentoColuna : C;
-  DonaDaPagina().pagina.push_back({linha, coluna + deslocamento, fonte, texto, corte, grupo});
+  DonaDaPagina().pagina.push_back({linha, coluna + deslocamento, fonte, texto, corte, grupo, origem});
 }
 
 namespace {
@@ -78,6 +79,20 @@ QString Cortado(const QString& texto, int espaco, Execucao::Corte corte) {
 
 }  // namespace
 
+// A page-block row's value as it reads on this page: cut as an earlier page
+// cut the same value, when that was shorter; a value cut here is kept for
+// the pages after.
+QString Execucao::ComoNasOutrasPaginas(const Colocacao& p, const QString& texto) const {
+  for (auto& [origem, valor, lido] : cortados) {
+    if (origem != p.origem || valor != p.texto) continue;
+    if (lido.size() < texto.size()) return lido;
+    lido = texto;
+    return texto;
+  }
+  if (texto.size() < p.texto.size()) cortados.emplace_back(p.origem, p.texto, texto);
+  return texto;
+}
+
 // A page holds some dozens of prints, a line a few: the prints of a line are
 // found by one sort of the page.
 void Execucao::Descarrega() const {
@@ -94,10 +109,13 @@ void Execucao::Descarrega() const {
         inicio[i] = pagina[i].coluna + int(k);
         break;
       }
-  // Each print's room: up to the next print's first character on its line. A
-  // text that reaches past it is cut one column short of that character, so
-  // that the two read apart; one that ends before it (its closing blanks print
-  // nothing) stays as it is.
+  // Each print's room: up to the next print's first character on its line,
+  // and never past the page's last column (a dot-matrix printer would wrap
+  // the rest onto the next line and push the page down the form). A text
+  // that reaches past its neighbour is cut one column short of that
+  // character, so that the two read apart; one that ends before it (its
+  // closing blanks print nothing) stays as it is.
+  const int borda = rd.TamanhoQteColunas + 1;  // the first column past the paper
   for (std::size_t primeira = 0, fim = 0; primeira < ordem.size(); primeira = fim) {
     fim = primeira;
     while (fim < ordem.size() && pagina[ordem[fim]].linha == pagina[ordem[primeira]].linha) ++fim;
@@ -118,9 +136,12 @@ void Execucao::Descarrega() const {
             corte = inicio[d] == inicio[c] ? p.coluna : inicio[d] - 1;
           }
         }
+        // (One that starts past the page is the component's to refuse, as it stands.)
+        if (p.coluna < borda && (alcance == 0 || borda < alcance)) alcance = corte = borda;
         qsizetype visivel = texto.size();
         while (visivel > 0 && texto[visivel - 1].isSpace()) --visivel;
         if (alcance > 0 && p.coluna + visivel > alcance) texto = Cortado(texto, std::max(0, corte - p.coluna), p.corte);
+        if (p.origem) texto = ComoNasOutrasPaginas(p, texto);
       }
       pagina[c].texto = texto;
     }
@@ -155,10 +176,11 @@ TDateTime DataDocumento(const Execucao& x) {
   if (fonte != FonteData::Faturamento && emissao > 0) return emissao;
   switch (fonte) {
     case FonteData::EmissaoOuLinha: {
-      // A report without rows (or a row without its date) dates the document
-      // today rather than at the calendar's epoch.
+      // A report without rows (or a row without its date) gives no date: the
+      // form's date field stays empty, for a plausible date on an official
+      // document would hide the missing one (never today, never the epoch).
       TField* linha = x.Coluna("DATA_EMISSAO");
-      return linha->IsNull() ? Date() : linha->AsDateTime();
+      return linha->IsNull() ? TDateTime(0) : linha->AsDateTime();
     }
     case FonteData::EmissaoOuFaturamento:
     case FonteData::Faturamento:

@@ -9,6 +9,8 @@
 // Hooks (LayoutImpressao.h) get the run and may use everything declared here.
 
 #include <QString>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,8 @@ struct Execucao {
   int reservadas = 0, ultimaRiscada = 0;
   int tamanhoObservacao = 0;  // the fixed-chunk style's count
   ContextoBloco contexto = ContextoBloco::DuranteItens;
+  // The (order, product, kind) whose lots this document has marked.
+  std::set<std::tuple<qint64, qint64, QString>> marcados;
   int linhaObservacao = 0;  // 1-based, while AntesObservacao
 
   Execucao(const Execucao&) = delete;
@@ -82,10 +86,14 @@ struct Execucao {
   // ImpF at the line and column + C (font set and text as given), once the
   // page is complete (Descarrega): each print has its room, up to one column
   // before the next print on its line (prints of one `grupo` do not bound
-  // each other) or the paper's width, and a longer text is cut to it. The
-  // component's refusals are not the routine's concern.
+  // each other) and at most to the page's last column (the component's
+  // TamanhoQteColunas), and a longer text is cut to it. The component's
+  // refusals are not the routine's concern.
+  // A page-block row gives itself as `origem`: a value it prints cut on one
+  // page is cut the same way on the document's later pages, so that it reads
+  // alike on all of them (a break's "CONTINUA..." shortens the value beside it).
   void Imprime(int linha, int coluna, int fonte, const QString& texto, Corte corte = Corte::Texto,
-               int grupo = 0) const;
+               int grupo = 0, const void* origem = nullptr) const;
   // The page's prints placed, in the order they were made; before NovaPagina,
   // before a block of the form's own prints on the component, and at the end.
   void Descarrega() const;
@@ -94,8 +102,12 @@ struct Execucao {
     QString texto;
     Corte corte;
     int grupo;
+    const void* origem;
   };
   mutable std::vector<Colocacao> pagina;
+  // Per page-block row, the value it printed cut and how it read.
+  mutable std::vector<std::tuple<const void*, QString, QString>> cortados;
+  QString ComoNasOutrasPaginas(const Colocacao& p, const QString& texto) const;
   mutable int grupos = 0;  // the last group given out
   // A form's block called by a run prints on that run's page, so that the
   // rooms see its prints and the run's alike (null: its own).

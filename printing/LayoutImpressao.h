@@ -64,12 +64,14 @@ enum class Verificacao : std::uint8_t {
   PorListaChaves,  // the orders of key list 0; 1 chooses variant 0
 };
 
-// When the inbound lots of the printed orders get the document's mark.
+// When the inbound lots of the printed orders get the document's mark. By
+// order and product, each pair is marked once for the document, at its first
+// row (later rows of the pair would write the same values again).
 enum class Marcacao : std::uint8_t {
   Nenhuma,
-  PorItem,       // each item row, by its order and product, before its window test
+  PorItem,       // by each item row's order and product, before its window test
   PorDocumento,  // once, over key list 0, before the items, when the report has rows
-  // Every row by its order and product, all before the first item (the kind
+  // By every row's order and product, all before the first item (the kind
   // read once); the report query back on its first row. A failing mark ends
   // the run before anything is printed.
   PorLinhaAntesDosItens,
@@ -423,7 +425,9 @@ enum class Substituto : std::uint8_t {
 };
 enum class FonteData : std::uint8_t {
   Hoje,
-  EmissaoOuLinha,        // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO
+  // edit_data_emissao when greater than zero, else the first row's DATA_EMISSAO;
+  // neither: no date (the date fields print empty)
+  EmissaoOuLinha,
   EmissaoOuHoje,         // edit_data_emissao when greater than zero, else today
   EmissaoOuFaturamento,  // edit_data_emissao when greater than zero, else the billing date
   Faturamento,           // the billing date of the first row's CODIGO_EMPRESA

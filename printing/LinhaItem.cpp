@@ -35,9 +35,14 @@ void ImprimeSegundaLinha(Execucao& x) {
   x.ultimaLinhaItem = x.L;
 }
 
-void MarcaLinha(const Execucao& x, const QString& tipo) {
-  MarcaLotesPorLinha(*x.layout.marcacao.sql, x.Coluna("SEQUENCIAL_PEDIDO")->Value(),
-                     x.Coluna("SEQUENCIAL_PRODUTO")->Value(), tipo, x.f().NumeroDocumento);
+// A report holds a row per product line, so one order item can come back
+// in many rows: its lots are marked once for the document, with the same
+// statement and binds, which leaves them as marking every row would.
+void MarcaLinha(Execucao& x, const QString& tipo) {
+  const Variant pedido = x.Coluna("SEQUENCIAL_PEDIDO")->Value(), produto = x.Coluna("SEQUENCIAL_PRODUTO")->Value();
+  const auto inteiro = [](const Variant& v) { return v.IsNull() ? qint64(0) : qint64(v.AsInteger()); };
+  if (!x.marcados.insert({inteiro(pedido), inteiro(produto), tipo}).second) return;
+  MarcaLotesPorLinha(*x.layout.marcacao.sql, pedido, produto, tipo, x.f().NumeroDocumento);
 }
 
 }  // namespace
@@ -57,6 +62,7 @@ void TestaNota(Execucao& x) {
   x.rd.NovaPagina();
   x.totalQuantidade = x.totalPeso = 0;
   x.itensNota = 0;
+  x.cortados.clear();  // the next invoice is a document of its own
   x.notaAtual = nota;
   CapturaNota(x);
 }

@@ -52,17 +52,28 @@ struct TRDprint::Grid {
   std::vector<std::vector<Cell>> rows;
   int width = 0;   // widest row in cells
   std::vector<bool> overlaps;  // per entry: a character landed on one placed before
+  std::vector<bool> cuts;      // per entry: characters past the page's last column were dropped
 };
 
 TRDprint::Grid TRDprint::Resolve(const Page& page) {
   Grid grid;
   grid.overlaps.assign(page.entries.size(), false);
+  grid.cuts.assign(page.entries.size(), false);
   for (size_t e = 0; e < page.entries.size(); ++e) {
     const Entry& entry = page.entries[e];
     if (!entry.placed) continue;
     const QString& text = entry.text;
     qsizetype last = text.size() - 1;  // blanks at the end change nothing
     while (last >= 0 && isBlank(text[last].unicode())) --last;
+    // The paper ends at the page's last column: on a dot-matrix printer a
+    // longer line would wrap onto the next one and push the rest of the page
+    // down the form. What lies past it is dropped, and the log says so.
+    const qsizetype room = qsizetype(entry.columns) - entry.column + 1;
+    if (last >= room) {
+      grid.cuts[e] = true;
+      last = room - 1;
+      while (last >= 0 && isBlank(text[last].unicode())) --last;
+    }
     if (last < 0) continue;
     const size_t row = size_t(entry.line - 1);
     if (grid.rows.size() <= row) grid.rows.resize(row + 1);
@@ -157,7 +168,7 @@ bool TRDprint::ImpF(int Linha, int Coluna, TColor Cor, int Fonte, const QString&
   if (!(fontSet & rdTamanhos)) fontSet |= rdTamanho05cpp << clampSize(FonteTamanhoPadrao);
   const bool placed = Linha >= 1 && Linha <= kMaxPosition && Coluna >= 1 && Coluna <= kMaxPosition &&
                       Coluna <= TamanhoQteColunas;
-  pages_.back().entries.push_back({Linha, Coluna, Cor, fontSet, placed, Texto});
+  pages_.back().entries.push_back({Linha, Coluna, Cor, fontSet, placed, TamanhoQteColunas, Texto});
   if (!placed)
     ReportError(QStringLiteral("Erro #09 - (POSIÇÃO INVÁLIDA) Linha %1, Coluna %2").arg(Linha).arg(Coluna), false);
   return placed;
@@ -253,6 +264,7 @@ QString TRDprint::PlacementLog() const {
       const Entry& entry = page.entries[e];
       QString line = QStringLiteral("p%1 l%2 c%3 f%4 ").arg(p + 1).arg(entry.line).arg(entry.column).arg(entry.fontSet);
       line += !entry.placed ? QStringLiteral("rej#09") : grid.overlaps[e] ? QStringLiteral("ok overlap") : QStringLiteral("ok");
+      if (grid.cuts[e]) line += QStringLiteral(" cut");
       if (entry.colour != clNone)
         line += QStringLiteral(" cor=$%1").arg(QString::number(std::uint32_t(entry.colour), 16).toUpper(), 6, u'0');
       line += QStringLiteral(" \"%1\"").arg(withoutControls(entry.text));

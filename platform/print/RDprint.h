@@ -124,8 +124,9 @@ class TRDprint : public QObject {
   // Places the text with its first character at the line and column of the
   // current page; false (and nothing placed) when the report is not open or
   // the position is invalid (line or column outside 1..999, or a column
-  // beyond TamanhoQteColunas). Line breaks, tabs and other control
-  // characters print as blanks.
+  // beyond TamanhoQteColunas). What would run past the page's last column
+  // (TamanhoQteColunas at the call) is not printed, on any output. Line
+  // breaks, tabs and other control characters print as blanks.
   bool ImpF(int Linha, int Coluna, TColor Cor, int Fonte, const QString& Texto);
   // ImpF with the default font set and colour.
   bool Imp(int Linha, int Coluna, const QString& Texto);
@@ -145,7 +146,8 @@ class TRDprint : public QObject {
   // Per page "geom lines=.. cols=.. spacing=.. size=..", then one line per
   // call in order, refused ones included ('p1 l17 c8 f64 ok "TEXT"',
   // 'p1 l49 c150 f64 rej#09 "2026"', "ok overlap" when a character lands on
-  // one placed before), and "newpage n" where page n starts.
+  // one placed before, " cut" after it when the text ran past the page's
+  // last column), and "newpage n" where page n starts.
   QString PlacementLog() const;
   // The page (1-based) as lines of text: at least the page's lines by its
   // columns, grown to hold whatever was placed. Later texts overwrite cells,
@@ -171,6 +173,7 @@ class TRDprint : public QObject {
     TColor colour;
     int fontSet;  // effective: the default size added
     bool placed;
+    int columns;   // TamanhoQteColunas at the call: where the text is cut
     QString text;  // as given; control characters are blanked on output
   };
   struct Page {

@@ -255,22 +255,54 @@ TEST_F(RDprintTest, LaterTextsOverprintButBlanksNeverErase) {
   rd.Imp(10, 5, "      primeira linha da observação");  // the memo lines' six blanks
   rd.Imp(11, 5, "ABCDE");
   rd.Imp(11, 7, "xy");                                     // overlaps C and D
-  rd.Imp(12, 130, "0123456789");                           // runs past column 136
   rd.Imp(50, 1, "ALÉM DA ÚLTIMA LINHA");                   // past line 44
   const QStringList grid = rd.PageGrid(1);
   ASSERT_EQ(grid.size(), 50);
-  for (const QString& line : grid) EXPECT_EQ(line.size(), 139);
+  for (const QString& line : grid) EXPECT_EQ(line.size(), 136);
   EXPECT_EQ(grid[9].trimmed(), "OBS : primeira linha da observação");
   EXPECT_EQ(grid[10].trimmed(), "ABxyE");
-  EXPECT_EQ(grid[11].mid(129), "0123456789");
   EXPECT_EQ(grid[49].trimmed(), "ALÉM DA ÚLTIMA LINHA");
   const QStringList log = logLines();
   EXPECT_EQ(log[2], "p1 l10 c5 f128 ok \"      primeira linha da observação\"");
   EXPECT_EQ(log[4], "p1 l11 c7 f128 ok overlap \"xy\"");
-  // The page grows to hold them.
+  // The page grows down to hold them.
   const TReportDocument doc = rd.ToReportDocument();
-  EXPECT_DOUBLE_EQ(doc.Pages[0].size.width(), 139 * 25.4 / 17);
+  EXPECT_DOUBLE_EQ(doc.Pages[0].size.width(), 136 * 25.4 / 17);
   EXPECT_DOUBLE_EQ(doc.Pages[0].size.height(), 50 * 25.4 / 6);
+}
+
+// A dot-matrix printer wraps a line longer than its paper onto the next one
+// and pushes the rest of the form down: what would run past the page's last
+// column is dropped from the grid, the preview and the raw job, and the log
+// says so; a text that ends on the last column is whole.
+TEST_F(RDprintTest, TextsPastThePagesLastColumnAreCutThereOnEveryOutput) {
+  rd.Imp(12, 130, "0123456789");                         // runs past column 136
+  rd.Imp(13, 131, "ABCDEF");                             // ends on column 136
+  rd.Imp(14, 134, QStringLiteral("XY   ") + "Z");        // only blanks reach the edge before Z
+  const QStringList grid = rd.PageGrid(1);
+  for (const QString& line : grid) EXPECT_EQ(line.size(), 136);
+  EXPECT_EQ(grid[11].mid(129), "0123456");
+  EXPECT_EQ(grid[12].mid(130), "ABCDEF");
+  EXPECT_EQ(grid[13].mid(133), "XY ");
+  const QStringList log = logLines();
+  EXPECT_EQ(log[1], "p1 l12 c130 f128 ok cut \"0123456789\"");
+  EXPECT_EQ(log[2], "p1 l13 c131 f128 ok \"ABCDEF\"");
+  EXPECT_EQ(log[3], "p1 l14 c134 f128 ok cut \"XY   Z\"");
+  const TReportDocument doc = rd.ToReportDocument();
+  EXPECT_DOUBLE_EQ(doc.Pages[0].size.width(), 136 * 25.4 / 17);
+  QStringList texts;
+  for (const auto& it : doc.Pages[0].items) texts << it.text.trimmed();
+  EXPECT_EQ(texts, QStringList({"0123456", "ABCDEF", "XY"}));
+  // Every line of the raw job holds at most the page's columns.
+  ASSERT_TRUE(rd.Fechar());
+  const QByteArray job = rd.ToEscP();
+  const QList<QByteArray> lines = job.mid(job.indexOf("\x1bW") + 3).split('\n');
+  ASSERT_GT(lines.size(), 14);
+  for (QByteArray line : lines) {
+    line.replace("\x1b" "E", "").replace("\x1b" "F", "").replace("\r", "").replace("\f", "");
+    EXPECT_LE(line.size(), 136) << line.toStdString();
+  }
+  EXPECT_EQ(lines[11].trimmed(), "0123456");
 }
 
 TEST_F(RDprintTest, LineBreaksTabsAndControlsPrintAsBlanks) {

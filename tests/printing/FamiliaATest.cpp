@@ -502,7 +502,7 @@ TEST_F(FamiliaATest, TheBillingDateOfTheFirstRowsCompanyDatesTheDocument) {
 // ---------------------------------------------------------------- page and bad input
 
 // At RDprint2's design width of 92 columns the far fields are refused with
-// #09 and everything else prints.
+// #09 and everything else prints, up to the 92nd column.
 TEST_F(FamiliaATest, AtTheDesignsNinetyTwoColumnsOnlyTheFarFieldsAreRefused) {
   const auto estreito = [](void* formVariable) {
     dynamic_cast<TF_CertificadoInspecao&>(**static_cast<TForm**>(formVariable)).RDprint2->TamanhoQteColunas = 92;
@@ -518,7 +518,7 @@ TEST_F(FamiliaATest, AtTheDesignsNinetyTwoColumnsOnlyTheFarFieldsAreRefused) {
   }
   EXPECT_GT(recusados, 0);
   EXPECT_EQ(At(log, 1, 35, 132), QStringLiteral("24"));  // refused, still logged
-  EXPECT_EQ(At(log, 1, 28, 90), QStringLiteral("CLIENTE A"));
+  EXPECT_EQ(At(log, 1, 28, 90), QStringLiteral("CLI"));  // starts inside, cut at the 92nd column
 }
 
 // No report row: zero totals, the Ortemiran memo from line 19 with no star
@@ -540,7 +540,7 @@ TEST_F(FamiliaATest, AnEmptyReportPrintsTheObservationFromTheFirstLineAndZeroTot
   EXPECT_EQ(continua[0].line, 0);
   EXPECT_EQ(continua[0].status, QStringLiteral("rej#09"));
   EXPECT_EQ(At(dunvik, 2, 25, 68), QStringLiteral("          0,000"));
-  EXPECT_EQ(At(dunvik, 2, 35, 92), QStringLiteral("15"));  // no row, no emission date: today
+  EXPECT_EQ(At(dunvik, 2, 35, 92), QString());  // no row, no emission date: the date's fields empty
 }
 
 // On the demo plant as the host prepares it: company 1's transfer, dated with

@@ -7,6 +7,8 @@
 
 #include "platform/data/DBTables.h"
 #include "printing/FamiliaBSupport.h"
+#include "printing/PassosBanco.h"
+#include "printing/TextosSql.h"
 #include "ui/UiTestSupport.h"
 
 namespace familiabsqltest {
@@ -72,16 +74,17 @@ TEST_F(FamiliaBTest, EachRoutineSendsItsOwnEdibleCheckAndMarkingTexts) {
   }
 }
 
-// Every row marks its own lots, a row repeating an order and product too. A
-// certificate marks each row before its window test, so the row that opens
-// page 2 is marked before page 1's block prints; a guide marks every row
-// before its first print, and the last rows' lots are marked as well.
-TEST_F(FamiliaBTest, CertificatesMarkEachRowBeforeItsLineAndGuidesEveryRowBeforeTheFirstPrint) {
+// Each order and product marks its lots once, at its first row: rows that
+// repeat the pair send nothing more. A certificate marks each pair before its
+// row's window test, so the row that opens page 2 with a new pair is marked
+// before page 1's block prints; a guide marks every pair before its first
+// print, and the last rows' lots are marked as well.
+TEST_F(FamiliaBTest, CertificatesMarkEachPairBeforeItsLineAndGuidesEveryPairBeforeTheFirstPrint) {
   for (const Rotina* r : kTodas) {
     SCOPED_TRACE(r->exportName);
     StatementLog sent(*erp.session);
     const auto run = Run(*r, TresLinhas());
-    EXPECT_EQ(sent.Containing(QStringLiteral("FOR REG IN")).size(), 3u);
+    EXPECT_EQ(sent.Containing(QStringLiteral("FOR REG IN")).size(), 1u);
     EXPECT_EQ(run.marks.size(), 1u);
   }
   for (const Rotina* r : {&kArvik, &kVelmorad}) {
@@ -96,16 +99,79 @@ TEST_F(FamiliaBTest, CertificatesMarkEachRowBeforeItsLineAndGuidesEveryRowBefore
     const auto run = Run(*r, printtest::ReportRows().Items(18, 7005).Items(1, 7005, {}, 102),
                          [&report](TF_CertificadoInspecao& f) { report = f.RDprint1; });
     erp.session->OnStatement = nullptr;
-    ASSERT_EQ(logAtMark.size(), 19u);
+    ASSERT_EQ(logAtMark.size(), 2u);
     EXPECT_EQ(run.marks.size(), 2u);  // products 101 and 102 of order 7005
     if (r == &kArvik) {
       // A page is placed once it is complete (each print cut to its room):
-      // at the 19th mark page 1 is not yet, and its block has not printed.
-      EXPECT_FALSE(logAtMark[18].contains(QStringLiteral("newpage")));
-      EXPECT_EQ(printtest::At(Placements(logAtMark[18]), 1, 35, 30), QStringLiteral("<none>"));
+      // at the 19th row's mark page 1 is not yet, and its block has not printed.
+      EXPECT_FALSE(logAtMark[1].contains(QStringLiteral("newpage")));
+      EXPECT_EQ(printtest::At(Placements(logAtMark[1]), 1, 35, 30), QStringLiteral("<none>"));
       EXPECT_EQ(LinesOf(Placements(run.log), 1, QStringLiteral("ITEM ")).size(), 18u);
     } else {
       for (const QString& log : logAtMark) EXPECT_TRUE(Placements(log).empty());
+    }
+  }
+}
+
+// 1,000 rows over three orders of two products each (one order holds no lot
+// of its second product): one marking block per pair, six in all, with the
+// pair, kind and number bound, and the lots as marking every row with the
+// same block leaves them. The rows come from a table, as the host's query
+// gives them.
+TEST_F(FamiliaBTest, AThousandRowsOverThreeOrdersMarkEachPairOnceAndLeaveTheLotsAsPerRowMarking) {
+  printtest::MakeOrder(*erp.session, 9301, {101, 102});
+  printtest::MakeOrder(*erp.session, 9302, {101, 102});
+  printtest::MakeOrder(*erp.session, 9303, {101});
+  erp.session->Execute(QStringLiteral(
+      "BEGIN FOR I IN 1 .. 1000 LOOP INSERT INTO KESTO_VEN.TEMP_CERTIFICADO_AVULSA (SEQUENCIA, DESCRICAO, PESO, VOLUME, "
+      "NATUREZA) VALUES (I, 'ITEM ' || I, I, 1, 'CAIXA'); END LOOP; END;"));
+  // Row i: order 9301, 9302, 9303 in turn, product 101 for three rows, then 102.
+  const auto pedido = [](int i) { return 9301 + i % 3; };
+  const auto produto = [](int i) { return 101 + (i / 3) % 2; };
+  const QString linhas = QStringLiteral(
+      "SELECT DESCRICAO, PESO, VOLUME QUANTIDADE, NATUREZA NATUREZA_VOLUME, '13002' NOTAS, 'CLIENTE A' CONSIGNATARIO, "
+      "'CIDADE A - GO' DESTINO, 'REMETENTE R' REMETENTE, 'EMBARCADOR E' EMBARCADOR, 'PONTO P' PONTO_EMBARQUE, "
+      "'MARCA M' MARCA, ' ' ESTABELECIMENTO_ORIGEM, 2207 SIF, 'PLC1234' PLACAS, 'VEI5678' PLACA_VEICULO, "
+      "'CAMINHAO' MEIO_TRANSPORTE, 'L-77' NUMERO_LACRE, 'CIDADE - MT' CIDADE, SYSDATE DATA_EMISSAO, "
+      "NULL OBSERVACAO_CERTIFICADO, 9301 + MOD(SEQUENCIA - 1, 3) SEQUENCIAL_PEDIDO, "
+      "101 + MOD(TRUNC((SEQUENCIA - 1) / 3), 2) SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA "
+      "FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA");
+  const auto semMarcas = [&] {
+    erp.session->Execute(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = NULL, NUMERO_DOCUMENTO = NULL"));
+  };
+  // Every row marked with the guide's block, one after the other.
+  semMarcas();
+  for (int i = 0; i < 1000; ++i) impressao::MarcaLotesPorLinha(impressao::kMarcacaoPorLinha, pedido(i), produto(i), QStringLiteral("G"), 4401);
+  const auto porLinha = erp.session->Execute(QStringLiteral(
+      "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA "
+      "WHERE TIPO_DOCUMENTO IS NOT NULL OR NUMERO_DOCUMENTO IS NOT NULL ORDER BY ID_LOTE_ENTRADA"));
+  ASSERT_EQ(porLinha.rows.size(), 5u);  // 9301's and 9302's two, 9303's one
+  for (const Rotina* r : {&kVelmorad, &kArvik}) {
+    SCOPED_TRACE(r->exportName);
+    semMarcas();
+    testsupport::CertificateForm cf(erp, QLatin1String(r->exportName));
+    cf.FromRows(printtest::ReportRows().columns, {}, {9301, 9302, 9303}, 3);
+    TQuery& relatorio = *cf.Form().Q_Relatorio;
+    relatorio.Close();
+    relatorio.SQL.SetText(linhas);
+    relatorio.Open();
+    cf.Form().AdrockRadioGroup1->SetItemIndex(0);
+    cf.Form().NumeroDocumento = 4401;
+    StatementLog sent(*erp.session);
+    const auto run = cf.Run(r->routine);
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    QStringList pares;
+    for (const auto& b : sent.Containing(QStringLiteral("FOR REG IN"))) pares << BindList(b.binds).join(u',');
+    QStringList esperados;
+    for (int i = 0; i < 6; ++i)
+      esperados << QStringLiteral("SEQUENCIAL_PEDIDO=%1,SEQUENCIAL_PRODUTO=%2,TIPO_DOCUMENTO=G,NUMERO_DOCUMENTO=4401")
+                       .arg(pedido(i)).arg(produto(i));
+    EXPECT_EQ(pares, esperados);  // in the order of their first rows
+    ASSERT_EQ(run.marks.size(), porLinha.rows.size());
+    for (std::size_t i = 0; i < run.marks.size(); ++i) {
+      EXPECT_EQ(run.marks[i].lote, porLinha.rows[i][0].AsInt64());
+      EXPECT_EQ(run.marks[i].tipo, porLinha.rows[i][1].AsString());
+      EXPECT_EQ(run.marks[i].numero.AsInteger(), porLinha.rows[i][2].AsInteger());
     }
   }
 }
@@ -171,13 +237,13 @@ TEST_F(FamiliaBTest, AFailingMarkEndsTheRunACertificateKeepingItsPagesAGuidePrin
     SCOPED_TRACE(r->exportName);
     int marks = 0;
     erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) {
-      if (sql.contains(QStringLiteral("FOR REG IN")) && ++marks == 19)
+      if (sql.contains(QStringLiteral("FOR REG IN")) && ++marks == 2)  // the 19th row's, product 102
         throw engine::OracleError(54, QStringLiteral("resource busy and acquire with NOWAIT specified"));
     };
     const auto run = Run(*r, printtest::ReportRows().Items(18, 7005).Items(2, 7005, {}, 102));
     erp.session->OnStatement = nullptr;
     EXPECT_TRUE(run.error.contains(QStringLiteral("ORA-00054"))) << run.error.toStdString();
-    EXPECT_TRUE(run.marks.empty()) << "product 101's lot, marked by the 18 rows before, is taken back";
+    EXPECT_TRUE(run.marks.empty()) << "product 101's lot, marked at the first row, is taken back";
     const auto log = Placements(run.log);
     if (r->guia) {
       EXPECT_TRUE(log.empty());
@@ -185,7 +251,7 @@ TEST_F(FamiliaBTest, AFailingMarkEndsTheRunACertificateKeepingItsPagesAGuidePrin
       EXPECT_EQ(LinesOf(log, 1, QStringLiteral("ITEM ")).size(), r == &kArvik ? 18u : 16u);
     }
     // The host discards what it got; nothing further was sent.
-    EXPECT_EQ(marks, 19);
+    EXPECT_EQ(marks, 2);
   }
 }
 

@@ -186,7 +186,9 @@ TEST_F(Motorista, WQXGuidePrintsAlikeOnBothSwitchesAndTheBrandByItsSource) {
   const auto s = Placements(split.log);
   EXPECT_EQ(At(s, 1, 26, 30), QStringLiteral("MARCA DIGITADA"));
   EXPECT_EQ(At(s, 1, 26, 34), QStringLiteral("<none>"));
-  EXPECT_EQ(At(s, 1, 26, 104), QString(34, u'Q'));  // the typed consignee cut, the kept one whole
+  // The typed consignee cut to 34 and, from column 104, at the page's 136th
+  // column; the kept one whole.
+  EXPECT_EQ(At(s, 1, 26, 104), QString(33, u'Q'));
   EXPECT_EQ(split.consignatarioGuardado, quarenta);
   const auto hexford = Run(motorista::kGuiaHexford, 1, [&](TF_CertificadoInspecao& f) { f.edit_consignatario->SetText(quarenta); });
   EXPECT_EQ(At(Placements(hexford.log), 1, 28, 97), quarenta);
@@ -197,7 +199,8 @@ TEST_F(Motorista, GuidesJoinTheirSourcesWithNothing) {
     f.edObsGeral->SetText(QStringLiteral("GERAL"));
     f.Memo1->SetText(QStringLiteral("MEMO"));
   });
-  EXPECT_EQ(At(Placements(run.log), 1, 13, 13), QStringLiteral("OBS: GERALMEMO").leftJustified(125, u'*'));
+  // A chunk of 125 from column 13 would end past the 136 columns: its last star is cut.
+  EXPECT_EQ(At(Placements(run.log), 1, 13, 13), QStringLiteral("OBS: GERALMEMO").leftJustified(124, u'*'));
 }
 
 // ---- Quintoro certificate and guide (C = -5: columns as printed are 5 less) ----
@@ -234,11 +237,11 @@ TEST_F(Motorista, QuintoroCertificateContinuesBesideTheProductionLineOfThePagesL
   printtest::ExpectGolden(QStringLiteral("quintoro_21_mais_1_producao"), run);
 }
 
-TEST_F(Motorista, QuintoroProductionLinesAreNeverCutAndFollowTheCheckBox) {
+TEST_F(Motorista, QuintoroProductionLinesAreCutOnlyAtThePagesEdgeAndFollowTheCheckBox) {
   const auto rows = motorista::ComProducao(printtest::ReportRows().Items(2), {QString(160, u'p'), QString(10, u'q')});
   auto run = Run(motorista::kQuintoro, rows, [](TF_CertificadoInspecao& f) { f.CheckBox1->SetChecked(true); });
   auto log = Placements(run.log);
-  EXPECT_EQ(At(log, 1, 16, 7), QString(160, u'p'));
+  EXPECT_EQ(At(log, 1, 16, 7), QString(150, u'p'));  // whole up to the page's 156th column
   EXPECT_EQ(At(log, 1, 18, 7), QString(10, u'q') + QString(140, u'*'));
   run = Run(motorista::kQuintoro, rows);
   log = Placements(run.log);

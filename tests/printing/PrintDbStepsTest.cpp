@@ -149,12 +149,17 @@ TEST_F(PrintDbStepsTest, MarksGoToTheCompanysSifAsTextAndAReprintOverwritesThem)
   EXPECT_EQ(run.marks[0].numero.AsInteger(), 802);
 }
 
-TEST_F(PrintDbStepsTest, EveryItemRowMarksOnceAndAnEmptyReportMarksNothing) {
+// Three rows of one order and product and one of another product: a block
+// for each pair, at its first row.
+TEST_F(PrintDbStepsTest, EachOrderAndProductMarksOnceAndAnEmptyReportMarksNothing) {
   {
     StatementLog sent(*erp.session);
-    const auto run = Brensol(printtest::ReportRows().Items(3, 7005, {}, 101));
-    EXPECT_EQ(sent.Containing(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA")).size(), 3u);
-    ASSERT_EQ(run.marks.size(), 1u);  // the one lot of order 7005's product 101
+    const auto run = Brensol(printtest::ReportRows().Items(3, 7005, {}, 101).Items(1, 7005, {}, 102));
+    const auto blocks = sent.Containing(QStringLiteral("UPDATE KESTO_PCP.LOTE_ENTRADA"));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(printtest::BindList(blocks[0].binds).contains(QStringLiteral("SEQUENCIAL_PRODUTO=101")));
+    EXPECT_TRUE(printtest::BindList(blocks[1].binds).contains(QStringLiteral("SEQUENCIAL_PRODUTO=102")));
+    ASSERT_EQ(run.marks.size(), 2u);  // the lots of order 7005's products 101 and 102
   }
   {
     StatementLog sent(*erp.session);

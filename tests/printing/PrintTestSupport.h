@@ -24,7 +24,7 @@ struct Placement {
 
 inline std::vector<Placement> Placements(const QString& log) {
   static const QRegularExpression row(
-      QStringLiteral(R"re(^p(\d+) l(-?\d+) c(-?\d+) f(\d+) (ok|rej#\d+)(?: overlap)?(?: cor=\S+)? "(.*)"$)re"));
+      QStringLiteral(R"re(^p(\d+) l(-?\d+) c(-?\d+) f(\d+) (ok|rej#\d+)(?: overlap)?(?: cut)?(?: cor=\S+)? "(.*)"$)re"));
   std::vector<Placement> out;
   for (const QString& line : log.split(u'\n')) {
     const auto m = row.match(line);

@@ -218,7 +218,9 @@ TEST_F(RodapesFormularioTest, DatesSealTimeAndCopiesFollowTheirConditions) {
                      f.edVias->SetValue(0);
                    }).log);
   EXPECT_EQ(At(log, 1, 31, 87), QStringLiteral("<none>"));
-  EXPECT_EQ(At(log, 1, 34, 135), QStringLiteral("2024"));  // the first row's emission date
+  // The first row's emission date, 2024, cut at the 136th column of the page
+  // this test prints on (the Mervanu certificate's own page has 156).
+  EXPECT_EQ(At(log, 1, 34, 135), QStringLiteral("20"));
   // Under "METODO_C" without the company's data the block's year stands at 150: refused, the rest placed.
   Metodo(Metodo::C);
   DadosEmpresa(0);

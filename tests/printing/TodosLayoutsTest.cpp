@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "hostsim/PageProfiles.h"
 #include "printing/PrintRoutines.h"
 #include "printing/PrintTestSupport.h"
 
@@ -76,6 +77,51 @@ QStringList SobreItens(const std::vector<printtest::Placement>& log) {
       continue;
     out << QStringLiteral("p%1 l%2 c%3 \"%4\"").arg(p.page).arg(p.line).arg(p.column).arg(p.text);
   }
+  return out;
+}
+
+// A text of exactly `n` characters that starts with `inicio`.
+QString Longo(const QString& inicio, int n = 100) {
+  QString t = inicio;
+  while (t.size() < n) t += QStringLiteral(" ") + inicio;
+  return t.left(n);
+}
+
+// The lines of the page grids and of the raw job longer than the page's
+// columns (the columns each page's geometry gives in the log).
+QStringList AlemDaBorda(const testsupport::CertificateRun& run) {
+  QStringList out;
+  std::vector<int> colunas;
+  for (const QString& line : run.log.split(u'\n'))
+    if (line.startsWith(QLatin1String("geom "))) colunas.push_back(line.section(QStringLiteral("cols="), 1).section(u' ', 0, 0).toInt());
+  for (std::size_t p = 0; p < run.pages.size(); ++p)
+    for (const QString& linha : run.pages[p])
+      if (linha.size() > colunas.at(p)) out << QStringLiteral("page %1: %2").arg(p + 1).arg(linha.trimmed());
+  // The raw job: its lines between the page's pitch command and its form feed.
+  const QList<QByteArray> paginas = run.escp.split('\f');
+  for (qsizetype p = 0; p + 1 < paginas.size(); ++p) {
+    const QByteArray& pagina = paginas[p];
+    const qsizetype inicio = pagina.lastIndexOf("\x1bW") + 3;
+    for (QByteArray linha : pagina.mid(inicio).split('\n')) {
+      for (const char* modo : {"\x1b" "E", "\x1b" "F", "\x1b" "G", "\x1b" "H", "\r"}) linha.replace(modo, "");
+      if (linha.size() > colunas.at(std::size_t(p))) out << QStringLiteral("raw page %1: %2").arg(p + 1).arg(QString::fromLatin1(linha.trimmed()));
+    }
+  }
+  return out;
+}
+
+// Texts at one place on two pages of a document where one is the other cut
+// short: a value that reads differently from page to page.
+QStringList LeiturasDiferentes(const std::vector<printtest::Placement>& log) {
+  QStringList out;
+  for (const auto& a : log)
+    for (const auto& b : log) {
+      if (a.page >= b.page || a.line != b.line || a.column != b.column) continue;
+      const QString x = a.text.trimmed(), y = b.text.trimmed();
+      if (x.isEmpty() || y.isEmpty() || x == y) continue;
+      if ((y.startsWith(x) || x.startsWith(y)) && x.size() >= 4 && y.size() >= 4 && !x.startsWith(QLatin1String("ITEM ")))
+        out << QStringLiteral("l%1 c%2: p%3 \"%4\" / p%5 \"%6\"").arg(a.line).arg(a.column).arg(a.page).arg(x).arg(b.page).arg(y);
+    }
   return out;
 }
 
@@ -180,6 +226,106 @@ TEST_F(TodosLayouts, NoLayoutPlacesATextOverAnotherAroundItsWindow) {
       EXPECT_EQ(Starting(log, QStringLiteral("ITEM ")).size(), std::size_t(items));
       EXPECT_EQ(SobreItens(log), QStringList()) << "a footer over an item";
     }
+  }
+}
+
+// Names of up to 100 characters (what the schema holds) in the consignee,
+// destination, sender, shipper, transport and observation, on documents of
+// two pages, on every entry point: no line of a page or of the raw job runs
+// past the page's last column (the test form also fails on a text the
+// component had to cut at the edge), and a value that one page prints cut
+// beside its neighbour reads the same on the other.
+TEST_F(TodosLayouts, HundredCharacterValuesStayOnThePaperOfEveryEntryPoint) {
+  const QString consignatario = Longo(QStringLiteral("CONSIGNATARIO")), destino = Longo(QStringLiteral("DESTINO")),
+                remetente = Longo(QStringLiteral("REMETENTE")), embarcador = Longo(QStringLiteral("TRANSPORTADORA")),
+                observacao = Longo(QStringLiteral("OBSERVACAO")),
+                transporte = Longo(QStringLiteral("CAMINHAO"), 85) + QStringLiteral(" PLACA: VEI5678");
+  ReportRows rows = ComTodasAsColunas(ReportRows().Items(24));
+  for (int r = 0; r < 24; ++r)
+    rows.Set(r, QStringLiteral("CONSIGNATARIO"), consignatario)
+        .Set(r, QStringLiteral("DESTINO"), destino)
+        .Set(r, QStringLiteral("REMETENTE"), remetente)
+        .Set(r, QStringLiteral("EMBARCADOR"), embarcador)
+        .Set(r, QStringLiteral("MEIO_TRANSPORTE"), transporte)
+        .Set(r, QStringLiteral("OBSERVACAO_CERTIFICADO"), observacao);
+  // The layouts that read their own query read these from the demo's list.
+  const auto run = [&](const char* sql, std::initializer_list<Variant> values) {
+    engine::Binds binds;
+    int i = 0;
+    for (const Variant& v : values) binds.push_back({QString::number(++i), v});
+    erp.session->Execute(QString::fromLatin1(sql), binds);
+  };
+  run("UPDATE KESTO_FIN.CLIENTE SET RAZAO_SOCIAL = :1, CIDADE = :2", {consignatario, Longo(QStringLiteral("CIDADE"), 60)});
+  run("UPDATE KESTO_FRO.EQUIPAMENTO SET DESCRICAO = :1", {Longo(QStringLiteral("CAMINHAO"))});
+  run("UPDATE KESTO_VEN.PEDIDO SET OBSERVACAO_CERTIFICADO = :1", {observacao});
+  const auto longos = [&](TF_CertificadoInspecao& f) {
+    f.Memo1->SetText(observacao);
+    f.edGrau1->SetText(QStringLiteral("-12"));
+    f.edGrau2->SetText(QStringLiteral("GRAUS CELSIUS"));
+  };
+  for (const Layout& l : Layouts()) {
+    SCOPED_TRACE(l.exportName);
+    testsupport::CertificateRun r;
+    if (l.standAlone) {
+      testsupport::CertificateForm cf(erp, QLatin1String(l.exportName));
+      std::vector<std::vector<Variant>> itens;
+      for (int i = 1; i <= 24; ++i) itens.push_back({QStringLiteral("ITEM %1").arg(i), 10.0 * i, double(i), QStringLiteral("CAIXA")});
+      cf.FromItems(itens, 3);
+      auto& f = cf.StandAloneForm();
+      for (TEdit* e : {f.EditConsignatario, f.EditDestino, f.EditRemetente, f.EditEmbarcador, f.EditPontoEmbarque,
+                       f.EditEstabelecimentoOrigem})
+        e->SetText(Longo(e->objectName()));
+      f.EditMeioTransporte->SetText(transporte);
+      f.Memo1->SetText(observacao);
+      r = cf.Run(l.routine);
+    } else if (l.ownQuery) {
+      testsupport::CertificateForm cf(erp, QLatin1String(l.exportName));
+      cf.FromHost(5003, {7004, 7005});
+      longos(cf.Form());
+      r = cf.Run(l.routine);
+    } else {
+      r = RunRoutine(QLatin1String(l.exportName), l.routine, rows, {7005}, longos);
+    }
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_GE(r.pages.size(), 2u);
+    EXPECT_FALSE(r.escp.isEmpty()) << r.paper.toStdString();
+    EXPECT_EQ(AlemDaBorda(r), QStringList());
+    EXPECT_EQ(LeiturasDiferentes(Placements(r.log)), QStringList());
+  }
+}
+
+// The layouts that date the document by the emission date, typed or the
+// first row's DATA_EMISSAO, and by nothing else: with neither, the day, month
+// and year print empty where the dated document prints them (never today,
+// never the calendar's epoch).
+TEST_F(TodosLayouts, WithoutAnEmissionDateTheDateFieldsStayEmpty) {
+  for (const char* name : {"ex_impressao_certificado_sanitario_dunvik", "ex_impressao_certificado_sanitario_dunvik_para",
+                           "ex_impressao_guia_transito_dunvik", "ex_impressao_guia_transito_dunvik_para",
+                           "ex_impressao_guia_transito_velmorad"}) {
+    SCOPED_TRACE(name);
+    const Layout* l = nullptr;
+    for (const Layout& c : Layouts())
+      if (std::string(c.exportName) == name) l = &c;
+    ASSERT_NE(l, nullptr);
+    ReportRows rows = ComTodasAsColunas(ReportRows().Items(3));
+    const auto datada = RunRoutine(QLatin1String(name), l->routine, rows, {7005});
+    ASSERT_TRUE(datada.error.isEmpty()) << datada.error.toStdString();
+    std::vector<Placement> partes;
+    for (const Placement& p : Placements(datada.log))
+      if (p.text == QLatin1String("17") || p.text == QStringLiteral("Março") || p.text == QLatin1String("2024") ||
+          p.text == QLatin1String("24"))
+        partes.push_back(p);
+    ASSERT_EQ(partes.size(), 3u) << datada.log.toStdString();  // day, month and year of 17/03/2024
+    for (int r = 0; r < 3; ++r) rows.Set(r, QStringLiteral("DATA_EMISSAO"), Variant::Null());
+    const auto semData = RunRoutine(QLatin1String(name), l->routine, rows, {7005});
+    ASSERT_TRUE(semData.error.isEmpty()) << semData.error.toStdString();
+    const auto log = Placements(semData.log);
+    for (const Placement& p : partes) {
+      const QString texto = At(log, p.page, p.line, p.column);
+      EXPECT_TRUE(texto == QLatin1String("<none>") || texto.trimmed().isEmpty()) << p.line << ":" << p.column << " " << texto.toStdString();
+    }
+    for (const QString& hoje : {QStringLiteral("\"18\""), QStringLiteral("\"1899\""), QStringLiteral("\"Dezembro\"")})
+      EXPECT_FALSE(semData.log.contains(hoje)) << semData.log.toStdString();
   }
 }
 

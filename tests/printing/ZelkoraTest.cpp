@@ -107,4 +107,31 @@ TEST_F(ZelkoraTest, TheLotsCarryTheKindAndTheFormKeepsTheDocumentsValues) {
   }
 }
 
+// "CONTINUA..." stands beside the temperature at a break: the temperature
+// it shortens on page 1 is cut the same way on the last page, which has no
+// neighbour there, so the document reads one value (certificate and guide).
+TEST_F(ZelkoraTest, TheTemperatureReadsTheSameOnBothPagesOfTheInedibleCertificateAndTheGuide) {
+  const auto temperatura = [](TF_CertificadoInspecao& f) {
+    f.edGrau1->SetText(QStringLiteral("-12"));
+    f.edGrau2->SetText(QStringLiteral("GRAUS CELSIUS"));
+  };
+  struct Caso {
+    const char* exportName;
+    void (*routine)(void*);
+    int order, items, line, column;
+  };
+  for (const Caso& c : {Caso{"ex_impressao_certificado_sanitario_zelkora", &ImpressaoCertificadoSanitarioZelkora, 9101, 13, 25, 112},
+                        Caso{"ex_ImpressaoGuiaTransitoZelkora", &ImpressaoGuiaTransitoZelkora, 7005, 11, 26, 114}}) {
+    SCOPED_TRACE(c.exportName);
+    const auto run = RunRoutine(QLatin1String(c.exportName), c.routine, printtest::ReportRows().Items(c.items, c.order),
+                                {c.order}, temperatura);
+    const auto log = Placements(run.log);
+    ASSERT_EQ(run.pages.size(), 2u);
+    EXPECT_EQ(At(log, 1, c.line, c.column + 11), QStringLiteral("CONTINUA..."));
+    const QString primeira = At(log, 1, c.line, c.column), ultima = At(log, 2, c.line, c.column);
+    EXPECT_EQ(primeira.trimmed(), QStringLiteral("-12 GRAUS"));
+    EXPECT_EQ(ultima, primeira);
+  }
+}
+
 }  // namespace

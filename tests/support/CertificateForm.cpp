@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 
@@ -62,7 +63,7 @@ CertificateRun ReportOf(TForm& form, const QString& exportName) {
   if (auto* report = form.findChild<TRDprint*>(QLatin1String(profile.component), Qt::FindDirectChildrenOnly)) {
     run.log = report->PlacementLog();
     try {
-      report->ToEscP({hostsim::PaperLinesFor(exportName), true});
+      run.escp = report->ToEscP({hostsim::PaperLinesFor(exportName), true});
     } catch (const Exception& e) {
       run.paper = e.Message();
     }
@@ -171,13 +172,20 @@ CertificateRun CertificateForm::Run(const std::function<void(void*)>& routine) {
   run.log = report.log;
   run.paper = report.paper;
   run.pages = report.pages;
-  // No printed document may carry a text over another: every run of every
-  // routine fails on an overlap the placement log marks.
-  QStringList overlaps;
-  for (const QString& line : run.log.split(u'\n'))
+  run.escp = report.escp;
+  // No printed document may carry a text over another, nor one that runs
+  // past the paper's edge: every run of every routine fails on an overlap
+  // or a cut at the edge the placement log marks.
+  static const QRegularExpression cut(QStringLiteral("^p\\d+ l-?\\d+ c-?\\d+ f\\d+ ok( overlap)? cut "));
+  QStringList overlaps, cuts;
+  for (const QString& line : run.log.split(u'\n')) {
     if (line.contains(QLatin1String(" ok overlap"))) overlaps << line;
+    if (line.contains(cut)) cuts << line;
+  }
   if (!overlaps.isEmpty())
     ADD_FAILURE() << exportName.toStdString() << ": texts over others:\n" << overlaps.join(u'\n').toStdString();
+  if (!cuts.isEmpty())
+    ADD_FAILURE() << exportName.toStdString() << ": texts past the page's edge:\n" << cuts.join(u'\n').toStdString();
 
   const engine::Result marks = erp_.session->Execute(QStringLiteral(
       "SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KESTO_PCP.LOTE_ENTRADA "

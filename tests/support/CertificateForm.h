@@ -15,6 +15,7 @@
 // a test loaded it and ran DBSync), else the fixture adopts the session in one
 // of its own.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,6 +51,7 @@ struct CertificateRun {
   // Why the raw job would refuse the pages on the entry's paper ("" when
   // every page fits it).
   QString paper;
+  QByteArray escp;  // the raw job on the entry's paper (empty when it refused)
   // The routine ended the host's transaction itself (a COMMIT or ROLLBACK of its own).
   bool endedTransaction = false;
   // What it left in the database and on the form.
