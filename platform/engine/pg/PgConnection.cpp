@@ -82,6 +82,16 @@ PgResult PgConnection::ExecParams(const QString& sql, const std::vector<PgParam>
                                lengths.data(), formats.data(), 0));
 }
 
+PgResult PgConnection::CopyIn(const QString& sql, const QByteArray& data) {
+  PgResult start(PQexec(conn_, sql.toUtf8().constData()));
+  if (start.Status() != PGRES_COPY_IN) return start;
+  const bool sent = PQputCopyData(conn_, data.constData(), int(data.size())) == 1;
+  PQputCopyEnd(conn_, sent ? nullptr : "the data could not be sent");
+  PgResult last(PQgetResult(conn_));
+  while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+  return last;
+}
+
 QString PgConnection::ErrorMessage() const { return conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString(); }
 
 QString DisplayName(const QString& conninfo) {

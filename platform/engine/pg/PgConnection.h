@@ -77,6 +77,9 @@ class PgConnection {
   PgResult Exec(const QString& sql);
   // One statement with parameters ($1, $2, ...), results in text form.
   PgResult ExecParams(const QString& sql, const std::vector<PgParam>& params);
+  // COPY ... FROM STDIN with `data` (COPY's text rows): the server's
+  // statement log shows the command, never its data.
+  PgResult CopyIn(const QString& sql, const QByteArray& data);
   // The last message libpq has for the connection (a lost server, ...).
   QString ErrorMessage() const;
 

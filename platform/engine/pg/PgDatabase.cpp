@@ -44,10 +44,14 @@ QString ServerObjectName(const QString& key) {
 PgDatabase::PgDatabase(QString conninfo, QString administrator, QString password)
     : conninfo_(std::move(conninfo)), administrator_(std::move(administrator)), administratorPassword_(std::move(password)) {}
 
-QString PgDatabase::ServerUserName(const QString& name) {
+QStringList PgDatabase::ServerUserNames(const QString& name) {
   const QString user = name.trimmed();
-  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) return user.mid(1, user.size() - 2);
-  return user.toUpper();
+  if (user.startsWith(u'"') && user.endsWith(u'"') && user.size() > 1) return {user.mid(1, user.size() - 2)};
+  // Upper case first: the ERP's users, made by the engine, log in with one
+  // attempt; a failed attempt is a line in the server's log.
+  QStringList names{user.toUpper()};
+  if (user != names.front()) names << user;
+  return names;
 }
 PgDatabase::~PgDatabase() = default;
 
@@ -89,6 +93,36 @@ QString PgDatabase::RoutineFailure(const QString& routine) const {
   return it == failures_.end() ? QString() : it->second;
 }
 
+std::unique_ptr<PgConnection> PgDatabase::Login(const QString& name, const QString& password, QString* role) const {
+  const QStringList names = ServerUserNames(name);
+  QStringList tried;
+  for (const QString& user : names) {
+    if (user.isEmpty()) break;
+    QString reason;
+    if (auto conn = PgConnection::Connect(conninfo_, user, password, &reason)) {
+      if (role) *role = user;
+      return conn;
+    }
+    if (!loginRefused(reason)) unreachable(reason);
+    tried << QuotedName(user);
+  }
+  // The server tells a client no more than that the login was refused.
+  throw OracleError(1017, QStringLiteral("invalid username/password; logon denied (%1 on %2: %3; a name is taken in upper "
+                                         "case, then as given; a \"quoted\" name exactly as written)")
+                              .arg(tried.size() > 1 ? QStringLiteral("tried the roles ") + tried.join(QStringLiteral(" and "))
+                                                    : QStringLiteral("tried the role ") + tried.value(0),
+                                   FileName(),
+                                   tried.size() > 1 ? QStringLiteral("none of them exists with this password")
+                                                    : QStringLiteral("it does not exist or the password is wrong")));
+}
+
+void PgDatabase::unreachable(const QString& reason) const {
+  if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
+    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1: %2)")
+                                 .arg(FileName(), reason));
+  throw OracleError(12541, QStringLiteral("TNS:no listener (%1: %2)").arg(FileName(), reason));
+}
+
 std::unique_ptr<PgConnection> PgDatabase::OpenConnection(const QString& userIn, const QString& passwordIn) const {
   const bool administrator = userIn.isEmpty();
   const QString& user = administrator ? administrator_ : userIn;
@@ -96,11 +130,9 @@ std::unique_ptr<PgConnection> PgDatabase::OpenConnection(const QString& userIn, 
   QString reason;
   auto conn = PgConnection::Connect(conninfo_, user, password, &reason);
   if (conn) return conn;
-  if (!user.isEmpty() && loginRefused(reason)) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
-  if (reason.contains(QLatin1String("database \"")) && reason.contains(QLatin1String("does not exist")))
-    throw OracleError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified (%1: %2)")
-                                 .arg(FileName(), reason));
-  throw OracleError(12541, QStringLiteral("TNS:no listener (%1: %2)").arg(FileName(), reason));
+  if (!user.isEmpty() && loginRefused(reason))
+    throw OracleError(1017, QStringLiteral("invalid username/password; logon denied (the role %1 on %2)").arg(QuotedName(user), FileName()));
+  unreachable(reason);
 }
 
 bool PgDatabase::HasDictionary(PgConnection& conn) {
@@ -134,11 +166,12 @@ std::shared_ptr<Session> PgDatabase::ConnectInternal() {
 }
 
 std::shared_ptr<Session> PgDatabase::Connect(const QString& userIn, const QString& password) {
-  const QString user = ServerUserName(userIn);
   // Never an empty password: libpq would try the password file or the
   // server's trust, logging in as whoever the machine lets in.
-  if (user.isEmpty() || password.isEmpty()) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
-  auto conn = OpenConnection(user, password);
+  if (userIn.trimmed().isEmpty() || password.isEmpty())
+    throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+  QString user;
+  auto conn = Login(userIn, password, &user);
   auto self = std::static_pointer_cast<PgDatabase>(shared_from_this());
   auto s = std::make_shared<PgSession>(self, std::move(conn), user, password, false);
   RegisterSessionHandle(s);
@@ -190,8 +223,10 @@ void PgDatabase::CreateRole(const QString& role, const QString& password) {
     return;
   }
   QStringList script{QStringLiteral("BEGIN")};
-  script << RolePasswordStatements(s) << QStringLiteral("COMMIT");
+  script << RolePasswordStatements(s);
   r = conn->Exec(script.join(QStringLiteral(";\n")));
+  if (r.Ok()) r = StoreRoleVerifier(*conn, s);
+  if (r.Ok()) r = conn->Exec(QStringLiteral("COMMIT"));
   if (!r.Ok()) {
     conn->Exec(QStringLiteral("ROLLBACK"));
     Raise(r, s.role);
@@ -221,8 +256,11 @@ std::shared_ptr<Database> OpenServerDatabase(const QString& conninfo, bool creat
                                              const QString& password) {
   if (!administrator.isEmpty()) {
     // Never an empty password: libpq would try the password file or trust.
-    const QString user = PgDatabase::ServerUserName(administrator);
-    if (user.isEmpty() || password.isEmpty()) throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+    if (administrator.trimmed().isEmpty() || password.isEmpty())
+      throw OracleError(1017, QStringLiteral("invalid username/password; logon denied"));
+    // The role the server takes under this name, kept for every connection.
+    QString user;
+    PgDatabase(conninfo).Login(administrator, password, &user);
     auto db = std::make_shared<PgDatabase>(conninfo, user, password);
     reached(*db, create);
     return db;

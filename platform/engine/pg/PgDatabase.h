@@ -63,17 +63,26 @@ class PgDatabase final : public Database {
   // messages, empty for none. Changes with FailuresGeneration.
   QByteArray FailuresSetting() const;
   int FailuresGeneration() const { return failuresGeneration_.load(); }
-  // An Oracle user name as the server's role is named: upper case unless quoted.
-  static QString ServerUserName(const QString& name);
+  // The server roles an Oracle user name may be, in the order a login tries
+  // them: a "quoted" name as written, alone; else Oracle's upper-case form
+  // (the ERP's own users, which the engine makes upper case), then the name
+  // as given when that differs (a role made the PostgreSQL way, lower case).
+  static QStringList ServerUserNames(const QString& name);
   // A new server connection as `user` (the administrator when empty); an
   // unreachable server is ORA-12541, a refused login ORA-01017.
   std::unique_ptr<PgConnection> OpenConnection(const QString& user, const QString& password) const;
+  // Logs in as the first of ServerUserNames(name) the server takes, its role
+  // in `role`; a login refused to all is ORA-01017 naming the roles tried.
+  std::unique_ptr<PgConnection> Login(const QString& name, const QString& password, QString* role) const;
   // Whether the server database holds the engine's schemas and dictionary.
   static bool HasDictionary(PgConnection& conn);
   // Makes them (and DUAL), in one transaction; nothing when present.
   static void MakeDictionary(PgConnection& conn);
 
  private:
+  // A connection that failed other than by a refused login: ORA-12154 for a
+  // missing database, else ORA-12541.
+  [[noreturn]] void unreachable(const QString& reason) const;
   QString conninfo_;
   QString administrator_, administratorPassword_;  // empty: the connection string's user; never shown
   mutable std::mutex mu_;

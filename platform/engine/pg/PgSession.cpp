@@ -13,6 +13,7 @@
 #include "platform/engine/pg/PgErrors.h"
 #include "platform/engine/pg/PgRoles.h"
 #include "platform/engine/pg/PgRoutines.h"
+#include "platform/engine/pg/PgStationTables.h"
 
 namespace engine::pg {
 
@@ -788,6 +789,13 @@ Result PgSession::execute(const QString& sql, const Binds& binds, bool packed) {
   checkOpen();
   if (depth_ == 0) {
     if (OnStatement) OnStatement(sql, binds);
+    // The connection parameters (passwords among them) never go to the server.
+    if (NamesStationTable(sql)) {
+      if (!station_) station_ = OpenStationSession(db_->Cat().TempTables(source_));
+      // In the host's transaction they are written or taken back with it.
+      if (explicit_ && !station_->InTransaction()) station_->StartTransaction();
+      return packed ? station_->ExecutePacked(sql, binds) : station_->Execute(sql, binds);
+    }
     stmtTimeSet_ = false;
     pendingError_ = nullptr;
   }
@@ -858,8 +866,10 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
     }
   }
   QStringList script = settingsToSend();
-  script << QStringLiteral("BEGIN") << commands << QStringLiteral("COMMIT");
+  script << QStringLiteral("BEGIN") << commands;
   PgResult r = c.Exec(script.join(QStringLiteral(";\n")));
+  if (r.Ok()) r = StoreRoleVerifier(c, s);
+  if (r.Ok()) r = c.Exec(QStringLiteral("COMMIT"));
   if (!r.Ok()) {
     forgetSettings();
     if (isLost(r)) lost(r.Message());
@@ -1002,7 +1012,14 @@ void PgSession::finishTransaction(const char* command) {
   }
 }
 
+void PgSession::endStationWork(bool commit) {
+  if (!station_ || !station_->InTransaction()) return;
+  if (commit) station_->Commit();
+  else station_->Rollback();
+}
+
 void PgSession::endTransaction(bool commit) {
+  endStationWork(commit);
   if (broken_) {
     if (commit) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
     broken_ = false;  // the server rolled it back with the lost connection
@@ -1090,6 +1107,7 @@ void PgSession::restartAfterCommit() {
 
 void PgSession::CommitWork() {
   if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+  endStationWork(true);
   pendingBegin_ = false;
   if (inTx_) finishTransaction("COMMIT");
   pending_.clear();
@@ -1099,6 +1117,7 @@ void PgSession::CommitWork() {
 
 void PgSession::RollbackWork() {
   if (broken_) throw OracleError(3114, QStringLiteral("not connected to ORACLE"));
+  endStationWork(false);
   pendingBegin_ = false;
   if (inTx_) finishTransaction("ROLLBACK");
   pending_.clear();
@@ -1202,6 +1221,8 @@ void PgSession::Close() {
   cache_.clear();
   conn_.reset();
   connPtr_ = nullptr;
+  if (station_) station_->Close();
+  station_.reset();
   open_ = false;
 }
 

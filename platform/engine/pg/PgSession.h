@@ -149,6 +149,8 @@ class PgSession final : public SessionCore {
   void finishTransaction(const char* command);
   // Commit or Rollback, or COMMIT or ROLLBACK at the top: the transaction ends.
   void endTransaction(bool commit);
+  // The station-private tables' work of the transaction, committed or taken back.
+  void endStationWork(bool commit);
   void ensureTempTables();
   PgParam toParam(const Variant& v) const;
 
@@ -163,6 +165,8 @@ class PgSession final : public SessionCore {
   QString owner_ = QStringLiteral("Default");
   NlsSettings nls_;
   std::map<QString, Variant> packageVars_;
+  // The station-private tables' rows, in this process (PgStationTables.h).
+  std::shared_ptr<Session> station_;
   mutable std::recursive_mutex mu_;
   QHash<QString, std::shared_ptr<Prepared>> cache_;
   QHash<QString, std::shared_ptr<void>> blockCache_;
