@@ -115,14 +115,29 @@ QString PedacoObservacao(const Execucao& x, const LinhaBloco& l) {
   return x.RemoveQuebraLinha(Trim(resto.left(l.largura)));
 }
 
+// Q_SIF closed and opened again: once for a document, whose later blocks
+// read the same list from its first row, so every page names the same
+// inspection numbers (and a document of a hundred pages asks once, not a
+// hundred times). A block printed outside a run opens it each time.
+void ReabreSif(const Execucao& x) {
+  TQuery& sif = *x.f().Q_SIF;
+  const Execucao& dona = x.DonaDaPagina();
+  if (dona.sifLido && sif.Active()) {
+    sif.First();
+    return;
+  }
+  sif.Close();
+  sif.Open();
+  dona.sifLido = true;
+}
+
 // Q_SIF reopened; each inspection number after the row's text, the list's
 // column 5 further after each, whatever its length, on top of the block's
 // offset (the form's DeslocamentoColuna, or a driver's C), which the list
 // never changes: the fields after it keep their own columns.
 void ImprimeListaSif(const Execucao& x, const LinhaBloco& l, const Lugar& p) {
   TQuery& sif = *x.f().Q_SIF;
-  sif.Close();
-  sif.Open();
+  ReabreSif(x);
   TField* campo = sif.FieldByName(QStringLiteral("SIF"));
   int coluna = p.coluna;
   const int grupo = ++x.DonaDaPagina().grupos;  // one field: its numbers do not cut each other
@@ -287,8 +302,7 @@ void ImprimeBloco(Execucao& x, ContextoBloco contexto) {
       const LinhaBloco& l = Trocada(bloco, linha);
       if (!Imprime(x, l, contexto)) continue;
       if (l.campo == Campo::ReabreSif) {
-        x.f().Q_SIF->Close();
-        x.f().Q_SIF->Open();
+        ReabreSif(x);
         continue;
       }
       const Lugar& p = x.variante == 1 && !l.outra.Vazio() ? l.outra : l.em;

@@ -105,6 +105,8 @@ struct Execucao {
     const void* origem;
   };
   mutable std::vector<Colocacao> pagina;
+  // Q_SIF has been opened again for this document (its blocks read it from then on).
+  mutable bool sifLido = false;
   // Per page-block row, the value it printed cut and how it read.
   mutable std::vector<std::tuple<const void*, QString, QString>> cortados;
   QString ComoNasOutrasPaginas(const Colocacao& p, const QString& texto) const;

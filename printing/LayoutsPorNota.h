@@ -1,7 +1,9 @@
 #pragma once
-// The Kravenholt layouts that print one document per invoice, as tables, for
-// what runs them apart from their routines (the benchmark runs them on rows
-// already in memory, without their preparing steps).
+// The layouts that install a report query of their own (one document per
+// invoice: the Kravenholt guide and certificate and the Tuvenlar Norte
+// certificate; and the Tuvenlar guide), as tables, for what runs them apart
+// from their routines (the benchmark runs them on rows already in memory,
+// without their preparing steps).
 
 #include "printing/LayoutImpressao.h"
 
@@ -9,5 +11,7 @@ namespace impressao {
 
 extern const Layout& kLayoutGuiaKravenholt;
 extern const Layout& kLayoutCertificadoKravenholt;
+extern const Layout& kLayoutCertificadoTuvenlarNorte;
+extern const Layout& kLayoutGuiaTuvenlar;
 
 }  // namespace impressao

@@ -3,14 +3,17 @@
 // its item lines written by hand; the Vashkelin guide with a memo of 20 lines
 // and the stand-alone certificate with a memo of 2,000 characters against
 // ImpF of their texts likewise; the whole Brensol and Brensol Arvik
-// certificates and the Velmorad guide (which marks every row before it
-// prints) against their 1,000 marking blocks alone, and the Velmorad guide
-// with and without its marks, through the host's print step (its
-// transaction and its commit); the Tuvenlar layout,
-// which runs no statement of its own, in item lines a second; the
-// per-invoice Kravenholt guide and certificate on 1,000 rows in 100 invoices
-// against their query alone, and their layouts on rows in memory; every
-// other layout of the certificate form on the 1,000 rows.
+// certificates and the Velmorad guide (which mark each order and product of
+// the rows once: three pairs here) against 1,000 marking blocks alone (what
+// marking every row cost), and the Velmorad guide with and without its
+// marks, through the host's print step (its transaction and its commit); the
+// Tuvenlar layout, which runs no statement of its own, in item lines a
+// second; the layouts that install a query of their own (per invoice, the
+// Kravenholt ones and the Tuvenlar Norte certificate, and the Tuvenlar guide)
+// on 1,000 rows in 100 invoices against their query alone, and their
+// layouts on rows in memory; every other layout of the certificate form, and
+// the stand-alone pair, on the 1,000 rows against their report query alone
+// (BM_ConsultaRelatorio, BM_ConsultaAvulsa).
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +64,8 @@ struct Bancada {
         "'CIDADE A - GO' DESTINO, 'REMETENTE R' REMETENTE, 'EMBARCADOR E' EMBARCADOR, 'PONTO P' PONTO_EMBARQUE, "
         "'MARCA M' MARCA, ' ' ESTABELECIMENTO_ORIGEM, 2207 SIF, 'PLC1234' PLACAS, 'VEI5678' PLACA_VEICULO, "
         "'CAMINHAO' MEIO_TRANSPORTE, 'L-77' NUMERO_LACRE, 'CIDADE - MT' CIDADE, SYSDATE DATA_EMISSAO, "
-        "'OBSERVACAO' OBSERVACAO_CERTIFICADO, 7005 SEQUENCIAL_PEDIDO, 101 SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA, "
+        "'OBSERVACAO' OBSERVACAO_CERTIFICADO, DECODE(MOD(SEQUENCIA, 3), 0, 7004, 7005) SEQUENCIAL_PEDIDO, "
+        "DECODE(MOD(SEQUENCIA, 3), 2, 102, 101) SEQUENCIAL_PRODUTO, 3 CODIGO_EMPRESA, "
         "'06:45' HORA_LACRE, 2207 SIF_EMPRESA, VOLUME NUMERO_VOLUMES, NATUREZA EMBALAGEM, 'F' NOME_FANTASIA "
         "FROM KESTO_VEN.TEMP_CERTIFICADO_AVULSA ORDER BY SEQUENCIA"));
     r.Open();
@@ -125,6 +129,22 @@ BENCHMARK_CAPTURE(BM_Rotina, LayoutTuvenlar, "ex_impressao_certificado_sanitario
 BENCHMARK_CAPTURE(BM_Rotina, VashkelinMemo20, "ex_impressao_guia_transito_vashkelin", &ImpressaoGuiaTransitoVashkelin, 20)
     ->Unit(benchmark::kMillisecond);
 
+// A query opened and walked, every column of every row read as text: what
+// the layouts' figures are set against.
+void LeConsulta(TQuery& r) {
+  r.Close();
+  r.Open();
+  for (r.First(); !r.Eof(); r.Next())
+    for (int c = 0; c < r.FieldCount(); ++c) benchmark::DoNotOptimize(r.Fields(c)->AsString());
+}
+// The report query of BM_Rotina and BM_Layout (1,000 rows of 28 columns) alone.
+void BM_ConsultaRelatorio(benchmark::State& state) {
+  auto cf = Compartilhada().Formulario("ex_impressao_certificado_sanitario_zelkora");
+  for (auto _ : state) LeConsulta(*cf->Form().Q_Relatorio);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ConsultaRelatorio)->Unit(benchmark::kMillisecond);
+
 // Every layout of the certificate form that prints the host's report, on
 // its 1,000 rows (the per-invoice ones and the Tuvenlar guide install a
 // query of their own: BM_LayoutPorNota): the prints of each page cut to
@@ -181,7 +201,7 @@ void ReplicaComImpF(benchmark::State& state, TRDprint& report) {
     QString text;
   };
   std::vector<std::vector<Texto>> pages(1);
-  static const QRegularExpression row(QStringLiteral(R"re(^p\d+ l(-?\d+) c(-?\d+) f(\d+) \S+(?: overlap)? "(.*)"$)re"));
+  static const QRegularExpression row(QStringLiteral(R"re(^p\d+ l(-?\d+) c(-?\d+) f(\d+) \S+(?: overlap)?(?: cut)? "(.*)"$)re"));
   for (const QString& line : report.PlacementLog().split(u'\n')) {
     if (line.startsWith(QStringLiteral("newpage"))) pages.emplace_back();
     const auto m = row.match(line);
@@ -271,6 +291,19 @@ void BM_CertificadoAvulsoSoImpF(benchmark::State& state) {
   ReplicaComImpF(state, report);
 }
 BENCHMARK(BM_CertificadoAvulsoSoImpF)->Unit(benchmark::kMillisecond);
+void BM_GuiaAvulsa(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  for (auto _ : state) Imprime(cf->StandAloneForm(), *cf->StandAloneForm().RDprint1, &ImpressaoGuiaTransitoAvulsoKravenholt);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_GuiaAvulsa)->Unit(benchmark::kMillisecond);
+// The stand-alone pair's own query (its 1,000 typed items) alone.
+void BM_ConsultaAvulsa(benchmark::State& state) {
+  auto cf = FormularioAvulso();
+  for (auto _ : state) LeConsulta(*cf->StandAloneForm().Q_Certificado_Avulsa);
+  state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ConsultaAvulsa)->Unit(benchmark::kMillisecond);
 
 // A routine's 1,000 marking blocks alone, one per row.
 void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
@@ -322,6 +355,12 @@ BENCHMARK_CAPTURE(BM_RotinaPorNota, GuiaKravenholt, "ex_impressao_guia_transito_
 BENCHMARK_CAPTURE(BM_RotinaPorNota, CertificadoKravenholt, "ex_impressao_certificado_sanitario_kravenholt",
                   &ImpressaoCertificadoSanitarioKravenholt)
     ->Unit(benchmark::kMillisecond);
+// The other two layouts that install a query of their own, on the same list.
+BENCHMARK_CAPTURE(BM_RotinaPorNota, CertificadoTuvenlarNorte, "ex_impressao_certificado_sanitario_tuvenlarnorte",
+                  &ImpressaoCertificadoSanitarioTuvenlarNorte)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotinaPorNota, GuiaTuvenlar, "ex_impressao_guia_transito_tuvenlar", &ImpressaoGuiaTransitoTuvenlar)
+    ->Unit(benchmark::kMillisecond);
 
 // Its query alone: installed, opened and walked, every column read as text.
 void BM_ConsultaPorNota(benchmark::State& state, const impressao::TextoSql* sql) {
@@ -337,6 +376,7 @@ void BM_ConsultaPorNota(benchmark::State& state, const impressao::TextoSql* sql)
 BENCHMARK_CAPTURE(BM_ConsultaPorNota, GuiaKravenholt, &impressao::kRelatorioPorNota)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConsultaPorNota, CertificadoKravenholt, &impressao::kRelatorioPorNotaKravenholt)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ConsultaPorNota, GuiaTuvenlar, &impressao::kRelatorioGuiaTuvenlar)->Unit(benchmark::kMillisecond);
 
 // The layout alone, on its rows already in memory (no key list, no query).
 void BM_LayoutPorNota(benchmark::State& state, const impressao::Layout* layout, const impressao::TextoSql* sql) {
@@ -357,6 +397,11 @@ BENCHMARK_CAPTURE(BM_LayoutPorNota, GuiaKravenholt, &impressao::kLayoutGuiaKrave
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LayoutPorNota, CertificadoKravenholt, &impressao::kLayoutCertificadoKravenholt,
                   &impressao::kRelatorioPorNotaKravenholt)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LayoutPorNota, CertificadoTuvenlarNorte, &impressao::kLayoutCertificadoTuvenlarNorte,
+                  &impressao::kRelatorioPorNota)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LayoutPorNota, GuiaTuvenlar, &impressao::kLayoutGuiaTuvenlar, &impressao::kRelatorioGuiaTuvenlar)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -118,6 +118,7 @@ void RegraRemetenteCorvassel(Execucao& x) {
 }
 
 const Layout& kLayoutCertificadoKravenholt = kCertificadoKravenholt;
+const Layout& kLayoutCertificadoTuvenlarNorte = kCertificadoTuvenlarNorte;
 const std::span<const LinhaBloco> kPapelCertificadoTuvenlar = kBlocoCertificadoTuvenlar;
 const std::span<const LinhaBloco> kRemetenteSemDesdobramento = kCapturadosSemDesdobramento;
 

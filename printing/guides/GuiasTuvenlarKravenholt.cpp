@@ -106,6 +106,7 @@ const Layout kGuiaKravenholt{
 }  // namespace
 
 const Layout& kLayoutGuiaKravenholt = kGuiaKravenholt;
+const Layout& kLayoutGuiaTuvenlar = kGuiaTuvenlar;
 
 }  // namespace impressao
 

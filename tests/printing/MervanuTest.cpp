@@ -208,4 +208,22 @@ TEST_F(MervanuCertificado, TheDemoShippingListPrintsTwoPagesAndMarksItsLots) {
   for (const auto& p : log) EXPECT_TRUE(p.placed) << p.line << " " << p.column;
 }
 
+// The form's block reopens Q_SIF for the document once: every page names
+// the same inspection numbers, read by one statement for three pages; the
+// next document reads it again.
+TEST_F(MervanuCertificado, TheInspectionListIsReadOnceForTheDocumentAndTheSameOnEveryPage) {
+  for (int documento = 1; documento <= 2; ++documento) {
+    SCOPED_TRACE(documento);
+    printtest::StatementLog sent(*erp.session);
+    const auto run = Mervanu(25);
+    ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    ASSERT_EQ(run.pages.size(), 3u);
+    // The host's own open of the form, then the block's one reopen.
+    EXPECT_EQ(sent.Containing(QStringLiteral("SELECT DISTINCT LE.CODIGO_SIF SIF")).size(), 2u);
+    const auto log = Placements(run.log);
+    for (int page = 2; page <= 3; ++page) EXPECT_EQ(TextsAt(log, page, 28, 52), TextsAt(log, 1, 28, 52));
+    EXPECT_FALSE(TextsAt(log, 1, 28, 52).empty());
+  }
+}
+
 }  // namespace
