@@ -11,6 +11,7 @@
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_Preview.h"
+#include "labels/U_EtiquetasPendentes.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/Engine.h"
 #include "platform/print/ReportOutput.h"
@@ -155,11 +156,16 @@ void DBSync(void* databaseHandle) {
 }
 
 void LibExit() {
-  // Running jobs end first: each is asked to stop and waited for, while their
+  // The labels still queued are printed first, the count on screen: the
+  // clerk may wait for them or cancel, and is told which were left.
+  ConcluirEtiquetasPendentes();
+  // Then running jobs end: each is asked to stop and waited for, while their
   // messages are still shown and answered, so no job touches the data module
-  // or a shared form once it is freed.
+  // or a shared form once it is freed. A label job stopped here leaves its
+  // label unprinted, and the clerk is told of it too.
   TThread::TerminateAll();
   TThread::WaitForAll();
+  ReportarEtiquetasNaoImpressas();
   RemoveExceptionDialog();
   // The preview form's code is the library's: the report layer, which outlives
   // it, goes back to its own preview window.

@@ -3,7 +3,8 @@
 // on a PostgreSQL server), logs its user in, writes the connection parameters
 // for the plug-in, loads the plug-in beside itself (or the one named on the
 // command line), calls DBSync with its session and offers the entry points
-// from its main window. On exit it calls LibExit.
+// from its main window. On exit (its window closed, or SIGTERM, SIGINT or
+// SIGHUP) it calls LibExit, which finishes the labels still queued.
 //
 // The database is --database, else the setting "host/database", else
 // quorvane-demo.db in the working folder. The user's password comes from the
@@ -22,6 +23,7 @@
 #include "hostsim/ErpSession.h"
 #include "hostsim/MainWindow.h"
 #include "hostsim/PluginLoader.h"
+#include "hostsim/Termination.h"
 #include "platform/rtl/Paths.h"
 
 namespace {
@@ -200,6 +202,9 @@ int main(int argc, char** argv) {
                                                                        server ? options.database : QDir::toNativeSeparators(options.database))
                                   .arg(options.company));
     window.show();
+    // A signal that ends the host ends the loop only: LibExit below still
+    // prints the labels queued (or says which were not).
+    hostsim::QuitOnTerminationSignals();
     rc = app.exec();
   }
   plugin.libExit();

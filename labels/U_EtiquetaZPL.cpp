@@ -8,6 +8,7 @@
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/LabelPort.h"
+#include "platform/rtl/Paths.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -302,6 +303,24 @@ QString MensagemFalhaPorta(const ELabelPortError& e) {
   return QStringLiteral("Problemas ao fechar a conexão com a impressora !");
 }
 
+QString MensagemFalhaPortaDetalhada(const ELabelPortError& e) {
+  QStringList linhas{MensagemFalhaPorta(e)};
+  const QString porta = e.Port().trimmed();
+  if (!e.Target().isEmpty() && e.Target() != porta) {
+    QString mapa = QStringLiteral("A porta %1 leva a %2").arg(porta, e.Target());
+    if (const QString chave = PortSettingKey(porta); !chave.isEmpty()) {
+      mapa += LibrarySettings::Value(chave).isEmpty()
+                  ? QStringLiteral(" (o padrão: não há a configuração %1).").arg(chave)
+                  : QStringLiteral(" (configuração %1).").arg(chave);
+    } else {
+      mapa += u'.';
+    }
+    linhas << mapa;
+  }
+  if (!e.Message().isEmpty()) linhas << QStringLiteral("Motivo: %1.").arg(e.Message());
+  return linhas.join(u'\r');
+}
+
 void EnviarImpressora(const QString& Texto, const QString& Porta, bool /*Unicode*/) {
   if (Trim(Texto).isEmpty()) return;
   const QByteArray bytes = (Texto + QStringLiteral("\r\n")).toUtf8();
@@ -310,6 +329,6 @@ void EnviarImpressora(const QString& Texto, const QString& Porta, bool /*Unicode
   } catch (const ELabelPortError& e) {
     qCWarning(lcEtiquetaZpl).noquote() << "label port" << e.Port() << "->" << e.Target() << ":" << e.Message();
     // The default printer is named as the station calls it.
-    throw Exception(MensagemFalhaPorta(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())));
+    throw Exception(MensagemFalhaPortaDetalhada(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())));
   }
 }

@@ -78,11 +78,15 @@ QString PreencherModeloZPLTexto(const QString& Modelo, const QStringList& Coluna
 // Writes Texto in UTF-8 and a CR LF to the port: "TSPRN" (exactly) is the
 // default printer, as one raw job; any other name a label port (LabelPort.h).
 // An all-blank text sends nothing. Raises an Exception with the port
-// failure's message. The Unicode argument has no effect.
+// failure's detailed message. The Unicode argument has no effect.
 void EnviarImpressora(const QString& Texto, const QString& Porta, bool Unicode);
 
 // The message of a port failure, by its step.
 QString MensagemFalhaPorta(const ELabelPortError& e);
+// That message as a clerk at a label printer reads it: the same first line,
+// then what the port name leads to (and the setting that says so) and the
+// reason the system gave, one per line.
+QString MensagemFalhaPortaDetalhada(const ELabelPortError& e);
 
 // Gives a query parameter a label parameter's type code and value (an
 // unassigned value binds as Null). Raises what the conversion raises.

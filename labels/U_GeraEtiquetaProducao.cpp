@@ -1,8 +1,14 @@
 #include "labels/U_GeraEtiquetaProducao.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <utility>
 
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
@@ -15,7 +21,60 @@ namespace {
 
 std::atomic<int> etiquetaPausaMs{800};
 std::atomic<int> etiquetaJobsVivos{0};
+// The labels of every job that exists now that are still to come out.
+std::atomic<int> etiquetasAImprimir{0};
+// Set while the jobs that have not begun a label are to end without it.
+std::atomic<bool> etiquetasCanceladas{false};
 
+// What jobs that were stopped left unprinted, until someone tells the clerk.
+struct EtiquetasNaoImpressas {
+  std::mutex mutex;
+  QStringList itens;
+};
+EtiquetasNaoImpressas& naoImpressas() {
+  static auto* lista = new EtiquetasNaoImpressas;  // never freed: a job may end while the library goes
+  return *lista;
+}
+
+
+// The turn of the jobs that take the label lock: in the order they were
+// started (the order of the requests), not the order a mutex happens to pick,
+// so a fast reader's labels come out in the order of its boxes.
+class FilaEtiquetas {
+ public:
+  std::uint64_t Senha() {
+    std::lock_guard lock(mutex_);
+    return proxima_++;
+  }
+  void Esperar(std::uint64_t senha) {
+    std::unique_lock lock(mutex_);
+    vez_changed_.wait(lock, [&] { return vez_ == senha; });
+  }
+  // The turn passes on (also for a ticket whose job never ran).
+  void Liberar(std::uint64_t senha) {
+    {
+      std::lock_guard lock(mutex_);
+      if (senha != vez_) {
+        desistidas_.insert(senha);
+        return;
+      }
+      ++vez_;
+      while (desistidas_.erase(vez_)) ++vez_;
+    }
+    vez_changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable vez_changed_;
+  std::uint64_t proxima_ = 0, vez_ = 0;
+  std::set<std::uint64_t> desistidas_;
+};
+
+FilaEtiquetas& filaEtiquetas() {
+  static auto* fila = new FilaEtiquetas;  // never freed, like the lock's users
+  return *fila;
+}
 
 // A synchronised call whose errors are the hook's own: ignored.
 void EtiquetaSemErro(const std::function<void()>& hook) {
@@ -43,6 +102,14 @@ void InicializaU_GeraEtiquetaProducao() {
 void FinalizaU_GeraEtiquetaProducao() {}
 
 int EtiquetasPendentes() { return etiquetaJobsVivos.load(); }
+int EtiquetasAImprimir() { return std::max(etiquetasAImprimir.load(), 0); }
+void CancelarEtiquetasPendentes(bool cancelar) { etiquetasCanceladas.store(cancelar); }
+
+QStringList TomarEtiquetasNaoImpressas() {
+  EtiquetasNaoImpressas& n = naoImpressas();
+  std::lock_guard lock(n.mutex);
+  return std::exchange(n.itens, {});
+}
 
 bool TGeraEtiquetaTesteiraRef::Assigned() const { return state_ && state_->alive.load(); }
 bool TGeraEtiquetaTesteiraRef::Held() const { return state_ && state_->alive.load() && state_->held.load(); }
@@ -65,10 +132,13 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
   }
   dataBaseNameThread = Trim(etiqueta.dataBaseName);
   if (dataBaseNameThread.isEmpty()) dataBaseNameThread = QStringLiteral("data_base");
+  etiquetasRestantes_ = etiqueta.imprimeTesteira ? std::max(etiqueta.qtdEtiquetas, 1) : 0;
+  etiquetasAImprimir += etiquetasRestantes_;
 }
 
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
   ref_->alive.store(false);
+  etiquetasAImprimir -= etiquetasRestantes_;
   --etiquetaJobsVivos;
   WakeWaitingThreads();
 }
@@ -88,7 +158,7 @@ TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, b
     try {
       registered = db->NotifyTransactionEnd([job, caixa](bool committed) {
         job->ref_->held.store(false);
-        if (committed) return job->Start();
+        if (committed) return job->Iniciar();
         qCInfo(lcEtiquetaJob).noquote() << "label job of box" << caixa
                                         << "dropped: the transaction it waited for was rolled back";
         delete job;
@@ -100,8 +170,61 @@ TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, b
     if (registered) return ref;
     job->ref_->held.store(false);
   }
-  job->Start();
+  job->Iniciar();
   return ref;
+}
+
+void TGeraEtiquetaTesteira::Iniciar() {
+  if (!etiqueta.usaSpoolImpressora) {
+    senha_ = filaEtiquetas().Senha();
+    temSenha_ = true;
+  }
+  try {
+    Start();
+  } catch (...) {
+    if (temSenha_) filaEtiquetas().Liberar(senha_);
+    temSenha_ = false;
+    throw;
+  }
+}
+
+QString TGeraEtiquetaTesteira::Identificacao() const {
+  const QString caixa = Trim(etiqueta.numeroCaixa);
+  const bool semCaixa = caixa.isEmpty() || caixa.toUpper() == u"ISENTO";
+  if (semCaixa && !etiqueta.idPallet.IsClear()) return QStringLiteral("pallet ") + etiqueta.idPallet.AsString();
+  if (semCaixa && !etiqueta.idGancheira.IsClear()) return QStringLiteral("gancheira ") + etiqueta.idGancheira.AsString();
+  if (!semCaixa) return QStringLiteral("caixa ") + caixa;
+  return QStringLiteral("etiqueta do layout ") + FloatToStr(etiqueta.idLayoutImpressao);
+}
+
+QString TGeraEtiquetaTesteira::LinhaEtiquetaNaoImpressa() const {
+  // A request that records its own box may have undone it; any other job
+  // prints for what its caller has recorded already.
+  if (etiqueta.geraLoteEntrada) return QStringLiteral("A etiqueta da %1 não foi impressa.").arg(Identificacao());
+  const QString quem = Identificacao();
+  const bool masculino = quem.startsWith(QLatin1String("pallet"));
+  return QStringLiteral("%1 %2 está %3; a etiqueta não foi impressa.")
+      .arg(masculino ? QStringLiteral("O") : QStringLiteral("A"), quem, masculino ? QStringLiteral("gravado") : QStringLiteral("gravada"));
+}
+
+void TGeraEtiquetaTesteira::EtiquetasFeitas(int quantas) {
+  quantas = std::min(quantas, etiquetasRestantes_);
+  etiquetasRestantes_ -= quantas;
+  etiquetasAImprimir -= quantas;
+  WakeWaitingThreads();
+}
+
+void TGeraEtiquetaTesteira::RegistrarNaoImpressas() {
+  if (etiquetasRestantes_ <= 0) return;
+  QString item = Identificacao();
+  if (etiquetasRestantes_ > 1) item += QStringLiteral(" (%1 etiquetas)").arg(etiquetasRestantes_);
+  qCWarning(lcEtiquetaJob).noquote() << "label job stopped before printing:" << item;
+  {
+    EtiquetasNaoImpressas& n = naoImpressas();
+    std::lock_guard lock(n.mutex);
+    n.itens << item;
+  }
+  EtiquetasFeitas(etiquetasRestantes_);
 }
 
 void TGeraEtiquetaTesteira::ExibirMensagemSincronizada() {
@@ -196,6 +319,16 @@ void TGeraEtiquetaTesteira::AtualizarTela() {
 
 void TGeraEtiquetaTesteira::Execute() {
   std::unique_lock<TFixCriticalSection> lock(SecaoCriticaEtiqueta(), std::defer_lock);
+  // The turn goes on when the job ends, however it ends.
+  struct Vez {
+    bool tem;
+    std::uint64_t senha;
+    ~Vez() {
+      if (tem) filaEtiquetas().Liberar(senha);
+    }
+  };
+  Vez vez{temSenha_, senha_};
+  if (temSenha_) filaEtiquetas().Esperar(senha_);
   if (!etiqueta.usaSpoolImpressora) lock.lock();
   FprocessoTerminado = false;
   try {
@@ -218,7 +351,12 @@ void TGeraEtiquetaTesteira::Execute() {
         });
     });
     for (int i = 1; i <= etiqueta.qtdEtiquetas; ++i) {
-      if (Terminated()) break;
+      // Stopped (the library's release, or the clerk cancelling what is
+      // queued), the job prints no more; what it leaves is reported.
+      if (Terminated() || etiquetasCanceladas.load()) {
+        RegistrarNaoImpressas();
+        break;
+      }
       ++etiqueta.iteracaoEtiquetas;
       if (etiqueta.numeroCaixa.toUpper() != u"ISENTO" && (etiqueta.numeroCaixa.isEmpty() || i >= 2))
         etiqueta.numeroCaixa = GerarNumeroCaixa();
@@ -256,6 +394,7 @@ void TGeraEtiquetaTesteira::Execute() {
         etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
       }
       Impressaodll = false;
+      if (etiqueta.imprimeTesteira) EtiquetasFeitas(1);
     }
   } catch (const EAbort&) {
     // A step that ends the job has shown its own message.
@@ -273,6 +412,10 @@ void TGeraEtiquetaTesteira::Execute() {
   }
   // The next job prints while this one retries the stamps the database refused.
   if (lock.owns_lock()) lock.unlock();
+  if (vez.tem) {
+    vez.tem = false;
+    filaEtiquetas().Liberar(vez.senha);
+  }
   CarimbarLayoutsPendentes();
   FprocessoTerminado = true;
 }

@@ -9,8 +9,9 @@
 //   v_gera_etiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
 //
 // CriarEtq never blocks: the job itself waits for the process-wide label
-// lock, so the labels of different jobs never interleave (a job with the
-// spooler flag runs beside them without it). Asked while the caller's
+// lock, so the labels of different jobs never interleave, and takes it in the
+// order the jobs were started, so labels come out in the order they were
+// asked for (a job with the spooler flag runs beside them without it). Asked while the caller's
 // connection has a transaction open (a box being recorded), the job is held
 // and starts once that transaction commits; a rollback drops it (logged), so
 // no label prints for a box that was never recorded. The job reads through
@@ -27,7 +28,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -252,6 +255,18 @@ class TGeraEtiquetaTesteira : public TThread {
   void CarimbarLayout(double id);
   void CarimbarLayoutsPendentes();
   void AtualizarTela();
+  // What the label is for, as the clerk knows it: "caixa 00010001001",
+  // "pallet 42", "gancheira 7".
+  QString Identificacao() const;
+  // The line a failed label's message ends with: the box, and that it is
+  // recorded and its label not printed.
+  QString LinhaEtiquetaNaoImpressa() const;
+  // Takes the job's turn in the label queue and starts it.
+  void Iniciar();
+  // Counts labels as done (printed, refused or left) for EtiquetasAImprimir.
+  void EtiquetasFeitas(int quantas);
+  // The labels the job leaves unprinted when stopped, kept for the clerk.
+  void RegistrarNaoImpressas();
   void VincularParametros(TParams& params, bool zpl, class TParametrosEtiquetaList* lista);
 
   // The production steps a request switches on (U_GeraEtiquetaProducaoEtapas).
@@ -274,6 +289,11 @@ class TGeraEtiquetaTesteira : public TThread {
   QString dataBaseNameThread;
   bool FprocessoTerminado = false;
   int qtdEtiquetasSolicitada = 0;
+  int etiquetasRestantes_ = 0;  // of this job, still counted in EtiquetasAImprimir
+  // The job's turn for the label lock, drawn when it starts (a job with the
+  // spooler flag takes none).
+  std::uint64_t senha_ = 0;
+  bool temSenha_ = false;
   std::vector<double> carimbosPendentes_;
   std::shared_ptr<TGeraEtiquetaTesteiraRef::State> ref_;
 };
@@ -281,3 +301,13 @@ class TGeraEtiquetaTesteira : public TThread {
 // The label jobs that exist now: held for a transaction, waiting for the
 // lock or running.
 int EtiquetasPendentes();
+// The labels those jobs have still to print.
+int EtiquetasAImprimir();
+// While set, a job ends before its next label without printing it, and the
+// labels it leaves go to TomarEtiquetasNaoImpressas; a label being printed
+// is finished. Jobs asked to terminate (TThread::TerminateAll) do the same.
+void CancelarEtiquetasPendentes(bool cancelar);
+// The labels stopped jobs left unprinted since the last call ("caixa
+// 00010001001", "pallet 42", ...), in the order they were left; the list is
+// emptied.
+QStringList TomarEtiquetasNaoImpressas();

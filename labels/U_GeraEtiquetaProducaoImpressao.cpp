@@ -220,7 +220,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool Secundaria) {
     try {
       etiquetaImpressa = lista.GerarEtiquetaZPL(etiqueta.portaImpressora, etiqueta.sqlFixaImpressao, id, QString());
     } catch (const Exception& e) {
-      Mensagem(e.Message(), 20);
+      Mensagem(e.Message() + u'\r' + LinhaEtiquetaNaoImpressa(), 20);
       etiquetaImpressa = false;
     }
     return etiquetaImpressa;
@@ -299,7 +299,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
         msg += dados.Params[i].Name() + QStringLiteral(" = ") + dados.Params[i].AsString() + u'\r';
       msg += QStringLiteral("Total parametros: %1").arg(dados.ParamCount());
       CancelarEtiqueta(QStringLiteral("02-") + msg);
-      Mensagem(msg, 20);
+      Mensagem(msg + u'\r' + LinhaEtiquetaNaoImpressa(), 20);
       apagarArquivo();
     } else if (unicode) {
       apagarArquivo();  // a Unicode label leaves no file behind
@@ -315,7 +315,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
         EnviarImpressora(texto, etiqueta.portaImpressora, true);
         resultado = true;
       } catch (const Exception& e) {
-        Mensagem(e.Message(), 20);  // no cancel: the box stays as recorded
+        Mensagem(e.Message() + u'\r' + LinhaEtiquetaNaoImpressa(), 20);  // no cancel: the box stays as recorded
       }
     } else {
       QByteArray conteudo;
@@ -344,7 +344,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, TQuery& layout) {
     apagarArquivo();
     arquivoCompleto = false;
     resultado = false;
-    Mensagem(msg, 9);
+    Mensagem(msg + u'\r' + LinhaEtiquetaNaoImpressa(), 9);
     CancelarEtiqueta(QStringLiteral("03-") + msg);
   }
 
@@ -403,7 +403,7 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& Arquivo, const Q
   QFile file(Arquivo);
   const QString citado = u'"' + Arquivo + u'"';
   if (!file.open(QIODevice::ReadOnly)) {
-    Mensagem(QStringLiteral("Problemas ao acessar o arquivo de impressão %1!").arg(citado), 20);
+    Mensagem(QStringLiteral("Problemas ao acessar o arquivo de impressão %1!").arg(citado) + u'\r' + LinhaEtiquetaNaoImpressa(), 20);
     return true;
   }
   QByteArray unido;
@@ -411,7 +411,7 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& Arquivo, const Q
     QByteArray linha = file.readLine();
     if (linha.isEmpty() && file.error() != QFileDevice::NoError) {
       // Nothing of a label read only in part is sent.
-      Mensagem(QStringLiteral("Problemas ao ler o arquivo de impressão %1!").arg(citado), 20);
+      Mensagem(QStringLiteral("Problemas ao ler o arquivo de impressão %1!").arg(citado) + u'\r' + LinhaEtiquetaNaoImpressa(), 20);
       return true;
     }
     while (linha.endsWith('\n') || linha.endsWith('\r')) linha.chop(1);
@@ -423,7 +423,9 @@ bool TGeraEtiquetaTesteira::ImprimirArquivoPorta(const QString& Arquivo, const Q
     WriteLabelPort(destino, unido + "\r\n");
   } catch (const ELabelPortError& e) {
     qCWarning(lcEtiquetaImpressao).noquote() << "label port" << Porta << "->" << e.Target() << ":" << e.Message();
-    Mensagem(MensagemFalhaPorta(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())), 20);
+    Mensagem(MensagemFalhaPortaDetalhada(ELabelPortError(e.Step(), Porta, e.Target(), e.Message())) + u'\r' +
+                 LinhaEtiquetaNaoImpressa(),
+             20);
     return true;
   }
   return false;
@@ -433,13 +435,14 @@ unsigned TGeraEtiquetaTesteira::ImprimirArquivoSpool(const QString& Arquivo, con
   TRawPrintJob job;
   auto codigo = [&] { return unsigned(job.LastError() ? job.LastError() : 1); };
   auto falha = [&](const QString& texto) {
-    Mensagem(texto + QStringLiteral("\r\rCódigo Técnico do Erro => %1").arg(codigo()), 9);
+    Mensagem(texto + QStringLiteral("\r\rCódigo Técnico do Erro => %1").arg(codigo()) + u'\r' + LinhaEtiquetaNaoImpressa(), 9);
     return codigo();
   };
   if (!job.Open(Impressora)) {
     Mensagem(QStringLiteral("Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use "
                             "impressão diretamente para porta da Impressora selecionando por exemplo a porta "
-                            "\"LPT1\"!"),
+                            "\"LPT1\"!") +
+                 u'\r' + LinhaEtiquetaNaoImpressa(),
              9);
     return codigo();
   }

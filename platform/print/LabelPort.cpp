@@ -189,8 +189,11 @@ void WriteLabelPort(const QString& port, const QByteArray& bytes, const QString&
     if (seamFailsThisOpen()) throw ELabelPortError(TLabelPortStep::Create, port, target, QStringLiteral("falha simulada"));
     // Non-blocking open: a FIFO nobody reads is refused (ENXIO) instead of
     // holding the job forever. A device is opened, never made: "COM9" with
-    // no device behind it fails rather than printing into a new file.
-    const int create = isDevicePath(target) ? 0 : O_CREAT | O_TRUNC;
+    // no device behind it fails rather than printing into a new file. A
+    // device name the settings put on a file stands for a printer, so the
+    // file gathers every label in order; a file named as the port itself
+    // holds one label, the last.
+    const int create = isDevicePath(target) ? 0 : !PortSettingKey(port).isEmpty() ? O_CREAT | O_APPEND : O_CREAT | O_TRUNC;
     fd = ::open(target.toLocal8Bit().constData(), O_WRONLY | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) throw ELabelPortError(TLabelPortStep::Create, port, target, errnoText(errno));
   }

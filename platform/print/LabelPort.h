@@ -3,9 +3,13 @@
 //
 // The name goes through MapPortName (so "LPT1", "COM3" and "PRN" reach what
 // the station's settings put behind them) and the target is then:
-//   - a file or device (a FIFO, a pseudo-terminal, /dev/usb/lpN): created or
-//     truncated, written whole, closed; a FIFO without a reader is refused at
-//     once rather than waited for;
+//   - a file or device (a FIFO, a pseudo-terminal, /dev/usb/lpN): written
+//     whole and closed; a port name that is itself a file name is created or
+//     truncated (it holds the last label), while a device name (LPT1, COM1,
+//     PRN) that the settings map to a file appends to it (created when
+//     missing), so the file holds every label in order, as the printer would
+//     have printed them; a FIFO without a reader is refused at once rather
+//     than waited for;
 //   - "socket://host:port": a raw TCP connection (network label printers
 //     listen on port 9100), the bytes written and the connection closed;
 //   - "cups:QUEUE" (or "cups:" for the default destination): one raw CUPS job.

@@ -143,14 +143,33 @@ bool IsPortUrl(const QString& mapped) {
          mapped.startsWith(QStringLiteral("cups:"), Qt::CaseInsensitive);
 }
 
-QString MapPortName(const QString& input) {
+namespace {
+// The device name without "\\.\", trimmed.
+QString BareDeviceName(const QString& input) {
   QString name = input.trimmed();
   if (name.startsWith(QStringLiteral("\\\\.\\"))) name = name.mid(4);
-  if (name.isEmpty()) return {};
+  return name;
+}
+const QRegularExpression& DeviceNamePattern() {
   static const QRegularExpression device(QStringLiteral("^(COM|LPT)([1-9][0-9]*)$"),
                                          QRegularExpression::CaseInsensitiveOption);
+  return device;
+}
+}  // namespace
+
+QString PortSettingKey(const QString& input) {
+  const QString upper = BareDeviceName(input).toUpper();
+  const auto m = DeviceNamePattern().match(upper);
+  bool numbered = false;
+  if (m.hasMatch()) m.captured(2).toULongLong(&numbered);
+  return numbered || upper == u"PRN" ? QStringLiteral("ports/") + upper : QString();
+}
+
+QString MapPortName(const QString& input) {
+  const QString name = BareDeviceName(input);
+  if (name.isEmpty()) return {};
   const QString upper = name.toUpper();
-  const auto m = device.match(upper);
+  const auto m = DeviceNamePattern().match(upper);
   bool numbered = false;
   const qulonglong number = m.hasMatch() ? m.captured(2).toULongLong(&numbered) : 0;
   if (!numbered && upper != u"PRN") return CanonicalPortPath(MapWindowsPath(name));

@@ -29,6 +29,10 @@ QString MapWindowsPath(const QString& path);
 QString MapPortName(const QString& name);
 // Whether a MapPortName result names a TCP peer or a print queue, not a path.
 bool IsPortUrl(const QString& mapped);
+// The setting MapPortName looks a device name up in ("ports/LPT1" for
+// "lpt1" or "\\.\LPT1"; COMn, LPTn and PRN); empty for any other name, which
+// is a path of its own.
+QString PortSettingKey(const QString& name);
 
 // The temporary folder as the workstation's system call gives it: TMPDIR (or
 // /tmp when it is not set) with a trailing "/". False when the call would fail

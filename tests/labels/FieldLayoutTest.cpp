@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,11 +132,12 @@ TEST(FieldLayout, FailuresShowTheirMessagesAndSendNothing) {
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
       .Text(QStringLiteral("O Layout Informado(31) encontra-se inativo! Por favor, verifique!"));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
-      .Text(QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r31 - CAMPOS!\r\rOperation aborted"));
+      .Text(QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r31 - CAMPOS!\r\rOperation aborted\r"
+                           "A caixa 00010001001 está gravada; a etiqueta não foi impressa."));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Containing(QStringLiteral("PESO\""));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
       .Text(QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (20) ! Parametros: ID_LOTE_ENTRADA = 1\r"
-                           "Total parametros: 1"));
+                           "Total parametros: 1\rA caixa 00010001001 está gravada; a etiqueta não foi impressa."));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("Verifique a existência do Layout Informado(99)!"));
   BoxLayout(base, 20);
   for (int layout : {30, 31, 32}) PrintLabel(BoxLabel(layout, QStringLiteral("LPT1")));
@@ -189,8 +193,11 @@ TEST(FieldLayout, UnicodeLayoutsGoAsUtf8AndLeaveNoFile) {
   ASSERT_TRUE(lpt.WaitForLines(1));
   EXPECT_EQ(lpt.Lines()[0], QStringLiteral("Oláé\r\n").toUtf8());
   EXPECT_TRUE(LabelFiles().isEmpty());
-  // A send that fails says so, and the job goes on.
-  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+  // A send that fails says so, why, and that the box has no label; the job goes on.
+  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
+      .Text(QStringLiteral("Problemas ao enviar dados para a impressora !\rMotivo: %1.\rA caixa 00010001001 está gravada; "
+                           "a etiqueta não foi impressa.")
+                .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
   PrintLabel(BoxLabel(40, QStringLiteral("/dev/full")));
 }
 
@@ -225,7 +232,9 @@ TEST(FieldLayout, APortThatCannotBeCreatedFailsTheLabel) {
   const QString port = dir.filePath(QStringLiteral("arquivo/lpt"));  // under a file: no folder to create it in
   ScriptedUi script;
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
-      .Text(QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(port));
+      .Text(QStringLiteral("Problemas ao abrir a porta %1 da impressora !\rMotivo: %2.\rA caixa 00010001001 está gravada; "
+                           "a etiqueta não foi impressa.")
+                .arg(port, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
   PrintLabel(BoxLabel(20, port));
   EXPECT_TRUE(LabelFiles().isEmpty());
 }

@@ -297,7 +297,10 @@ TEST(LabelJob, APrinterThatNeverReadsEndsItsJobAtTheDeadline) {
   LibrarySettings::Set(QStringLiteral("ports/write_timeout"), QStringLiteral("300"));
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
-  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Text(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+  script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
+      .Text(QStringLiteral("Problemas ao enviar dados para a impressora !\rA porta LPT2 leva a %1 (configuração "
+                           "ports/LPT2).\rMotivo: tempo esgotado.\rA caixa GRANDE está gravada; a etiqueta não foi impressa.")
+                .arg(silent.Url()));
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(53, QStringLiteral("LPT2"), QStringLiteral("GRANDE")), false);
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(50, QStringLiteral("LPT1"), QStringLiteral("SEGUINTE")), false);
   ASSERT_TRUE(WaitForLabelJobs());

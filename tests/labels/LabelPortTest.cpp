@@ -49,12 +49,22 @@ QByteArray FileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-TEST(LabelPort, FilesAreTruncatedFifosPtysTcpAndCupsGetTheBytes) {
+TEST(LabelPort, FilesAreTruncatedOrAppendedFifosPtysTcpAndCupsGetTheBytes) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("etiqueta.prn"));
   WriteLabelPort(file, "primeira etiqueta longa");
   WriteLabelPort(file, "segunda");
-  EXPECT_EQ(FileBytes(file), QByteArray("segunda")) << "a file keeps only the last label";
+  EXPECT_EQ(FileBytes(file), QByteArray("segunda")) << "a file named as the port keeps only the last label";
+
+  // A device name the settings put on a file: the file is the printer's
+  // paper, made when missing, every label in order.
+  const QString papel = dir.filePath(QStringLiteral("lpt4.zpl"));
+  LibrarySettings::Set(QStringLiteral("ports/LPT4"), papel);
+  WriteLabelPort(QStringLiteral("LPT4"), "um\r\n");
+  WriteLabelPort(QStringLiteral("lpt4"), "dois\r\n");
+  WriteLabelPort(QStringLiteral("\\\\.\\LPT4"), "tres\r\n");
+  EXPECT_EQ(FileBytes(papel), QByteArray("um\r\ndois\r\ntres\r\n"));
+  LibrarySettings::Unset(QStringLiteral("ports/LPT4"));
 
   PortCapture lpt(QStringLiteral("LPT2"));
   WriteLabelPort(QStringLiteral("lpt2"), "um");

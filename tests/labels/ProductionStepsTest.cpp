@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 #include "LabelsFixture.h"
@@ -450,7 +453,9 @@ TEST(ProductionSteps, SecondCopiesAndTheSlaughterRecord) {
   falha.seta2ViaImpressa = true;
   falha.idMotivoSegundaVia = 4.0;
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
-      .Text(QStringLiteral("Problemas ao abrir a porta /nao/existe/LPT9 da impressora !"));
+      .Text(QStringLiteral("Problemas ao abrir a porta /nao/existe/LPT9 da impressora !\rMotivo: %1.\rA caixa 00010001001 "
+                           "está gravada; a etiqueta não foi impressa.")
+                .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
   RunJob(falha);
   EXPECT_EQ(base.Value(QStringLiteral("SELECT SEGUNDA_VIA FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 700101")).AsInteger(), 0);
   EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.SEGUNDA_VIA")).AsInteger(), 3);
@@ -461,8 +466,12 @@ TEST(ProductionSteps, CancelOfEachMotiveReachesTheLotDeleteWithThePackageVariabl
   ProducaoFixture(base);
   PortCapture lpt(QStringLiteral("LPT1"));
   ScriptedUi script;
+  // The job records the box itself, and a failed label cancels it: the
+  // message does not say it is recorded.
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
-      .Text(QStringLiteral("Problemas ao abrir a porta /nao/existe/LPT9 da impressora !"));
+      .Text(QStringLiteral("Problemas ao abrir a porta /nao/existe/LPT9 da impressora !\rMotivo: %1.\rA etiqueta da caixa C04 "
+                           "não foi impressa.")
+                .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk)
       .Text(QStringLiteral("O Layout Informado(61) encontra-se inativo! Por favor, verifique!"));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Containing(QStringLiteral("61 - CAMPOS!"));

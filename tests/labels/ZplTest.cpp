@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,18 +223,31 @@ TEST(ZplWriter, TsprnIsOneRawJobOfTheDefaultPrinterAndOtherSpellingsAreFiles) {
   EXPECT_EQ(cups.Jobs(QStringLiteral("ZEBRA")).size(), 1);
 }
 
-TEST(ZplWriter, EachPortFailureHasItsOwnMessage) {
+// Each failure has its own first line; then what the port name leads to
+// (and the setting behind a device name) and the system's reason.
+TEST(ZplWriter, EachPortFailureHasItsOwnMessageWithTheMappingAndTheReason) {
   QTemporaryDir dir;
+  const QString semPasta = dir.filePath(QStringLiteral("sem/pasta/lpt"));
+  const QString ausente = QString::fromLocal8Bit(std::strerror(ENOENT));
+  LibrarySettings::Set(QStringLiteral("ports/LPT7"), QStringLiteral("/dev/qv-nao-existe"));
   struct Case {
     QString port;
     QString message;
   } cases[] = {
-      {QString(), QStringLiteral("Problemas ao abrir conexão com a porta  da impressora !")},
-      {dir.filePath(QStringLiteral("sem/pasta/lpt")), QStringLiteral("Problemas ao abrir a porta %1 da impressora !").arg(dir.filePath(QStringLiteral("sem/pasta/lpt")))},
-      {QStringLiteral("/dev/full"), QStringLiteral("Problemas ao enviar dados para a impressora !")},
+      {QString(), QStringLiteral("Problemas ao abrir conexão com a porta  da impressora !\rMotivo: nome de porta vazio.")},
+      {semPasta, QStringLiteral("Problemas ao abrir a porta %1 da impressora !\rMotivo: %2.").arg(semPasta, ausente)},
+      {QStringLiteral("/dev/full"), QStringLiteral("Problemas ao enviar dados para a impressora !\rMotivo: %1.")
+                                         .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))},
+      {QStringLiteral("LPT7"), QStringLiteral("Problemas ao abrir a porta LPT7 da impressora !\rA porta LPT7 leva a "
+                                              "/dev/qv-nao-existe (configuração ports/LPT7).\rMotivo: %1.")
+                                   .arg(ausente)},
+      {QStringLiteral("LPT8"), QStringLiteral("Problemas ao abrir a porta LPT8 da impressora !\rA porta LPT8 leva a "
+                                              "/dev/usb/lp7 (o padrão: não há a configuração ports/LPT8).\rMotivo: %1.")
+                                   .arg(ausente)},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ZplError([&] { EnviarImpressora(QStringLiteral("^XA^XZ"), c.port, false); }), c.message);
+  LibrarySettings::Unset(QStringLiteral("ports/LPT7"));
 }
 
 }  // namespace

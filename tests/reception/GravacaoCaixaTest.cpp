@@ -7,8 +7,11 @@
 // only once its transaction has ended, in order.
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "pallets/U_FramePaletizar.h"
 #include "framework/U_KESTO.h"
@@ -220,6 +223,60 @@ TEST_F(GravacaoCaixaTest, ARecordedBoxHasItsLotItsExpectedBoxTakenAndItsLabel) {
             item);
   ASSERT_TRUE(lpt->WaitForLabels(1));
   EXPECT_TRUE(lpt->All().contains("CX00050021001")) << lpt->All().toStdString();
+}
+
+// LPT1 on a file, as a station without its printer is set up: six boxes
+// with labels fill a pallet of six, which closes and is labelled; the file
+// holds the seven labels, in order, as the printer would have printed them.
+TEST_F(GravacaoCaixaTest, AFileBehindLPT1KeepsEveryLabelInOrder) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = 6 WHERE SEQUENCIAL_PRODUTO = 101"));
+  const QString papel = temporaria.filePath(QStringLiteral("lpt1.zpl"));
+  LibrarySettings::Set(QStringLiteral("ports/LPT1"), papel);
+  QStringList esperadas;
+  Detalhe([&](D& d) {
+    d.cbPaletizar->SetChecked(true);
+    d.pnlPaletizar->SetVisible(true);
+    for (int n = 1; n <= 6; ++n) {
+      const QString caixa = QStringLiteral("0000004%1").arg(n);
+      Grava(d, caixa, 12.5);
+      ASSERT_TRUE(d.retornoFuncaoLDE) << n;
+      esperadas << QStringLiteral("CX") + caixa;
+    }
+  });
+  LibrarySettings::Set(QStringLiteral("ports/LPT1"), lpt->Path());
+  const QString pallet = Valor(QStringLiteral("SELECT MAX(ID_PALLET) FROM KESTO_PCP.PALLET WHERE ID_RECEPCAO_PRODUTO = 101 "
+                                              "AND SITUACAO = 'C'"))
+                             .AsString();
+  ASSERT_FALSE(pallet.isEmpty()) << "the sixth box closed the pallet";
+  esperadas << QStringLiteral("PL") + pallet;
+  EXPECT_EQ(testsupport::ReadTextFile(papel), esperadas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  EXPECT_TRUE(lpt->All().isEmpty());
+}
+
+// The station's printer is not there (LPT1 on a device that does not
+// exist): the box is recorded once with its lot, no label byte goes
+// anywhere, and the clerk reads the port's first line, where LPT1 leads, why
+// it failed, and that the box is recorded without its label.
+TEST_F(GravacaoCaixaTest, APrinterPortThatCannotBeOpenedKeepsTheBoxOnceAndSaysSo) {
+  const QString ausente = QStringLiteral("/dev/qv-lpt-nao-existe");
+  LibrarySettings::Set(QStringLiteral("ports/LPT1"), ausente);
+  Detalhe([&](D& d) {
+    EsperaPadraoForaDaTransacao(U("Problemas ao abrir a porta LPT1 da impressora !\rA porta LPT1 leva a "
+                                  "/dev/qv-lpt-nao-existe (configuração ports/LPT1).\rMotivo: %1.\rA caixa 00050021001 "
+                                  "está gravada; a etiqueta não foi impressa.")
+                                    .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    Grava(d, QStringLiteral("00050021001"), 20.1);
+    EXPECT_TRUE(d.retornoFuncaoLDE);
+    ASSERT_TRUE(testsupport::WaitForLabelJobs());
+    EXPECT_EQ(script->PendingExpectations(), 0);
+  });
+  LibrarySettings::Set(QStringLiteral("ports/LPT1"), lpt->Path());
+  EXPECT_EQ(Linhas("NUMERO_CAIXA = '00050021001'"), 1);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = '00050021001'")).AsInteger(),
+            1);
+  EXPECT_EQ(mostradas.size(), 1);
+  EXPECT_FALSE(QFile::exists(ausente)) << "nothing made where the device should be";
+  EXPECT_TRUE(lpt->All().isEmpty());
 }
 
 // Another station holds what a closing holds (the box table in SHARE mode;

@@ -97,6 +97,11 @@ TEST(MapPortName, DeviceNamesSettingsAndDefaults) {
   LibrarySettings::Set("ports/PRN", "cups:Default");
   EXPECT_EQ(MapPortName("prn"), "cups:Default");
   EXPECT_TRUE(IsPortUrl("SOCKET://host:1") && IsPortUrl("cups:X") && !IsPortUrl("/dev/ttyS0"));
+  // The settings a device name is looked up in; a file name has none.
+  for (const auto& [name, key] : {std::pair{"lpt1", "ports/LPT1"}, std::pair{" \\\\.\\COM12", "ports/COM12"},
+                                  std::pair{"Prn", "ports/PRN"}, std::pair{"COM0", ""}, std::pair{"LPT1.txt", ""},
+                                  std::pair{"/dev/usb/lp0", ""}})
+    EXPECT_EQ(PortSettingKey(QString::fromLatin1(name)), QString::fromLatin1(key)) << name;
   for (const char* k : {"ports/COM3", "ports/COM12", "ports/LPT2", "ports/COM7", "ports/LPT1", "ports/PRN",
                         "paths/drive_root"})
     LibrarySettings::Unset(k);

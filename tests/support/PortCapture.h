@@ -2,8 +2,8 @@
 // A label printer port for tests: a FIFO in a private folder, read by a
 // thread of its own, standing behind a port name ("ports/LPT1"). Each time a
 // writer opens, writes and closes the FIFO, what it wrote is one label.
-// (A regular file behind a port keeps only the last label: it is truncated
-// at each open.)
+// (A regular file behind a port name gathers the labels too, but cannot tell
+// where one writer ended and the next began.)
 //
 //   testsupport::PortCapture lpt("LPT1");
 //   ... print ...
