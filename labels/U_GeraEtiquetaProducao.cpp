@@ -401,7 +401,7 @@ void TGeraEtiquetaTesteira::Execute() {
   } catch (const std::exception& e) {
     // Whatever else ended the job is shown, never dropped unseen.
     const auto* ex = dynamic_cast<const Exception*>(&e);
-    mensagemSincronizada = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
+    mensagemSincronizada = etiqueta.avisoFalha + (ex ? ex->Message() : QString::fromLocal8Bit(e.what()));
     tamanhoFonteMsg = 20;
     disparaSomErro = true;
     try {

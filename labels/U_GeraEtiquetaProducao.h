@@ -71,6 +71,7 @@ struct TEtiqueta {
   bool utilizaRendimento = false;                // X
   bool OrdemProducaoGenerica = false;            // X
   bool retornoValidacaoTesteira = false;         // C
+  QString avisoFalha;                            // C: said before a failure that ends the job
   int qtdEtiquetas = 0;                          // C: 0 or less means 1
   bool validaQtdMinima = false;                  // X
   int qtdPcMinima = 0;                           // X

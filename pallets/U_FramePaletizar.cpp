@@ -36,6 +36,27 @@ const char* const kSqlBuscaPallet =
     "   AND (:RECEPCAO <> 1 OR PA.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)\n"
     "   AND (:DEVOLUCAO <> 1 OR PA.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO)";
 
+// The first pallet ever opened for the product and the reception or return
+// lot, locked: the row their recordings take turns at.
+const char* const kSqlPrimeiroPallet =
+    "SELECT PA.ID_PALLET\n"
+    "  FROM KESTO_PCP.PALLET PA\n"
+    " WHERE PA.ID_PALLET = (SELECT MIN(P2.ID_PALLET) FROM KESTO_PCP.PALLET P2\n"
+    "                        WHERE P2.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+    "                          AND P2.ORIGEM = 'R'\n"
+    "                          AND (:RECEPCAO <> 1 OR P2.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)\n"
+    "                          AND (:DEVOLUCAO <> 1 OR P2.ID_LOTE_DEVOLUCAO = :ID_LOTE_DEVOLUCAO))\n"
+    "   FOR UPDATE";
+
+// A pallet's places as stored: its product's capacity (0 when it sets none),
+// the boxes on it and its situation.
+const char* const kSqlLugaresPallet =
+    "SELECT NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) CAPACIDADE, PA.SITUACAO,\n"
+    "       (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) CAIXAS\n"
+    "  FROM KESTO_PCP.PALLET PA\n"
+    "  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO\n"
+    " WHERE PA.ID_PALLET = :ID_PALLET";
+
 // The product, the two switches and the reception and return lot that both
 // pallet queries are bound to.
 void VinculaPallets(TQuery& q, double sequencial, double recepcao, double devolucao, double idRecepcao, double idLote) {
@@ -98,6 +119,7 @@ TF_FramePaletizar::TF_FramePaletizar(QWidget* parent, const QString& name) : TFr
 }
 
 void TF_FramePaletizar::AbrePallets(double sequencial, double recepcao, double devolucao, double vId) {
+  listados = {sequencial, recepcao, devolucao, vId, true};
   VinculaPallets(*Q_Pallet, sequencial, recepcao, devolucao, recepcao > 0 ? vId : 0.0, recepcao > 0 ? 0.0 : vId);
 }
 
@@ -125,6 +147,16 @@ void TF_FramePaletizar::AtualizaGridPallet(double sequencial, double recepcao, d
   btnEtiquetaPallet->SetEnabled(linhas && !AtualAberto());
 }
 
+void TF_FramePaletizar::ReabreGrid() {
+  if (!listados.abertos) return;
+  const double atual = Q_Pallet->Active() && !Q_Pallet->IsEmpty()
+                           ? Q_Pallet->FieldByName(QStringLiteral("ID_PALLET"))->AsFloat()
+                           : 0;
+  AtualizaGridPallet(listados.sequencial, listados.recepcao, listados.devolucao, listados.id);
+  // The row the person was on, when it is still listed.
+  if (atual > 0) Q_Pallet->Locate(QStringLiteral("ID_PALLET"), Variant(atual));
+}
+
 void TF_FramePaletizar::Q_PalletAfterScroll(TDataSet&) {
   const bool linhas = Q_Pallet->Active() && !Q_Pallet->IsEmpty();
   btnEncerrarPallet->SetEnabled(AtualAberto());
@@ -141,12 +173,67 @@ double TF_FramePaletizar::RetornaPallet(double SequencialProduto, double CodigoA
     throw Exception(QStringLiteral("RetornaPallet: informe somente a recepção (%1) ou somente o lote de devolução (%2).")
                         .arg(id_recepcao_produto, 0, 'f', 0)
                         .arg(id_lote_devolucao, 0, 'f', 0));
-  VinculaPallets(*Q_BuscaPallet, SequencialProduto, recepcao ? 1.0 : 0.0, devolucao ? 1.0 : 0.0, id_recepcao_produto,
-                 id_lote_devolucao);
-  const double aberto = Q_BuscaPallet->FieldByName(QStringLiteral("ID_PALLET"))->AsFloat();
-  Q_BuscaPallet->Close();
-  if (aberto > 0) return aberto;
-  return NovoPallet(SequencialProduto, CodigoAlmoxarifado, id_recepcao_produto, id_lote_devolucao, QStringLiteral("R"));
+  // From here to the end of the recording's transaction the other stations'
+  // boxes of this product and reception wait: what is read next is what they
+  // will find.
+  TravaPallets(SequencialProduto, recepcao, devolucao, id_recepcao_produto, id_lote_devolucao);
+  for (;;) {
+    VinculaPallets(*Q_BuscaPallet, SequencialProduto, recepcao ? 1.0 : 0.0, devolucao ? 1.0 : 0.0, id_recepcao_produto,
+                   id_lote_devolucao);
+    const double aberto = Q_BuscaPallet->FieldByName(QStringLiteral("ID_PALLET"))->AsFloat();
+    Q_BuscaPallet->Close();
+    if (aberto <= 0)
+      return NovoPallet(SequencialProduto, CodigoAlmoxarifado, id_recepcao_produto, id_lote_devolucao, QStringLiteral("R"));
+    if (!LugaresPallet(aberto).Cheio()) return aberto;
+    // An open pallet without a place left (its product's capacity lowered, or
+    // filled before boxes took turns) takes no more: it is closed with this
+    // recording and the next one is looked for.
+    FechaPallet(aberto);
+  }
+}
+
+void TF_FramePaletizar::TravaPallets(double sequencial, bool recepcao, bool devolucao, double idRecepcao, double idLote) {
+  // The first pallet ever opened for the product and the reception (or return
+  // lot) is the row their recordings take turns at; before there is one, the
+  // product's row. Whoever waited at the product's row and finds a first
+  // pallet once it gets it takes that one too: nobody holding it asks for
+  // the product's row again, so the two never wait for each other.
+  TQuery q;
+  q.SQL.SetText(QString::fromUtf8(kSqlPrimeiroPallet));
+  const auto primeiro = [&] {
+    VinculaPallets(q, sequencial, recepcao ? 1.0 : 0.0, devolucao ? 1.0 : 0.0, idRecepcao, idLote);
+    const bool achou = !q.IsEmpty();
+    q.Close();
+    return achou;
+  };
+  if (primeiro()) return;
+  TQuery produto;
+  produto.SQL.SetText(QStringLiteral(
+      "SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO FOR UPDATE"));
+  produto.ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(sequencial);
+  produto.Open();
+  produto.Close();
+  primeiro();
+}
+
+TF_FramePaletizar::TLugaresPallet TF_FramePaletizar::LugaresPallet(double id_pallet) {
+  TQuery q;
+  q.SQL.SetText(QString::fromUtf8(kSqlLugaresPallet));
+  q.ParamByName(QStringLiteral("ID_PALLET")).SetValue(id_pallet);
+  q.Open();
+  TLugaresPallet l;
+  if (q.IsEmpty()) return l;
+  l.capacidade = q.FieldByName(QStringLiteral("CAPACIDADE"))->AsFloat();
+  l.caixas = q.FieldByName(QStringLiteral("CAIXAS"))->AsFloat();
+  l.situacao = q.FieldByName(QStringLiteral("SITUACAO"))->AsString();
+  return l;
+}
+
+void TF_FramePaletizar::FechaPallet(double id_pallet) {
+  TQuery q;
+  q.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET"));
+  q.ParamByName(QStringLiteral("ID_PALLET")).SetValue(id_pallet);
+  q.ExecSQL();
 }
 
 double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
@@ -198,10 +285,10 @@ void TF_FramePaletizar::EncerrarPallet(double id_pallet, double codigo_empresa, 
                      QStringLiteral(" e emitir a etiqueta do mesmo?"),
                  TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes)
     return;
-  TQuery q;
-  q.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET"));
-  q.ParamByName(QStringLiteral("ID_PALLET")).SetValue(id_pallet);
-  q.ExecSQL();
+  FechaPallet(id_pallet);
+  // The grid shows the pallet closed before its label is asked for (which may
+  // refuse an inactive layout).
+  ReabreGrid();
   ImprimeEtiquetaPallet(id_pallet, codigo_empresa, porta);
 }
 
@@ -249,6 +336,10 @@ void TF_FramePaletizar::btnEtiquetaPalletClick(TObject*) {
 }
 
 void TF_FramePaletizar::btnEnderecarPalletClick(TObject*) {
-  FormularioTemporario<TF_EnderecamentoPallet> enderecamento(TForm::Create<TF_EnderecamentoPallet>(this));
-  enderecamento->ShowModal();
+  {
+    FormularioTemporario<TF_EnderecamentoPallet> enderecamento(TForm::Create<TF_EnderecamentoPallet>(this));
+    enderecamento->ShowModal();
+  }
+  // Addressed, taken off its address or closed there: the grid as stored.
+  ReabreGrid();
 }

@@ -55,12 +55,32 @@ class TF_FramePaletizar : public TFrame {
                      const QString& vOrigem);
   void AtualizaGridPallet(double sequencial_produto, double recepcao, double devolucao, double vId);
   // The open pallet of the product for the reception (id_recepcao_produto > 0,
-  // id_lote_devolucao 0) or the return lot (the other way round); a new one
-  // when there is none. Both or neither above 0 is a caller's fault and raises.
+  // id_lote_devolucao 0) or the return lot (the other way round), with a place
+  // left; a new one when there is none. Both or neither above 0 is a caller's
+  // fault and raises. Called inside a recording's transaction, it locks the
+  // product's pallets of that reception (TravaPallets) until the transaction
+  // ends: other stations' boxes of them wait, so a box counted here and the
+  // closing of the pallet it fills see every box before it, and a second open
+  // pallet is never made beside the first.
   double RetornaPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
                        double id_lote_devolucao);
   double NovoPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
                     double id_lote_devolucao, const QString& Origem);
+  // Lists the pallets again as the last PrepararFrame or AtualizaGridPallet
+  // asked, staying on the current pallet: after a pallet was closed,
+  // addressed or labelled here, or a recording's transaction ended.
+  void ReabreGrid();
+  // A pallet's places as stored; full when its product sets a capacity and
+  // the boxes on it reach it.
+  struct TLugaresPallet {
+    double capacidade = 0;
+    double caixas = 0;
+    QString situacao;
+    bool Cheio() const { return capacidade > 0 && caixas >= capacidade; }
+  };
+  TLugaresPallet LugaresPallet(double id_pallet);
+  // Sets the pallet's situation to closed ("C"), in the open transaction if any.
+  void FechaPallet(double id_pallet);
   void EncerrarPallet(double id_pallet, double codigo_empresa, const QString& porta);
   // codigo_empresa has no effect: the label is the connection's company's.
   void ImprimeEtiquetaPallet(double id_pallet, double codigo_empresa, const QString& porta_impressora);
@@ -72,5 +92,13 @@ class TF_FramePaletizar : public TFrame {
 
  private:
   void AbrePallets(double sequencial, double recepcao, double devolucao, double vId);
+  // The lock of RetornaPallet: the first pallet of the product and the
+  // reception (or return lot) FOR UPDATE, or the product's row while they
+  // have none.
+  void TravaPallets(double sequencial, bool recepcao, bool devolucao, double idRecepcao, double idLote);
+  struct {
+    double sequencial = 0, recepcao = 0, devolucao = 0, id = 0;
+    bool abertos = false;
+  } listados;  // what the grid was last opened for
   bool AtualAberto() const;
 };

@@ -10,6 +10,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 #include "reception/MensagensAdiadas.h"
 
 namespace recepcao_produto {
@@ -158,20 +159,26 @@ TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant&
   etq.codigoEmpresa = empresa;
   etq.portaImpressora = porta.trimmed();
   etq.idLayoutImpressao = idLayout;
+  // The job runs once the recording has committed: a failure of its own is
+  // the label's, never the box's.
+  etq.avisoFalha = QString::fromUtf8("Caixa gravada na recepção; a etiqueta não foi impressa.\r");
   return etq;
 }
 
 bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double recepcao, double idPallet,
                            bool (*fecha)(const QString& situacao)) {
+  // The box's own pallet, counted under the lock RetornaPallet took: every
+  // box before this one is on it, so its places are not stepped over unseen.
+  bool fechou = false;
+  if (idPallet > 0) {
+    const TF_FramePaletizar::TLugaresPallet lugares = frame.LugaresPallet(idPallet);
+    if (lugares.Cheio() && fecha(lugares.situacao)) {
+      frame.FechaPallet(idPallet);
+      fechou = true;
+    }
+  }
   frame.AtualizaGridPallet(produto, 1, 0, recepcao);
-  TQuery& pallets = *frame.Q_Pallet;
-  if (!pallets.Active() || pallets.IsEmpty() || pallets.FieldByName(QStringLiteral("RESTANTE"))->AsFloat() != 0 ||
-      !fecha(pallets.FieldByName(QStringLiteral("SITUACAO"))->AsString()))
-    return false;
-  ExecutaComando({QStringLiteral("BEGIN UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET; END;")},
-                 {{QStringLiteral("ID_PALLET"), Variant(idPallet)}});
-  frame.AtualizaGridPallet(produto, 1, 0, recepcao);
-  return true;
+  return fechou;
 }
 
 void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
@@ -183,6 +190,9 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
       // The frame has shown why there is no label.
     }
   }
+  // Committed or rolled back, the grid shows the pallets as stored (a pallet
+  // the recording closed, or one it opened and took back).
+  frame.ReabreGrid();
 }
 
 void RecusaGravacao() { throw ERecusaGravacao(); }
@@ -307,11 +317,14 @@ bool CaixaJaGravada(const QString& falha) {
           falha.contains(QLatin1String("UK_LOTE_ENTRADA_ITEM_RECEPCAO")));
 }
 
-bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada) {
+bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada,
+                      const std::function<bool()>& gravada) {
   QString falha;
   bool recusada = false;
+  bool noCommit = false;
   try {
     gravar();
+    noCommit = true;
     if (db.InTransaction()) db.Commit();
     return true;
   } catch (const ERecusaGravacao&) {
@@ -327,6 +340,24 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const 
     // The failure of the recording is the one to report.
   }
   if (recusada) return false;
+  // The commit went out and its answer did not come back: the box may be in.
+  // Read again (the statement connects anew) what the recording wrote.
+  if (noCommit && gravada) {
+    try {
+      if (gravada()) {
+        MessageDlgAdiada(QString::fromUtf8("Caixa gravada na recepção.\rA confirmação da gravação não chegou (") +
+                             MensagemFalhaBanco(falha) + QString::fromUtf8("), mas a caixa foi conferida e está gravada."),
+                         TMsgDlgType::mtWarning);
+        return true;
+      }
+    } catch (const Exception& e) {
+      MessageDlgAdiada(QString::fromUtf8("Não foi possível confirmar se a caixa foi gravada: ") + MensagemFalhaBanco(falha) +
+                           QString::fromUtf8("\rAo conferir: ") + MensagemFalhaBanco(e.Message()) +
+                           QString::fromUtf8("\rConsulte a caixa na recepção antes de lê-la novamente."),
+                       TMsgDlgType::mtError);
+      return false;
+    }
+  }
   if (duplicada && CaixaJaGravada(falha)) {
     duplicada();
     return false;
@@ -334,6 +365,27 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const 
   MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
                    TMsgDlgType::mtError);
   return false;
+}
+
+bool CaixaGravada(double idItem) {
+  const Variant n = ValorConsulta({QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                                   QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
+                                  {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
+  return idItem != 0 && !n.IsClear() && n.AsDouble() > 0;
+}
+
+void DepoisDaGravacao(bool gravou, const std::function<void()>& passos) {
+  try {
+    passos();
+  } catch (const EAbort&) {
+    throw;
+  } catch (const Exception& e) {
+    if (!gravou) throw;
+    // The box is committed: what failed after it must not read as its own
+    // failure.
+    MessageDlg(QString::fromUtf8("Caixa gravada na recepção.\rFalha depois da gravação: ") + MensagemFalhaBanco(e.Message()),
+               TMsgDlgType::mtWarning, mbOK);
+  }
 }
 
 }  // namespace recepcao_produto

@@ -70,19 +70,22 @@ bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, co
 Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa);
 
 // The label request of a reception box or hook rack: one label of the layout
-// on the port (trimmed) for the company, none of the production steps.
+// on the port (trimmed) for the company, none of the production steps; a
+// failure that ends its job says that the box is recorded.
 TEtiqueta EtiquetaRecepcao(double idLayout, const QString& porta, const Variant& empresa, bool usaSpool);
 
-// After a box went onto a pallet of the palletizing frame: lists the frame's
-// pallets of the product and reception again; when the current row has no
-// place left and `fecha` accepts its situation, closes the box's pallet
-// (situation "C") and lists them again. True when it closed the pallet.
+// After a box went onto a pallet of the palletizing frame (inside the
+// recording's transaction, under RetornaPallet's lock): when the box's pallet
+// has no place left (its boxes reach its product's capacity) and `fecha`
+// accepts its situation, closes it (situation "C"); then lists the frame's
+// pallets of the product and reception again. True when it closed the pallet.
 bool EncerraPalletCompleto(TF_FramePaletizar& frame, double produto, double recepcao, double idPallet,
                            bool (*fecha)(const QString& situacao));
 
 // The labels of the pallets a recording closed, asked for once its
 // transaction has ended: the frame's own layout check may show a message and
-// abort, which ends only that label.
+// abort, which ends only that label. Then the frame's grid is listed again
+// as stored.
 void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>& pallets, double empresa,
                              const QString& porta);
 
@@ -184,8 +187,18 @@ bool CaixaJaGravada(const QString& falha);
 // messages until the caller shows them. A refusal (RecusaGravacao) says
 // nothing more than its own message; a box the database refuses as recorded
 // already runs `duplicada` (when given) in place of the failure's message.
-// True when committed.
+// When the commit itself fails (its answer lost with the connection), the
+// box may be in: `gravada` (when given) reads it again on a new connection;
+// a recorded box says so and counts as committed, one that cannot be read
+// says that it could not be told. True when committed.
 bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar,
-                      const std::function<void()>& duplicada = {});
+                      const std::function<void()>& duplicada = {}, const std::function<bool()>& gravada = {});
+// Whether the box row is stored (for GravaNaTransacao's `gravada`).
+bool CaixaGravada(double idItem);
+// Runs what follows a recording (its pallet labels, the grids read again);
+// once the box is committed, a failure there tells the person that the box is
+// recorded and what failed after it, never as the box's failure. Before a
+// commit (gravou false) the failure goes on as it came.
+void DepoisDaGravacao(bool gravou, const std::function<void()>& passos);
 
 }  // namespace recepcao_produto

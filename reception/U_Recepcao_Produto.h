@@ -14,6 +14,7 @@
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/print/Report.h"
 #include "platform/ui/Menus.h"
@@ -156,14 +157,16 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   void DesfazEncerramento();
   // The closing's check against the entry invoice's divergence rows.
   void VerificaDivergenciaNotaEntrada(double sequencialNotaEntrada);
-  // Offers to close the reception's open pallets; false when the person
-  // declines (the closing ends).
-  bool EncerraPalletsAbertos(double idRecepcao);
+  // Offers to close the reception's open pallets, which come back in
+  // `pallets` (closed by GravaEncerramento with the stamp, in one
+  // transaction); false when the person declines (the closing ends).
+  bool EncerraPalletsAbertos(double idRecepcao, std::vector<Variant>& pallets);
   // Stamps the header (closing or undoing) through its cached update, tells
   // the outside ERP and the webhook API, and applies the update. A closing
   // applies it only while the reception still holds `caixas` (as
-  // CaixasDaRecepcao gave them when its history was built).
-  void GravaEncerramento(bool encerrar, const QString& caixas = QString());
+  // CaixasDaRecepcao gave them when its history was built), closing
+  // `pallets` in the same transaction.
+  void GravaEncerramento(bool encerrar, const QString& caixas = QString(), const std::vector<Variant>& pallets = {});
 
   QImage logotipo_;
   bool logotipoCarregado_ = false;

@@ -12,7 +12,8 @@
 // Other stations may close the same header or record boxes into it
 // meanwhile. Right before the outside ERP is told, the stored stamp is read
 // again: a header closed elsewhere ends the closing with one message and no
-// notice. The update is then applied under the closing's lock
+// notice. The update, with the closing of the open pallets the person agreed
+// to, is then applied under the closing's lock
 // (TravaEncerramento: on a server the box table in SHARE mode, which waits
 // for the recordings under way and holds off new ones, then the header's row;
 // on the file the one writer lock) and only while the stamp is
@@ -84,7 +85,10 @@ void TF_Recepcao_Produto::Encerra() {
   const double id = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
   if (!Confirma(QStringLiteral("Confirma encerramento ?"))) return;
   if (FSequencialNotaEntrada != 0) VerificaDivergenciaNotaEntrada(FSequencialNotaEntrada);
-  if (!EncerraPalletsAbertos(id)) return;
+  // The pallets are closed with the stamp, in its transaction: a closing
+  // refused on the way leaves them open.
+  std::vector<Variant> pallets;
+  if (!EncerraPalletsAbertos(id, pallets)) return;
   // The boxes the history is built from; the stamp is applied only while the
   // reception still holds these.
   const QString caixas = CaixasDaRecepcao(Variant(id));
@@ -94,7 +98,7 @@ void TF_Recepcao_Produto::Encerra() {
   }
   if (!PermiteEncerrar(id, kOperacaoEncerrar)) return;
   VerificaEtiquetasIncompletas(id);
-  GravaEncerramento(true, caixas);
+  GravaEncerramento(true, caixas, pallets);
 }
 
 void TF_Recepcao_Produto::DesfazEncerramento() {
@@ -128,7 +132,7 @@ void TF_Recepcao_Produto::DesfazEncerramento() {
   GravaEncerramento(false);
 }
 
-void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas) {
+void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas, const std::vector<Variant>& pallets) {
   auto campo = [this](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   const Variant id = campo("ID_RECEPCAO_PRODUTO")->Value();
   const QString chave = campo("ID_RECEPCAO_PRODUTO")->AsString();
@@ -196,7 +200,14 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
       recusada = QString::fromUtf8(kEncerradaOutraEstacao);
     else if (encerrar && CaixasDaRecepcao(id) != caixas)
       recusada = QStringLiteral("Caixas foram recebidas durante o encerramento.\rEncerre a recepção novamente.");
-    if (recusada.isEmpty()) db->ApplyUpdates({MainTable});
+    if (recusada.isEmpty()) {
+      // No box came since the question, so these are still the reception's
+      // open pallets; a pallet closed meanwhile stays as it is.
+      for (const Variant& pallet : pallets)
+        ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET AND SITUACAO = 'I'")},
+                       {{QStringLiteral("ID_PALLET"), pallet}});
+      db->ApplyUpdates({MainTable});
+    }
     if (encerrar && db->InTransaction()) recusada.isEmpty() ? db->Commit() : db->Rollback();
   } catch (const Exception& e) {
     try {
@@ -237,7 +248,7 @@ void TF_Recepcao_Produto::VerificaDivergenciaNotaEntrada(double sequencialNotaEn
   }
 }
 
-bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao) {
+bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao, std::vector<Variant>& ids) {
   // One entry per pallet and product: a pallet holding two products of the
   // reception is named twice.
   TQuery q;
@@ -251,9 +262,9 @@ bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao) {
                    QStringLiteral(" ORDER BY P.ID_PALLET, I.SEQUENCIAL_PRODUTO"),
                },
                {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}});
+  ids.clear();
   if (q.IsEmpty()) return true;
   QStringList pallets;
-  std::vector<Variant> ids;
   for (q.First(); !q.Eof(); q.Next()) {
     TField* pallet = q.FieldByName(QStringLiteral("ID_PALLET"));
     pallets << pallet->AsString();
@@ -263,9 +274,6 @@ bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao) {
                 pallets.join(QStringLiteral(", ")) + QStringLiteral(".") + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Deseja encerrá-los agora ?")))
     return false;
-  for (const Variant& pallet : ids)
-    ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET")},
-                   {{QStringLiteral("ID_PALLET"), pallet}});
   return true;
 }
 

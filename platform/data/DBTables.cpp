@@ -1,7 +1,9 @@
 #include "platform/data/DBTables.h"
 
+#include <optional>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <QRegularExpression>
@@ -52,8 +54,11 @@ TransactionNotices& transactionNotices() {
 }
 
 // After a statement of this layer on `session`: the notices of a transaction
-// that is no longer open run, committed when their marker row survived.
-void noticeTransactionEnd(const engine::Session* session) {
+// that is no longer open run, committed when their marker row survived. A
+// Commit or Rollback that answered says the outcome itself (`known`): the
+// marker is then only cleared, so a connection lost right after a commit
+// does not turn the committed work into undone work.
+void noticeTransactionEnd(const engine::Session* session, std::optional<bool> known = std::nullopt) {
   TransactionNotices& n = transactionNotices();
   if (n.count.load() == 0 || !session) return;
   std::vector<PendingTransactionNotice> ended;
@@ -72,13 +77,15 @@ void noticeTransactionEnd(const engine::Session* session) {
     n.count.store(int(n.pending.size()));
   }
   for (PendingTransactionNotice& p : ended) {
-    bool committed = false;
+    bool committed = known.value_or(false);
     if (std::shared_ptr<engine::Session> s = p.session.lock(); s && s->IsOpen()) {
       try {
         const engine::Binds token{{QStringLiteral("ID"), Variant(std::int64_t(p.token))}};
-        const engine::Result r =
-            s->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.MARCA_TRANSACAO WHERE ID_MARCA = :ID"), token);
-        committed = !r.rows.empty() && r.rows[0][0].AsInteger() > 0;
+        if (!known) {
+          const engine::Result r =
+              s->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.MARCA_TRANSACAO WHERE ID_MARCA = :ID"), token);
+          committed = !r.rows.empty() && r.rows[0][0].AsInteger() > 0;
+        }
         // Cleared only outside a transaction: a write inside one (the work
         // after a block's COMMIT) would take the write lock for the caller.
         // Only this notice's row: the notices after it in the same ended
@@ -86,7 +93,7 @@ void noticeTransactionEnd(const engine::Session* session) {
         if (!s->InTransaction())
           s->Execute(QStringLiteral("DELETE FROM KESTO.MARCA_TRANSACAO WHERE ID_MARCA = :ID"), token);
       } catch (...) {
-        committed = false;  // an outcome that cannot be read counts as undone
+        committed = known.value_or(false);  // an outcome that cannot be read counts as undone
       }
     }
     p.notice(committed);
@@ -604,7 +611,7 @@ void TDatabase::endTransaction(bool commit) {
     noticeTransactionEnd(session.get());
     throw;
   }
-  noticeTransactionEnd(session.get());
+  noticeTransactionEnd(session.get(), commit);
 }
 
 void TDatabase::Commit() { endTransaction(true); }

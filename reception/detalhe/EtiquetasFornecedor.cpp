@@ -348,10 +348,12 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   // their labels, after the messages.
   if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
-  ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text());
-
-  ReabreGrade(Q_Item_Recepcao_Produto);
-  if (Q_Item_Recepcao_Produto->Active())
-    Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto));
+  DepoisDaGravacao(gravou, [&] {
+    ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
+                            cbPortaImpressora->Text());
+    ReabreGrade(Q_Item_Recepcao_Produto);
+    if (Q_Item_Recepcao_Produto->Active())
+      Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto));
+  });
   return gravou;
 }

@@ -201,18 +201,20 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(int QtdEtiquetas, int Tamanh
     }
     // Inside the transaction: the job is held until the commit.
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
-  }, [&] { MostrarMensagemPadraoAdiada(jaRecepcionada, 28); });
+  }, [&] { MostrarMensagemPadraoAdiada(jaRecepcionada, 28); }, [&] { return CaixaGravada(idItem); });
   if (!gravou) palletsEncerrados.clear();
+  if (gravou) retornoFuncaoLDE = true;
   mensagens.Mostrar();
 
-  // The pallets this recording filled, now that they are closed for good.
-  ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(), cbPortaImpressora->Text());
-
-  ReabreGrade(Q_Item_Recepcao_Produto);
-  if (Q_Item_Recepcao_Produto->Active())
-    Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto));
-  HabilitarNotaEntrada();
-  if (gravou) retornoFuncaoLDE = true;
+  DepoisDaGravacao(gravou, [&] {
+    // The pallets this recording filled, now that they are closed for good.
+    ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
+                            cbPortaImpressora->Text());
+    ReabreGrade(Q_Item_Recepcao_Produto);
+    if (Q_Item_Recepcao_Produto->Active())
+      Q_Item_Recepcao_Produto->Locate(QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto));
+    HabilitarNotaEntrada();
+  });
 }
 
 void TF_Recepcao_Produto_Detalhe::PreparaAddItemRecepcao() { PreparaLinhaCaixa(*Q_AddItemRecepcao); }

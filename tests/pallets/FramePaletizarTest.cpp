@@ -146,6 +146,21 @@ TEST_F(FramePaletizarTest, RetornaPalletOpensOnePalletPerReceptionOrReturnLotAnd
   EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET")).AsInteger(), antes);
 }
 
+// An open pallet whose boxes reach its capacity (3; left so by an older
+// recording, or its capacity lowered) takes no more: RetornaPallet closes it
+// and opens the next; one with a place left is kept.
+TEST_F(FramePaletizarTest, RetornaPalletClosesAnOpenPalletWithoutAPlaceAndOpensTheNext) {
+  Prepara();
+  const double cheio = Pallet("I", 3);
+  const double novo = frame->RetornaPallet(101, 11, 900, 0);
+  EXPECT_GT(novo, cheio);
+  EXPECT_EQ(Situacao(cheio).AsString(), u"C");
+  base.Run(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, SEQUENCIAL_PRODUTO, ID_PALLET) "
+                          "VALUES (KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL, 101, %1);").arg(novo));
+  EXPECT_EQ(frame->RetornaPallet(101, 11, 900, 0), novo);
+  EXPECT_EQ(Situacao(novo).AsString(), u"I");
+}
+
 TEST_F(FramePaletizarTest, NovoPalletJoinsTheCallersTransactionAndCommitsOnlyItsOwn) {
   Prepara();
   TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
@@ -223,11 +238,17 @@ TEST_F(FramePaletizarTest, ClosingAsksSetsClosedAndThePalletLabelReachesThePrint
     script.ExpectMessage(mrNo).Text(QStringLiteral("Deseja encerrar o Pallet: %1 e emitir a etiqueta do mesmo?").arg(cheio));
     ui::PressKey(form, Qt::Key_F3);
     EXPECT_EQ(Situacao(cheio).AsString(), u"I");
-    // Yes: closed, and its label printed.
+    // Yes: closed, and its label printed; the grid shows it closed, after
+    // the open one, and stays on it: F3 off, F8 on.
     script.ExpectMessage(mrYes).Containing(QStringLiteral("Deseja encerrar o Pallet: "));
     ui::PressKey(form, Qt::Key_F3);
     EXPECT_EQ(Situacao(cheio).AsString(), u"C");
     ASSERT_TRUE(testsupport::WaitForLabelJobs());
+    EXPECT_EQ(frame->Q_Pallet->FieldByName(QStringLiteral("ID_PALLET"))->AsFloat(), cheio);
+    EXPECT_EQ(frame->Q_Pallet->FieldByName(QStringLiteral("SITUACAO"))->AsString(), u"C");
+    EXPECT_FALSE(frame->btnEncerrarPallet->Enabled());
+    EXPECT_TRUE(frame->btnEtiquetaPallet->Enabled());
+    EXPECT_EQ(Ids(), (std::vector<double>{vazio, cheio}));
   }
   ASSERT_TRUE(lpt.WaitForLines(1));
   EXPECT_EQ(lpt.Lines().front(), QStringLiteral("^XA^FDPALLET %1^FS^XZ\r\n").arg(cheio).toUtf8());

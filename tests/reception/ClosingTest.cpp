@@ -86,8 +86,6 @@ TEST_F(ClosingTest, TheStepsBeforeTheStampEndTheClosingAndLeaveTheHeaderOpen) {
   };
   const QStringList abertos{QStringLiteral("901|I"), QStringLiteral("902|I"), QStringLiteral("903|C"),
                             QStringLiteral("904|I")};
-  const QStringList fechados130{QStringLiteral("901|C"), QStringLiteral("902|C"), QStringLiteral("903|C"),
-                                QStringLiteral("904|I")};
   const QString etiquetas =
       QStringLiteral("Operação não permitida! Existem existe(m) etiqueta(s) incompleta(s) para esta Recepção. Verifique!");
   auto rotulo = [this](const char* produtoFlag, const char* incompleta) {
@@ -116,7 +114,7 @@ TEST_F(ClosingTest, TheStepsBeforeTheStampEndTheClosingAndLeaveTheHeaderOpen) {
          s.ExpectMessage(mrYes).Text(kPallets130);
          s.ExpectMessage(mrOk).Text(QStringLiteral("ORA-20100: Filial sem cadastro no ERP")).Title(QStringLiteral(".:: Informação ::."));
        },
-       false, {}, fechados130},
+       false, {}, abertos},
       {"a header the validation refuses is never announced", 132,
        [this] { Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET CODIGO_ALMOXARIFADO = NULL WHERE ID_RECEPCAO_PRODUTO = 132")); },
        [](ScriptedUi& s) {
@@ -176,12 +174,13 @@ TEST_F(ClosingTest, AShippingListWithUnjustifiedHistoryShowsItAndClosesOnlyOnceA
                                   "ORDER BY ID_HISTORICO_RECEPCAO_PRODUTO")),
             (QStringList{QStringLiteral("<null>|21|0"), QStringLiteral("1312|<null>|0")}))
       << "the box missing and the box nobody sent";
-  EXPECT_EQ(Linhas(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 904")), QStringList{"C"})
-      << "the pallets closed before stay closed";
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 904")), QStringList{"I"})
+      << "a closing that ends unfinished closes no pallet";
 
   // Again: the history is built anew (no row twice), justified on the form,
   // and the closing goes on.
   script->ExpectMessage(mrYes).Text(kConfirmaEncerramento);
+  script->ExpectMessage(mrYes).Text(kPallets131);
   script->ExpectForm<TF_Recepcao_Produto_Inconsistencias>([&](TF_Recepcao_Produto_Inconsistencias& h) {
     EXPECT_EQ(h.Q_HistoricoRecepcaoProduto->RecordCount(), 2);
     receptiontest::JustificaTudoEFecha(h, *script, QStringLiteral("Caixa trocada na expedição"));
@@ -192,6 +191,34 @@ TEST_F(ClosingTest, AShippingListWithUnjustifiedHistoryShowsItAndClosesOnlyOnceA
   EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*), MIN(JUSTIFICATIVA), MAX(TO_CHAR(DATA_JUSTIFICATIVA, 'DD/MM/YYYY')) FROM "
                                   "KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 131 AND JUSTIFICADO = 1")),
             QStringList{QStringLiteral("2|Caixa trocada na expedição|15/03/2024")});
+  EXPECT_EQ(Linhas(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 904")), QStringList{"C"});
+}
+
+// A box another station records while the clerk justifies the history: the
+// closing, which the clerk let close the open pallets, is refused at its
+// apply, and every pallet is as it was before the closing.
+TEST_F(ClosingTest, AClosingRefusedBecauseBoxesArrivedLeavesEveryPalletAsItWas) {
+  const QStringList antes = Linhas(SituacaoPallets());
+  ASSERT_TRUE(antes.contains(QStringLiteral("904|I")));
+  TF_Recepcao_Produto* f = AbreLista();
+  VaiPara(131);
+  script->ExpectMessage(mrYes).Text(kConfirmaEncerramento);
+  script->ExpectMessage(mrYes).Text(kPallets131);
+  script->ExpectForm<TF_Recepcao_Produto_Inconsistencias>([&](TF_Recepcao_Produto_Inconsistencias& h) {
+    auto outra = erp.Connect();
+    outra->Execute(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, "
+                                  "SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO, ID_PALLET) "
+                                  "VALUES (99131, 131, 104, '77700001001', 1, 20, 904)"));
+    outra->Close();
+    receptiontest::JustificaTudoEFecha(h, *script, QStringLiteral("Caixa trocada na expedição"));
+    script->ExpectMessage(mrOk)
+        .Text(QStringLiteral("Caixas foram recebidas durante o encerramento.\rEncerre a recepção novamente."))
+        .Icon(ui::MsgIcon::Warning);
+  });
+  ASSERT_TRUE(ui::UserClick(f->B_Encerra));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Carimbos(131), kAberta);
+  EXPECT_EQ(Linhas(SituacaoPallets()), antes);
 }
 
 // A failure at or after the post takes the pending change back: reopening the

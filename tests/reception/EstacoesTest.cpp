@@ -11,7 +11,10 @@
 //   the closing refuses to stamp a reception that took a box meanwhile;
 // - two lists closing one header: one stamp, one webhook notice, one call of
 //   the outside ERP;
-// - four stations recording distinct boxes of one reception at once.
+// - four stations recording distinct boxes of one reception at once;
+// - eight stations filling the pallets of one product and reception;
+// - on the server, a station's connections cut at its box's commit (through
+//   CorteDeConexoes, a pass-through socket in front of the test server).
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +23,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "labels/U_GeraEtiquetaProducao.h"
@@ -46,6 +58,9 @@ const char* const kSegura = "QV_ESTACAO_SEGURA";
 // Set when the station prints each box's label (layout 40 on LPT1, which the
 // station captures and writes to <name>.etq once its boxes are done).
 const char* const kEtiqueta = "QV_ESTACAO_ETIQUETA";
+// Set when the station ticks "Paletizar": its boxes go onto the frame's
+// pallets, whose labels (layout 41) it captures on LPT1 as above.
+const char* const kPaletiza = "QV_ESTACAO_PALETIZA";
 
 // A station's outcome line: what it was told, messages joined by " | ", with
 // line breaks as "\r"; "OK" for a box recorded without a word.
@@ -77,6 +92,145 @@ QString Caixa(const QString& prefixo, int n, int largura = 4) {
 }
 
 QString Literal(QString t) { return t.replace(QStringLiteral("\\r"), QStringLiteral("\r")); }
+
+// ---------------------------------------------------------------- a server's connections cut
+
+// Stands between the stations and the test server: a Unix socket of its own
+// (ConnectionString gives the server's connection string through it) passing
+// every connection's bytes both ways. Armed, it cuts at the next COMMIT a
+// station sends: the server runs it and answers; before the answer reaches
+// the station (Antes: the commit's answer is lost) or right after it
+// (Depois: the work after the commit finds its connections gone), every
+// connection through it is closed at once, as a server restart or a network
+// failure does. Connections made afterwards pass again.
+class CorteDeConexoes {
+ public:
+  enum class Corte { Nenhum, Antes, Depois };
+
+  explicit CorteDeConexoes(const QString& conninfo) : conninfo_(conninfo) {
+    char* erro = nullptr;
+    PQconninfoOption* opcoes = PQconninfoParse(conninfo.toUtf8().constData(), &erro);
+    QString host, porta = QStringLiteral("5432");
+    for (PQconninfoOption* o = opcoes; o && o->keyword; ++o) {
+      if (!o->val) continue;
+      if (qstrcmp(o->keyword, "host") == 0) host = QString::fromUtf8(o->val);
+      if (qstrcmp(o->keyword, "port") == 0) porta = QString::fromUtf8(o->val);
+    }
+    PQconninfoFree(opcoes);
+    PQfreemem(erro);
+    servidor_ = host + QStringLiteral("/.s.PGSQL.") + porta;
+    proprio_ = pasta_.filePath(QStringLiteral(".s.PGSQL.") + porta);
+    escuta_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un a = Endereco(proprio_);
+    ok_ = !host.isEmpty() && bind(escuta_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0 && listen(escuta_, 64) == 0;
+    QString texto = conninfo;
+    texto.replace(QStringLiteral("host=") + host, QStringLiteral("host=") + pasta_.path());
+    conexao_ = texto;
+    if (ok_) fio_ = std::thread([this] { Roda(); });
+  }
+  ~CorteDeConexoes() {
+    fim_ = true;
+    if (fio_.joinable()) fio_.join();
+    for (auto& [c, s] : pares_) {
+      close(c);
+      close(s);
+    }
+    close(escuta_);
+  }
+  bool Ok() const { return ok_ && conexao_.contains(pasta_.path()); }
+  QString ConnectionString() const { return conexao_; }
+  void Arma(Corte c) { corte_ = c; }
+  // True once the armed cut has happened.
+  bool Cortou(int ms = 60000) const {
+    QElapsedTimer t;
+    t.start();
+    while (!cortou_ && t.elapsed() < ms) QThread::msleep(5);
+    return cortou_;
+  }
+
+ private:
+  static sockaddr_un Endereco(const QString& caminho) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    qstrncpy(a.sun_path, caminho.toUtf8().constData(), sizeof a.sun_path);
+    return a;
+  }
+  void Roda() {
+    std::vector<char> buf(65536);
+    while (!fim_) {
+      std::vector<pollfd> fds{{escuta_, POLLIN, 0}};
+      for (auto& [c, s] : pares_) {
+        fds.push_back({c, POLLIN, 0});
+        fds.push_back({s, POLLIN, 0});
+      }
+      if (poll(fds.data(), fds.size(), 20) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        const int c = accept(escuta_, nullptr, nullptr);
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un a = Endereco(servidor_);
+        if (c >= 0 && connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+          pares_.emplace_back(c, s);
+        } else {
+          close(c);
+          close(s);
+        }
+      }
+      for (size_t i = 0; i < (fds.size() - 1) / 2; ++i) {
+        const auto [c, s] = pares_[i];
+        bool caiu = false, corta = false;
+        if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP)) {
+          const ssize_t n = read(c, buf.data(), buf.size());
+          if (n <= 0) caiu = true;
+          else {
+            corta = corte_ != Corte::Nenhum && std::string_view(buf.data(), size_t(n)).find("COMMIT") != std::string_view::npos;
+            caiu = write(s, buf.data(), size_t(n)) != n;
+          }
+        }
+        if (!caiu && !corta && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP))) {
+          const ssize_t n = read(s, buf.data(), buf.size());
+          caiu = n <= 0 || write(c, buf.data(), size_t(n)) != n;
+        }
+        if (corta) {
+          // The server's answer to the commit: dropped, or passed on.
+          std::string resposta;
+          QElapsedTimer t;
+          t.start();
+          while (resposta.find("COMMIT") == std::string::npos && t.elapsed() < 10000) {
+            pollfd p{s, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(s, buf.data(), buf.size());
+            if (n <= 0) break;
+            resposta.append(buf.data(), size_t(n));
+          }
+          if (corte_ == Corte::Depois) (void)!write(c, resposta.data(), resposta.size());
+          for (auto& [oc, os] : pares_) {
+            close(oc);
+            close(os);
+          }
+          pares_.clear();
+          corte_ = Corte::Nenhum;
+          cortou_ = true;
+          break;
+        }
+        if (caiu) {
+          close(c);
+          close(s);
+          pares_[i] = {-1, -1};
+        }
+      }
+      pares_.erase(std::remove(pares_.begin(), pares_.end(), std::pair{-1, -1}), pares_.end());
+    }
+  }
+
+  QString conninfo_, servidor_, proprio_, conexao_;
+  QTemporaryDir pasta_;
+  int escuta_ = -1;
+  bool ok_ = false;
+  std::atomic<Corte> corte_{Corte::Nenhum};
+  std::atomic<bool> cortou_{false}, fim_{false};
+  std::vector<std::pair<int, int>> pares_;
+  std::thread fio_;
+};
 
 // ---------------------------------------------------------------- the other station
 
@@ -131,13 +285,20 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
 
   D& d = Detalhe(linhas.value(0).split(u' ').value(1).toInt());
   const bool etiqueta = qEnvironmentVariableIsSet(kEtiqueta);
+  const bool paletiza = qEnvironmentVariableIsSet(kPaletiza);
   std::unique_ptr<testsupport::PortCapture> lpt;
-  if (etiqueta) {
+  if (etiqueta || paletiza) {
     TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
     lpt = std::make_unique<testsupport::PortCapture>(QStringLiteral("LPT1"));
-    d.cbImprimeEtq->SetChecked(true);
     d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+  }
+  if (etiqueta) {
+    d.cbImprimeEtq->SetChecked(true);
     d.vIdLayoutEtiqueta = 40;
+  }
+  if (paletiza) {
+    ASSERT_TRUE(ui::UserClick(d.cbPaletizar));
+    ASSERT_TRUE(d.cbPaletizar->Checked() && d.pnlPaletizar->Visible()) << Linha(ditas).toStdString();
   }
   Toca(pasta + QStringLiteral("/pronto.") + nome);
   for (const QString& l : linhas) {
@@ -155,7 +316,7 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
       Variant destino(1), idioma(0);
       d.GravaItemRecepcao(1, int(numero.size()), numero, 20, 101, 1, 0.5, 0.2, 0.3, 45360, destino, idioma, etiqueta, false);
     }
-    if (etiqueta) {
+    if (lpt) {
       ASSERT_TRUE(testsupport::WaitForLabelJobs());
     }
     const QString resultado = d.retornoFuncaoLDE && ditas.isEmpty() ? QStringLiteral("OK") : Linha(ditas);
@@ -206,12 +367,16 @@ class EstacoesTest : public ClosingTest {
     f.close();
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(testsupport::kErpTestFileVariable), erp.FileName());
+    env.insert(QString::fromLatin1(testsupport::kErpTestFileVariable), conexao.isEmpty() ? erp.FileName() : conexao);
     env.insert(QString::fromLatin1(kPasta), pasta.path());
     env.insert(QString::fromLatin1(kNome), nome);
     env.insert(QString::fromLatin1(kModo), modo);
     if (segura) env.insert(QString::fromLatin1(kSegura), QStringLiteral("1"));
     if (etiquetas) env.insert(QString::fromLatin1(kEtiqueta), QStringLiteral("1"));
+    if (paletiza) {
+      env.insert(QString::fromLatin1(kPaletiza), QStringLiteral("1"));
+      env.insert(QStringLiteral("ClientName"), QStringLiteral("RECEPCAO01"));
+    }
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QCoreApplication::applicationFilePath(),
@@ -314,8 +479,11 @@ class EstacoesTest : public ClosingTest {
 
   QTemporaryDir pasta;
   std::vector<std::unique_ptr<QProcess>> estacoes;
-  // The stations started next may be held by SeguraEsperada; print labels.
-  bool segura = false, etiquetas = false;
+  // The stations started next may be held by SeguraEsperada; print labels;
+  // palletize.
+  bool segura = false, etiquetas = false, paletiza = false;
+  // The database the stations started next open (empty: the test's own).
+  QString conexao;
 };
 
 // Two stations read the same box at the same moment, a hundred times: even
@@ -537,6 +705,90 @@ TEST_F(EstacoesTest, FourStationsRecordAThousandBoxesOfOneReception) {
             kEstacoes * kCaixas);
 }
 
+// Eight stations record one product into one reception at once, "Paletizar"
+// ticked, the product's pallets holding 13 boxes: every pallet holds exactly
+// its capacity but the last, never two are open at once (watched while they
+// record), every box is on a pallet with its lot, and each pallet that
+// closed was labelled once.
+TEST_F(EstacoesTest, EightStationsFillThePalletsOfOneProductToTheirCapacity) {
+  constexpr int kEstacoes = 8, kCaixas = 60, kCapacidade = 13;
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET QUANTIDADE_CAIXA_PALLET = %1 WHERE SEQUENCIAL_PRODUTO = 101").arg(kCapacidade));
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "
+                      "VALUES (41, 'ZPL', 'SELECT :ID_PALLET PALLET FROM DUAL', 1, 1, 'PL<<PALLET>>')"));
+  Exec(QStringLiteral("DELETE FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETROS (CODIGO_EMPRESA, LAYOUT_PALLET_HOMOGENEO) VALUES (1, 41)"));
+  // Palletizing needs the station's printer.
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, "
+                      "PORTA_IMPRESSORA_1) VALUES (1, 1, 'RECEPCAO01', 'LPT1')"));
+  const QString deste = QStringLiteral(" FROM KESTO_PCP.PALLET P WHERE P.ID_RECEPCAO_PRODUTO = 101 AND P.SEQUENCIAL_PRODUTO = 101");
+  ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*)") + deste), 0);
+  paletiza = true;
+  for (int e = 0; e < kEstacoes; ++e) {
+    QStringList roteiro;
+    for (int c = 0; c < kCaixas; ++c)
+      roteiro << QStringLiteral("0 101 ") + Caixa(QStringLiteral("04%1").arg(e), c, 5) + QStringLiteral(" 1");
+    Inicia(QStringLiteral("P%1").arg(e), QStringLiteral("caixas"), roteiro);
+  }
+  Prontas();
+  Go(0);
+  const QString abertos = QStringLiteral("SELECT COUNT(*)") + deste + QStringLiteral(" AND P.SITUACAO = 'I'");
+  int maisDeUm = 0, vistas = 0;
+  for (bool correndo = true; correndo;) {
+    correndo = false;
+    // (waitForFinished lets the process's end be seen.)
+    for (const auto& p : estacoes) correndo = correndo || (p->state() != QProcess::NotRunning && !p->waitForFinished(0));
+    maisDeUm += Conta(abertos) > 1;
+    ++vistas;
+    QThread::msleep(20);
+  }
+  Termina();
+  EXPECT_EQ(maisDeUm, 0) << "of " << vistas << " looks";
+
+  for (int e = 0; e < kEstacoes; ++e) {
+    QFile f(pasta.filePath(QStringLiteral("P%1.out").arg(e)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(linhas.filter(QStringLiteral("\tOK")).size(), kCaixas) << linhas.join(u'\n').left(2000).toStdString();
+  }
+  const int total = kEstacoes * kCaixas;
+  const QString deles = QStringLiteral(" FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = 101 "
+                                       "AND I.NUMERO_CAIXA LIKE '04%'");
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*)") + deles), total);
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*)") + deles + QStringLiteral(" AND I.ID_PALLET IS NULL")), 0);
+  // Each box's lot is on the box's pallet.
+  EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I "
+                                 "WHERE I.ID_RECEPCAO_PRODUTO = 101 AND I.NUMERO_CAIXA LIKE '04%' "
+                                 "AND L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO AND L.ID_PALLET = I.ID_PALLET")),
+            total);
+  // The pallets in the order opened: full and closed, but the last.
+  const QStringList pallets = Linhas(QStringLiteral(
+      "SELECT P.ID_PALLET || '|' || P.SITUACAO || '|' || (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L "
+      "WHERE L.ID_PALLET = P.ID_PALLET)") + deste + QStringLiteral(" ORDER BY P.ID_PALLET"));
+  const int cheios = total / kCapacidade, resto = total % kCapacidade;
+  ASSERT_EQ(pallets.size(), cheios + (resto > 0 ? 1 : 0)) << pallets.join(u' ').toStdString();
+  QStringList fechados;
+  for (int i = 0; i < pallets.size(); ++i) {
+    const QStringList c = pallets[i].split(u'|');
+    if (i < cheios) {
+      EXPECT_EQ(c.value(1) + u'|' + c.value(2), QStringLiteral("C|%1").arg(kCapacidade)) << pallets[i].toStdString();
+      fechados << QStringLiteral("PL") + c.value(0);
+    } else {
+      EXPECT_EQ(c.value(1) + u'|' + c.value(2), QStringLiteral("I|%1").arg(resto)) << pallets[i].toStdString();
+    }
+  }
+  // Each closed pallet's label, once, printed by whichever station filled it.
+  QStringList rotulos;
+  for (int e = 0; e < kEstacoes; ++e) {
+    QFile f(pasta.filePath(QStringLiteral("P%1.etq").arg(e)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    rotulos << QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
+  for (QString& r : rotulos) r = r.trimmed();
+  rotulos.sort();
+  fechados.sort();
+  EXPECT_EQ(rotulos, fechados);
+}
+
 // A station's connection ended by the server while its box transaction is
 // open (held at its expected box, see SeguraEsperada): nothing of that box
 // stays (no row, lot, expected-box mark or label), the station shows the lost
@@ -592,6 +844,75 @@ void QuedaDeConexaoTest::TestBody() {
   QFile f(pasta.filePath(QStringLiteral("A.etq")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromLatin1(f.readAll()).trimmed(), QStringLiteral("CX") + seguinte);
+}
+
+// A station's connections cut by the server at its box's commit: once before
+// the commit's answer reaches it, once right after (the label job's
+// connection and the form's next statements find them gone). The box is in
+// once each time, and the clerk reads that it is recorded, with what failed
+// after it, never that it failed. On the file there is no connection to cut:
+// the case exists only in the program's run on the server (registered below).
+class CorteNoCommitTest : public EstacoesTest {
+ public:
+  void TestBody() override;
+};
+[[maybe_unused]] const bool corteNoCommitRegistrado =
+    testsupport::DefaultErpStorage() == testsupport::ErpStorage::Server &&
+    ::testing::RegisterTest("EstacoesTest", "ABoxWhoseCommitLosesItsConnectionIsToldAsRecorded", nullptr, nullptr, __FILE__,
+                            __LINE__, []() -> EstacoesTest* { return new CorteNoCommitTest; });
+
+void CorteNoCommitTest::TestBody() {
+  const QString antes = Caixa(QStringLiteral("0610"), 1), depois = Caixa(QStringLiteral("0610"), 2),
+                seguinte = Caixa(QStringLiteral("0610"), 3);
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, LAYOUT_ETIQUETA) "
+                      "VALUES (40, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  CorteDeConexoes corte(erp.FileName());
+  ASSERT_TRUE(corte.Ok()) << corte.ConnectionString().toStdString();
+  conexao = corte.ConnectionString();
+  etiquetas = true;
+  Inicia(QStringLiteral("A"), QStringLiteral("caixas"),
+         {QStringLiteral("0 101 %1 1").arg(antes), QStringLiteral("1 101 %1 1").arg(depois),
+          QStringLiteral("2 101 %1 1").arg(seguinte)});
+  Prontas();
+  corte.Arma(CorteDeConexoes::Corte::Antes);
+  Go(0);
+  ASSERT_TRUE(Feito(0, QStringLiteral("A"))) << Saidas();
+  EXPECT_TRUE(corte.Cortou(0));
+  corte.Arma(CorteDeConexoes::Corte::Depois);
+  Go(1);
+  ASSERT_TRUE(Feito(1, QStringLiteral("A"))) << Saidas();
+  EXPECT_TRUE(corte.Cortou(0));
+  Go(2);
+  ASSERT_TRUE(Feito(2, QStringLiteral("A"))) << Saidas();
+  Termina();
+
+  const auto a = Resultados(QStringLiteral("A"));
+  ASSERT_EQ(a.size(), size_t(3));
+  // Every message of those boxes says the box is recorded (the answer lost
+  // at the commit says so; after the commit what found the connections gone
+  // says so, if anything did: the next statement connects again).
+  const QString gravada = U("Caixa gravada na recepção");
+  for (int r : {0, 1}) {
+    SCOPED_TRACE(r);
+    if (a.at(r) == QLatin1String("OK")) continue;
+    for (const QString& m : a.at(r).split(QStringLiteral(" | "))) EXPECT_TRUE(m.startsWith(gravada)) << m.toStdString();
+  }
+  EXPECT_TRUE(a.at(0).startsWith(gravada) && a.at(0).contains(QLatin1String("ORA-0311"))) << a.at(0).toStdString();
+  EXPECT_EQ(a.at(2), QStringLiteral("OK"));
+  // The box committed before its connections went has its label, or was
+  // told that it has none.
+  QFile f(pasta.filePath(QStringLiteral("A.etq")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString rotulos = QString::fromLatin1(f.readAll());
+  EXPECT_TRUE(rotulos.contains(QStringLiteral("CX") + depois) || a.at(1).contains(U("a etiqueta não foi impressa")))
+      << rotulos.toStdString() << " / " << a.at(1).toStdString();
+  EXPECT_TRUE(rotulos.contains(QStringLiteral("CX") + seguinte)) << rotulos.toStdString();
+  for (const QString& caixa : {antes, depois, seguinte}) {
+    SCOPED_TRACE(caixa.toStdString());
+    const QString daCaixa = QStringLiteral(" WHERE NUMERO_CAIXA = '%1'").arg(caixa);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO") + daCaixa), 1);
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA") + daCaixa), 1);
+  }
 }
 
 // The same box number received into two headers of the company at once, its
