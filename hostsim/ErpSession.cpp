@@ -115,4 +115,31 @@ DemoWalkthrough CheckDemoWalkthrough(engine::Session& session) {
   return report;
 }
 
+DemoWalkthrough CheckStation(engine::Session& session, int company, const QString& station) {
+  DemoWalkthrough report;
+  engine::Result r = session.Execute(
+      QStringLiteral("SELECT TIPO_LEITOR, PORTA_LEITOR, PORTA, PORTA_IMPRESSORA_1 FROM KESTO_PCP.PARAMETRO_BALANCA"
+                     " WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :EMPRESA"),
+      {{QStringLiteral("ESTACAO"), station}, {QStringLiteral("EMPRESA"), company}});
+  if (r.rows.empty()) {
+    report.lines << QStringLiteral("station %1: no peripheral settings in company %2 (KESTO_PCP.PARAMETRO_BALANCA)")
+                        .arg(station)
+                        .arg(company);
+    report.problems << QStringLiteral("the station %1 has no peripheral settings in company %2: its detail form shows no "
+                                      "\"Código de Barras\" and it cannot palletize; register it with quorvane-sql "
+                                      "--station %1 (the station's name is its ClientName, else its host name cut to 15)")
+                           .arg(station)
+                           .arg(company);
+    return report;
+  }
+  auto text = [](const Variant& v, const char* none) { return v.IsNull() ? QString::fromLatin1(none) : v.AsString(); };
+  const auto& row = r.rows[0];
+  report.lines << QStringLiteral("station %1: peripheral settings of company %2 found (reader type %3, reader port %4, "
+                                 "scale port %5, printer port %6)")
+                      .arg(station)
+                      .arg(company)
+                      .arg(text(row[0], "none"), text(row[1], "none"), text(row[2], "none"), text(row[3], "none"));
+  return report;
+}
+
 }  // namespace hostsim

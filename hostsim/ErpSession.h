@@ -41,7 +41,8 @@ std::shared_ptr<engine::Session> Login(engine::Database& db, const ConnectionOpt
 
 // Writes the "*BDE*" rows of kesto.kesto_session: SERVER NAME (the database
 // as given), USER NAME, PASSWORD, DEFAULT COMPANY and LANGUAGE, in this order.
-// The rows are private to the session (they never reach the database's storage).
+// The rows are private to the session: on a file in the connection's memory,
+// on a server in this process (the engine never sends them to the server).
 void WriteConnectionParameters(engine::Session& session, const ConnectionOptions& options);
 
 // How many "*BDE*" rows the session still holds (0 once the handshake read them).
@@ -60,5 +61,12 @@ struct DemoWalkthrough {
   QStringList problems;
 };
 DemoWalkthrough CheckDemoWalkthrough(engine::Session& session);
+
+// What the reception forms find of `station` (the name the library looks the
+// station up by, WorkstationName) in `company`: whether the database holds its
+// peripheral settings (KESTO_PCP.PARAMETRO_BALANCA), its reader and printer
+// ports. A station without them is a problem: its detail form has no barcode
+// row and it cannot palletize.
+DemoWalkthrough CheckStation(engine::Session& session, int company, const QString& station);
 
 }  // namespace hostsim

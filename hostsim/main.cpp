@@ -25,6 +25,7 @@
 #include "hostsim/PluginLoader.h"
 #include "hostsim/Termination.h"
 #include "platform/rtl/Paths.h"
+#include "platform/rtl/Workstation.h"
 
 namespace {
 
@@ -155,9 +156,9 @@ int main(int argc, char** argv) {
                   .arg(options.user.toUpper(), options.database);
     else if (server && e.Code() == 1017)
       text += QStringLiteral("\nThe user %1 (--user or the setting host/user) cannot log in to this server with the password "
-                             "given (the setting host/password in %2, or typed): give the user and password the server "
-                             "knows (quorvane-sql --init --demo %1 makes that user).")
-                  .arg(options.user.toUpper(), LibrarySettings::SettingsFile());
+                             "given (the setting host/password in %2, or typed): give a role the server knows, as above, "
+                             "and its password (quorvane-sql --init --demo NAME makes that user).")
+                  .arg(options.user, LibrarySettings::SettingsFile());
     else if (e.Code() == 1017 && !created)
       // Typically the settings the demo database was built with are gone
       // while the database stayed.
@@ -187,11 +188,14 @@ int main(int argc, char** argv) {
       rc = fail(4, QStringLiteral("the handshake left %1 parameter rows unread").arg(pending));
     } else {
       std::printf("quorvane-host: handshake done on %s as %s (company %d, language %d)\n",
-                  qPrintable(options.database), qPrintable(options.user.toUpper()), options.company,
+                  qPrintable(options.database), qPrintable(session->User()), options.company,
                   options.language);
       // What the demo's walkthrough needs is reported, not enforced: a
       // database past it (its boxes read, its weighing too old) still passed
       // the handshake.
+      const hostsim::DemoWalkthrough station = hostsim::CheckStation(*session, options.company, WorkstationName());
+      for (const QString& line : station.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
+      for (const QString& problem : station.problems) std::fprintf(stderr, "quorvane-host: %s\n", qPrintable(problem));
       const hostsim::DemoWalkthrough demo = hostsim::CheckDemoWalkthrough(*session);
       for (const QString& line : demo.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
       for (const QString& problem : demo.problems)

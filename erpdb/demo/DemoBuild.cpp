@@ -44,18 +44,9 @@ QStringList roleGrants() {
   return grants;
 }
 
-void demoPlant(engine::Session& admin, const DemoOperator& demoOperator) {
+void demoPlant(engine::Session& admin, const DemoOperator& demoOperator, const QStringList& stations) {
   RunDemoScripts(admin);
-  // This workstation is the demo's reception station in every company: a
-  // reader that types into the forms, no scale port and no antenna, so the
-  // reception forms open without device messages, and its label printer on
-  // LPT1 (palletizing needs the station's printer). The name is the one the
-  // library looks the station up by.
-  admin.Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
-                               "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID, PORTA_IMPRESSORA_1) "
-                               "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, CODIGO_EMPRESA, :ESTACAO, 'L', 0, 'LPT1' "
-                               "FROM KESTO_FIS.EMPRESA"),
-                {{QStringLiteral("ESTACAO"), WorkstationName()}});
+  for (const QString& station : stations.isEmpty() ? QStringList{WorkstationName()} : stations) RegisterStation(admin, station);
   admin.Execute(QStringLiteral("INSERT INTO KESTO_RH.FUNCIONARIO (ID_FUNCIONARIO, NOME, USERNAME, PESO_MANUAL, "
                                "PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO, IMPRIME_RECEPCAO_PRODUTO) "
                                "VALUES (1, 'Operador de demonstração', :USERNAME, 1, 1, 1, 1)"),
@@ -100,13 +91,53 @@ void CheckDemoOperator(const DemoOperator& demoOperator) {
     throw Exception(QStringLiteral("The demo operator %1 needs a password").arg(demoOperator.user.toUpper()));
 }
 
-void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator) {
+void CheckStationName(const QString& station) {
+  // As WorkstationName gives it: the terminal client's name, else the host
+  // name cut to 15 characters; the settings' column holds 60.
+  if (station.isEmpty() || station.size() > 60 || station.trimmed() != station || station.contains(u'?') ||
+      station.contains(QChar(0x00FF)))
+    throw Exception(QStringLiteral("A station's name has 1 to 60 characters, without spaces around it or \"?\" (a "
+                                   "station is known by its ClientName, else its host name cut to 15), not \"%1\"")
+                        .arg(station));
+}
+
+int RegisterStation(engine::Session& admin, const QString& stationIn) {
+  const QString station = stationIn.toUpper();
+  // A reader that types into the forms, no scale port and no antenna, so the
+  // reception forms open without device messages, and the label printer on
+  // LPT1 (palletizing needs the station's printer); a company where the
+  // station has its settings keeps them.
+  return admin
+      .Execute(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA "
+                              "(ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR, UTILIZA_RFID, PORTA_IMPRESSORA_1) "
+                              "SELECT KESTO_PCP.SQ_PARAMETRO_BALANCA.NEXTVAL, E.CODIGO_EMPRESA, :ESTACAO, 'L', 0, 'LPT1' "
+                              "FROM KESTO_FIS.EMPRESA E WHERE NOT EXISTS (SELECT 1 FROM KESTO_PCP.PARAMETRO_BALANCA P "
+                              "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO)"),
+               {{QStringLiteral("ESTACAO"), station}})
+      .rowsAffected;
+}
+
+bool HoldsErpSchema(const std::shared_ptr<engine::Database>& db) {
+  std::shared_ptr<engine::Session> admin;
+  try {
+    admin = db->ConnectInternal();
+    admin->Execute(QStringLiteral("SELECT 1 FROM KESTO_FIS.EMPRESA WHERE 1 = 0"));
+  } catch (const Exception&) {
+    if (admin) admin->Close();
+    return false;
+  }
+  admin->Close();
+  return true;
+}
+
+void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator, const QStringList& stations) {
   CheckDemoOperator(demoOperator);
+  for (const QString& station : stations) CheckStationName(station);
   db->CreateUser(demoOperator.user, demoOperator.password, {QString::fromLatin1(kRole)});
   auto admin = db->ConnectInternal();
   try {
     admin->StartTransaction();
-    demoPlant(*admin, demoOperator);
+    demoPlant(*admin, demoOperator, stations);
     admin->Commit();
   } catch (...) {
     // Nothing of the plant stays, nor its operator (a server's users belong

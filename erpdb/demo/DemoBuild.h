@@ -4,6 +4,7 @@
 // the console (`quorvane-sql --init [--demo NAME]`) both run.
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "platform/engine/Engine.h"
@@ -30,10 +31,25 @@ void CheckDemoOperator(const DemoOperator& demoOperator);
 
 // The demo plant in a database BuildDatabase built: the operator (a user with
 // the role KESTO_USER), and in one transaction the demo scripts of
-// erpdb/demo, this workstation (WorkstationName) as the reception station of
-// every company and the operator's KESTO_RH.FUNCIONARIO row. A failure leaves
-// none of the plant's rows and takes the operator away again.
-void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator);
+// erpdb/demo, the reception stations (RegisterStation; none given: this
+// workstation, WorkstationName) and the operator's KESTO_RH.FUNCIONARIO row.
+// A failure leaves none of the plant's rows and takes the operator away again.
+void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator,
+                  const QStringList& stations = {});
+
+// Raises unless `station` can be a station's name as WorkstationName gives
+// it (1 to 60 characters, the settings' column).
+void CheckStationName(const QString& station);
+
+// Makes `station` (upper case, as the library looks it up) a reception
+// station of every company of the database, with the demo station's
+// peripheral settings (KESTO_PCP.PARAMETRO_BALANCA: a reader that types into
+// the forms, no scale, no RFID antenna, the label printer on LPT1); a company
+// where it has settings already keeps them. The companies it was added to.
+int RegisterStation(engine::Session& admin, const QString& station);
+
+// Whether the database holds the ERP schema already.
+bool HoldsErpSchema(const std::shared_ptr<engine::Database>& db);
 
 // CheckDemoOperator, BuildDatabase and AddDemoPlant: the demo database.
 void BuildDemoDatabase(const std::shared_ptr<engine::Database>& db, const DemoOperator& demoOperator);

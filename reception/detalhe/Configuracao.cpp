@@ -130,6 +130,12 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   qryParametroBalancaLeitor->ParamByName(QStringLiteral("ESTACAO")).SetAsString(nomeTerminal);
   qryParametroBalancaLeitor->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
   qryParametroBalancaLeitor->Open();
+  if (qryParametroBalancaLeitor->IsEmpty())
+    // Without them the form has no reader bar and cannot palletize; the
+    // administrator needs the name the station is looked up by.
+    qWarning("quorvane: the station %s has no peripheral settings (KESTO_PCP.PARAMETRO_BALANCA) in company %d: register "
+             "it with quorvane-sql --station %s",
+             qPrintable(nomeTerminal), codigoEmpresa, qPrintable(nomeTerminal));
   permite_enderecar_camara =
       qryParametroBalancaLeitor->IsEmpty()
           ? 0

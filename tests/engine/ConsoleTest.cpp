@@ -43,14 +43,22 @@ TEST(Console, InitScriptAndQuery) {
                      "SELECT CHAVE, NUMERO, CARACTER, SYSDATE AGORA FROM KESTO.CLAUSULA_IN ORDER BY NUMERO;\n");
   EXPECT_EQ(init.status, 0) << init.out.toStdString();
   EXPECT_EQ(init.out, QStringLiteral("CHAVE|NUMERO|CARACTER|AGORA\n0|2.5|a;b|2024-03-15 08:00:00\n0|10||2024-03-15 08:00:00\n"));
+  // What was built, on standard error (standard output is the rows).
+  for (const QString& line : {QStringLiteral("built the ERP schema in ") + db, QStringLiteral("built the stored routines"),
+                              QStringLiteral("made the role KESTO_USER")})
+    EXPECT_TRUE(init.err.contains(line)) << init.err.toStdString();
 
   // The key list belongs to the connection that filled it: the next run's is empty.
   ConsoleRun errors = console({db}, "SELECT * FROM KESTO.NADA;\nSELECT COUNT(*) N FROM KESTO.CLAUSULA_IN;\n");
   EXPECT_EQ(errors.status, 1);
   EXPECT_EQ(errors.out, QStringLiteral("ERROR: ORA-00942: table or view does not exist: KESTO.NADA\nN\n0\n"));
 
+  // A second --init changes nothing and says so, with a status of its own.
   ConsoleRun again = console({QStringLiteral("--init"), db}, "");
-  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.status, 4);
+  EXPECT_TRUE(again.err.contains(QStringLiteral("the database %1 already holds the ERP schema: nothing was changed").arg(db)))
+      << again.err.toStdString();
+  EXPECT_EQ(again.out, QString());
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QUORVANE_SQL_PASSWORD"), QStringLiteral("x"));
   ConsoleRun login = console({QStringLiteral("--user"), QStringLiteral("NINGUEM"), db}, "SELECT 1 FROM DUAL;\n", env);

@@ -33,21 +33,6 @@ int oraCode(engine::Session& s, const QString& sql) {
   }
 }
 
-// Every statement of the database's new sessions goes to the server's log,
-// with its binds in full.
-bool logEveryStatement(PgConnection& super, const QString& database) {
-  return super.Exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(database)).Ok() &&
-         super.Exec(QStringLiteral("ALTER DATABASE \"%1\" SET log_parameter_max_length = -1").arg(database)).Ok();
-}
-
-// The test server's log (pg-cluster.sh keeps it beside the socket).
-QByteArray serverLog(PgConnection& super) {
-  const QString socketDir = super.Exec(QStringLiteral("SHOW unix_socket_directories")).Text(0, 0).section(u',', 0, 0).trimmed();
-  QFile log(socketDir + QStringLiteral("/server.log"));
-  EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
-  return log.readAll();
-}
-
 TEST(ServerRoles, APasswordProtectedRoleNeedsItsPassword) {
   QV_REQUIRE_PG_SERVER();
   testsupport::PgTestDatabase pg;
@@ -55,7 +40,7 @@ TEST(ServerRoles, APasswordProtectedRoleNeedsItsPassword) {
   QString error;
   auto super = PgConnection::Connect(pg.ConnectionString(), QString(), QString(), &error);
   ASSERT_TRUE(super) << error.toStdString();
-  ASSERT_TRUE(logEveryStatement(*super, pg.Name()));
+  ASSERT_EQ(testsupport::PgLogEveryStatement(pg.Name()), QString());
   auto db = engine::Database::Open(pg.ConnectionString(), true);
   ASSERT_TRUE(engine::pg::PrepareServerDatabase(*db));
 
@@ -120,7 +105,7 @@ TEST(ServerRoles, APasswordProtectedRoleNeedsItsPassword) {
   admin->Close();
 
   // The server's log holds the statements, never a password.
-  const QByteArray text = serverLog(*super);
+  const QByteArray text = testsupport::PgServerLog();
   EXPECT_TRUE(text.contains("ROLE_PASSWORDS")) << "log_statement did not log the statements";
   EXPECT_FALSE(text.contains(rolePw.toUtf8()));
   EXPECT_FALSE(text.contains(userPw.toUtf8()));
@@ -215,7 +200,7 @@ TEST(ServerSessions, TheConnectionParametersStayInTheStationsProcess) {
   QString error;
   auto super = PgConnection::Connect(erp.FileName(), QString(), QString(), &error);
   ASSERT_TRUE(super) << error.toStdString();
-  ASSERT_TRUE(logEveryStatement(*super, super->Exec(QStringLiteral("SELECT current_database()")).Text(0, 0)));
+  ASSERT_EQ(testsupport::PgLogEveryStatement(super->Exec(QStringLiteral("SELECT current_database()")).Text(0, 0)), QString());
   // Sessions made after the settings: the host's, and another station's.
   auto admin = erp.Connect(), other = erp.Connect();
   const QString secret = QStringLiteral("segredo-da-estacao-77");
@@ -239,7 +224,7 @@ TEST(ServerSessions, TheConnectionParametersStayInTheStationsProcess) {
   other->Close();
   admin->Close();
 
-  const QByteArray text = serverLog(*super);
+  const QByteArray text = testsupport::PgServerLog();
   EXPECT_TRUE(text.contains("na-estacao-77")) << "log_statement did not log the statements";
   EXPECT_FALSE(text.contains(secret.toUtf8()));
   EXPECT_FALSE(text.contains("*BDE*")) << "a statement on the connection parameters reached the server";

@@ -198,10 +198,12 @@ struct HostProgramRun {
   QString settings;
   bool display = true;
   QString workingDirectory;
+  QString station;  // the terminal client's name (ClientName), when set
   int operator()(const QStringList& args, QByteArray* out, QByteArray* err) const {
     QProcess host;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUORVANE_SETTINGS", settings);
+    if (!station.isEmpty()) env.insert("ClientName", station);
     if (display) {
       env.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
@@ -232,7 +234,7 @@ QString writeSettings(const QTemporaryDir& dir, const QByteArray& text) { return
 // whichever program ran it, on either storage: the demo data, the operator's
 // FUNCIONARIO row, and this workstation a reception station of every company,
 // without devices.
-void expectDemoPlant(engine::Database& erp, const QString& operatorName) {
+void expectDemoPlant(engine::Database& erp, const QString& operatorName, const QStringList& stations = {WorkstationName()}) {
   auto admin = erp.ConnectInternal();
   const int companies = admin->Execute("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA").rows[0][0].AsInteger();
   EXPECT_GE(companies, 1);
@@ -240,14 +242,19 @@ void expectDemoPlant(engine::Database& erp, const QString& operatorName) {
                 .rows[0][0]
                 .AsInteger(),
             1);
-  const engine::Result stations = admin->Execute(
-      "SELECT COUNT(*), MIN(TIPO_LEITOR), MAX(PORTA), MAX(UTILIZA_RFID) FROM KESTO_PCP.PARAMETRO_BALANCA "
-      "WHERE ESTACAO = :1",
-      {{"1", WorkstationName()}});
-  EXPECT_EQ(stations.rows[0][0].AsInteger(), companies);
-  EXPECT_EQ(stations.rows[0][1].AsString(), "L");
-  EXPECT_TRUE(stations.rows[0][2].IsNull());
-  EXPECT_EQ(stations.rows[0][3].AsInteger(), 0);
+  for (const QString& station : stations) {
+    const engine::Result settings = admin->Execute(
+        "SELECT COUNT(*), MIN(TIPO_LEITOR), MAX(PORTA), MAX(UTILIZA_RFID), MIN(PORTA_IMPRESSORA_1) "
+        "FROM KESTO_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :1",
+        {{"1", station}});
+    EXPECT_EQ(settings.rows[0][0].AsInteger(), companies) << station.toStdString();
+    EXPECT_EQ(settings.rows[0][1].AsString(), "L");
+    EXPECT_TRUE(settings.rows[0][2].IsNull());
+    EXPECT_EQ(settings.rows[0][3].AsInteger(), 0);
+    EXPECT_EQ(settings.rows[0][4].AsString(), "LPT1");
+  }
+  EXPECT_EQ(admin->Execute("SELECT COUNT(DISTINCT ESTACAO) FROM KESTO_PCP.PARAMETRO_BALANCA").rows[0][0].AsInteger(),
+            stations.size());
   admin->Close();
 }
 
@@ -260,6 +267,43 @@ void expectNoSecretsIn(const QString& folder, const QString& prefix, const QList
     const QByteArray bytes = f.readAll();
     for (const QByteArray& secret : secrets) EXPECT_FALSE(bytes.contains(secret)) << file.toStdString();
   }
+}
+
+// A built plant's stations: each registered one finds its peripheral settings
+// in its smoke run, one not registered is told so and what to do (and still
+// passes the handshake), --station on the built database registers it once,
+// and a second --init says the database is built and changes nothing.
+// `console` names the database (and the administrator's login) to the console.
+void expectStations(const HostProgramRun& host, const QStringList& hostArgs, const QStringList& console,
+                    const QProcessEnvironment& env, const QString& registered) {
+  QByteArray out, err;
+  HostProgramRun at = host;
+  at.station = registered;
+  ASSERT_EQ(at(hostArgs, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("station " + registered.toUtf8() + ": peripheral settings of company 1 found (reader type L, "
+                           "reader port none, scale port none, printer port LPT1)"))
+      << out.toStdString();
+  EXPECT_FALSE(err.contains("peripheral settings")) << err.toStdString();
+
+  at.station = QStringLiteral("ESTACAO09");
+  ASSERT_EQ(at(hostArgs, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("handshake done")) << out.toStdString();
+  EXPECT_TRUE(err.contains("the station ESTACAO09 has no peripheral settings in company 1") &&
+              err.contains("quorvane-sql --station ESTACAO09"))
+      << err.toStdString();
+
+  for (const char* says : {"registered the station ESTACAO09 in ", "the station ESTACAO09 is registered in every company already"}) {
+    const testsupport::ConsoleRun added = testsupport::RunConsole(QStringList{"--station", "estacao09"} + console, "", env);
+    EXPECT_EQ(added.status, 0) << added.out.toStdString() << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains(says)) << added.err.toStdString();
+  }
+  ASSERT_EQ(at(hostArgs, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(out.contains("station ESTACAO09: peripheral settings of company 1 found")) << out.toStdString();
+
+  const testsupport::ConsoleRun again = testsupport::RunConsole(QStringList{"--init"} + console, "", env);
+  EXPECT_EQ(again.status, 4) << again.out.toStdString() << again.err.toStdString();
+  EXPECT_TRUE(again.err.contains("already holds the ERP schema: nothing was changed")) << again.err.toStdString();
+  EXPECT_EQ(again.out, QString());
 }
 
 // The host program on a database it builds itself, then opens again.
@@ -418,12 +462,23 @@ TEST(DemoConsole, BuildsTheHostsDemoDatabaseInAFile) {
   EXPECT_TRUE(none.out.contains("no password for the demo operator OPERADOR")) << none.out.toStdString();
   EXPECT_FALSE(QFile::exists(db));
 
-  const testsupport::ConsoleRun built = testsupport::RunConsole(demo, "", env);
+  const testsupport::ConsoleRun built =
+      testsupport::RunConsole(QStringList{"--station", "ESTACAO01", "--station", "estacao02"} + demo, "", env);
   ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
   EXPECT_EQ(built.out, QString());
+  // One line per thing built, on standard error.
+  for (const QString& line : {"built the ERP schema in " + db, QStringLiteral("built the stored routines"),
+                              QStringLiteral("made the role KESTO_USER"), QStringLiteral("built the demo plant ("),
+                              QStringLiteral("made the operator OPERADOR"),
+                              QStringLiteral("registered the station ESTACAO01 in "),
+                              QStringLiteral("registered the station ESTACAO02 in ")})
+    EXPECT_TRUE(built.err.contains(line)) << line.toStdString() << "\n" << built.err.toStdString();
   EXPECT_TRUE(QFile::exists(plant.filePath("retorno_armazenagem_6120.txt")));
-  expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR");
+  expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR", {"ESTACAO01", "ESTACAO02"});
   expectNoSecretsIn(plant.path(), "demo.db", {"host-pw-52", "role-pw-52"});
+  expectStations(HostProgramRun{settings, true, QString()}, {"--smoke", "--database", db}, {db}, env,
+                 QStringLiteral("ESTACAO02"));
+  expectDemoPlant(*engine::Database::Open(db, false), "OPERADOR", {"ESTACAO01", "ESTACAO02", "ESTACAO09"});
 
   QByteArray out, err;
   ASSERT_EQ((HostProgramRun{settings, true, QString()}({"--smoke", "--database", db}, &out, &err)), 0) << err.toStdString();
@@ -437,10 +492,23 @@ TEST(DemoConsole, BuildsTheHostsDemoDatabaseInAFile) {
 // host/database, logs in as its own user and runs the handshake there.
 TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
   QV_REQUIRE_PG_SERVER();
+  // The administrator's role outlives the database it owns.
+  const testsupport::PgTestRole op(QStringLiteral("QV_OPERADOR")), owner(QStringLiteral("qvadmin"));
   testsupport::PgTestDatabase pg, missing;
   ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
   ASSERT_TRUE(missing.Ok() && missing.Drop()) << missing.Error().toStdString();
-  const testsupport::PgTestRole op(QStringLiteral("QV_OPERADOR"));
+  {
+    // Made the usual PostgreSQL way: a lower-case role that may make roles,
+    // owning the database.
+    QString error;
+    auto super = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error);
+    ASSERT_TRUE(super) << error.toStdString();
+    ASSERT_TRUE(super->Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'admin-pw-61'; ALTER DATABASE \"%2\" "
+                                           "OWNER TO %1")
+                                .arg(owner.name, pg.Name()))
+                    .Ok());
+  }
+  ASSERT_EQ(testsupport::PgLogEveryStatement(pg.Name()), QString());
   QTemporaryDir dir, work;
   const QString station = testsupport::PgStationConnectionString(pg.ConnectionString());
   const QString settings = writeSettings(dir, "[database]\nrole_password=role-pw-61\n\n[host]\nuser=" + op.name.toUtf8() +
@@ -448,12 +516,17 @@ TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QUORVANE_SETTINGS", settings);
   env.insert("QUORVANE_SQL_DEMO_PASSWORD", "host-pw-61");
-  const testsupport::ConsoleRun built =
-      testsupport::RunConsole({"--init", "--demo", op.name, pg.ConnectionString()}, "", env);
+  env.insert("QUORVANE_SQL_PASSWORD", "admin-pw-61");
+  const QStringList console{"--user", owner.name, station};
+  const testsupport::ConsoleRun built = testsupport::RunConsole(
+      QStringList{"--init", "--demo", op.name, "--station", "ESTACAO01", "--station", "ESTACAO02"} + console, "", env);
   ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
-  expectDemoPlant(*engine::Database::Open(pg.ConnectionString(), false), op.name);
+  EXPECT_TRUE(built.err.contains("built the ERP schema in " + station) &&
+              built.err.contains("registered the station ESTACAO02 in "))
+      << built.err.toStdString();
+  expectDemoPlant(*engine::Database::Open(pg.ConnectionString(), false), op.name, {"ESTACAO01", "ESTACAO02"});
 
-  const HostProgramRun run{settings, true, work.path()};
+  const HostProgramRun run{settings, true, work.path(), QStringLiteral("ESTACAO01")};
   QByteArray out, err;
   ASSERT_EQ(run({"--smoke"}, &out, &err), 0) << err.toStdString();
   EXPECT_TRUE(out.contains("handshake done on " + station.toUtf8() + " as " + op.name.toUtf8() + " (company 1, language 1)"))
@@ -469,6 +542,14 @@ TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
   EXPECT_FALSE(out.contains("handshake done"));
   // Nothing of a server's database is made in the working folder.
   EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+  writeSettings(dir, "[database]\nrole_password=role-pw-61\n\n[host]\nuser=" + op.name.toUtf8() +
+                         "\npassword=host-pw-61\ndatabase=" + station.toUtf8() + "\n");
+  expectStations(run, {"--smoke"}, console, env, QStringLiteral("ESTACAO01"));
+  // No password of the console, the build or a station reached the server's log.
+  const QByteArray log = testsupport::PgServerLog();
+  EXPECT_TRUE(log.contains("KESTO_PCP")) << "log_statement did not log the statements";
+  for (const char* secret : {"host-pw-61", "role-pw-61", "admin-pw-61"}) EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 // What the host cannot open on a server is refused with what to do: a

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
@@ -148,6 +149,25 @@ PgTestDatabase::PgTestDatabase(const QString& templateName) {
   if (!templateName.isEmpty()) sql += QStringLiteral(" TEMPLATE ") + quoted(templateName) + QStringLiteral(" STRATEGY FILE_COPY");
   error_ = adminExec(admin_, sql);
   made_ = error_.isEmpty();
+}
+
+QString PgLogEveryStatement(const QString& dbname) {
+  const QString admin = PgServer().conninfo;
+  QString error = adminExec(admin, QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(quoted(dbname)));
+  if (error.isEmpty())
+    error = adminExec(admin, QStringLiteral("ALTER DATABASE %1 SET log_parameter_max_length = -1").arg(quoted(dbname)));
+  return error;
+}
+
+QByteArray PgServerLog() {
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(PgServer().conninfo, {}, {}, &error);
+  EXPECT_TRUE(admin) << error.toStdString();
+  if (!admin) return {};
+  const QString socketDir = admin->Exec(QStringLiteral("SHOW unix_socket_directories")).Text(0, 0).section(u',', 0, 0).trimmed();
+  QFile log(socketDir + QStringLiteral("/server.log"));
+  EXPECT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+  return log.readAll();
 }
 
 PgTestRole::PgTestRole(const QString& prefix) {

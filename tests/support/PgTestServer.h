@@ -37,6 +37,13 @@ QString PgWithDatabase(const QString& conninfo, const QString& dbname);
 // that whoever opens it logs in as a user of its own.
 QString PgStationConnectionString(const QString& conninfo);
 
+// Makes the server log every statement of the database's new sessions, with
+// their binds in full (as a plant does to find a slow query); empty, or why not.
+QString PgLogEveryStatement(const QString& dbname);
+// The test server's log as it stands (scripts/pg-cluster.sh keeps it beside
+// the socket).
+QByteArray PgServerLog();
+
 // A new database on the test server, empty or a copy of a template database
 // (which nobody may be connected to while it is copied), dropped when this
 // goes, with any connection still open on it ended first.

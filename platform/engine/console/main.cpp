@@ -4,7 +4,7 @@
 // soon as it is complete, so the console serves a person typing as well as a
 // pipe.
 //
-//   quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--user NAME [--password-file FILE]]
+//   quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--station NAME]... [--user NAME [--password-file FILE]]
 //                [--now "YYYY-MM-DD HH:MM:SS"] DATABASE [SCRIPT...]
 //
 // DATABASE is a database file, or a PostgreSQL server's connection string
@@ -16,6 +16,11 @@
 // its password apart from the connection string) or else the string's user.
 // --demo NAME builds the demo plant with it (erpdb::BuildDemoDatabase, as the
 // host program builds a file on its first run), NAME its operator.
+// --station NAME (repeatable) makes a reception station known: with --demo
+// the plant's stations in place of this computer, without --init a station
+// added to a database built before (erpdb::RegisterStation). Each thing built
+// or registered is reported in a line. --init on a database that holds the
+// ERP schema already changes nothing and exits with kAlreadyBuilt.
 //
 // A user's password never goes on the command line (everyone can read it in
 // the process list): it comes from --password-file, from QUORVANE_SQL_PASSWORD,
@@ -36,18 +41,25 @@
 #include "erpdb/demo/DemoBuild.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OraValue.h"
+#include "platform/rtl/Workstation.h"
 
 namespace {
 
 constexpr const char* kPasswordVariable = "QUORVANE_SQL_PASSWORD";
 constexpr const char* kDemoPasswordVariable = "QUORVANE_SQL_DEMO_PASSWORD";
+// The exit statuses: a failed statement or build 1, a wrong command line 2,
+// output that could not be written 3, --init on a built database 4.
+constexpr int kAlreadyBuilt = 4;
 
 void usage() {
   std::fprintf(stderr,
-               "usage: quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--user NAME [--password-file FILE]]\n"
-               "                    [--now \"YYYY-MM-DD HH:MM:SS\"] DATABASE [SCRIPT...]\n"
+               "usage: quorvane-sql [--init [--demo NAME [--demo-password-file FILE]]] [--station NAME]...\n"
+               "                    [--user NAME [--password-file FILE]] [--now \"YYYY-MM-DD HH:MM:SS\"] DATABASE [SCRIPT...]\n"
                "  DATABASE is a database file or a server's connection string (postgresql://HOST/DB, \"host=... dbname=...\").\n"
                "  --init builds the ERP database; with --demo NAME also the demo plant, NAME its operator.\n"
+               "  --station NAME registers a reception station (with --demo: the plant's stations; without --init: one more).\n"
+               "  Exit status: 0 done, 1 a statement or the build failed, 2 a wrong command line, 3 output not written,\n"
+               "  4 --init on a database that holds the ERP schema already (nothing changed).\n"
                "  The password of --user comes from --password-file (its first line), from %s, or from a prompt;\n"
                "  the demo operator's from --demo-password-file, from %s, or from a prompt.\n",
                kPasswordVariable, kDemoPasswordVariable);
@@ -149,7 +161,7 @@ int main(int argc, char** argv) {
   QStringList args = app.arguments().mid(1);
   bool init = false;
   QString user, passwordFile, now, file, demoUser, demoPasswordFile;
-  QStringList scripts;
+  QStringList scripts, stations;
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == u"--init") {
@@ -164,6 +176,14 @@ int main(int argc, char** argv) {
       if (!nameAlone("--demo", demoUser, kDemoPasswordVariable, "--demo-password-file")) return 2;
     } else if (a == u"--demo-password-file" && i + 1 < args.size()) {
       demoPasswordFile = args[++i];
+    } else if (a == u"--station" && i + 1 < args.size()) {
+      stations << args[++i];
+      try {
+        erpdb::CheckStationName(stations.back());
+      } catch (const Exception& e) {
+        std::fprintf(stderr, "quorvane-sql: --station: %s\n", qPrintable(e.Message()));
+        return 2;
+      }
     } else if (a == u"--now" && i + 1 < args.size()) {
       now = args[++i];
     } else if (a == u"--help" || a == u"-h") {
@@ -186,6 +206,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorvane-sql: --demo builds the demo plant with the database: give --init with it\n");
     return 2;
   }
+  if (!stations.isEmpty() && init && demoUser.isEmpty()) {
+    std::fprintf(stderr,
+                 "quorvane-sql: --station with --init needs --demo: a database without companies has no station to "
+                 "register (register them once its companies are there, without --init)\n");
+    return 2;
+  }
   const bool server = engine::IsServerName(file);
   // A password on the command line shows in the process list: the console's
   // passwords come from a file, the environment or the terminal only.
@@ -200,13 +226,29 @@ int main(int argc, char** argv) {
   std::shared_ptr<engine::Database> db;
   std::shared_ptr<engine::Session> session;
   bool building = false, schemaBuilt = false;
+  // Says that nothing was changed on a database built before.
+  // Reports go to standard error: standard output is the statements' rows.
+  auto report = [](const QString& line) { std::fprintf(stderr, "quorvane-sql: %s\n", qPrintable(line)); };
+  auto alreadyBuilt = [&](const QString& name) {
+    report(QStringLiteral("the database %1 already holds the ERP schema: nothing was changed (--station NAME without "
+                          "--init registers a station in it)")
+               .arg(name));
+    return kAlreadyBuilt;
+  };
   try {
     if (init) {
       // An empty file is no database yet: --init builds in it, as in a missing
       // one. A server's database is no file: the storage decides what it takes.
       QFileInfo fi(file);
-      if (!server && fi.exists() && fi.size() > 0)
+      if (!server && fi.exists() && fi.size() > 0) {
+        bool built = false;
+        try {
+          built = erpdb::HoldsErpSchema(engine::Database::Open(file, false));
+        } catch (const Exception&) {
+        }
+        if (built) return alreadyBuilt(fi.absoluteFilePath());
         throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));
+      }
     }
     // The passwords first: on a server --user is also the administrator's own
     // login for --init (a file has none: whoever may open it builds it).
@@ -220,17 +262,52 @@ int main(int argc, char** argv) {
     if (!error.isEmpty()) throw Exception(error);
     if (!demoUser.isEmpty()) erpdb::CheckDemoOperator(demo);
     db = user.isEmpty() ? engine::Database::Open(file, init) : engine::Database::OpenAs(file, init, user, secret);
+    if (init && server && erpdb::HoldsErpSchema(db)) return alreadyBuilt(db->FileName());
+    const QString where = server ? db->FileName() : QFileInfo(file).absoluteFilePath();
+    QStringList built;
     if (init) {
       building = true;
       erpdb::BuildDatabase(db);
       schemaBuilt = true;
+      built << QStringLiteral("built the ERP schema in %1").arg(where) << QStringLiteral("built the stored routines")
+             << QStringLiteral("made the role KESTO_USER (its password: the setting database/role_password)");
       if (!demoUser.isEmpty()) {
-        erpdb::AddDemoPlant(db, demo);
+        erpdb::AddDemoPlant(db, demo, stations);
         // Beside a file, as the host program's first run leaves them.
         if (!server) erpdb::WriteDemoSamples(QFileInfo(file).absolutePath());
       }
       building = false;
     }
+    if (init || !stations.isEmpty()) {
+      auto admin = db->ConnectInternal();
+      struct Close {
+        engine::Session& s;
+        ~Close() { s.Close(); }
+      } closer{*admin};
+      const int companies = admin->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO_FIS.EMPRESA")).rows[0][0].AsInteger();
+      if (!demoUser.isEmpty())
+        built << QStringLiteral("built the demo plant (%1 companies)").arg(companies)
+               << QStringLiteral("made the operator %1 (a user with the role KESTO_USER, and its employee row)")
+                      .arg(demo.user.toUpper());
+      QStringList named = stations;
+      if (init && !demoUser.isEmpty() && named.isEmpty()) named << WorkstationName();
+      for (const QString& station : named) {
+        int added = 0;
+        if (!init) {
+          admin->StartTransaction();
+          added = erpdb::RegisterStation(*admin, station);
+          admin->Commit();
+        }
+        built << (init || added > 0
+                       ? QStringLiteral("registered the station %1 in %2 companies (a reader that types, no scale, the "
+                                        "label printer on LPT1)")
+                             .arg(station.toUpper())
+                             .arg(init ? companies : added)
+                       : QStringLiteral("the station %1 is registered in every company already: nothing was changed")
+                             .arg(station.toUpper()));
+      }
+    }
+    for (const QString& line : built) report(line);
     if (!now.isEmpty()) {
       TDateTime dt;
       if (!engine::ora::ParseIso(now.trimmed(), dt)) throw Exception(QStringLiteral("--now wants \"YYYY-MM-DD HH:MM:SS\""));
@@ -306,7 +383,9 @@ int main(int argc, char** argv) {
   };
 
   bool written = true;
-  if (scripts.isEmpty()) {
+  if (scripts.isEmpty() && (init || !stations.isEmpty()) && isatty(fileno(stdin))) {
+    // A build or registration typed at a terminal is done: no prompt after it.
+  } else if (scripts.isEmpty()) {
     written = runStream(stdin, isatty(fileno(stdin)) != 0);
   } else {
     for (const auto& path : scripts) {
