@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/rtl/Paths.h"
+
 namespace hostsim {
 
 std::shared_ptr<engine::Database> OpenOrCreateDatabase(const ConnectionOptions& options, bool* created) {
@@ -139,6 +141,32 @@ DemoWalkthrough CheckStation(engine::Session& session, int company, const QStrin
                       .arg(station)
                       .arg(company)
                       .arg(text(row[0], "none"), text(row[1], "none"), text(row[2], "none"), text(row[3], "none"));
+  return report;
+}
+
+DemoWalkthrough CheckRolePassword(engine::Database& db, const ConnectionOptions& options) {
+  DemoWalkthrough report;
+  const QString setting = QString::fromLatin1(engine::kRolePasswordSetting);
+  const QString password = LibrarySettings::Value(setting);
+  // Written as the library writes it: a quoted identifier.
+  if (password.contains(u'"') || password.contains(u'\n') || password.contains(u'\r')) {
+    report.problems << QStringLiteral("the setting %1 holds a double quote or a line break, which the library cannot use").arg(setting);
+    return report;
+  }
+  auto session = db.Connect(options.user, options.password);
+  try {
+    session->Execute(password.isEmpty() ? QStringLiteral("SET ROLE KESTO_USER")
+                                        : QStringLiteral("SET ROLE KESTO_USER IDENTIFIED BY \"%1\"").arg(password));
+    report.lines << QStringLiteral("the setting %1 enables the role KESTO_USER").arg(setting);
+  } catch (const engine::OracleError& e) {
+    report.problems << (e.Code() == 1979
+                            ? QStringLiteral("the setting %1 (in %2) is not the password the role KESTO_USER was made with: "
+                                             "the library's own connections (label jobs, the webhook) will be refused the "
+                                             "role; set the one the database was built with")
+                                  .arg(setting, LibrarySettings::SettingsFile())
+                            : QStringLiteral("the role KESTO_USER cannot be enabled for %1: %2").arg(session->User(), e.Message()));
+  }
+  session->Close();
   return report;
 }
 

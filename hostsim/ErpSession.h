@@ -69,4 +69,10 @@ DemoWalkthrough CheckDemoWalkthrough(engine::Session& session);
 // row and it cannot palletize.
 DemoWalkthrough CheckStation(engine::Session& session, int company, const QString& station);
 
+// Whether the setting database/role_password enables the role KESTO_USER for
+// the user, as the library's own connections (a label job's, the webhook's)
+// enable it: a problem when not (a password other than the one the database
+// was built with, or a role not granted).
+DemoWalkthrough CheckRolePassword(engine::Database& db, const ConnectionOptions& options);
+
 }  // namespace hostsim

@@ -193,9 +193,11 @@ int main(int argc, char** argv) {
       // What the demo's walkthrough needs is reported, not enforced: a
       // database past it (its boxes read, its weighing too old) still passed
       // the handshake.
-      const hostsim::DemoWalkthrough station = hostsim::CheckStation(*session, options.company, WorkstationName());
-      for (const QString& line : station.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
-      for (const QString& problem : station.problems) std::fprintf(stderr, "quorvane-host: %s\n", qPrintable(problem));
+      for (const hostsim::DemoWalkthrough& check :
+           {hostsim::CheckRolePassword(*db, options), hostsim::CheckStation(*session, options.company, WorkstationName())}) {
+        for (const QString& line : check.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
+        for (const QString& problem : check.problems) std::fprintf(stderr, "quorvane-host: %s\n", qPrintable(problem));
+      }
       const hostsim::DemoWalkthrough demo = hostsim::CheckDemoWalkthrough(*session);
       for (const QString& line : demo.lines) std::printf("quorvane-host: %s\n", qPrintable(line));
       for (const QString& problem : demo.problems)

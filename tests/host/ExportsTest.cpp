@@ -348,6 +348,16 @@ TEST(HostProgram, BuildsTheDemoDatabaseAndRunsTheHandshake) {
               err.contains("more than three days ago") && err.contains("delete the folder var/"))
       << err.toStdString();
   expectNoSecretsIn(dir.path(), "demo.db", {"host-pw-9203", "role-pw-4471"});
+  EXPECT_TRUE(out.contains("the setting database/role_password enables the role KESTO_USER")) << out.toStdString();
+
+  // A role password other than the build's: the handshake passes, the smoke
+  // run says what the library's own connections will meet.
+  writeSettings(dir, "[database]\nrole_password=other-role-pw\n\n[host]\nuser=OPERADOR\npassword=host-pw-9203\n");
+  ASSERT_EQ(run({"--smoke", "--database", db}, &out, &err), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains("the setting database/role_password (in " + settings.toUtf8() +
+                           ") is not the password the role KESTO_USER was made with"))
+      << err.toStdString();
+  EXPECT_FALSE(err.contains("other-role-pw") || out.contains("other-role-pw"));
 
   // A wrong password (settings other than those the database was built with)
   // is refused clearly, says what to do, and is not echoed.
