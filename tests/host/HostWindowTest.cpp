@@ -22,6 +22,9 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QProcess>
 #include <unistd.h>
 #include <vector>
 
@@ -383,6 +386,125 @@ void WalkNewestReception(MainWindow& window, const QString& type, QStringList& m
   PluginWindows::Click(*list, "B_Sair");
 }
 
+
+// A control as the person sees it: there and on screen; null otherwise.
+QWidget* Visible(QWidget& form, const char* nome) {
+  QWidget* w = form.findChild<QWidget*>(QLatin1String(nome));
+  EXPECT_TRUE(w && w->isVisible()) << nome << " is not on screen";
+  return w && w->isVisible() ? w : nullptr;
+}
+
+// Typed as a person or a reader types: the characters, then the key.
+void TypeInto(QWidget* w, const QString& texto, Qt::Key fim) {
+  w->setFocus();
+  QTest::keyClicks(w, texto);
+  QTest::keyClick(w, fim);
+}
+
+// The box label barcode the sister plant printed for a box of the demo
+// transfer: box, EAN, weight in grams, "3", production date, "01", "A".
+QString TransferBarcode(engine::Session& session, const QString& caixa) {
+  const engine::Result r = session.Execute(
+      QStringLiteral("SELECT C.NUMERO_CAIXA || LPAD(E.CODIGO_EAN, 13, '0') || LPAD(ROUND(C.PESO * 1000), 7, '0') || '3' ||"
+                     " TO_CHAR(C.DATA_PRODUCAO, 'YYMMDD') || '01A' FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+                     " JOIN KESTO_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO AND E.CODIGO_EMPRESA = 2"
+                     " WHERE C.NUMERO_CAIXA = :1"),
+      {{QStringLiteral("1"), caixa}});
+  return r.rows.empty() ? QString() : r.rows[0][0].AsString();
+}
+
+// A box's row of the reception with its lot and taken expected box: its
+// language and pallet ("1/P", "2/-"), or "" when not recorded.
+QString ReceivedBox(engine::Session& session, int recepcao, const QString& caixa) {
+  return FirstValue(session, QStringLiteral("SELECT I.ID_IDIOMA || '/' || NVL2(I.ID_PALLET, 'P', '-') FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"
+                                            " JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
+                                            " JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C ON C.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
+                                            " WHERE I.ID_RECEPCAO_PRODUTO = %1 AND I.NUMERO_CAIXA = '%2'")
+                                 .arg(recepcao)
+                                 .arg(caixa))
+      .AsString();
+}
+
+// A box's label barcode typed into "Código de Barras" with Enter: the box is
+// recorded as `esperada` says and, once its job has run, its label is in the
+// port file `lpt1`.
+void ReadBox(QWidget& form, engine::Session& session, int recepcao, const QString& caixa, const QString& esperada,
+             const QString& lpt1, const QStringList& mensagens) {
+  SCOPED_TRACE(caixa.toStdString());
+  const QString texto = TransferBarcode(session, caixa);
+  ASSERT_EQ(texto.size(), 41);
+  QWidget* barras = Visible(form, "edtCodBar");
+  ASSERT_NE(barras, nullptr) << "no \"Código de Barras\" row: " << mensagens.join(u'\n').toStdString();
+  // The reader types into the active window (a search closed just before gives it back).
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  TypeInto(barras, texto, Qt::Key_Return);
+  EXPECT_EQ(ReceivedBox(session, recepcao, caixa), esperada) << mensagens.join(u'\n').toStdString();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadTextFile(lpt1).contains(caixa); }))
+      << testsupport::ReadTextFile(lpt1).toStdString();
+}
+
+// A station's clerk on the detail form of the demo transfer 5301 (the list's
+// newest): the truck's weighing at the gate given (the company asks for the
+// truck), "Imprimir Etiqueta" ticked (the station's printer port LPT1 shows),
+// language 1 typed into "Idioma" that shows then, "Paletizar" ticked (the
+// station has its printer), and each box's label barcode read: each box goes
+// on a pallet with its label in `lpt1`, the product grid counting `before`
+// boxes and those read.
+void ReceiveTransferBoxes(QWidget& form, engine::Session& session, int recepcao, const QStringList& caixas, int before,
+                          const QString& lpt1, const QStringList& mensagens) {
+  auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
+  ASSERT_NE(romaneio, nullptr);
+  EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QWidget* pesagem = Visible(form, "edtPesagem");
+  ASSERT_NE(pesagem, nullptr);
+  pesagem->setFocus();
+  QTest::keyClicks(pesagem, QStringLiteral("1"));
+  auto* idioma = form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"));
+  ASSERT_NE(idioma, nullptr);
+  EXPECT_FALSE(idioma->isVisible()) << "no label, no language";
+  auto* imprime = qobject_cast<QCheckBox*>(Visible(form, "cbImprimeEtq"));
+  ASSERT_NE(imprime, nullptr);
+  ASSERT_FALSE(imprime->isChecked());
+  QTest::mouseClick(imprime, Qt::LeftButton);
+  ASSERT_TRUE(imprime->isChecked());
+  auto* porta = qobject_cast<QComboBox*>(Visible(form, "cbPortaImpressora"));
+  ASSERT_NE(porta, nullptr);
+  EXPECT_EQ(porta->currentText(), QStringLiteral("LPT1")) << "the station's printer port";
+  QWidget* edtIdioma = Visible(form, "edtIdioma");
+  ASSERT_NE(edtIdioma, nullptr);
+  EXPECT_NE(Visible(form, "b_Psqidioma"), nullptr) << "and its search";
+  TypeInto(edtIdioma, QStringLiteral("1"), Qt::Key_Tab);
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDescIdioma"))->text(), QStringLiteral("PORTUGUÊS"));
+  auto* paletizar = qobject_cast<QCheckBox*>(Visible(form, "cbPaletizar"));
+  ASSERT_NE(paletizar, nullptr);
+  QTest::mouseClick(paletizar, Qt::LeftButton);
+  ASSERT_TRUE(paletizar->isChecked()) << mensagens.join(u'\n').toStdString();
+  EXPECT_NE(Visible(form, "pnlPaletizar"), nullptr) << "the palletizing frame";
+  QWidget* produtos = Visible(form, "gbProdutos");
+  ASSERT_NE(produtos, nullptr);
+  EXPECT_GT(produtos->height(), 60) << "beside the received products";
+  auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
+  int n = before;
+  for (const QString& caixa : caixas) {
+    ReadBox(form, session, recepcao, caixa, QStringLiteral("1/P"), lpt1, mensagens);
+    ++n;
+    // The product grid counts the boxes.
+    QAbstractItemModel* m = grade->model();
+    int coluna = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+      if (m->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Caixa"), Qt::CaseInsensitive)) coluna = c;
+    ASSERT_GE(coluna, 0);
+    EXPECT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, coluna)).toString(), QString::number(n));
+  }
+  const QString zpl = testsupport::ReadTextFile(lpt1);
+  EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
+  EXPECT_TRUE(zpl.contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
+}
+
 }  // namespace
 
 // "Recepção de produtos" on the demo database the host builds, as a person
@@ -504,26 +626,8 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   const int recepcao =
       valor(QStringLiteral("SELECT ID_RECEPCAO_PRODUTO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE NUMERO_ROMANEIO = '5301'")).AsInteger();
   ASSERT_GT(recepcao, 0) << "the demo has its transfer by shipping list 5301";
-  // The box label barcode the sister plant printed: box, EAN, weight in grams, "3", production date, "01", "A".
-  auto codigo = [&](const QString& caixa) {
-    const engine::Result r = session->Execute(
-        QStringLiteral("SELECT C.NUMERO_CAIXA || LPAD(E.CODIGO_EAN, 13, '0') || LPAD(ROUND(C.PESO * 1000), 7, '0') || '3' ||"
-                       " TO_CHAR(C.DATA_PRODUCAO, 'YYMMDD') || '01A' FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
-                       " JOIN KESTO_VEN.PRODUTO_EAN E ON E.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO AND E.CODIGO_EMPRESA = 2"
-                       " WHERE C.NUMERO_CAIXA = :1"),
-        {{QStringLiteral("1"), caixa}});
-    return r.rows.empty() ? QString() : r.rows[0][0].AsString();
-  };
-  // The box's row with its lot and taken expected box: its language and pallet, or "" when not recorded.
-  auto recebida = [&](const QString& caixa) {
-    return valor(QStringLiteral("SELECT I.ID_IDIOMA || '/' || NVL2(I.ID_PALLET, 'P', '-') FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"
-                                " JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
-                                " JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C ON C.ID_ITEM_RECEPCAO_PRODUTO = I.ID_ITEM_RECEPCAO_PRODUTO"
-                                " WHERE I.ID_RECEPCAO_PRODUTO = %1 AND I.NUMERO_CAIXA = '%2'")
-                     .arg(recepcao)
-                     .arg(caixa))
-        .AsString();
-  };
+  auto codigo = [&](const QString& caixa) { return TransferBarcode(*session, caixa); };
+  auto recebida = [&](const QString& caixa) { return ReceivedBox(*session, recepcao, caixa); };
   PluginLoader plugin;
   ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
   const QString pictures = testsupport::ArtifactDir() + QStringLiteral("/reception");
@@ -535,86 +639,12 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
     QWidget* list = OpenReceptionList(window);
     ASSERT_NE(list, nullptr) << "the reception list did not open";
     QStringList mensagens;
-    // A control as the person sees it: there and on screen.
-    auto visivel = [](QWidget& form, const char* nome) {
-      QWidget* w = form.findChild<QWidget*>(QLatin1String(nome));
-      EXPECT_TRUE(w && w->isVisible()) << nome << " is not on screen";
-      return w && w->isVisible() ? w : nullptr;
-    };
-    auto digitaEm = [](QWidget* w, const QString& texto, Qt::Key fim) {
-      w->setFocus();
-      QTest::keyClicks(w, texto);
-      QTest::keyClick(w, fim);
-    };
-    // Typed as a reader types: the characters, then Enter; its label, once
-    // its job has run, is in the port file.
+    auto visivel = [](QWidget& form, const char* nome) { return Visible(form, nome); };
     auto leCaixa = [&](QWidget& form, const QString& caixa, const QString& esperada) {
-      SCOPED_TRACE(caixa.toStdString());
-      const QString texto = codigo(caixa);
-      ASSERT_EQ(texto.size(), 41);
-      QWidget* barras = visivel(form, "edtCodBar");
-      ASSERT_NE(barras, nullptr);
-      // The reader types into the active window (a search closed just before gives it back).
-      form.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-      digitaEm(barras, texto, Qt::Key_Return);
-      EXPECT_EQ(recebida(caixa), esperada) << mensagens.join(u'\n').toStdString();
-      EXPECT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadTextFile(lpt1).contains(caixa); }))
-          << testsupport::ReadTextFile(lpt1).toStdString();
+      ReadBox(form, *session, recepcao, caixa, esperada, lpt1, mensagens);
     };
     const auto primeira = [&](QWidget& form) {
-      auto* romaneio = form.findChild<QLineEdit*>(QStringLiteral("dbRomaneio"));
-      ASSERT_NE(romaneio, nullptr);
-      EXPECT_EQ(romaneio->text(), QStringLiteral("5301")) << "the newest transfer is the list's first row";
-      form.activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-      // The company asks for the truck: its weighing at the gate today (the demo's weighing 1).
-      QWidget* pesagem = visivel(form, "edtPesagem");
-      ASSERT_NE(pesagem, nullptr);
-      pesagem->setFocus();
-      QTest::keyClicks(pesagem, QStringLiteral("1"));
-      auto* idioma = form.findChild<QLineEdit*>(QStringLiteral("edtIdioma"));
-      ASSERT_NE(idioma, nullptr);
-      EXPECT_FALSE(idioma->isVisible()) << "no label, no language";
-      auto* imprime = qobject_cast<QCheckBox*>(visivel(form, "cbImprimeEtq"));
-      ASSERT_NE(imprime, nullptr);
-      ASSERT_FALSE(imprime->isChecked());
-      QTest::mouseClick(imprime, Qt::LeftButton);
-      ASSERT_TRUE(imprime->isChecked());
-      auto* porta = qobject_cast<QComboBox*>(visivel(form, "cbPortaImpressora"));
-      ASSERT_NE(porta, nullptr);
-      EXPECT_EQ(porta->currentText(), QStringLiteral("LPT1")) << "the station's printer port";
-      QWidget* edtIdioma = visivel(form, "edtIdioma");
-      ASSERT_NE(edtIdioma, nullptr);
-      EXPECT_NE(visivel(form, "b_Psqidioma"), nullptr) << "and its search";
-      digitaEm(edtIdioma, QStringLiteral("1"), Qt::Key_Tab);
-      EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("lblDescIdioma"))->text(), QStringLiteral("PORTUGUÊS"));
-      // The station has its printer, so its boxes go on pallets.
-      auto* paletizar = qobject_cast<QCheckBox*>(visivel(form, "cbPaletizar"));
-      ASSERT_NE(paletizar, nullptr);
-      QTest::mouseClick(paletizar, Qt::LeftButton);
-      ASSERT_TRUE(paletizar->isChecked()) << mensagens.join(u'\n').toStdString();
-      EXPECT_NE(visivel(form, "pnlPaletizar"), nullptr) << "the palletizing frame";
-      QWidget* produtos = visivel(form, "gbProdutos");
-      ASSERT_NE(produtos, nullptr);
-      EXPECT_GT(produtos->height(), 60) << "beside the received products";
-      auto* grade = form.findChild<QWidget*>(QStringLiteral("cxGrid2"))->findChild<QAbstractItemView*>();
-      int n = 0;
-      for (const QString& caixa : caixas) {
-        leCaixa(form, caixa, QStringLiteral("1/P"));
-        ++n;
-        // The product grid counts the boxes.
-        QAbstractItemModel* m = grade->model();
-        int coluna = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-          if (m->headerData(c, Qt::Horizontal).toString().contains(QStringLiteral("Caixa"), Qt::CaseInsensitive)) coluna = c;
-        ASSERT_GE(coluna, 0);
-        EXPECT_EQ(m->rowCount(), 1);
-        EXPECT_EQ(m->data(m->index(0, coluna)).toString(), QString::number(n));
-      }
-      const QString zpl = testsupport::ReadTextFile(lpt1);
-      EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA"))) << zpl.toStdString();
-      EXPECT_TRUE(zpl.contains(QStringLiteral("PICANHA BOVINA RESFRIADA")));
+      ReceiveTransferBoxes(form, *session, recepcao, caixas, 0, lpt1, mensagens);
       EXPECT_TRUE(form.grab().save(pictures + QStringLiteral("/host_recepcao_5301_caixa_recebida.png")));
     };
     const auto deNovo = [&](QWidget& form) {
@@ -646,7 +676,7 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
       // The "CCO" box waits for its weight: nothing recorded, its number shown and the weight edit focused.
       QWidget* barras = visivel(form, "edtCodBar");
       ASSERT_NE(barras, nullptr);
-      digitaEm(barras, codigo(aguardada), Qt::Key_Return);
+      TypeInto(barras, codigo(aguardada), Qt::Key_Return);
       EXPECT_EQ(recebida(aguardada), QString());
       EXPECT_EQ(form.findChild<QLineEdit*>(QStringLiteral("edtNumeroCaixa"))->text(), aguardada);
       QWidget* peso = form.findChild<QWidget*>(QStringLiteral("edPeso"));
@@ -666,6 +696,125 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
   EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao))
                 .AsInteger(),
             4);
+}
+
+// A plant's two stations on a server database its administrator built with
+// the console, logged in with a lower-case role made the PostgreSQL way and
+// the stations registered by name. Each station is a process of its own (this
+// program again, running HostWindow.DISABLED_AStationReceivesTransferBoxes)
+// with its own ClientName, working folder and label port: each opens the demo
+// transfer, sees the barcode row, palletizes and records its boxes.
+TEST(HostWindow, TwoStationsOfAServerDatabaseReceiveTheDemoTransfer) {
+  // The program's run with its databases on the test server (its _server entry).
+  if (testsupport::DefaultErpStorage() != testsupport::ErpStorage::Server)
+    GTEST_SKIP() << "the stations of a server database: run by host_window_tests_server";
+  QV_REQUIRE_PG_SERVER();
+  // The administrator's role outlives the database it owns.
+  const testsupport::PgTestRole clerk(QStringLiteral("QV_CONFERENTE")), owner(QStringLiteral("qvadmin"));
+  testsupport::PgTestDatabase pg;
+  ASSERT_TRUE(pg.Ok()) << pg.Error().toStdString();
+  {
+    QString error;
+    auto super = engine::pg::PgConnection::Connect(testsupport::PgServer().conninfo, {}, {}, &error);
+    ASSERT_TRUE(super) << error.toStdString();
+    ASSERT_TRUE(super->Exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'admin-pw-7'; ALTER DATABASE \"%2\" OWNER TO %1")
+                                .arg(owner.name, pg.Name()))
+                    .Ok());
+  }
+  const QString station = testsupport::PgStationConnectionString(pg.ConnectionString());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QUORVANE_SQL_PASSWORD"), QStringLiteral("admin-pw-7"));
+  env.insert(QStringLiteral("QUORVANE_SQL_DEMO_PASSWORD"), QStringLiteral("clerk-pw-7"));
+  env.insert(QStringLiteral("QUORVANE_DATABASE_ROLE_PASSWORD"), QStringLiteral("role-pw-7"));
+  const testsupport::ConsoleRun built = testsupport::RunConsole(
+      {QStringLiteral("--init"), QStringLiteral("--demo"), clerk.name, QStringLiteral("--station"), QStringLiteral("ESTACAO01"),
+       QStringLiteral("--station"), QStringLiteral("ESTACAO02"), QStringLiteral("--user"), owner.name, station},
+      QByteArray(), env);
+  ASSERT_EQ(built.status, 0) << built.out.toStdString() << built.err.toStdString();
+
+  QTemporaryDir work;
+  const struct {
+    QString name;
+    QStringList boxes;
+  } stations[] = {
+      {QStringLiteral("ESTACAO01"), {QStringLiteral("00053011002"), QStringLiteral("00053012002")}},
+      {QStringLiteral("ESTACAO02"), {QStringLiteral("00053013002")}},
+  };
+  int before = 0;
+  for (const auto& st : stations) {
+    SCOPED_TRACE(st.name.toStdString());
+    const QString folder = work.filePath(st.name);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcessEnvironment mine = env;
+    for (const char* admin : {"QUORVANE_SQL_PASSWORD", "QUORVANE_SQL_DEMO_PASSWORD"}) mine.remove(QLatin1String(admin));
+    mine.insert(QStringLiteral("ClientName"), st.name);
+    mine.insert(QStringLiteral("QUORVANE_PORTS_LPT1"), folder + QStringLiteral("/lpt1.zpl"));
+    mine.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    mine.insert(QStringLiteral("QV_STATION_DATABASE"), station);
+    mine.insert(QStringLiteral("QV_STATION_USER"), clerk.name.toLower());
+    mine.insert(QStringLiteral("QV_STATION_PASSWORD"), QStringLiteral("clerk-pw-7"));
+    mine.insert(QStringLiteral("QV_STATION_BOXES"), st.boxes.join(u','));
+    mine.insert(QStringLiteral("QV_STATION_BEFORE"), QString::number(before));
+    QProcess child;
+    child.setProcessEnvironment(mine);
+    child.setWorkingDirectory(folder);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=HostWindow.DISABLED_AStationReceivesTransferBoxes")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QByteArray said = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("[  PASSED  ] 1 test")) << said.toStdString();
+    const QString zpl = testsupport::ReadTextFile(folder + QStringLiteral("/lpt1.zpl"));
+    // Each label is a job of its own on the port: the last one is there.
+    EXPECT_TRUE(zpl.contains(st.boxes.last())) << "its labels at its own port: " << zpl.toStdString();
+    before += int(st.boxes.size());
+  }
+  auto db = engine::Database::Open(pg.ConnectionString(), false);
+  auto admin = db->ConnectInternal();
+  EXPECT_EQ(FirstValue(*admin, QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I JOIN KESTO_VEN.RECEPCAO_PRODUTO R"
+                                              " ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"
+                                              " WHERE R.NUMERO_ROMANEIO = '5301' AND I.ID_PALLET IS NOT NULL"))
+                .AsInteger(),
+            3);
+  admin->Close();
+}
+
+// One station of the test above, in a process of its own: its database, user,
+// boxes and the boxes received before it come in the environment.
+TEST(HostWindow, DISABLED_AStationReceivesTransferBoxes) {
+  const QString boxes = qEnvironmentVariable("QV_STATION_BOXES");
+  ASSERT_FALSE(boxes.isEmpty()) << "run by TwoStationsOfAServerDatabaseReceiveTheDemoTransfer only";
+  hostsim::ConnectionOptions options;
+  options.database = qEnvironmentVariable("QV_STATION_DATABASE");
+  options.user = qEnvironmentVariable("QV_STATION_USER");
+  options.password = qEnvironmentVariable("QV_STATION_PASSWORD");
+  const QString lpt1 = qEnvironmentVariable("QUORVANE_PORTS_LPT1");
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, options);
+  const int recepcao =
+      FirstValue(*session, QStringLiteral("SELECT ID_RECEPCAO_PRODUTO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE NUMERO_ROMANEIO = '5301'"))
+          .AsInteger();
+  ASSERT_GT(recepcao, 0);
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, options)) << plugin.ErrorText().toStdString();
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("estação"));
+    window.show();
+    PluginWindows windows;
+    QWidget* list = OpenReceptionList(window);
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    QStringList mensagens;
+    EXPECT_TRUE(WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, [&](QWidget& form) {
+      ReceiveTransferBoxes(form, *session, recepcao, boxes.split(u','), qEnvironmentVariableIntValue("QV_STATION_BEFORE"), lpt1,
+                           mensagens);
+    }));
+    EXPECT_EQ(mensagens, QStringList()) << "nothing was refused";
+    PluginWindows::Click(*list, "B_Sair");
+  }
+  plugin.libExit();
+  session->Close();
 }
 
 // The demo storage return from the cold store by its return file, from the
