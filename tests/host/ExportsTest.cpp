@@ -560,6 +560,9 @@ TEST(HostProgram, RunsTheHandshakeOnAServerDatabaseTheConsoleBuilt) {
   const QByteArray log = testsupport::PgServerLog();
   EXPECT_TRUE(log.contains("KESTO_PCP")) << "log_statement did not log the statements";
   for (const char* secret : {"host-pw-61", "role-pw-61", "admin-pw-61"}) EXPECT_FALSE(log.contains(secret)) << secret;
+  // The stations kept their connection parameters in a private folder of
+  // their own while they ran, and took it away at their end.
+  EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("quorvane-station-*")}, QDir::AllEntries), QStringList());
 }
 
 // What the host cannot open on a server is refused with what to do: a

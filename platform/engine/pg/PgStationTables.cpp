@@ -1,8 +1,12 @@
 #include "platform/engine/pg/PgStationTables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <mutex>
 
 #include "platform/engine/Lexer.h"
@@ -69,6 +73,16 @@ std::shared_ptr<Session> OpenStationSession(const std::vector<std::pair<QString,
       throw OracleError(1034, QStringLiteral("ORACLE not available (cannot make the station's private folder: %1)")
                                   .arg(folder->errorString()));
     s.db = Database::Open(folder->filePath(QStringLiteral("station.db")), true);
+    // The store lives as long as the process (sessions may be open until its
+    // very end): its folder goes when the process exits, the database
+    // object with it unfreed.
+    static std::string path;
+    path = QFile::encodeName(folder->path()).toStdString();
+    folder->setAutoRemove(false);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    });
     s.folder = std::move(folder);
   }
   std::shared_ptr<Session> session = s.db->ConnectInternal();
