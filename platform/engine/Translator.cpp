@@ -1,11 +1,17 @@
 #include "platform/engine/Translator.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <unistd.h>
 
 #include "platform/engine/OraValue.h"
 #include "platform/engine/Routines.h"
 #include "platform/engine/SqlFunctions.h"
+#include "platform/engine/SqlWriter.h"
 
 namespace engine {
 
@@ -21,41 +27,6 @@ QString Quote(const QString& ident) {
 }
 
 namespace {
-
-// A text as an SQLite literal. SQLite reads its statement text only up to a
-// NUL, so a text holding one goes as its UTF-8 bytes instead.
-QString literal(const QString& s) {
-  if (s.contains(QChar(0))) return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(s.toUtf8().toHex()));
-  QString q = s;
-  q.replace(u'\'', QLatin1String("''"));
-  return u'\'' + q + u'\'';
-}
-
-// The dialect's functions SQLite runs under their Oracle names.
-const QSet<QString>& passThrough() {
-  static const QSet<QString> names = {
-      QStringLiteral("SUBSTR"),     QStringLiteral("INSTR"),        QStringLiteral("LENGTH"),
-      QStringLiteral("UPPER"),      QStringLiteral("LOWER"),        QStringLiteral("INITCAP"),
-      QStringLiteral("LTRIM"),      QStringLiteral("RTRIM"),        QStringLiteral("REPLACE"),
-      QStringLiteral("TRANSLATE"),  QStringLiteral("LPAD"),         QStringLiteral("RPAD"),
-      QStringLiteral("CHR"),        QStringLiteral("ASCII"),        QStringLiteral("ROUND"),
-      QStringLiteral("TRUNC"),      QStringLiteral("MOD"),          QStringLiteral("CEIL"),
-      QStringLiteral("FLOOR"),      QStringLiteral("POWER"),        QStringLiteral("SQRT"),
-      QStringLiteral("SIGN"),       QStringLiteral("ABS"),          QStringLiteral("EXP"),
-      QStringLiteral("LN"),         QStringLiteral("TO_CHAR"),      QStringLiteral("TO_DATE"),
-      QStringLiteral("TO_TIMESTAMP"), QStringLiteral("TO_NUMBER"),  QStringLiteral("ADD_MONTHS"),
-      QStringLiteral("LAST_DAY"),   QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("NEXT_DAY"),
-      QStringLiteral("USERENV"),    QStringLiteral("SYS_CONTEXT"),  QStringLiteral("REGEXP_LIKE"),
-      QStringLiteral("REGEXP_REPLACE"), QStringLiteral("REGEXP_SUBSTR"), QStringLiteral("SYS_GUID"),
-      QStringLiteral("COALESCE"),   QStringLiteral("NULLIF"),       QStringLiteral("COUNT"),
-      QStringLiteral("SUM"),        QStringLiteral("AVG"),          QStringLiteral("MIN"),
-      QStringLiteral("MAX"),        QStringLiteral("ROW_NUMBER"),   QStringLiteral("RANK"),
-      QStringLiteral("DENSE_RANK"), QStringLiteral("LAG"),          QStringLiteral("LEAD"),
-      QStringLiteral("FIRST_VALUE"), QStringLiteral("LAST_VALUE"),  QStringLiteral("NTILE"),
-      QStringLiteral("CUME_DIST"),  QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE"),
-  };
-  return names;
-}
 
 const QSet<QString>& textFunctions() {
   static const QSet<QString> names = {
@@ -126,15 +97,6 @@ void collectNames(const Expr& e, std::vector<const Expr*>& out) {
     for (const auto& o : e.over->order) collectNames(*o.expr, out);
   }
 }
-// The operands of a chain of || (a || b || c), in their order.
-void concatOperands(const Expr& e, std::vector<const Expr*>& out) {
-  if (e.kind == EK::Binary && e.text == u"||") {
-    concatOperands(*e.args[0], out);
-    concatOperands(*e.args[1], out);
-  } else {
-    out.push_back(&e);
-  }
-}
 void conjuncts(const ExprP& e, std::vector<ExprP>& out) {
   if (e->kind == EK::Binary && e->text == u"AND") {
     conjuncts(e->args[0], out);
@@ -159,16 +121,23 @@ ExprP andAll(const std::vector<ExprP>& parts) {
   return acc;
 }
 
+// Aggregates and analytic functions of this query block (not of its subqueries).
+bool aggregatesRows(const Expr& e) {
+  static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
+                                           QStringLiteral("MIN"), QStringLiteral("MAX")};
+  return anyNode(e, [](const Expr& x) {
+    return x.kind == EK::Func && (x.over || (x.parts.size() == 1 && aggregates.contains(x.parts[0])));
+  });
+}
+
+}  // namespace
+
 // SQLite's parser keeps a fixed stack (YYSTACKDEPTH) for one statement: each
 // parenthesis, call or operand waiting for its operator holds entries of it
 // while what is inside is read. The translation therefore writes no
-// parenthesis the precedence does not need, and a tree of arithmetic as one
-// call.
-
-// How tightly SQLite binds the form an expression is written in (higher is
-// tighter; calls, names, literals, CASE and subqueries are 9): an operand
-// binding no tighter than its operator takes parentheses.
-int sqlitePrecedence(const Expr& e) {
+// parenthesis the precedence does not need (and the file's dialect a tree of
+// arithmetic as one call). Both dialects write the operators alike.
+int SqlWriter::precedence(const Expr& e) {
   switch (e.kind) {
     case EK::Binary:
       if (e.text == u"OR") return 1;
@@ -188,62 +157,144 @@ int sqlitePrecedence(const Expr& e) {
   }
 }
 
-bool isArithmetic(const Expr& e) {
+bool SqlWriter::isArithmetic(const Expr& e) {
   return (e.kind == EK::Binary && (e.text == u"+" || e.text == u"-" || e.text == u"*" || e.text == u"/")) ||
          (e.kind == EK::Unary && e.text == u"-");
 }
-// The operands of an arithmetic tree, counted up to most + 1.
-int arithmeticOperands(const Expr& e, int most) {
-  if (!isArithmetic(e)) return 1;
-  int n = arithmeticOperands(*e.args[0], most);
-  if (e.args.size() > 1 && n <= most) n += arithmeticOperands(*e.args[1], most - n);
-  return n;
-}
-// The operands one ora_arith call takes (SQLite's limit is 127 arguments).
-constexpr int kArithmeticOperands = 100;
 
-
-// Aggregates and analytic functions of this query block (not of its subqueries).
-bool aggregatesRows(const Expr& e) {
-  static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
-                                           QStringLiteral("MIN"), QStringLiteral("MAX")};
-  return anyNode(e, [](const Expr& x) {
-    return x.kind == EK::Func && (x.over || (x.parts.size() == 1 && aggregates.contains(x.parts[0])));
-  });
+void SqlWriter::concatOperands(const Expr& e, std::vector<const Expr*>& out) {
+  if (e.kind == EK::Binary && e.text == u"||") {
+    concatOperands(*e.args[0], out);
+    concatOperands(*e.args[1], out);
+  } else {
+    out.push_back(&e);
+  }
 }
 
+// ---------------------------------------------------------------- the translator
+
+Translator::Translator(Context ctx)
+    : dialect_(ctx.dialect),
+      writer_(ctx.dialect == Dialect::Postgres ? PostgresWriter(std::move(ctx)) : SqliteWriter(std::move(ctx))) {}
+Translator::~Translator() = default;
+Translator::Translator(Translator&&) noexcept = default;
+Translator& Translator::operator=(Translator&&) noexcept = default;
+
+ColumnKind Translator::KindHint(const Expr& e, bool* known) { return writer_->KindHint(e, known); }
+
+QString EscapeControls(const QString& s) {
+  QString out;
+  out.reserve(s.size());
+  for (const QChar c : s) {
+    if (c == u'\\') out += QLatin1String("\\\\");
+    else if (c == u'\t') out += QLatin1String("\\t");
+    else if (c == u'\n') out += QLatin1String("\\n");
+    else if (c.unicode() < 0x20 || c.unicode() == 0x7f) out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else out += c;
+  }
+  return out;
+}
+
+QString DescribeTranslation(const Translation& t) {
+  // Routines by their names: their numbers follow the order they were
+  // registered in.
+  const RoutineRegistry& registry = RoutineRegistry::Instance();
+  auto routine = [&](int id) {
+    try {
+      return registry.At(id).name;
+    } catch (const std::out_of_range&) {
+      return QString::number(id);  // a number in a literal
+    }
+  };
+  QString sql;
+  static const QRegularExpression numbered(QStringLiteral("(ora_call\\(|\"ora_tf_)(\\d+)"));
+  qsizetype from = 0;
+  for (auto m = numbered.globalMatch(t.sql); m.hasNext();) {
+    const QRegularExpressionMatch n = m.next();
+    sql += t.sql.mid(from, n.capturedStart(2) - from) + u'<' + routine(n.captured(2).toInt()) + u'>';
+    from = n.capturedEnd(2);
+  }
+  sql += t.sql.mid(from);
+  QStringList hints;
+  for (auto it = t.hints.begin(); it != t.hints.end(); ++it)
+    hints << QStringLiteral("%1=%2/%3").arg(it.key()).arg(int(it.value().kind)).arg(it.value().size);
+  hints.sort();
+  QStringList modules;
+  for (int id : t.tableFunctions) modules << routine(id);
+  QString marks;
+  for (auto [on, mark] : {std::pair{t.query, 'q'}, {t.dml, 'd'}, {t.callsRoutines, 'r'}, {t.callsServerRoutines, 's'},
+                          {t.readsViews, 'v'}, {t.forUpdate, 'u'}})
+    if (on) marks += QLatin1Char(mark);
+  QStringList targets;
+  for (const auto& x : t.returningTargets) targets << (x ? x->parts.join(u'.') + u':' + x->text : QString());
+  return EscapeControls(QStringLiteral("%1\tparams=%2\tinto=%3/%4\thints=%5\tmarks=%6 wait=%7\tmodules=%8\ttarget=%9")
+                   .arg(sql, t.params.join(u','), t.returningInto.join(u','), targets.join(u','), hints.join(u','), marks)
+                   .arg(t.lockWait)
+                   .arg(modules.join(u','), t.target));
+}
+
+void CaptureTranslation(Dialect d, const Translation* t, const QString& error) {
+  static const QByteArray folder = qgetenv("QV_TRANSLATION_LOG");
+  if (folder.isEmpty()) return;
+  static std::mutex lock;
+  static FILE* file = nullptr;
+  std::lock_guard<std::mutex> hold(lock);
+  if (!file) {
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    file = std::fopen((folder + '/' + QByteArray::number(qint64(getpid())) + ".log").constData(), "a");
+    if (!file) return;
+  }
+  QString line = d == Dialect::Postgres ? QStringLiteral("pg\t") : QStringLiteral("sqlite\t");
+  if (t) line += DescribeTranslation(*t);
+  else line += QStringLiteral("ERROR\t") + EscapeControls(error);
+  const QByteArray bytes = line.toUtf8() + '\n';
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+  std::fflush(file);
+}
+
+namespace {
+// What `write` translates, told to the capture.
+template <class Write>
+Translation capturedTranslation(Dialect d, const Write& write) {
+  try {
+    Translation t = write();
+    CaptureTranslation(d, &t, {});
+    return t;
+  } catch (const Exception& e) {
+    CaptureTranslation(d, nullptr, e.Message());
+    throw;
+  }
+}
 }  // namespace
 
-Translator::Translator(Context ctx) : ctx_(std::move(ctx)) {}
+Translation Translator::Statement(const Stmt& s) {
+  return capturedTranslation(dialect_, [&] { return writer_->Statement(s); });
+}
+Translation Translator::Expression(const Expr& e) {
+  return capturedTranslation(dialect_, [&] { return writer_->Expression(e); });
+}
 
-QString Translator::bind(const QString& name) {
+// ---------------------------------------------------------------- the walk
+
+SqlWriter::SqlWriter(Translator::Context ctx) : ctx_(std::move(ctx)) {}
+SqlWriter::~SqlWriter() = default;
+
+QString SqlWriter::bind(const QString& name) {
   if (ctx_.bindText) {
     ColumnKind kind;
     const QString text = ctx_.bindText(name, &kind);
     if (text.isEmpty()) throw OracleError(1006, QStringLiteral("bind variable does not exist: :%1").arg(name));
     return text;
   }
-  const QChar mark = pg() ? u'$' : u'?';
   auto it = bindIndex_.find(name);
-  if (it != bindIndex_.end()) return mark + QString::number(it.value());
+  if (it != bindIndex_.end()) return placeholder(it.value());
   out_.params << name;
   int idx = int(out_.params.size());
   bindIndex_.insert(name, idx);
-  return mark + QString::number(idx);
+  return placeholder(idx);
 }
 
-QString Translator::limitSql(const QStringList& pairs) {
-  if (!pg()) return QStringLiteral("ora_rownum_limit(%1)").arg(pairs.join(QStringLiteral(", ")));
-  QStringList ops, bounds;
-  for (int i = 0; i + 1 < pairs.size(); i += 2) {
-    ops << pairs[i];
-    bounds << pairs[i + 1];
-  }
-  return QStringLiteral("\"QV_ORA\".ora_rownum_limit(ARRAY[%1]::text[], ARRAY[%2]::numeric[])")
-      .arg(ops.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")));
-}
-
-std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) {
+std::shared_ptr<const TableInfo> SqlWriter::resolveTable(const QStringList& n) {
   QStringList name = n;
   auto t = ctx_.catalog->ResolveTable(*ctx_.source, name, ctx_.schema);
   if (!t) throw OracleError(942, QStringLiteral("table or view does not exist: %1").arg(n.join(u'.')));
@@ -254,18 +305,9 @@ std::shared_ptr<const TableInfo> Translator::resolveTable(const QStringList& n) 
   return t;
 }
 
-QString Translator::tableSql(const TableInfo& t) {
-  if (pg()) {
-    // Private tables are the connection's own, in pg_temp under their whole name.
-    if (t.temp) return QStringLiteral("pg_temp.") + Quote(t.key);
-    return Quote(t.key.section(u'.', 0, 0)) + u'.' + Quote(t.key.section(u'.', 1));
-  }
-  return (t.temp ? QStringLiteral("temp.") : QString()) + Quote(t.key);
-}
-
 // ---------------------------------------------------------------- scope lookups
 
-bool Translator::columnInScope(const QString& col, Scope& scope) {
+bool SqlWriter::columnInScope(const QString& col, Scope& scope) {
   for (Scope* s = &scope; s; s = s->parent)
     for (const auto& src : s->sources) {
       if (src.any) return true;
@@ -275,7 +317,7 @@ bool Translator::columnInScope(const QString& col, Scope& scope) {
   return false;
 }
 
-int Translator::sourceOf(const Expr& e, Scope& scope) {
+int SqlWriter::sourceOf(const Expr& e, Scope& scope) {
   // Index in the innermost scope of the source a column name belongs to.
   if (e.parts.size() >= 2) {
     QString q = Quote(e.parts[e.parts.size() - 2]);
@@ -290,7 +332,7 @@ int Translator::sourceOf(const Expr& e, Scope& scope) {
   return -1;
 }
 
-const ColumnInfo* Translator::columnOf(const Expr& e, Scope& scope) {
+const ColumnInfo* SqlWriter::columnOf(const Expr& e, Scope& scope) {
   if (e.kind != EK::Name) return nullptr;
   const QString& col = e.parts.back();
   for (Scope* s = &scope; s; s = s->parent) {
@@ -303,7 +345,7 @@ const ColumnInfo* Translator::columnOf(const Expr& e, Scope& scope) {
   return nullptr;
 }
 
-ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
+ColumnKind SqlWriter::hint(const Expr& e, Scope& scope, bool* known) {
   *known = true;
   switch (e.kind) {
     case EK::Number:
@@ -408,7 +450,7 @@ ColumnKind Translator::hint(const Expr& e, Scope& scope, bool* known) {
   return ColumnKind::Text;
 }
 
-Translator::Scope Translator::subqueryScope(const Select& q, Scope& parent) {
+SqlWriter::Scope SqlWriter::subqueryScope(const Select& q, Scope& parent) {
   Scope inner;
   inner.parent = &parent;
   for (const auto& r : q.from) {
@@ -431,7 +473,7 @@ Translator::Scope Translator::subqueryScope(const Select& q, Scope& parent) {
   return inner;
 }
 
-const ColumnHint* Translator::sourceHint(const Expr& e, Scope& scope) {
+const ColumnHint* SqlWriter::sourceHint(const Expr& e, Scope& scope) {
   if (e.kind != EK::Name) return nullptr;
   const QString& col = e.parts.back();
   for (Scope* sc = &scope; sc; sc = sc->parent) {
@@ -445,7 +487,7 @@ const ColumnHint* Translator::sourceHint(const Expr& e, Scope& scope) {
   return nullptr;
 }
 
-int Translator::textSize(const Expr& e, Scope& scope) {
+int SqlWriter::textSize(const Expr& e, Scope& scope) {
   constexpr int kMax = 4000;
   // The longest text of a value of a kind: numbers print in at most 40
   // characters; dates in the session's format, unknown here.
@@ -543,14 +585,14 @@ int Translator::textSize(const Expr& e, Scope& scope) {
   }
 }
 
-ColumnKind Translator::KindHint(const Expr& e, bool* known) {
+ColumnKind SqlWriter::KindHint(const Expr& e, bool* known) {
   Scope empty;
   return hint(e, empty, known);
 }
 
 // ---------------------------------------------------------------- expressions
 
-void Translator::collectQuotedAliases(const Select& s) {
+void SqlWriter::collectQuotedAliases(const Select& s) {
   for (const auto& it : s.items)
     if (it.aliasQuoted) quotedAliases_ << it.alias;
   for (const auto& r : s.from) {
@@ -566,7 +608,7 @@ void Translator::collectQuotedAliases(const Select& s) {
 // exactly, so a quoted name in lower or mixed case is known only as an alias
 // the statement itself defines (or as a column so declared, which this
 // schema has none of).
-void Translator::checkQuoted(const Expr& e, Scope&) {
+void SqlWriter::checkQuoted(const Expr& e, Scope&) {
   for (int i = 0; i < e.parts.size(); ++i) {
     if (!e.quoted[size_t(i)]) continue;
     const QString& part = e.parts[i];
@@ -575,7 +617,7 @@ void Translator::checkQuoted(const Expr& e, Scope&) {
   }
 }
 
-QString Translator::name(const Expr& e, Scope& scope) {
+QString SqlWriter::name(const Expr& e, Scope& scope) {
   auto rewritten = columnRewrite_.find(&e);
   if (rewritten != columnRewrite_.end()) return rewritten->second;
   const QStringList& p = e.parts;
@@ -584,18 +626,17 @@ QString Translator::name(const Expr& e, Scope& scope) {
   if (p.size() == 1 && !anyQuoted) {
     const QString& w = p[0];
     if (w == u"SYSDATE" || w == u"CURRENT_DATE" || w == u"SYSTIMESTAMP" || w == u"CURRENT_TIMESTAMP")
-      return pg() ? sysdate() : QStringLiteral("ora_sysdate()");
-    if (w == u"USER") return pg() ? user() : QStringLiteral("ora_user()");
+      return sysdate();
+    if (w == u"USER") return user();
     if (w == u"UID") return QStringLiteral("0");
     if (w == u"ROWNUM") return QStringLiteral("ROW_NUMBER() OVER ()");
     if (w == u"LEVEL") throw OracleError(1788, QStringLiteral("CONNECT BY clause required in this query block"));
     if (w == u"ROWID") {
-      const QString rowid = pg() ? QStringLiteral("\"ROWID\"") : QStringLiteral("ROWID");
-      if (scope.sources.size() == 1 && !scope.sources[0].alias.isEmpty()) return scope.sources[0].alias + u'.' + rowid;
-      return rowid;
+      if (scope.sources.size() == 1 && !scope.sources[0].alias.isEmpty()) return scope.sources[0].alias + u'.' + rowid();
+      return rowid();
     }
-    if (w == u"TRUE" && ctx_.variable) return pg() ? QStringLiteral("true") : QStringLiteral("1");
-    if (w == u"FALSE" && ctx_.variable) return pg() ? QStringLiteral("false") : QStringLiteral("0");
+    if (w == u"TRUE" && ctx_.variable) return boolean(true);
+    if (w == u"FALSE" && ctx_.variable) return boolean(false);
   }
   // Sequences: seq.NEXTVAL, schema.seq.CURRVAL.
   if (p.size() >= 2 && !e.quoted.back() && (p.back() == u"NEXTVAL" || p.back() == u"CURRVAL")) {
@@ -606,12 +647,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
       out_.callsRoutines = true;  // it writes the sequence
       if (out_.target.isEmpty()) out_.target = key;
     }
-    if (pg()) {  // the server's own sequence, by its quoted name
-      TableInfo sequence;
-      sequence.key = key;
-      return QStringLiteral("%1(%2)").arg(p.back().toLower(), lit(tableSql(sequence)));
-    }
-    return QStringLiteral("ora_%1(%2)").arg(p.back().toLower(), literal(key));
+    return sequence(p.back(), key);
   }
   if (p.size() == 1) {
     if (columnInScope(p[0], scope) || !ctx_.variable) {
@@ -619,7 +655,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
         int id = RoutineRegistry::Instance().Resolve(p, ctx_.schema);
         if (id >= 0) return call(id, e, scope);
       }
-      if (p[0] == u"ROWID") return pg() ? QStringLiteral("\"ROWID\"") : QStringLiteral("ROWID");
+      if (p[0] == u"ROWID") return rowid();
       return Quote(p[0]);
     }
     QString v = ctx_.variable(p);
@@ -633,7 +669,7 @@ QString Translator::name(const Expr& e, Scope& scope) {
     for (Scope* s = &scope; s; s = s->parent)
       for (const auto& src : s->sources)
         if (src.alias == q) {
-          if (p[1] == u"ROWID" && !e.quoted[1]) return q + (pg() ? QStringLiteral(".\"ROWID\"") : QStringLiteral(".ROWID"));
+          if (p[1] == u"ROWID" && !e.quoted[1]) return q + u'.' + rowid();
           return q + u'.' + Quote(p[1]);
         }
     if (ctx_.variable) {
@@ -660,66 +696,20 @@ QString Translator::name(const Expr& e, Scope& scope) {
   throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(p.join(QStringLiteral("\".\""))));
 }
 
-QString Translator::serverCall(const RoutineDef& def, const Expr& call, Scope& scope) {
-  const std::vector<size_t> mapped = def.MapArguments(call.argNames, call.args.size(), 6553);
-  // Every argument in its parameter's type (Oracle's conversions first), a
-  // parameter left out its default, so the server's one signature takes them.
-  QStringList values;
-  for (const RoutineParam& p : def.params) {
-    const ColumnKind kind = KindOfType(p.type);
-    QString value = QStringLiteral("NULL");
-    const Variant& d = p.defaultValue;
-    if (p.hasDefault && !d.IsClear()) {
-      if (d.Type() == VarType::Date) value = QStringLiteral("TIMESTAMP '%1'").arg(ora::Iso(d.AsDateTime()));
-      else if (d.IsNumeric()) value = lit(ora::ToText(d, NlsSettings()));
-      else value = lit(d.AsString());
-    }
-    values << QStringLiteral("CAST(%1 AS %2)").arg(value, ServerValueType(kind));
-  }
-  for (size_t i = 0; i < call.args.size(); ++i) {
-    const ColumnKind kind = KindOfType(def.params[mapped[i]].type);
-    values[int(mapped[i])] = QStringLiteral("CAST(%1 AS %2)").arg(coerce(*call.args[i], scope, kind), ServerValueType(kind));
-  }
-  out_.callsServerRoutines = true;
-  if (out_.target.isEmpty()) out_.target = def.name;
-  TableInfo routine;
-  routine.key = def.name;
-  return tableSql(routine) + u'(' + values.join(QStringLiteral(", ")) + u')';
-}
-
-QString Translator::call(int id, const Expr& e, Scope& scope) {
+QString SqlWriter::call(int id, const Expr& e, Scope& scope) {
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.function)
     throw OracleError(904, QStringLiteral("\"%1\": invalid identifier (a procedure is no function)").arg(def.name));
-  if (pg()) {
-    // A routine in C++ runs in the engine: the server cannot call it back.
-    // One defined in SQL is the server's own function.
-    if (!def.sqlDefined)
-      throw OracleError(3001, QStringLiteral("unimplemented feature: %1 in SQL on the server storage").arg(def.name));
-    if (def.IsTableFunction())
-      throw OracleError(932, QStringLiteral("inconsistent datatypes: expected a value got the rows of %1").arg(def.name));
-    out_.callsRoutines = true;
-    return serverCall(def, e, scope);
-  }
-  std::vector<size_t> mapped = def.MapArguments(e.argNames, e.args.size(), 6553);
-  // Parameters left out take their defaults in the routine call.
-  QStringList list{QString::number(id)};
-  for (size_t k = 0; k < def.params.size(); ++k) list << QStringLiteral("NULL");
-  for (size_t i = 0; i < e.args.size(); ++i) list[int(mapped[i] + 1)] = expr(*e.args[i], scope);
-  out_.callsRoutines = true;
-  if (out_.target.isEmpty()) out_.target = def.name;
-  return QStringLiteral("ora_call(%1)").arg(list.join(QStringLiteral(", ")));
+  return routineCall(id, def, e, scope);
 }
 
-QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
+QString SqlWriter::tableFunction(const Expr& f, Scope& scope, Source& src) {
   auto notRows = [] { return OracleError(22905, QStringLiteral("cannot access rows from a non-nested table item")); };
   if (f.kind != EK::Func && f.kind != EK::Name) throw notRows();
   int id = RoutineRegistry::Instance().Resolve(f.parts, ctx_.schema);
   if (id < 0) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(f.parts.join(u'.')));
   const RoutineDef& def = RoutineRegistry::Instance().At(id);
   if (!def.IsTableFunction()) throw notRows();
-  if (pg() && !def.sqlDefined)
-    throw OracleError(3001, QStringLiteral("unimplemented feature: TABLE(%1) on the server storage").arg(def.name));
   auto info = std::make_shared<TableInfo>();
   info->key = def.name;
   for (const auto& c : def.columns) {
@@ -730,19 +720,10 @@ QString Translator::tableFunction(const Expr& f, Scope& scope, Source& src) {
     info->columns.push_back(col);
   }
   src.info = info;
-  // On the server: the server's function of the same name, read as a table.
-  if (pg()) return serverCall(def, f, scope);
-  std::vector<size_t> mapped = def.MapArguments(f.argNames, f.args.size(), 6553);
-  // Parameters left out take their defaults in the call, as a function's do.
-  QStringList args;
-  for (size_t k = 0; k < def.params.size(); ++k) args << QStringLiteral("NULL");
-  for (size_t i = 0; i < f.args.size(); ++i) args[int(mapped[i])] = expr(*f.args[i], scope);
-  if (std::find(out_.tableFunctions.begin(), out_.tableFunctions.end(), id) == out_.tableFunctions.end())
-    out_.tableFunctions.push_back(id);
-  return Quote(ora::TableFunctionModule(id)) + u'(' + args.join(QStringLiteral(", ")) + u')';
+  return tableFunctionCall(id, def, f, scope);
 }
 
-QString Translator::over(const Over& o, Scope& scope) {
+QString SqlWriter::over(const Over& o, Scope& scope) {
   QStringList parts;
   if (!o.partition.empty()) {
     QStringList p;
@@ -754,145 +735,24 @@ QString Translator::over(const Over& o, Scope& scope) {
   return QStringLiteral(" OVER (") + parts.join(u' ') + u')';
 }
 
-QString Translator::func(const Expr& e, Scope& scope) {
-  if (pg()) {
-    QString sql = pgFunc(e, scope);
-    if (!sql.isEmpty()) return sql;
-  }
-  QString n = e.parts.join(u'.');
-  auto args = [&](size_t from = 0) {
-    QStringList a;
-    for (size_t i = from; i < e.args.size(); ++i) a << expr(*e.args[i], scope);
-    return a;
-  };
-  auto need = [&](size_t lo, size_t hi) {
-    if (e.args.size() < lo || e.args.size() > hi)
-      throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-  };
-  if (e.parts.size() == 1) {
-    if (n == u"NVL") {
-      need(2, 2);
-      // NVL(a, NVL(b, c)) and NVL(NVL(a, b), c) are both coalesce(a, b, c):
-      // a chain of NVL goes as one call, up to SQLite's arguments.
-      auto isNvl = [](const Expr& x) {
-        return x.kind == EK::Func && x.parts.size() == 1 && x.parts[0] == u"NVL" && x.args.size() == 2 &&
-               x.argNames.join(QString()).isEmpty();
-      };
-      // The values of a chain, counted up to most + 1.
-      std::function<int(const Expr&, int)> count = [&](const Expr& x, int most) {
-        if (!isNvl(x)) return 1;
-        int k = count(*x.args[0], most);
-        return k > most ? k : k + count(*x.args[1], most - k);
-      };
-      QStringList values;
-      std::function<void(const Expr&)> chain = [&](const Expr& x) {
-        if (isNvl(x) && int(values.size()) + count(x, kArithmeticOperands) <= kArithmeticOperands) {
-          chain(*x.args[0]);
-          chain(*x.args[1]);
-        } else {
-          values << expr(x, scope);
-        }
-      };
-      if (count(e, kArithmeticOperands) <= kArithmeticOperands) {
-        chain(*e.args[0]);
-        chain(*e.args[1]);
-      } else {
-        values = args();
-      }
-      return QStringLiteral("coalesce(%1)").arg(values.join(QStringLiteral(", ")));
-    }
-    if (n == u"NVL2") {
-      need(3, 3);
-      QStringList a = args();
-      return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(operand(*e.args[0], scope, 4), a[1], a[2]);
-    }
-    if (n == u"DECODE") {
-      if (e.args.size() < 3) throw OracleError(938, QStringLiteral("not enough arguments for function"));
-      QStringList a = args();
-      const QString subject = sqlitePrecedence(*e.args[0]) > 4 ? a[0] : u'(' + a[0] + u')';
-      QString out = QStringLiteral("CASE");
-      size_t i = 1;
-      for (; i + 1 < size_t(a.size()); i += 2) {
-        const QString search = sqlitePrecedence(*e.args[i]) > 4 ? a[int(i)] : u'(' + a[int(i)] + u')';
-        out += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(subject, search, a[int(i + 1)]);
-      }
-      if (i < size_t(a.size())) out += QStringLiteral(" ELSE ") + a[int(i)];
-      return out + QStringLiteral(" END");
-    }
-    if (n == u"GREATEST" || n == u"LEAST") {
-      if (e.args.empty()) throw OracleError(938, QStringLiteral("not enough arguments for function"));
-      if (e.args.size() == 1) return expr(*e.args[0], scope);
-      return QStringLiteral("%1(%2)").arg(n == u"GREATEST" ? QStringLiteral("max") : QStringLiteral("min"),
-                                          args().join(QStringLiteral(", ")));
-    }
-    if (n == u"CONCAT") {
-      need(2, 2);
-      return QStringLiteral("ora_concat(%1)").arg(args().join(QStringLiteral(", ")));
-    }
-    if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
-      need(1, 3);
-      QString value = e.args.size() == 1 ? expr(*e.args[0], scope)
-                                         : QStringLiteral("to_number(%1)").arg(args().join(QStringLiteral(", ")));
-      return QStringLiteral("ora_binary(%1, %2)").arg(value).arg(n == u"TO_BINARY_DOUBLE" ? kBinaryDouble : kBinaryFloat);
-    }
-    if (n == u"LNNVL") {
-      need(1, 1);
-      return QStringLiteral("(NOT coalesce(%1, 0))").arg(expr(*e.args[0], scope));
-    }
-    if (passThrough().contains(n)) {
-      QString inner;
-      if (e.star) inner = QStringLiteral("*");
-      else inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + args().join(QStringLiteral(", "));
-      if ((n == u"MIN" || n == u"MAX") && e.args.size() != 1 && !e.star)
-        throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-      // SUM and AVG add in decimal (SQLite's own add doubles), but the sum of
-      // an integer column (NUMBER(p) to 18 digits, always held as integers)
-      // stays SQLite's: exact on 64 bits, its overflow ORA-01426 as well.
-      const ColumnInfo* c = n == u"SUM" && e.args.size() == 1 ? columnOf(*e.args[0], scope) : nullptr;
-      const bool integers = c && c->scale == 0 && c->precision > 0 && c->precision <= 18 && c->type.startsWith(QLatin1String("NUMBER"));
-      QString fn = n == u"SUM" ? (integers ? QStringLiteral("sum") : QStringLiteral("ora_sum"))
-                   : n == u"AVG" ? QStringLiteral("ora_avg")
-                                 : n.toLower();
-      QString out = fn + u'(' + inner + u')';
-      if (e.over) out += over(*e.over, scope);
-      return out;
-    }
-    if (n == u"STDDEV" || n == u"VARIANCE" || n == u"LISTAGG" || n == u"WM_CONCAT" || n == u"MEDIAN")
-      throw OracleError(3001, QStringLiteral("unimplemented feature: %1").arg(n));
-  }
+QString SqlWriter::func(const Expr& e, Scope& scope) {
+  const QString sql = function(e, scope);
+  if (!sql.isEmpty()) return sql;
+  const QString n = e.parts.join(u'.');
+  if (e.parts.size() == 1 &&
+      (n == u"STDDEV" || n == u"VARIANCE" || n == u"LISTAGG" || n == u"WM_CONCAT" || n == u"MEDIAN"))
+    throw OracleError(3001, QStringLiteral("unimplemented feature: %1").arg(n));
   int id = RoutineRegistry::Instance().Resolve(e.parts, ctx_.schema);
   if (id >= 0) return call(id, e, scope);
   throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(e.parts.join(QStringLiteral("\".\""))));
 }
 
-QString Translator::operand(const Expr& e, Scope& scope, int tighterThan) {
+QString SqlWriter::operand(const Expr& e, Scope& scope, int tighterThan) {
   QString sql = expr(e, scope);
-  return sqlitePrecedence(e) > tighterThan ? sql : u'(' + sql + u')';
+  return precedence(e) > tighterThan ? sql : u'(' + sql + u')';
 }
 
-// Arithmetic is the dialect's own: SQLite's operators turn an integer overflow
-// into an inexact real and let infinities through. One operator goes as its
-// call (ora_add, ...); a tree of them as one ora_arith call, which takes the
-// operators in postfix order ('v' the next operand, 'n' a negation) and the
-// operands, so that nesting the arithmetic nests no calls. An operation with
-// a BINARY_DOUBLE or BINARY_FLOAT operand computes in binary floating point.
-QString Translator::arithmetic(const Expr& e, Scope& scope) {
-  QString program;
-  QStringList operands;
-  int room = kArithmeticOperands;
-  appendArithmetic(e, scope, program, operands, room, 0);
-  if (program.size() == 2) return QStringLiteral("ora_sub(0, %1)").arg(operands[0]);
-  if (program.size() == 3 && program.startsWith(QLatin1String("vv")) && QStringLiteral("+-*/").contains(program[2])) {
-    const QChar op = program[2];
-    const char* fn = op == u'+' ? "ora_add" : op == u'-' ? "ora_sub" : op == u'*' ? "ora_mul" : "ora_div";
-    return QStringLiteral("%1(%2, %3)").arg(QLatin1String(fn), operands[0], operands[1]);
-  }
-  return QStringLiteral("ora_arith('%1', %2)").arg(program, operands.join(QStringLiteral(", ")));
-}
-
-// Appends e to the program, keeping `reserve` of the room for the operands
-// still to come; a subtree that no longer fits goes as a call of its own.
-int Translator::binaryOf(const Expr& e, Scope& scope) {
+int SqlWriter::binaryOf(const Expr& e, Scope& scope) {
   switch (e.kind) {
     case EK::Number:
       return e.binary;
@@ -914,46 +774,18 @@ int Translator::binaryOf(const Expr& e, Scope& scope) {
   }
 }
 
-void Translator::appendArithmetic(const Expr& e, Scope& scope, QString& program, QStringList& operands, int& room,
-                                  int reserve) {
-  if (!isArithmetic(e) || (room - reserve == 1 && arithmeticOperands(e, 1) > 1)) {
-    operands << (isArithmetic(e) ? arithmetic(e, scope) : expr(e, scope));
-    program += u'v';
-    --room;
-    return;
-  }
-  const bool twoOperands = e.args.size() > 1;
-  appendArithmetic(*e.args[0], scope, program, operands, room, reserve + (twoOperands ? 1 : 0));
-  if (twoOperands) appendArithmetic(*e.args[1], scope, program, operands, room, reserve);
-  if (e.kind == EK::Unary) {
-    program += u'n';  // a change of sign, exact in every type
-    return;
-  }
-  // BINARY_DOUBLE's operators are a s m d, BINARY_FLOAT's A S M D.
-  const int binary = binaryOf(e, scope);
-  const int at = int(QStringLiteral("+-*/").indexOf(e.text[0]));
-  program += binary == kBinaryDouble ? QLatin1Char("asmd"[at]) : binary == kBinaryFloat ? QLatin1Char("ASMD"[at]) : e.text[0];
-}
-
-QString Translator::expr(const Expr& e, Scope& scope) {
-  if (pg()) {
-    bool handled = false;
-    QString sql = pgExpr(e, scope, &handled);
-    if (handled) return sql;
-  }
+QString SqlWriter::expr(const Expr& e, Scope& scope) {
   switch (e.kind) {
     case EK::Null:
       return QStringLiteral("NULL");
     case EK::Number:
-      // 2f is the float nearest to 2, held as a double.
-      if (e.binary == kBinaryFloat) return QString::number(double(float(e.text.toDouble())), 'g', 17);
-      return e.text;
+      return number(e);
     case EK::String:
-      return literal(e.text);
+      return text(e.text);
     case EK::Bind:
       return bind(e.text);
     case EK::DateLit:
-      return literal(ora::Iso(ora::ParseDateLiteral(e.text)));
+      return dateLiteral(e);
     case EK::Name:
       return name(e, scope);
     case EK::Star:
@@ -964,68 +796,36 @@ QString Translator::expr(const Expr& e, Scope& scope) {
       return arithmetic(e, scope);
     case EK::Binary: {
       const QString& op = e.text;
-      if (op == u"||") {
-        std::vector<const Expr*> operands;
-        concatOperands(e, operands);
-        QStringList parts;
-        for (const Expr* x : operands) parts << expr(*x, scope);
-        return QStringLiteral("ora_concat(%1)").arg(parts.join(QStringLiteral(", ")));
-      }
+      if (op == u"||") return concatenation(e, scope);
       if (isArithmetic(e)) return arithmetic(e, scope);
-      if (op == u"**") return QStringLiteral("power(%1, %2)").arg(expr(*e.args[0], scope), expr(*e.args[1], scope));
+      if (op == u"**") return power(e, scope);
+      if (precedence(e) == 4) return comparison(e, scope);
       // AND and OR are associative: a chain of either needs no parentheses.
-      // A comparison's operands are values; one that is a condition (PL/SQL's
-      // booleans) keeps its parentheses.
-      const int level = sqlitePrecedence(e);
-      const int tighter = level == 4 ? 4 : level - 1;
+      const int tighter = precedence(e) - 1;
       return operand(*e.args[0], scope, tighter) + u' ' + op + u' ' + operand(*e.args[1], scope, tighter);
     }
     case EK::Func:
       return func(e, scope);
-    case EK::Case: {
-      QString out = QStringLiteral("CASE");
-      if (e.subject) out += u' ' + expr(*e.subject, scope);
-      for (const auto& [w, t] : e.whens) out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*w, scope), expr(*t, scope));
-      if (e.elseExpr) out += QStringLiteral(" ELSE ") + expr(*e.elseExpr, scope);
-      return out + QStringLiteral(" END");
-    }
+    case EK::Case:
+      return caseExpr(e, scope);
     case EK::Subquery:
       return u'(' + select(*e.query, &scope, nullptr) + u')';
     case EK::Exists:
       return QStringLiteral("EXISTS (%1)").arg(select(*e.query, &scope, nullptr));
-    case EK::In: {
-      QString lhs = operand(*e.args[0], scope, 4);
-      QString rhs;
-      if (e.query) rhs = select(*e.query, &scope, nullptr);
-      else {
-        QStringList items;
-        for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i], scope);
-        rhs = items.join(QStringLiteral(", "));
-      }
-      return QStringLiteral("%1 %2IN (%3)").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), rhs);
-    }
+    case EK::In:
+      return inList(e, scope);
     case EK::Between:
-      return QStringLiteral("%1 %2BETWEEN %3 AND %4")
-          .arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(), operand(*e.args[1], scope, 4),
-               operand(*e.args[2], scope, 4));
-    case EK::Like: {
-      QString out = QStringLiteral("%1 %2LIKE %3").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(),
-                                                      operand(*e.args[1], scope, 4));
-      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + operand(*e.args[2], scope, 4);
-      return out;
-    }
+      return between(e, scope);
+    case EK::Like:
+      return like(e, scope);
     case EK::IsNull:
-      return QStringLiteral("%1 IS %2NULL").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString());
+      return isNull(e, scope);
     case EK::Cast:
-      return QStringLiteral("ora_cast(%1, %2)").arg(expr(*e.args[0], scope), literal(e.text));
+      return cast(e, scope);
     case EK::Extract:
-      return QStringLiteral("ora_extract(%1, %2)").arg(literal(e.text.toUpper()), expr(*e.args[0], scope));
+      return extract(e, scope);
     case EK::Trim:
-      if (e.args.size() == 1) {
-        QString fn = e.text == u"LEADING" ? QStringLiteral("ltrim") : e.text == u"TRAILING" ? QStringLiteral("rtrim") : QStringLiteral("trim");
-        return fn + u'(' + expr(*e.args[0], scope) + u')';
-      }
-      return QStringLiteral("ora_trim(%1, %2, %3)").arg(literal(e.text), expr(*e.args[0], scope), expr(*e.args[1], scope));
+      return trim(e, scope);
     case EK::List: {
       QStringList items;
       for (const auto& a : e.args) items << expr(*a, scope);
@@ -1035,7 +835,50 @@ QString Translator::expr(const Expr& e, Scope& scope) {
   throw OracleError(936, QStringLiteral("missing expression"));
 }
 
-QString Translator::orderBy(const std::vector<OrderItem>& items, Scope& scope) {
+// A comparison's operands are values; one that is a condition (PL/SQL's
+// booleans) keeps its parentheses.
+QString SqlWriter::comparison(const Expr& e, Scope& scope) {
+  return operand(*e.args[0], scope, 4) + u' ' + e.text + u' ' + operand(*e.args[1], scope, 4);
+}
+
+QString SqlWriter::caseExpr(const Expr& e, Scope& scope) {
+  QString out = QStringLiteral("CASE");
+  if (e.subject) out += u' ' + expr(*e.subject, scope);
+  for (const auto& [w, t] : e.whens) out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*w, scope), expr(*t, scope));
+  if (e.elseExpr) out += QStringLiteral(" ELSE ") + expr(*e.elseExpr, scope);
+  return out + QStringLiteral(" END");
+}
+
+QString SqlWriter::inList(const Expr& e, Scope& scope) {
+  QString lhs = operand(*e.args[0], scope, 4);
+  QString rhs;
+  if (e.query) rhs = select(*e.query, &scope, nullptr);
+  else {
+    QStringList items;
+    for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i], scope);
+    rhs = items.join(QStringLiteral(", "));
+  }
+  return QStringLiteral("%1 %2IN (%3)").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), rhs);
+}
+
+QString SqlWriter::between(const Expr& e, Scope& scope) {
+  return QStringLiteral("%1 %2BETWEEN %3 AND %4")
+      .arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(), operand(*e.args[1], scope, 4),
+           operand(*e.args[2], scope, 4));
+}
+
+QString SqlWriter::like(const Expr& e, Scope& scope) {
+  QString out = QStringLiteral("%1 %2LIKE %3").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString(),
+                                                  operand(*e.args[1], scope, 4));
+  if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + operand(*e.args[2], scope, 4);
+  return out;
+}
+
+QString SqlWriter::isNull(const Expr& e, Scope& scope) {
+  return QStringLiteral("%1 IS %2NULL").arg(operand(*e.args[0], scope, 4), e.negated ? QStringLiteral("NOT ") : QString());
+}
+
+QString SqlWriter::orderBy(const std::vector<OrderItem>& items, Scope& scope) {
   QStringList out;
   for (const auto& it : items) {
     QString x = expr(*it.expr, scope);
@@ -1048,7 +891,7 @@ QString Translator::orderBy(const std::vector<OrderItem>& items, Scope& scope) {
 
 // ---------------------------------------------------------------- queries
 
-QString Translator::tableRef(const TableRef& r, Scope& scope) {
+QString SqlWriter::tableRef(const TableRef& r, Scope& scope) {
   Source src;
   QString sqlText;
   if (r.sub) {
@@ -1059,8 +902,7 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
     src.hints = coreHints_.value(r.sub.get());
     if (names.contains(QStringLiteral("*"))) src.any = true;
     src.alias = r.alias.isEmpty() ? QString() : Quote(r.alias);
-    // The server names every derived table.
-    if (src.alias.isEmpty() && pg()) src.alias = Quote(QStringLiteral("qv$s%1").arg(++derivedTables_));
+    if (src.alias.isEmpty()) src.alias = derivedTableName(QStringLiteral("qv$s%1").arg(++derivedTables_));
     if (!src.alias.isEmpty()) sqlText += QStringLiteral(" AS ") + src.alias;
   } else if (r.function) {
     sqlText = tableFunction(*r.function, scope, src);
@@ -1082,7 +924,7 @@ QString Translator::tableRef(const TableRef& r, Scope& scope) {
   return sqlText;
 }
 
-QString Translator::select(const Select& s, Scope* parent, QStringList* outNames, bool) {
+QString SqlWriter::select(const Select& s, Scope* parent, QStringList* outNames) {
   QStringList savedCtes = ctes_;
   QString with;
   if (!s.withNames.isEmpty()) {
@@ -1096,15 +938,15 @@ QString Translator::select(const Select& s, Scope* parent, QStringList* outNames
   }
   QString body;
   if (s.setOps.empty()) {
-    body = selectCore(s, parent, outNames, QString());
+    body = selectCore(s, parent, outNames, false);
     if (!s.orderBy.empty() || s.fetchFirst) {
       // ORDER BY and FETCH FIRST of a single query were handled in selectCore.
     }
   } else {
-    body = selectCore(s, parent, outNames, QStringLiteral("compound"));
+    body = selectCore(s, parent, outNames, true);
     for (const auto& op : s.setOps) {
       QString kw = op.op == u"MINUS" ? QStringLiteral("EXCEPT") : op.op;
-      body += u' ' + kw + u' ' + selectCore(*op.rhs, parent, nullptr, QStringLiteral("compound"));
+      body += u' ' + kw + u' ' + selectCore(*op.rhs, parent, nullptr, true);
     }
     if (!s.orderBy.empty()) {
       Scope names;
@@ -1117,14 +959,14 @@ QString Translator::select(const Select& s, Scope* parent, QStringList* outNames
     if (s.fetchFirst) {
       Scope none;
       body += QStringLiteral(" LIMIT ") +
-              limitSql({QStringLiteral("'F'"), pg() ? coerce(*s.fetchFirst, none, ColumnKind::Float) : expr(*s.fetchFirst, none)});
+              limitSql({QStringLiteral("'F'"), limitBound(*s.fetchFirst, none)});
     }
   }
   ctes_ = savedCtes;
   return with + body;
 }
 
-QStringList Translator::takeRownum(std::vector<ExprP>& where, Scope* parent) {
+QStringList SqlWriter::takeRownum(std::vector<ExprP>& where, Scope* parent) {
   QStringList pairs;
   for (auto it = where.begin(); it != where.end();) {
     const Expr& c = **it;
@@ -1143,7 +985,7 @@ QStringList Translator::takeRownum(std::vector<ExprP>& where, Scope* parent) {
       if (containsRownum(bound)) throw OracleError(3001, QStringLiteral("unimplemented feature: ROWNUM in this condition"));
       Scope none;
       none.parent = parent;
-      pairs << literal(op) << (pg() ? coerce(bound, none, ColumnKind::Float) : expr(bound, none));
+      pairs << text(op) << limitBound(bound, none);
       it = where.erase(it);
       continue;
     }
@@ -1153,8 +995,7 @@ QStringList Translator::takeRownum(std::vector<ExprP>& where, Scope* parent) {
   return pairs;
 }
 
-QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outNames, const QString& mode) {
-  const bool compound = mode == u"compound";
+QString SqlWriter::selectCore(const Select& s, Scope* parent, QStringList* outNames, bool compound) {
   Scope scope;
   scope.parent = parent;
   QStringList fromParts;
@@ -1254,8 +1095,7 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
         int idx = order[k];
         auto oc = outerConds.find(idx);
         if (oc == outerConds.end()) {
-          // On the server a comma binds looser than the joins after it.
-          if (k > 0) from += pg() ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", ");
+          if (k > 0) from += innerSourceSeparator();
           from += sourceSql[size_t(idx)];
         } else {
           from += QStringLiteral(" LEFT JOIN ") + sourceSql[size_t(idx)] + QStringLiteral(" ON ") + expr(*andAll(oc->second), scope);
@@ -1264,8 +1104,8 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     }
   }
 
-  // DUAL alone: the server's SELECT without FROM.
-  const bool dualOnly = pg() && s.from.size() == 1 && scope.sources.size() == 1 && scope.sources[0].info &&
+  // DUAL alone: where the dialect has it, SELECT without FROM.
+  const bool dualOnly = omitsDual() && s.from.size() == 1 && scope.sources.size() == 1 && scope.sources[0].info &&
                         scope.sources[0].info->key == u"SYS.DUAL";
   if (dualOnly) from.clear();
 
@@ -1320,7 +1160,7 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
         QStringList cols = src.cols;
         if (src.info)
           for (const auto& c : src.info->columns)
-            if (!(pg() && c.name == u"ROWID")) cols << c.name;
+            if (!hiddenColumn(c)) cols << c.name;
         for (const auto& c : cols) {
           parts << column(src.alias + u'.' + Quote(c)) + QStringLiteral(" AS ") + Quote(c);
           starNames[i] << c;
@@ -1347,29 +1187,9 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
       if (outNames) *outNames << starNames[i];
       continue;
     }
-    if (it.expr->kind == EK::Star && pg()) {
-      // The server's tables have the hidden column ROWID: their columns are
-      // listed from the catalog.
-      QStringList parts;
-      bool tables = false;
-      for (const auto& src : scope.sources) {
-        if (!it.expr->parts.isEmpty() && src.alias != Quote(it.expr->parts.back())) continue;
-        if (src.info && dualOnly) {
-          parts << QStringLiteral("'X' AS \"DUMMY\"");
-          tables = true;
-        } else if (src.info) {
-          for (const auto& c : src.info->columns)
-            if (c.name != u"ROWID") parts << src.alias + u'.' + Quote(c.name);
-          tables = true;
-        } else {
-          parts << (src.alias.isEmpty() ? QStringLiteral("*") : src.alias + QStringLiteral(".*"));
-        }
-      }
-      if (tables) items << parts.join(QStringLiteral(", "));
-    }
     if (it.expr->kind == EK::Star) {
-      if (items.size() == int(i) || !pg())
-        items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
+      if (std::optional<QString> columns = starColumns(*it.expr, scope, dualOnly)) items << *columns;
+      else items << (it.expr->parts.isEmpty() ? QStringLiteral("*") : Quote(it.expr->parts.back()) + QStringLiteral(".*"));
       if (outNames) {
         bool expanded = false;
         for (const auto& src : scope.sources) {
@@ -1418,57 +1238,20 @@ QString Translator::selectCore(const Select& s, Scope* parent, QStringList* outN
     if (!s.orderBy.empty()) out += QStringLiteral(" ORDER BY ") + orderBy(s.orderBy, scope);
     if (s.fetchFirst) {
       Scope none;
-      rownum << QStringLiteral("'F'") << (pg() ? coerce(*s.fetchFirst, none, ColumnKind::Float) : expr(*s.fetchFirst, none));
+      rownum << QStringLiteral("'F'") << limitBound(*s.fetchFirst, none);
     }
     if (!rownum.isEmpty()) out += QStringLiteral(" LIMIT ") + limitSql(rownum);
   } else if (!rownum.isEmpty()) {
     out = QStringLiteral("SELECT * FROM (") + out + QStringLiteral(" LIMIT ") + limitSql(rownum) + u')';
-    if (pg()) out += QStringLiteral(" AS \"qv$l\"");  // the server names every derived table
+    const QString limited = derivedTableName(QStringLiteral("qv$l"));
+    if (!limited.isEmpty()) out += QStringLiteral(" AS ") + limited;
   }
   return out;
 }
 
 // ---------------------------------------------------------------- DML
 
-QString Translator::inputConversion(const ColumnInfo* col, const Expr& value, Scope& scope) {
-  if (pg() && col && value.kind != EK::Null) {
-    // The column's type takes the value (rounding to its scale, refusing what
-    // its precision or length does not hold); Oracle's conversions come first.
-    switch (col->kind) {
-      case ColumnKind::DateTime:
-      case ColumnKind::Text:
-        return coerce(value, scope, col->kind);
-      case ColumnKind::Integer:
-      case ColumnKind::BCD:
-      case ColumnKind::Float:
-        if (BinaryOfType(col->type)) return QStringLiteral("CAST(%1 AS float8)").arg(coerce(value, scope, ColumnKind::Float));
-        return value.kind == EK::Number ? expr(value, scope) : coerce(value, scope, ColumnKind::Float);
-      default:
-        break;
-    }
-  }
-  QString v = expr(value, scope);
-  if (!col || value.kind == EK::Null) return v;
-  switch (col->kind) {
-    case ColumnKind::DateTime:
-      if (value.kind == EK::DateLit) return v;
-      return QStringLiteral("ora_date_in(%1)").arg(v);
-    case ColumnKind::Integer:
-    case ColumnKind::BCD:
-    case ColumnKind::Float:
-      if (int binary = BinaryOfType(col->type)) return QStringLiteral("ora_binary(%1, %2)").arg(v).arg(binary);
-      if (value.kind == EK::Number && col->precision == 0) return v;
-      return QStringLiteral("ora_num_in(%1, %2, %3)").arg(v).arg(col->precision).arg(col->scale);
-    case ColumnKind::Text:
-      if (col->type.startsWith(QLatin1String("CHAR")) && col->size > 1)
-        return QStringLiteral("ora_char_in(%1, %2)").arg(v).arg(col->size);
-      return v;
-    default:
-      return v;
-  }
-}
-
-Translator::Source Translator::dmlTarget(const Stmt& s) {
+SqlWriter::Source SqlWriter::dmlTarget(const Stmt& s) {
   Source src;
   src.info = resolveTable(s.table);
   if (src.info->view) throw OracleError(1732, QStringLiteral("data manipulation operation not legal on this view"));
@@ -1477,7 +1260,7 @@ Translator::Source Translator::dmlTarget(const Stmt& s) {
   return src;
 }
 
-QString Translator::dmlWhere(const Stmt& s, const Source& target, Scope& scope) {
+QString SqlWriter::dmlWhere(const Stmt& s, const Source& target, Scope& scope) {
   if (!s.where) return {};
   std::vector<ExprP> where;
   conjuncts(s.where, where);
@@ -1485,16 +1268,12 @@ QString Translator::dmlWhere(const Stmt& s, const Source& target, Scope& scope) 
   ExprP rest = andAll(where);
   if (rownum.isEmpty()) return QStringLiteral(" WHERE ") + expr(*s.where, scope);
   // "WHERE ROWNUM = 1": the first rows that pass the other conditions.
-  if (pg())
-    return QStringLiteral(" WHERE \"ROWID\" IN (SELECT \"ROWID\" FROM %1 AS %2%3 LIMIT %4)")
-        .arg(tableSql(*target.info), target.alias, rest ? QStringLiteral(" WHERE ") + expr(*rest, scope) : QString(),
-             limitSql(rownum));
-  return QStringLiteral(" WHERE ROWID IN (SELECT ROWID FROM %1 AS %2%3 LIMIT %4)")
+  return QStringLiteral(" WHERE %5 IN (SELECT %5 FROM %1 AS %2%3 LIMIT %4)")
       .arg(tableSql(*target.info), target.alias, rest ? QStringLiteral(" WHERE ") + expr(*rest, scope) : QString(),
-           limitSql(rownum));
+           limitSql(rownum), rowid());
 }
 
-QString Translator::returning(const Stmt& s, Scope& scope) {
+QString SqlWriter::returning(const Stmt& s, Scope& scope) {
   if (s.returning.empty()) return {};
   QStringList r;
   for (const auto& x : s.returning) r << expr(*x, scope);
@@ -1502,7 +1281,19 @@ QString Translator::returning(const Stmt& s, Scope& scope) {
   return QStringLiteral(" RETURNING ") + r.join(QStringLiteral(", "));
 }
 
-Translation Translator::Statement(const Stmt& s) {
+// ---------------------------------------------------------------- standard SQL
+
+QString SqlWriter::derivedTableName(const QString&) { return {}; }
+QString SqlWriter::innerSourceSeparator() { return QStringLiteral(", "); }
+bool SqlWriter::omitsDual() { return false; }
+bool SqlWriter::hiddenColumn(const ColumnInfo&) { return false; }
+std::optional<QString> SqlWriter::starColumns(const Expr&, Scope&, bool) { return std::nullopt; }
+QString SqlWriter::lockClause(int) { return {}; }
+void SqlWriter::checkInsertedValues(const QStringList&, const QStringList&) {}
+
+// ---------------------------------------------------------------- statements
+
+Translation SqlWriter::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
   derivedTables_ = 0;
@@ -1518,7 +1309,7 @@ Translation Translator::Statement(const Stmt& s) {
       out_.forUpdate = s.select->forUpdate;
       out_.lockWait = s.select->forUpdate ? s.select->lockWait : -1;
       out_.sql = select(*s.select, nullptr, nullptr);
-      if (pg() && out_.forUpdate) out_.sql += out_.lockWait == 0 ? QStringLiteral(" FOR UPDATE NOWAIT") : QStringLiteral(" FOR UPDATE");
+      if (out_.forUpdate) out_.sql += lockClause(out_.lockWait);
       break;
     }
     case SK::Insert: {
@@ -1528,7 +1319,7 @@ Translation Translator::Statement(const Stmt& s) {
       QStringList cols = s.columns;
       if (cols.isEmpty())
         for (const auto& c : t->columns)
-          if (!(pg() && c.name == u"ROWID")) cols << c.name;  // the server's hidden column fills itself
+          if (!hiddenColumn(c)) cols << c.name;  // a hidden column fills itself
       for (const auto& c : cols)
         if (!t->Find(c)) throw OracleError(904, QStringLiteral("\"%1\": invalid identifier").arg(c));
       QStringList qcols;
@@ -1545,11 +1336,8 @@ Translation Translator::Statement(const Stmt& s) {
         sqlText += QStringLiteral("VALUES (") + vals.join(QStringLiteral(", ")) + u')';
       } else {
         QStringList names;
-        sqlText += select(*s.select, nullptr, pg() ? &names : nullptr);
-        // The server's own message would not be Oracle's.
-        if (pg() && !names.contains(QStringLiteral("*")) && names.size() != cols.size())
-          throw OracleError(names.size() < cols.size() ? 947 : 913,
-                            names.size() < cols.size() ? QStringLiteral("not enough values") : QStringLiteral("too many values"));
+        sqlText += select(*s.select, nullptr, &names);
+        checkInsertedValues(names, cols);
       }
       if (!s.returning.empty()) scope.sources.push_back(src);
       sqlText += returning(s, scope);
@@ -1599,7 +1387,7 @@ Translation Translator::Statement(const Stmt& s) {
   return std::move(out_);
 }
 
-Translation Translator::Expression(const Expr& e) {
+Translation SqlWriter::Expression(const Expr& e) {
   out_ = Translation();
   bindIndex_.clear();
   derivedTables_ = 0;
@@ -1607,545 +1395,6 @@ Translation Translator::Expression(const Expr& e) {
   out_.query = true;
   out_.sql = QStringLiteral("SELECT ") + expr(e, scope);
   return std::move(out_);
-}
-
-
-// ---------------------------------------------------------------- server dialect
-//
-// PostgreSQL's SQL from the same tree. Names are quoted and schema-qualified,
-// binds are $n, SYSDATE and USER are binds the session fills. The server's
-// own operators and functions stand where they are exactly Oracle's (numeric
-// arithmetic is exact); the rest are the library's functions in "QV_ORA"
-// (pg/ora_functions.sql), named with their schema. The server types strictly:
-// where Oracle converts implicitly (text compared with a number, a number
-// written into text) the conversion is written out, from the kinds the tree
-// tells; a bind's type is the session's, so a bind meets its context through
-// the library's conversions, which take every type.
-
-namespace {
-
-constexpr const char* kLib = "\"QV_ORA\".";
-
-enum class Cat { Text, Number, Date, Other };
-Cat catOf(ColumnKind k) {
-  switch (k) {
-    case ColumnKind::Text:
-    case ColumnKind::Memo:
-      return Cat::Text;
-    case ColumnKind::Integer:
-    case ColumnKind::Float:
-    case ColumnKind::BCD:
-      return Cat::Number;
-    case ColumnKind::DateTime:
-      return Cat::Date;
-    default:
-      return Cat::Other;
-  }
-}
-bool isIntegerLiteral(const Expr& e) {
-  if (e.kind != EK::Number || e.binary || e.text.isEmpty()) return false;
-  for (int i = e.text.startsWith(u'-') ? 1 : 0; i < e.text.size(); ++i)
-    if (!e.text[i].isDigit()) return false;
-  return true;
-}
-QString lib(const char* fn) { return QLatin1String(kLib) + QLatin1String(fn); }
-
-}  // namespace
-
-QString Translator::lit(const QString& s) {
-  if (!pg()) return literal(s);
-  if (s.contains(QChar(0)))
-    throw OracleError(3001, QStringLiteral("unimplemented feature: a NUL character in text on the server storage"));
-  QString q = s;
-  q.replace(u'\'', QLatin1String("''"));
-  return u'\'' + q + u'\'';
-}
-
-QString ServerValueType(ColumnKind kind) {
-  switch (kind) {
-    case ColumnKind::Text:
-    case ColumnKind::Memo:
-      return QStringLiteral("text");
-    case ColumnKind::DateTime:
-      return QStringLiteral("timestamp");
-    case ColumnKind::Blob:
-      return QStringLiteral("bytea");
-    default:
-      return QStringLiteral("numeric");
-  }
-}
-
-QString Translator::sysdate() { return ctx_.stored ? lib("ora_sysdate()") : bind(SysdateParam()); }
-QString Translator::user() { return ctx_.stored ? lib("ora_user()") : bind(UserParam()); }
-
-QString Translator::coerce(const Expr& e, Scope& scope, ColumnKind want) {
-  if (e.kind == EK::Null) return QStringLiteral("NULL");
-  bool known;
-  const ColumnKind k = hint(e, scope, &known);
-  const Cat to = catOf(want);
-  if (known && catOf(k) == to) return expr(e, scope);
-  // A string literal is of no type yet: the server reads it as a number itself
-  // (a malformed one is ORA-01722 through its SQLSTATE 22P02) only where the
-  // context says so; here it goes through Oracle's reading.
-  switch (to) {
-    case Cat::Number:
-      if (known && catOf(k) == Cat::Date) return expr(e, scope);  // the server refuses it, as Oracle does
-      return lib("ora_to_number(") + expr(e, scope) + u')';
-    case Cat::Text:
-      return lib("ora_to_char(") + expr(e, scope) + u')';
-    case Cat::Date:
-      if (known && catOf(k) == Cat::Number) return expr(e, scope);
-      return lib("ora_to_date(") + expr(e, scope) + QStringLiteral(", NULL, NULL, ") + sysdate() + u')';
-    default:
-      return expr(e, scope);
-  }
-}
-
-std::pair<QString, QString> Translator::comparable(const Expr& a, const Expr& b, Scope& scope) {
-  bool ka, kb;
-  const ColumnKind A = hint(a, scope, &ka), B = hint(b, scope, &kb);
-  const Cat ca = catOf(A), cb = catOf(B);
-  // Text meets a number or a date as that number or date (Oracle converts the
-  // text); a bind takes the kind of what it is compared with.
-  if (ka && kb) {
-    if (ca == Cat::Text && (cb == Cat::Number || cb == Cat::Date)) return {coerce(a, scope, B), expr(b, scope)};
-    if (cb == Cat::Text && (ca == Cat::Number || ca == Cat::Date)) return {expr(a, scope), coerce(b, scope, A)};
-  } else if (ka && b.kind == EK::Bind && ca != Cat::Other) {
-    return {expr(a, scope), coerce(b, scope, A)};
-  } else if (kb && a.kind == EK::Bind && cb != Cat::Other) {
-    return {coerce(a, scope, B), expr(b, scope)};
-  }
-  return {expr(a, scope), expr(b, scope)};
-}
-
-QStringList Translator::unify(const std::vector<const Expr*>& items, Scope& scope) {
-  bool found = false;
-  ColumnKind kind = ColumnKind::Text;
-  for (const Expr* x : items) {
-    if (x->kind == EK::Null) continue;
-    bool k;
-    ColumnKind c = hint(*x, scope, &k);
-    if (k && catOf(c) != Cat::Other) {
-      kind = c;
-      found = true;
-      break;
-    }
-  }
-  QStringList out;
-  for (const Expr* x : items) out << (found ? coerce(*x, scope, kind) : expr(*x, scope));
-  return out;
-}
-
-QString Translator::pgArithmeticOperand(const Expr& e, Scope& scope, bool number) {
-  if (isArithmetic(e)) return pgArithmetic(e, scope);
-  // Integer literals compute as numeric: exact past 32 and 64 bits.
-  if (isIntegerLiteral(e)) return u'(' + e.text + QStringLiteral("::numeric)");
-  if (!number) return expr(e, scope);
-  bool known;
-  ColumnKind k = hint(e, scope, &known);
-  if (known && catOf(k) == Cat::Number) return expr(e, scope);
-  return coerce(e, scope, ColumnKind::Float);
-}
-
-QString Translator::pgArithmetic(const Expr& e, Scope& scope) {
-  if (e.kind == EK::Unary) return QStringLiteral("(- ") + pgArithmeticOperand(*e.args[0], scope, true) + u')';
-  const QChar op = e.text[0];
-  const Expr& a = *e.args[0];
-  const Expr& b = *e.args[1];
-  // BINARY_DOUBLE: the server's float8. BINARY_FLOAT: float4 operands and
-  // operation, the result held as the float8 of the same value (as the file
-  // holds a float), so that it reads back as the float it is.
-  if (const int binary = binaryOf(e, scope)) {
-    const QString type = binary == kBinaryFloat ? QStringLiteral("float4") : QStringLiteral("float8");
-    const QString sql = QStringLiteral("(CAST(%1 AS %4) %2 CAST(%3 AS %4))")
-                            .arg(pgArithmeticOperand(a, scope, true), QString(op), pgArithmeticOperand(b, scope, true), type);
-    return binary == kBinaryFloat ? QStringLiteral("CAST(%1 AS float8)").arg(sql) : sql;
-  }
-  bool ka, kb;
-  const Cat ca = catOf(hint(a, scope, &ka)), cb = catOf(hint(b, scope, &kb));
-  const bool dateA = ka && ca == Cat::Date, dateB = kb && cb == Cat::Date;
-  if (op == u'+' || op == u'-') {
-    if (dateA && dateB && op == u'-')
-      return lib("ora_date_diff(") + expr(a, scope) + QStringLiteral(", ") + expr(b, scope) + u')';
-    if (dateA) {
-      QString days = pgArithmeticOperand(b, scope, true);
-      return lib("ora_date_add(") + expr(a, scope) + QStringLiteral(", ") + (op == u'-' ? QStringLiteral("- ") + days : days) + u')';
-    }
-    if (dateB && op == u'+')
-      return lib("ora_date_add(") + expr(b, scope) + QStringLiteral(", ") + pgArithmeticOperand(a, scope, true) + u')';
-    const bool numA = (ka && ca == Cat::Number) || a.kind == EK::String || isArithmetic(a);
-    const bool numB = (kb && cb == Cat::Number) || b.kind == EK::String || isArithmetic(b);
-    if (!numA || !numB) {
-      // A bind (or another value of a type only the server knows): the
-      // library's operator of its types (a date plus days, ...).
-      return lib(op == u'+' ? "ora_add(" : "ora_sub(") + pgArithmeticOperand(a, scope, numA) + QStringLiteral(", ") +
-             pgArithmeticOperand(b, scope, numB) + u')';
-    }
-  }
-  if (op == u'/')
-    return lib("ora_div(") + pgArithmeticOperand(a, scope, true) + QStringLiteral(", ") + pgArithmeticOperand(b, scope, true) + u')';
-  return u'(' + pgArithmeticOperand(a, scope, true) + u' ' + op + u' ' + pgArithmeticOperand(b, scope, true) + u')';
-}
-
-QString Translator::pgCast(const Expr& e, Scope& scope) {
-  const QString t = e.text.toUpper().simplified();
-  const int open = int(t.indexOf(u'('));
-  const QString base = (open < 0 ? t : t.left(open)).trimmed();
-  const QStringList parts = open < 0 ? QStringList() : t.mid(open + 1).remove(u')').split(u',');
-  const Expr& v = *e.args[0];
-  if (base == u"VARCHAR2" || base == u"VARCHAR" || base == u"NVARCHAR2" || base == u"CHAR" || base == u"NCHAR" ||
-      base == u"CLOB") {
-    const QString size = parts.value(0).trimmed().section(u' ', 0, 0);
-    const QString type = base == u"CLOB" || size.isEmpty() ? QStringLiteral("text")
-                         : base.endsWith(QLatin1String("CHAR")) && !base.contains(QLatin1String("VAR"))
-                             ? QStringLiteral("char(%1)").arg(size.toInt())
-                             : QStringLiteral("varchar(%1)").arg(size.toInt());
-    return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Text), type);
-  }
-  if (base == u"DATE") return QStringLiteral("CAST(%1 AS timestamp(0))").arg(coerce(v, scope, ColumnKind::DateTime));
-  if (base == u"TIMESTAMP") return QStringLiteral("CAST(%1 AS timestamp)").arg(coerce(v, scope, ColumnKind::DateTime));
-  if (base == u"BINARY_DOUBLE") return QStringLiteral("CAST(%1 AS float8)").arg(coerce(v, scope, ColumnKind::Float));
-  // The float's value, held as a float8 (see pgArithmetic).
-  if (base == u"BINARY_FLOAT") return QStringLiteral("CAST(CAST(%1 AS float4) AS float8)").arg(coerce(v, scope, ColumnKind::Float));
-  QString type = QStringLiteral("numeric");
-  if (base == u"INTEGER" || base == u"INT" || base == u"SMALLINT") type = QStringLiteral("numeric(38,0)");
-  else if (open > 0 && (base == u"NUMBER" || base == u"NUMERIC" || base == u"DECIMAL" || base == u"DEC")) {
-    const QString p = parts.value(0).trimmed();
-    const long long precision = p == u"*" ? 38 : p.toLongLong();
-    if (precision < 1 || precision > 38)
-      throw OracleError(1727, QStringLiteral("numeric precision specifier is out of range (1 to 38)"));
-    type = QStringLiteral("numeric(%1,%2)").arg(precision).arg(parts.size() > 1 ? parts[1].trimmed().toLongLong() : 0);
-  }
-  return QStringLiteral("CAST(%1 AS %2)").arg(coerce(v, scope, ColumnKind::Float), type);
-}
-
-QString Translator::pgExpr(const Expr& e, Scope& scope, bool* handled) {
-  *handled = true;
-  switch (e.kind) {
-    case EK::Number:
-      if (e.binary) return QStringLiteral("CAST(%1 AS float8)").arg(e.kind == EK::Number && e.binary == kBinaryFloat
-                                                                         ? QString::number(double(float(e.text.toDouble())), 'g', 17)
-                                                                         : e.text);
-      // An integer past 32 bits is numeric, not the server's bigint (which
-      // would overflow where Oracle's NUMBER does not).
-      if (isIntegerLiteral(e) && e.text.size() > 9) return u'(' + e.text + QStringLiteral("::numeric)");
-      return e.text;
-    case EK::String:
-      return lit(e.text);
-    case EK::DateLit:
-      return QStringLiteral("TIMESTAMP '%1'").arg(ora::Iso(ora::ParseDateLiteral(e.text)));
-    case EK::Unary:
-      if (e.text == u"NOT") break;
-      return pgArithmetic(e, scope);
-    case EK::Binary: {
-      const QString& op = e.text;
-      if (op == u"||") {
-        // NULL is empty text, and text of only NULLs NULL; numbers and dates
-        // as Oracle writes them.
-        std::vector<const Expr*> operands;
-        concatOperands(e, operands);
-        QStringList parts;
-        for (const Expr* x : operands)
-          if (x->kind != EK::Null) parts << coerce(*x, scope, ColumnKind::Text);
-        if (parts.isEmpty()) return QStringLiteral("CAST(NULL AS text)");
-        // A call takes at most 100 arguments: a longer chain nests its calls.
-        constexpr int kMostArguments = 100;
-        while (parts.size() > kMostArguments) {
-          QStringList grouped;
-          for (int i = 0; i < parts.size(); i += kMostArguments)
-            grouped << QStringLiteral("concat(%1)").arg(parts.mid(i, kMostArguments).join(QStringLiteral(", ")));
-          parts = grouped;
-        }
-        return QStringLiteral("nullif(concat(%1), '')").arg(parts.join(QStringLiteral(", ")));
-      }
-      if (isArithmetic(e)) return pgArithmetic(e, scope);
-      if (op == u"**")
-        return lib("ora_power(") + coerce(*e.args[0], scope, ColumnKind::Float) + QStringLiteral(", ") +
-               coerce(*e.args[1], scope, ColumnKind::Float) + u')';
-      if (op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=") {
-        auto [a, b] = comparable(*e.args[0], *e.args[1], scope);
-        auto wrap = [](const Expr& x, const QString& sql) { return sqlitePrecedence(x) > 4 ? sql : u'(' + sql + u')'; };
-        return wrap(*e.args[0], a) + u' ' + op + u' ' + wrap(*e.args[1], b);
-      }
-      break;
-    }
-    case EK::Case: {
-      QString out = QStringLiteral("CASE");
-      std::vector<const Expr*> results;
-      for (const auto& [w, t] : e.whens) results.push_back(t.get());
-      if (e.elseExpr) results.push_back(e.elseExpr.get());
-      const QStringList r = unify(results, scope);
-      if (e.subject) {
-        out += u' ' + expr(*e.subject, scope);
-        for (size_t i = 0; i < e.whens.size(); ++i)
-          out += QStringLiteral(" WHEN %1 THEN %2").arg(comparable(*e.subject, *e.whens[i].first, scope).second, r[int(i)]);
-      } else {
-        for (size_t i = 0; i < e.whens.size(); ++i)
-          out += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*e.whens[i].first, scope), r[int(i)]);
-      }
-      if (e.elseExpr) out += QStringLiteral(" ELSE ") + r.back();
-      return out + QStringLiteral(" END");
-    }
-    case EK::In: {
-      if (e.query) break;
-      QString lhs;
-      QStringList items;
-      for (size_t i = 1; i < e.args.size(); ++i) {
-        auto [a, b] = comparable(*e.args[0], *e.args[i], scope);
-        if (i == 1) lhs = a;
-        items << b;
-      }
-      if (sqlitePrecedence(*e.args[0]) <= 4) lhs = u'(' + lhs + u')';
-      return QStringLiteral("%1 %2IN (%3)").arg(lhs, e.negated ? QStringLiteral("NOT ") : QString(), items.join(QStringLiteral(", ")));
-    }
-    case EK::Between: {
-      auto [a, lo] = comparable(*e.args[0], *e.args[1], scope);
-      QString hi = comparable(*e.args[0], *e.args[2], scope).second;
-      auto wrap = [](const Expr& x, const QString& sql) { return sqlitePrecedence(x) > 4 ? sql : u'(' + sql + u')'; };
-      return QStringLiteral("%1 %2BETWEEN %3 AND %4")
-          .arg(wrap(*e.args[0], a), e.negated ? QStringLiteral("NOT ") : QString(), wrap(*e.args[1], lo), wrap(*e.args[2], hi));
-    }
-    case EK::Like: {
-      QString out = QStringLiteral("%1 %2LIKE %3").arg(coerce(*e.args[0], scope, ColumnKind::Text),
-                                                      e.negated ? QStringLiteral("NOT ") : QString(),
-                                                      coerce(*e.args[1], scope, ColumnKind::Text));
-      if (e.args.size() > 2) out += QStringLiteral(" ESCAPE ") + coerce(*e.args[2], scope, ColumnKind::Text);
-      return out;
-    }
-    case EK::Cast:
-      return pgCast(e, scope);
-    case EK::IsNull: {
-      // A bind tested on its own (an optional filter, :X IS NULL OR ...):
-      // NULL goes untyped, and IS NULL tells the server no type for it.
-      const Expr& x = *e.args[0];
-      bool known;
-      hint(x, scope, &known);
-      if (x.kind != EK::Bind || known) break;
-      return QStringLiteral("CAST(%1 AS text) IS %2NULL").arg(expr(x, scope), e.negated ? QStringLiteral("NOT ") : QString());
-    }
-    case EK::Extract: {
-      const QString field = e.text.toUpper();
-      if (field != u"YEAR" && field != u"MONTH" && field != u"DAY" && field != u"HOUR" && field != u"MINUTE" && field != u"SECOND")
-        throw OracleError(907, QStringLiteral("missing right parenthesis"));
-      const QString x = QStringLiteral("EXTRACT(%1 FROM %2)").arg(field, coerce(*e.args[0], scope, ColumnKind::DateTime));
-      return field == u"SECOND" ? QStringLiteral("floor(%1)").arg(x) : x;
-    }
-    case EK::Trim:
-      if (e.args.size() == 1) {
-        const char* fn = e.text == u"LEADING" ? "ltrim" : e.text == u"TRAILING" ? "rtrim" : "btrim";
-        return QStringLiteral("nullif(%1(%2, ' '), '')").arg(QLatin1String(fn), coerce(*e.args[0], scope, ColumnKind::Text));
-      }
-      return lib("ora_trim(") + lit(e.text) + QStringLiteral(", ") + coerce(*e.args[0], scope, ColumnKind::Text) +
-             QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Text) + u')';
-    default:
-      break;
-  }
-  *handled = false;
-  return {};
-}
-
-QString Translator::pgFunc(const Expr& e, Scope& scope) {
-  if (e.parts.size() != 1) return {};
-  const QString n = e.parts[0];
-  const size_t argc = e.args.size();
-  auto need = [&](size_t lo, size_t hi) {
-    if (argc < lo || argc > hi) throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-  };
-  // Arguments by the kinds the function takes: T text, N number, D date, X as written.
-  auto args = [&](const char* kinds) {
-    QStringList out;
-    for (size_t i = 0; i < argc; ++i) {
-      const char k = i < qstrlen(kinds) ? kinds[i] : 'X';
-      const Expr& a = *e.args[i];
-      out << (k == 'T'   ? coerce(a, scope, ColumnKind::Text)
-              : k == 'N' ? coerce(a, scope, ColumnKind::Float)
-              : k == 'D' ? coerce(a, scope, ColumnKind::DateTime)
-                         : expr(a, scope));
-    }
-    return out.join(QStringLiteral(", "));
-  };
-  struct Simple {
-    const char* oracle;
-    const char* server;  // a function of the library ("QV_ORA".) or the server's own
-    bool library;
-    const char* kinds;
-    size_t lo, hi;
-    bool emptyIsNull;  // the server's function can give '' where Oracle gives NULL
-  };
-  static const Simple simple[] = {
-      {"SUBSTR", "ora_substr", true, "TNN", 2, 3, false},
-      {"INSTR", "ora_instr", true, "TTNN", 2, 4, false},
-      {"LENGTH", "length", false, "T", 1, 1, false},
-      {"UPPER", "upper", false, "T", 1, 1, false},
-      {"LOWER", "lower", false, "T", 1, 1, false},
-      {"INITCAP", "initcap", false, "T", 1, 1, false},
-      {"LTRIM", "ltrim", false, "TT", 1, 2, true},
-      {"RTRIM", "rtrim", false, "TT", 1, 2, true},
-      {"REPLACE", "ora_replace", true, "TTT", 2, 3, false},
-      {"TRANSLATE", "translate", false, "TTT", 3, 3, true},
-      {"LPAD", "ora_lpad", true, "TNT", 2, 3, false},
-      {"RPAD", "ora_rpad", true, "TNT", 2, 3, false},
-      {"CHR", "ora_chr", true, "N", 1, 1, false},
-      {"ASCII", "ascii", false, "T", 1, 1, false},
-      {"MOD", "ora_mod", true, "NN", 2, 2, false},
-      {"CEIL", "ceil", false, "N", 1, 1, false},
-      {"FLOOR", "floor", false, "N", 1, 1, false},
-      {"ABS", "abs", false, "N", 1, 1, false},
-      {"SIGN", "sign", false, "N", 1, 1, false},
-      {"EXP", "exp", false, "N", 1, 1, false},
-      {"POWER", "ora_power", true, "NN", 2, 2, false},
-      {"SQRT", "ora_sqrt", true, "N", 1, 1, false},
-      {"LN", "ora_ln", true, "N", 1, 1, false},
-      {"ADD_MONTHS", "ora_add_months", true, "DN", 2, 2, false},
-      {"LAST_DAY", "ora_last_day", true, "D", 1, 1, false},
-      {"MONTHS_BETWEEN", "ora_months_between", true, "DD", 2, 2, false},
-      {"NEXT_DAY", "ora_next_day", true, "DT", 2, 2, false},
-      {"REGEXP_LIKE", "ora_regexp_like", true, "TTT", 2, 3, false},
-      {"REGEXP_REPLACE", "ora_regexp_replace", true, "TTTNNT", 2, 6, false},
-      {"REGEXP_SUBSTR", "ora_regexp_substr", true, "TTNNT", 2, 5, false},
-      {"SYS_GUID", "ora_sys_guid", true, "", 0, 0, false},
-      {"USERENV", "ora_sys_context('USERENV', ", true, "T", 1, 1, false},
-  };
-  for (const Simple& f : simple) {
-    if (n != QLatin1String(f.oracle)) continue;
-    need(f.lo, f.hi);
-    QString head = (f.library ? QLatin1String(kLib) : QLatin1String("")) + QLatin1String(f.server);
-    if (!head.endsWith(QLatin1String(", "))) head += u'(';
-    const QString call = head + args(f.kinds) + u')';
-    return f.emptyIsNull ? QStringLiteral("nullif(%1, '')").arg(call) : call;
-  }
-  if (n == u"NVL" || n == u"COALESCE") {
-    if (n == u"NVL") need(2, 2);
-    else need(1, 65535);
-    // A chain of NVL is one coalesce.
-    std::vector<const Expr*> values;
-    std::function<void(const Expr&)> chain = [&](const Expr& x) {
-      if (x.kind == EK::Func && x.parts.size() == 1 && x.parts[0] == u"NVL" && x.args.size() == 2 &&
-          x.argNames.join(QString()).isEmpty()) {
-        chain(*x.args[0]);
-        chain(*x.args[1]);
-      } else {
-        values.push_back(&x);
-      }
-    };
-    if (n == u"NVL") chain(e);
-    else
-      for (const auto& a : e.args) values.push_back(a.get());
-    return QStringLiteral("coalesce(%1)").arg(unify(values, scope).join(QStringLiteral(", ")));
-  }
-  if (n == u"NULLIF") {
-    need(2, 2);
-    auto [a, b] = comparable(*e.args[0], *e.args[1], scope);
-    return QStringLiteral("nullif(%1, %2)").arg(a, b);
-  }
-  if (n == u"NVL2") {
-    need(3, 3);
-    const QStringList r = unify({e.args[1].get(), e.args[2].get()}, scope);
-    return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(operand(*e.args[0], scope, 4), r[0], r[1]);
-  }
-  if (n == u"DECODE") {
-    if (argc < 3) throw OracleError(938, QStringLiteral("not enough arguments for function"));
-    // NULL matches NULL; the results in the first one's kind.
-    std::vector<const Expr*> results;
-    for (size_t i = 2; i < argc; i += 2) results.push_back(e.args[i].get());
-    if (argc % 2 == 0) results.push_back(e.args.back().get());
-    const QStringList r = unify(results, scope);
-    QString out = QStringLiteral("CASE");
-    size_t i = 1, k = 0;
-    for (; i + 1 < argc; i += 2, ++k) {
-      auto [subject, search] = comparable(*e.args[0], *e.args[i], scope);
-      out += QStringLiteral(" WHEN (%1) IS NOT DISTINCT FROM (%2) THEN %3").arg(subject, search, r[int(k)]);
-    }
-    if (i < argc) out += QStringLiteral(" ELSE ") + r.back();
-    return out + QStringLiteral(" END");
-  }
-  if (n == u"GREATEST" || n == u"LEAST") {
-    if (argc == 0) throw OracleError(938, QStringLiteral("not enough arguments for function"));
-    std::vector<const Expr*> items;
-    for (const auto& a : e.args) items.push_back(a.get());
-    const QStringList v = unify(items, scope);
-    if (argc == 1) return v[0];
-    return lib(n == u"GREATEST" ? "ora_greatest(" : "ora_least(") + v.join(QStringLiteral(", ")) + u')';
-  }
-  if (n == u"CONCAT") {
-    need(2, 2);
-    return QStringLiteral("nullif(concat(%1, %2), '')")
-        .arg(coerce(*e.args[0], scope, ColumnKind::Text), coerce(*e.args[1], scope, ColumnKind::Text));
-  }
-  if (n == u"LNNVL") {
-    need(1, 1);
-    return QStringLiteral("(NOT coalesce(%1, false))").arg(expr(*e.args[0], scope));
-  }
-  if (n == u"TO_BINARY_DOUBLE" || n == u"TO_BINARY_FLOAT") {
-    need(1, 3);
-    // A float's value held as a float8 (see pgArithmetic).
-    return QString::fromLatin1(n == u"TO_BINARY_DOUBLE" ? "CAST(%1(%2) AS float8)" : "CAST(CAST(%1(%2) AS float4) AS float8)")
-        .arg(lib("ora_to_number"), args("XTT"));
-  }
-  if (n == u"TO_NUMBER") {
-    need(1, 3);
-    return lib("ora_to_number(") + (argc == 1 ? expr(*e.args[0], scope) : args("XTT")) + u')';
-  }
-  if (n == u"TO_CHAR") {
-    need(1, 3);
-    // A NULL format (or NLS parameter) gives NULL, as any NULL argument does.
-    for (size_t i = 1; i < argc; ++i)
-      if (e.args[i]->kind == EK::Null) return QStringLiteral("CAST(NULL AS text)");
-    QString call = lib("ora_to_char(") + args("XTT") + u')';
-    if (argc > 1 && e.args[1]->kind != EK::String)
-      call = QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE %2 END").arg(coerce(*e.args[1], scope, ColumnKind::Text), call);
-    return call;
-  }
-  if (n == u"TO_DATE" || n == u"TO_TIMESTAMP") {
-    need(1, 3);
-    QStringList a;
-    a << expr(*e.args[0], scope);
-    for (size_t i = 1; i < 3; ++i) a << (i < argc ? coerce(*e.args[i], scope, ColumnKind::Text) : QStringLiteral("NULL"));
-    a << sysdate();
-    return lib("ora_to_date(") + a.join(QStringLiteral(", ")) + u')';
-  }
-  if (n == u"ROUND" || n == u"TRUNC") {
-    need(1, 2);
-    bool known;
-    const ColumnKind k = hint(*e.args[0], scope, &known);
-    const char* fn = n == u"ROUND" ? "ora_round(" : "ora_trunc(";
-    if (known && catOf(k) == Cat::Date)
-      return lib(fn) + expr(*e.args[0], scope) + (argc > 1 ? QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Text) : QString()) + u')';
-    if (known || e.args[0]->kind != EK::Bind)
-      return lib(fn) + coerce(*e.args[0], scope, ColumnKind::Float) +
-             (argc > 1 ? QStringLiteral(", ") + coerce(*e.args[1], scope, ColumnKind::Float) : QString()) + u')';
-    return lib(fn) + args("XX") + u')';  // a bind: the server picks by its type
-  }
-  if (n == u"SYS_CONTEXT") {
-    need(2, 3);
-    auto literalIs = [](const Expr& x, const char* s) { return x.kind == EK::String && x.text.toUpper() == QLatin1String(s); };
-    if (literalIs(*e.args[0], "USERENV") && (literalIs(*e.args[1], "SESSION_USER") || literalIs(*e.args[1], "CURRENT_USER")))
-      return user();
-    return lib("ora_sys_context(") + coerce(*e.args[0], scope, ColumnKind::Text) + QStringLiteral(", ") +
-           coerce(*e.args[1], scope, ColumnKind::Text) + u')';
-  }
-  static const QSet<QString> aggregates = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"),
-                                           QStringLiteral("MIN"), QStringLiteral("MAX")};
-  static const QSet<QString> analytic = {
-      QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),        QStringLiteral("DENSE_RANK"),
-      QStringLiteral("LAG"),        QStringLiteral("LEAD"),        QStringLiteral("FIRST_VALUE"),
-      QStringLiteral("LAST_VALUE"), QStringLiteral("NTILE"),       QStringLiteral("CUME_DIST"),
-      QStringLiteral("PERCENT_RANK"), QStringLiteral("NTH_VALUE")};
-  if (aggregates.contains(n) || analytic.contains(n)) {
-    if ((n == u"MIN" || n == u"MAX") && argc != 1 && !e.star)
-      throw OracleError(909, QStringLiteral("invalid number of arguments to %1").arg(n));
-    QString inner;
-    if (e.star) inner = QStringLiteral("*");
-    else {
-      // SUM and AVG add numbers (exactly: numeric); text converts as Oracle's.
-      inner = (e.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-              (n == u"SUM" || n == u"AVG" ? args("N") : args(""));
-    }
-    QString out = n.toLower() + u'(' + inner + u')';
-    if (e.over) out += over(*e.over, scope);
-    return out;
-  }
-  return {};
 }
 
 }  // namespace engine

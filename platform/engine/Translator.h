@@ -2,13 +2,16 @@
 // Oracle SQL (parsed) to SQLite SQL or PostgreSQL SQL, from the same tree.
 // Names are resolved against the catalog and the routine registry; constructs
 // the storage lacks become its own forms or calls of the dialect's functions
-// (SqlFunctions.h on the file, pg/ora_functions.sql on the server).
+// (SqlFunctions.h on the file, pg/ora_functions.sql on the server). One walk
+// of the tree serves every dialect; what each writes its own way is its
+// writer's (SqlWriter.h).
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/SqlAst.h"
@@ -60,6 +63,9 @@ struct Translation {
   QString target;
 };
 
+class SqlWriter;
+
+// The tree to SQL: a writer of the context's dialect (SqlWriter.h).
 class Translator {
  public:
   struct Context {
@@ -82,6 +88,9 @@ class Translator {
     std::function<QString(const QString& name, ColumnKind* kind)> bindText;
   };
   explicit Translator(Context ctx);
+  ~Translator();
+  Translator(Translator&&) noexcept;
+  Translator& operator=(Translator&&) noexcept;
 
   Translation Statement(const sql::Stmt& s);
   // One expression as "SELECT <expr>" (PL/SQL evaluation).
@@ -90,97 +99,23 @@ class Translator {
   ColumnKind KindHint(const sql::Expr& e, bool* known);
 
  private:
-  struct Source {
-    QString alias;  // as emitted (quoted)
-    std::shared_ptr<const TableInfo> info;
-    QStringList cols;  // subquery / CTE output names
-    bool any = false;  // columns unknown: accept every name
-    QHash<QString, ColumnHint> hints;  // subquery / CTE columns the tree tells
-  };
-  struct Scope {
-    std::vector<Source> sources;
-    Scope* parent = nullptr;
-  };
-
-  QString select(const sql::Select& s, Scope* parent, QStringList* outNames, bool inCompound = false);
-  QString selectCore(const sql::Select& s, Scope* parent, QStringList* outNames, const QString& limit);
-  // Takes the ROWNUM comparisons out of a WHERE clause's conjuncts, as
-  // (operator, bound) pairs of SQL for ora_rownum_limit.
-  QStringList takeRownum(std::vector<sql::ExprP>& where, Scope* parent);
-  QString tableRef(const sql::TableRef& r, Scope& scope);
-  // FROM TABLE(f(args)): the call of the function's module; fills the
-  // source's columns from the function's.
-  QString tableFunction(const sql::Expr& f, Scope& scope, Source& src);
-  QString expr(const sql::Expr& e, Scope& scope);
-  // e in parentheses unless SQLite binds it tighter than tighterThan (see
-  // sqlitePrecedence).
-  QString operand(const sql::Expr& e, Scope& scope, int tighterThan);
-  QString arithmetic(const sql::Expr& e, Scope& scope);
-  // kBinaryDouble, kBinaryFloat or 0 (NUMBER) of what an expression computes in.
-  int binaryOf(const sql::Expr& e, Scope& scope);
-  void appendArithmetic(const sql::Expr& e, Scope& scope, QString& program, QStringList& operands, int& room, int reserve);
-  QString name(const sql::Expr& e, Scope& scope);
-  QString func(const sql::Expr& e, Scope& scope);
-  QString call(int id, const sql::Expr& e, Scope& scope);
-  // The server's call of a routine defined in SQL (its function, which a
-  // table function's FROM reads as a table).
-  QString serverCall(const RoutineDef& def, const sql::Expr& call, Scope& scope);
-  QString bind(const QString& name);
-  QString over(const sql::Over& o, Scope& scope);
-  QString orderBy(const std::vector<sql::OrderItem>& items, Scope& scope);
-  QString inputConversion(const ColumnInfo* col, const sql::Expr& value, Scope& scope);
-  const ColumnInfo* columnOf(const sql::Expr& e, Scope& scope);
-  bool columnInScope(const QString& col, Scope& scope);
-  int sourceOf(const sql::Expr& nameExpr, Scope& scope);
-  ColumnKind hint(const sql::Expr& e, Scope& scope, bool* known);
-  // Oracle's maximum length of a text expression; -1 when it cannot be told.
-  int textSize(const sql::Expr& e, Scope& scope);
-  // The sources of a scalar subquery's FROM, for its hints.
-  Scope subqueryScope(const sql::Select& q, Scope& parent);
-  // The hint a subquery or CTE source gives the column a name refers to.
-  const ColumnHint* sourceHint(const sql::Expr& e, Scope& scope);
-  std::shared_ptr<const TableInfo> resolveTable(const QStringList& name);
-  QString tableSql(const TableInfo& t);
-  Source dmlTarget(const sql::Stmt& s);
-  QString returning(const sql::Stmt& s, Scope& scope);
-  QString dmlWhere(const sql::Stmt& s, const Source& target, Scope& scope);
-
-  // ---- the PostgreSQL output (Translator.cpp, "server dialect")
-  bool pg() const { return ctx_.dialect == Dialect::Postgres; }
-  // A text literal of the dialect.
-  QString lit(const QString& s);
-  // The row count of ROWNUM conditions: (operator literal, bound) pairs.
-  QString limitSql(const QStringList& pairs);
-  // e as a value of the kind (Oracle's implicit conversion) where its own kind
-  // differs or is known only to the server (a bind).
-  QString coerce(const sql::Expr& e, Scope& scope, ColumnKind want);
-  // Two operands of a comparison, text converted to the other's number or date.
-  std::pair<QString, QString> comparable(const sql::Expr& a, const sql::Expr& b, Scope& scope);
-  // Values that must share one type (NVL, CASE, DECODE, GREATEST): each in
-  // the kind of the first whose kind is known.
-  QStringList unify(const std::vector<const sql::Expr*>& items, Scope& scope);
-  QString pgFunc(const sql::Expr& e, Scope& scope);
-  QString pgArithmetic(const sql::Expr& e, Scope& scope);
-  QString pgArithmeticOperand(const sql::Expr& e, Scope& scope, bool number);
-  QString pgExpr(const sql::Expr& e, Scope& scope, bool* handled);
-  QString pgCast(const sql::Expr& e, Scope& scope);
-  QString sysdate();  // SYSDATE of the statement
-  QString user();     // USER
-
-  Context ctx_;
-  Translation out_;
-  QHash<QString, int> bindIndex_;
-  int derivedTables_ = 0;  // the server's names of unnamed derived tables
-  QStringList ctes_;
-  // The hints of each query block's result columns, and of each CTE by name.
-  QHash<const sql::Select*, QHash<QString, ColumnHint>> coreHints_;
-  QHash<QString, QHash<QString, ColumnHint>> cteHints_;
-  // Column references a query block reads from its ROWNUM-limited rows instead.
-  std::map<const sql::Expr*, QString> columnRewrite_;
-  QStringList quotedAliases_;  // "Mixed" aliases the statement defines
-  void collectQuotedAliases(const sql::Select& s);
-  void checkQuoted(const sql::Expr& e, Scope& scope);
+  Dialect dialect_;
+  std::unique_ptr<SqlWriter> writer_;
 };
+
+// One line telling everything a translation gives (its SQL, binds, hints and
+// marks), with tabs and line ends escaped: what the translation corpus test
+// compares, and what the capture below writes.
+QString DescribeTranslation(const Translation& t);
+// Backslashes, tabs, line ends and other control characters as \\, \t, \n, \xNN.
+QString EscapeControls(const QString& s);
+
+// With QV_TRANSLATION_LOG naming a folder, every statement and expression the
+// translator writes (or the error it raises) is appended to one file per
+// process there, "<pid>.log", one DescribeTranslation line each behind the
+// dialect: a run of the tests before and after a change to the translator
+// shows what it changed.
+void CaptureTranslation(Dialect d, const Translation* t, const QString& error);
 
 // The server's type of a routine's parameter or result of the kind (a
 // function's signature and the casts of the arguments that call it agree).
