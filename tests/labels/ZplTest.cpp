@@ -13,6 +13,7 @@
 
 #include "LabelsFixture.h"
 #include "labels/U_EtiquetaZPL.h"
+#include "platform/rtl/Paths.h"
 #include "support/CupsTestServer.h"
 #include "support/PortCapture.h"
 

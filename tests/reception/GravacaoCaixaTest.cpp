@@ -16,6 +16,7 @@
 #include "pallets/U_FramePaletizar.h"
 #include "framework/U_KESTO.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Paths.h"
 #include "reception/GravacaoRecepcaoComum.h"
 #include "reception/MensagensAdiadas.h"
 #include "support/LabelJobs.h"
