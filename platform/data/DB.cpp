@@ -153,6 +153,9 @@ int TField::EffectiveDisplayWidth() const {
 Variant TField::normalize(const Variant& v) const {
   if (v.Type() == valueKind_ && valueKind_ != VarType::Empty) return v;
   if (v.IsClear()) return Variant::Null();
+  // An exact decimal (a server's NUMBER past a double's digits) stays exact
+  // in a field of fractions; AsFloat gives the nearest double.
+  if (v.IsDecimal() && IsNumericType(type_) && !IsIntegerType(type_)) return v;
   if (type_ == TFieldType::ftBCD && size_ > 4) return v.Type() == VarType::Double ? v : Variant(v.AsDouble());
   return ConvertToFieldType(v, type_);
 }
@@ -231,7 +234,7 @@ QString TField::TextOf(const Variant& raw, bool display) const {
       const QString amount = FormatFloat(display ? QStringLiteral(",0.00") : QStringLiteral("0.00"), v.AsDouble());
       return display ? FormatSettings().CurrencyString + u' ' + amount : amount;
     }
-    return FloatToStr(v.AsDouble());
+    return v.IsDecimal() ? v.AsString() : FloatToStr(v.AsDouble());
   }
   if (IsDateTimeType(type_)) {
     const TDateTime dt = v.AsDateTime();

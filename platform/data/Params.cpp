@@ -73,6 +73,7 @@ TFieldType typeOfVariant(const Variant& v) {
     case VarType::Single:
     case VarType::Double: return TFieldType::ftFloat;
     case VarType::Currency: return TFieldType::ftCurrency;
+    case VarType::Decimal: return TFieldType::ftBCD;
     case VarType::Date: return TFieldType::ftDateTime;
     case VarType::Boolean: return TFieldType::ftBoolean;
     case VarType::ByteArray: return TFieldType::ftBlob;
@@ -100,10 +101,11 @@ Variant ConvertToFieldType(const Variant& v, TFieldType type) {
     case TFieldType::ftLargeint:
       return v.Type() == VarType::Int64 ? v : Variant(v.AsInt64());
     case TFieldType::ftFloat:
-      return v.Type() == VarType::Double ? v : Variant(v.AsDouble());
+      // An exact decimal keeps its digits; asked for as a float it is the nearest double.
+      return v.Type() == VarType::Double || v.IsDecimal() ? v : Variant(v.AsDouble());
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD:
-      return v.Type() == VarType::Currency ? v : Variant::FromCurrency(v.AsDouble());
+      return v.Type() == VarType::Currency || v.IsDecimal() ? v : Variant::FromCurrency(v.AsDouble());
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:

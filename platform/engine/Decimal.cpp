@@ -130,7 +130,75 @@ Decimal Decimal::FromDouble(double d) {
 
 Decimal Decimal::From(const Variant& v) {
   if (v.IsOrdinal()) return Decimal(v.AsInt64());
+  if (v.IsDecimal()) {
+    Decimal d;
+    if (Parse(v.DecimalText(), d)) return d;
+  }
   return FromDouble(v.AsDouble());
+}
+
+bool Decimal::Parse(const QString& text, Decimal& out) {
+  const QByteArray b = text.trimmed().toLatin1();
+  const char* p = b.constData();
+  const char* end = p + b.size();
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::string digits;
+  long exponent = 0;
+  bool point = false, any = false;
+  for (; p < end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      if (point) return false;
+      point = true;
+      continue;
+    }
+    if (*p < '0' || *p > '9') return false;
+    any = true;
+    if (digits.empty() && *p == '0') {
+      if (point) --exponent;
+      continue;
+    }
+    digits += *p;
+    if (point) --exponent;
+  }
+  if (!any) return false;
+  if (p < end) {
+    long e = 0;
+    const char* from = p + 1;
+    if (from < end && *from == '+') ++from;
+    const auto r = std::from_chars(from, end, e);
+    if (r.ec != std::errc() || r.ptr != end || e > 100000 || e < -100000) return false;
+    exponent += e;
+  }
+  if (digits.empty()) {
+    out = Decimal();
+    return true;
+  }
+  mpz_class m(digits, 10);
+  if (negative) m = -m;
+  out = Decimal(std::move(m), exponent);
+  return true;
+}
+
+std::string Decimal::Digits() const {
+  if (m_ == 0) return "0";
+  mpz_class a = abs(m_);
+  return a.get_str();
+}
+
+QString Decimal::Plain() const {
+  if (m_ == 0) return QStringLiteral("0");
+  std::string d = Digits();
+  std::string s;
+  if (e_ >= 0) {
+    s = d + std::string(size_t(e_), '0');
+  } else {
+    const long places = -e_;
+    if (long(d.size()) > places) s = d.substr(0, d.size() - size_t(places)) + '.' + d.substr(d.size() - size_t(places));
+    else s = "0." + std::string(size_t(places - long(d.size())), '0') + d;
+  }
+  if (m_ < 0) s.insert(s.begin(), '-');
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
 void Decimal::align(const Decimal& a, const Decimal& b, mpz_class& x, mpz_class& y, long& e) {
@@ -234,11 +302,17 @@ Variant Decimal::ToNumber() const {
     mpz_class v = e_ > 0 ? mpz_class(m_ * pow10(e_)) : m_;
     return Variant(std::int64_t(v.get_si()));
   }
-  if (e_ >= 0 && digits() + e_ == 19) {
+  const long n = digits();
+  if (e_ >= 0 && n + e_ == 19) {
     mpz_class v = m_ * pow10(e_);
     if (v.fits_slong_p()) return Variant(std::int64_t(v.get_si()));
   }
-  return Number(ToDouble());
+  // Up to 15 digits a double stands for the value itself; past them only the
+  // exact decimal does (within NUMBER's range).
+  if (n <= 15) return Number(ToDouble());
+  if (n + e_ > 126) Overflow();
+  if (n + e_ < -129) return Variant(std::int64_t(0));
+  return Variant::FromDecimal(Plain());
 }
 
 namespace {
@@ -248,6 +322,7 @@ bool quickParts(const Variant& v, __int128& m, int& e) {
     e = 0;
     return true;
   }
+  if (v.IsDecimal()) return false;  // past 19 digits: GMP's
   const double d = v.AsDouble();
   if (!std::isfinite(d)) return false;
   std::int64_t m64;
@@ -296,7 +371,8 @@ bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) 
     out = Variant(std::int64_t(v));
     return true;
   }
-  constexpr __int128 kExactMantissa = __int128(1) << 53;
+  // Up to 15 digits a double stands for the value; past them it is held exactly.
+  constexpr __int128 kExactMantissa = 1000000000000000LL;
   if (m >= kExactMantissa || m <= -kExactMantissa || e < -22) return false;
   // One correctly rounded division of two exact doubles: the nearest double.
   out = Number(double(std::int64_t(m)) / kExact[-e]);
@@ -348,7 +424,25 @@ void DecimalSum::addParts(__int128 x, int e) {
 
 void DecimalSum::Add(const Variant& v, int sign) {
   if (v.IsOrdinal()) AddInteger(v.AsInt64(), sign);
+  else if (v.IsDecimal()) AddDecimal(Decimal::From(v), sign);
   else AddDouble(v.AsDouble(), sign);
+}
+
+void DecimalSum::AddDecimal(const Decimal& d, int sign) {
+  count_ += sign;
+  if (ints_) {
+    ints_ = false;
+    acc_ = int_;
+    accExp_ = 0;
+  }
+  if (!wide_) {
+    wide_ = true;
+    big_ = Decimal(fromInt128(acc_), accExp_);
+    acc_ = 0;
+  }
+  Decimal s = d;
+  if (sign < 0) s.m_ = -s.m_;
+  big_ = big_ + s;
 }
 
 void DecimalSum::AddInteger(std::int64_t v, int sign) {

@@ -1,18 +1,23 @@
 #pragma once
-// Oracle's NUMBER arithmetic, exact in decimal. A number is held (in SQLite and
-// in a Variant) as a 64-bit integer or as a double; a double stands for the
+// Oracle's NUMBER arithmetic, exact in decimal. A number is held in a Variant
+// as a 64-bit integer, as a double, or past a double's digits as an exact
+// decimal (VarType::Decimal, its plain text); a double stands for the
 // shortest decimal that reads back as it, which for every value written with
 // up to 15 significant digits is that value itself (a whole double in the
 // 64-bit range for the integer it holds). Sums, differences,
 // products, quotients, ROUND, TRUNC and MOD work on those decimals with GMP's
 // integers scaled by a power of ten, round the result to Oracle's 38
 // significant digits (half away from zero), and hold it again: a whole number
-// in the 64-bit range as an integer, any other as the double nearest to it.
+// in the 64-bit range as an integer, one of up to 15 significant digits as
+// the double that stands for it, any other as an exact decimal. The file
+// (SQLite) stores integers and doubles only: an exact decimal written there
+// becomes the nearest double.
 // Internal to the engine: the header needs GMP's, which only the engine links.
 
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/rtl/Variant.h"
 
@@ -26,8 +31,10 @@ class Decimal {
   static Decimal Scaled(std::int64_t mantissa, int exponent);
   // The decimal a held double stands for. ORA-01426 for an infinity, ORA-01428 for NaN.
   static Decimal FromDouble(double d);
-  // A held number: an integer or a double.
+  // A held number: an integer, a double or an exact decimal.
   static Decimal From(const Variant& number);
+  // Plain decimal text ("-12.5", ".5", "1e-3" too); false when it is none.
+  static bool Parse(const QString& text, Decimal& out);
 
   friend Decimal operator+(const Decimal& a, const Decimal& b);
   friend Decimal operator-(const Decimal& a, const Decimal& b);
@@ -44,9 +51,16 @@ class Decimal {
   // |value| < 10^power
   bool Below(long power) const;
   // As the engine holds it: a whole number in the 64-bit range as an integer,
-  // any other as the nearest double (ORA-01426 from NUMBER's limit on).
+  // one of up to 15 significant digits as a double, any other as an exact
+  // decimal (ORA-01426 from NUMBER's limit on).
   Variant ToNumber() const;
   double ToDouble() const;
+  // The significant digits (no sign; "0" for zero) and the power of ten of
+  // the last one: value = +-digits * 10^exponent.
+  std::string Digits() const;
+  long Exponent() const { return e_; }
+  // Plain text: "-0.5", "123", "1.25", '.' as the point.
+  QString Plain() const;
 
  private:
   Decimal(mpz_class m, long e) : m_(std::move(m)), e_(e) { normalize(); }
@@ -79,6 +93,7 @@ class DecimalSum {
   void Remove(const Variant& number) { Add(number, -1); }
   void AddInteger(std::int64_t v, int sign = 1);
   void AddDouble(double v, int sign = 1);
+  void AddDecimal(const Decimal& v, int sign = 1);
   long long Count() const { return count_; }
   Variant Sum() const;
   Variant Average() const;

@@ -1324,11 +1324,13 @@ Variant RowBlock::Value(int row, int column) const {
       return c.kinds[at] == Kind::Date ? Variant::FromDate(v) : Variant(v);
     }
     case Kind::Text:
-    case Kind::Bytes: {
+    case Kind::Bytes:
+    case Kind::Decimal: {
       const char* p = texts_[size_t(bits >> 32)].data + (bits & 0xFFFFFFFFu);
       std::uint32_t n;
       std::memcpy(&n, p, sizeof n);
       if (c.kinds[at] == Kind::Text) return Variant(QString::fromUtf8(p + sizeof n, qsizetype(n)));
+      if (c.kinds[at] == Kind::Decimal) return Variant::FromDecimal(QString::fromLatin1(p + sizeof n, qsizetype(n)));
       return Variant::FromBytes(QByteArray(p + sizeof n, qsizetype(n)));
     }
   }
@@ -1372,6 +1374,7 @@ void RowBlock::addBytes(Kind kind, const void* data, int bytes) {
 
 void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8, bytes); }
 void RowBlock::AddBytes(const void* data, int bytes) { addBytes(Kind::Bytes, data, bytes); }
+void RowBlock::AddDecimal(const char* plain, int bytes) { addBytes(Kind::Decimal, plain, bytes); }
 
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
                               bool packed) {

@@ -81,7 +81,7 @@ class RowBlock {
   RowBlock& operator=(const RowBlock&) = delete;
   int ColumnCount() const { return columns_; }
   int RowCount() const { return columns_ > 0 ? int(cells_ / size_t(columns_)) : 0; }
-  // The value as a query's row gives it (Null, Int64, Double, Date, text, bytes).
+  // The value as a query's row gives it (Null, Int64, Double, Decimal, Date, text, bytes).
   Variant Value(int row, int column) const;
   bool IsNull(int row, int column) const;
   std::vector<Variant> Row(int row) const;
@@ -93,9 +93,11 @@ class RowBlock {
   void AddDate(TDateTime v);
   void AddText(const char* utf8, int bytes);
   void AddBytes(const void* data, int bytes);
+  // An exact decimal past a double's digits, by its plain text (Variant::FromDecimal).
+  void AddDecimal(const char* plain, int bytes);
 
  private:
-  enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes };
+  enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes, Decimal };
   // A chunk of cells: the values' bits (the integer, the double, or for text
   // and bytes the chunk and offset of their length and bytes), then the kinds.
   static constexpr int kCellShift = 15;

@@ -341,6 +341,7 @@ struct VariantRows {
   void null() { row.push_back(Variant::Null()); }
   void integer(std::int64_t v) { row.push_back(Variant(v)); }
   void real(double v) { row.push_back(Variant(v)); }
+  void exact(const char* plain, int n) { row.push_back(Variant::FromDecimal(QString::fromLatin1(plain, n))); }
   void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
   void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
   void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
@@ -354,6 +355,7 @@ struct PackedRows {
   void null() { block.AddNull(); }
   void integer(std::int64_t v) { block.AddInteger(v); }
   void real(double v) { block.AddDouble(v); }
+  void exact(const char* plain, int n) { block.AddDecimal(plain, n); }
   void date(TDateTime v) { block.AddDate(v); }
   void text(const unsigned char* t, int n) { block.AddText(reinterpret_cast<const char*>(t), n); }
   void bytes(const void* data, int n) { block.AddBytes(data, n); }

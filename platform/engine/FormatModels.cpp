@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/engine/Decimal.h"
 #include "platform/engine/OraValue.h"
 
 namespace engine::ora {
@@ -40,128 +41,204 @@ double ParseNumber(const QString& text, const QString& mask, const NlsSettings& 
 }
 
 namespace {
-// The EEEE models: one digit, the mask's decimals, and an exponent of two
-// digits at least ("9.99EEEE" gives " 1.00E+125").
-QString scientific(double v, const QString& mask, bool fm, const NlsSettings& nls) {
-  int dpos = -1;
-  for (int i = 0; i < mask.size(); ++i)
-    if (mask[i] == u'.' || mask[i] == u'D') {
-      dpos = i;
-      break;
-    }
-  int decimals = 0;
-  if (dpos >= 0)
-    for (QChar c : mask.mid(dpos + 1)) decimals += c == u'9' || c == u'0';
-  double a = std::fabs(v);
-  int exp = 0;
-  double mant = 0;
-  if (a > 0) {
-    exp = int(std::floor(std::log10(a)));
-    mant = a / std::pow(10.0, exp);
-    if (mant < 1) {
-      mant *= 10;
-      --exp;
-    }
-    mant = RoundDecimal(mant, decimals);
-    if (mant >= 10) {
-      mant /= 10;
-      ++exp;
-    }
+
+[[noreturn]] void invalidModel() { throw OracleError(1481, QStringLiteral("invalid number format model")); }
+
+// A number format model read into its parts: FM, the sign element (a leading
+// or trailing S, a trailing MI), $, EEEE, and the digits' body (9 0 , . G D,
+// or 0 and X for hexadecimal), checked as Oracle checks it.
+struct NumberModel {
+  bool fm = false, leadS = false, trailS = false, trailMI = false, dollar = false, eeee = false, hex = false;
+  QString body;
+  qsizetype point = -1;  // of '.' or 'D' in body
+};
+
+NumberModel readNumberModel(const QString& maskIn) {
+  NumberModel r;
+  QString m = maskIn.toUpper();
+  if (m.startsWith(QLatin1String("FM"))) {
+    r.fm = true;
+    m.remove(0, 2);
   }
-  QString digits = QString::number(mant, 'f', decimals);
-  if (dpos >= 0 && mask[dpos] == u'D') digits.replace(u'.', nls.decimal);
-  if (dpos >= 0 && decimals == 0) digits += dpos >= 0 && mask[dpos] == u'D' ? nls.decimal : QChar(u'.');
-  QString sign = v < 0 && mant != 0 ? QStringLiteral("-") : fm ? QString() : QStringLiteral(" ");
-  return sign + digits + (exp < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) +
-         QString::number(std::abs(exp)).rightJustified(2, u'0');
+  if (m.startsWith(u'S')) {
+    r.leadS = true;
+    m.remove(0, 1);
+  } else if (m.endsWith(u'S')) {
+    r.trailS = true;
+    m.chop(1);
+  } else if (m.endsWith(QLatin1String("MI"))) {
+    r.trailMI = true;
+    m.chop(2);
+  }
+  if (m.endsWith(QLatin1String("EEEE"))) {
+    r.eeee = true;
+    m.chop(4);
+  }
+  if (m.count(u'$') > 1) invalidModel();
+  if (m.contains(u'$')) {
+    r.dollar = true;
+    m.remove(u'$');
+  }
+  for (qsizetype i = 0; i < m.size(); ++i) {
+    if (QStringView(u"90,.DGX").contains(m[i])) continue;
+    // Oracle's other elements, which this engine does not take.
+    static const char* const others[] = {"PR", "RN", "TM", "B", "C", "L", "U", "V"};
+    for (const char* o : others)
+      if (QStringView(m).mid(i).startsWith(QLatin1String(o)))
+        throw OracleError(3001, QStringLiteral("unimplemented feature (number format element %1)").arg(QLatin1String(o)));
+    invalidModel();
+  }
+  r.body = m;
+  int digits = 0, points = 0;
+  for (qsizetype i = 0; i < m.size(); ++i) {
+    const QChar c = m[i];
+    if (c == u'9' || c == u'0') ++digits;
+    if (c == u'.' || c == u'D') {
+      if (points++ == 0) r.point = i;
+    }
+    // A group separator neither begins a model nor follows its decimal point.
+    if ((c == u',' || c == u'G') && (i == 0 || points > 0)) invalidModel();
+  }
+  if (points > 1) invalidModel();
+  if (m.contains(u'X')) {
+    // Hexadecimal: only 0s before the Xs, and no other element but FM.
+    const qsizetype x = m.indexOf(u'X');
+    for (qsizetype i = 0; i < m.size(); ++i)
+      if (m[i] != (i < x ? u'0' : u'X')) invalidModel();
+    if (r.leadS || r.trailS || r.trailMI || r.dollar || r.eeee) invalidModel();
+    r.hex = true;
+    return r;
+  }
+  if (digits == 0) invalidModel();
+  if (r.eeee && (m.contains(u',') || m.contains(u'G'))) invalidModel();
+  return r;
 }
+
+// The integer part's digits (none for a zero integer part) and `decimals`
+// decimals of a value already rounded to them.
+void fixedDigits(const Decimal& d, int decimals, std::string& whole, std::string& fraction) {
+  const std::string digits = d.Sign() == 0 ? std::string() : d.Digits();
+  const long e = d.Exponent();
+  const long n = long(digits.size());
+  // digit k (from 0) stands for 10^(e + n - 1 - k)
+  whole.clear();
+  fraction.assign(size_t(decimals), '0');
+  for (long k = 0; k < n; ++k) {
+    const long power = e + n - 1 - k;
+    if (power >= 0) whole += digits[size_t(k)];
+    else if (-power <= decimals) fraction[size_t(-power - 1)] = digits[size_t(k)];
+  }
+  if (!whole.empty() && e > 0) whole.append(size_t(e), '0');
+}
+
+QString signed_(QString out, bool negative, const NumberModel& m) {
+  auto firstPrinted = [&out] {
+    qsizetype i = 0;
+    while (i < out.size() && out[i] == u' ') ++i;
+    return i;
+  };
+  if (m.leadS) out.insert(firstPrinted(), negative ? u'-' : u'+');
+  else if (m.trailS) out += negative ? u'-' : u'+';
+  else if (m.trailMI) out += negative ? u'-' : u' ';
+  else out.insert(firstPrinted(), negative ? u'-' : u' ');
+  if (m.fm) out = out.trimmed();
+  return out;
+}
+
+// The EEEE models: one digit, the model's decimals, and an exponent of two
+// digits at least ("9.99EEEE" gives " 1.00E+125").
+QString scientific(const Decimal& v, const NumberModel& m, const NlsSettings& nls) {
+  int decimals = 0;
+  if (m.point >= 0)
+    for (QChar c : m.body.mid(m.point + 1)) decimals += c == u'9' || c == u'0';
+  long exponent = 0;
+  std::string digits(size_t(decimals) + 1, '0');
+  if (v.Sign() != 0) {
+    exponent = long(v.Digits().size()) - 1 + v.Exponent();
+    Decimal r = v.Rounded(int(decimals - exponent));
+    if (long(r.Digits().size()) - 1 + r.Exponent() > exponent) ++exponent;  // 9.999 to 1.00E+01
+    std::string kept = r.Digits();
+    kept.resize(size_t(decimals) + 1, '0');
+    digits = kept;
+  }
+  QString out = QString::fromLatin1(digits.substr(0, 1).c_str());
+  if (m.point >= 0) out += m.body[m.point] == u'D' ? nls.decimal : QChar(u'.');
+  out += QString::fromLatin1(digits.substr(1).c_str());
+  out += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(std::abs(exponent)).rightJustified(2, u'0');
+  return signed_(out, v.Sign() < 0, m);
+}
+
+QString hexadecimal(const Decimal& v, const NumberModel& m) {
+  const int width = int(m.body.size());
+  const Decimal r = v.Rounded(0);
+  const std::string digits = r.Digits();
+  QString hex;
+  if (r.Sign() >= 0) {
+    mpz_class whole(digits, 10);
+    if (r.Exponent() > 0) whole *= mpz_class(std::string("1") + std::string(size_t(r.Exponent()), '0'), 10);
+    hex = QString::fromLatin1(whole.get_str(16).c_str()).toUpper();
+  }
+  // A negative value or one wider than the model fills it with #.
+  if (r.Sign() < 0 || hex.size() > width) return QString(width + 1, u'#');
+  if (m.fm) return hex;
+  return m.body.startsWith(u'0') ? hex.rightJustified(width, u'0') : hex.rightJustified(width + 1, u' ');
+}
+
 }  // namespace
 
-QString FormatNumber(double v, const QString& maskIn, const NlsSettings& nls) {
-  QString mask = maskIn.toUpper();
-  bool fm = false;
-  if (mask.startsWith(QLatin1String("FM"))) {
-    fm = true;
-    mask = mask.mid(2);
-  }
-  if (mask.endsWith(QLatin1String("EEEE"))) return scientific(v, mask.left(mask.size() - 4), fm, nls);
-  bool leadS = mask.startsWith(u'S'), trailS = !leadS && mask.endsWith(u'S');
-  bool trailMI = mask.endsWith(QLatin1String("MI"));
-  bool dollar = mask.contains(u'$');
-  QString body;
-  for (QChar c : mask)
-    if (c == u'9' || c == u'0' || c == u'.' || c == u',' || c == u'D' || c == u'G' || c == u'X') body += c;
-  if (body.contains(u'X')) {
-    int width = int(body.count(u'X'));
-    if (v < 0 || !(v < 9.2e18)) return QString(width + 1, u'#');
-    QString hex = QString::number((long long)std::llround(v), 16).toUpper();
-    if (hex.size() > width) return QString(width + 1, u'#');
-    return fm ? hex : hex.rightJustified(width + 1, body.startsWith(u'0') ? u'0' : u' ');
-  }
-  int dpos = -1;
-  for (int i = 0; i < body.size(); ++i)
-    if (body[i] == u'.' || body[i] == u'D') {
-      dpos = i;
-      break;
+QString FormatNumber(const Variant& number, const QString& mask, const NlsSettings& nls) {
+  const NumberModel m = readNumberModel(mask);
+  // A BINARY_DOUBLE's infinity or NaN has no digits to show.
+  if (number.IsFloat() && !std::isfinite(number.AsDouble())) return QString(int(m.body.size()) + 1, u'#');
+  const Decimal v = Decimal::From(number);
+  if (m.hex) return hexadecimal(v, m);
+  if (m.eeee) return scientific(v, m, nls);
+  const QString intMask = m.point < 0 ? m.body : m.body.left(m.point);
+  const QString decMask = m.point < 0 ? QString() : m.body.mid(m.point + 1);
+  const int decimals = int(decMask.count(u'9') + decMask.count(u'0'));
+  const int intSlots = int(intMask.count(u'9') + intMask.count(u'0'));
+  // Rounded half away from zero at the model's last decimal, from the exact digits.
+  const Decimal r = v.Rounded(decimals);
+  std::string whole, fraction;
+  fixedDigits(r, decimals, whole, fraction);
+  QString ip = QString::fromLatin1(whole.c_str()), dp = QString::fromLatin1(fraction.c_str());
+  // A zero integer part prints where a 0 asks for it, or as the whole value
+  // of a model without decimals.
+  if (ip.isEmpty() && intSlots > 0 && decimals == 0) ip = QStringLiteral("0");
+  if (ip.size() > intSlots) return QString(int(m.body.size()) + 1 + (m.dollar ? 1 : 0), u'#');
+  if (m.fm) {
+    // FM drops the trailing zeros that a 9 stands for; a 0 keeps its digit.
+    qsizetype keep = dp.size();
+    qsizetype slot = decMask.size() - 1;
+    while (keep > 0 && slot >= 0) {
+      if (decMask[slot] != u'9' || dp[keep - 1] != u'0') break;
+      --keep;
+      --slot;
     }
-  QString intMask = dpos < 0 ? body : body.left(dpos);
-  QString decMask = dpos < 0 ? QString() : body.mid(dpos + 1);
-  int decimals = int(decMask.count(u'9') + decMask.count(u'0'));
-  double r = RoundDecimal(std::fabs(v), decimals);
-  bool negative = v < 0 && r != 0;
-  QString digits = QString::number(r, 'f', decimals);
-  QString ip = decimals > 0 ? digits.left(digits.indexOf(u'.')) : digits;
-  QString dp = decimals > 0 ? digits.mid(digits.indexOf(u'.') + 1) : QString();
-  int intSlots = int(intMask.count(u'9') + intMask.count(u'0'));
-  if (ip == u"0") {
-    bool zeroMask = intMask.contains(u'0');
-    ip = zeroMask || (intSlots > 0 && decimals == 0) ? QStringLiteral("0") : QString();
+    dp.truncate(keep);
   }
-  if (ip.size() > intSlots) return QString(int(body.size()) + 1 + (dollar ? 1 : 0), u'#');
-  // Fill the integer mask from the right.
+  // The integer part fills its model from the right.
   QString out;
   int di = int(ip.size()) - 1;
-  int firstZero = int(intMask.indexOf(u'0'));
+  const int firstZero = int(intMask.indexOf(u'0'));
   for (int i = int(intMask.size()) - 1; i >= 0; --i) {
-    QChar m = intMask[i];
-    if (m == u',' || m == u'G') {
-      if (di >= 0 || (firstZero >= 0 && i > firstZero)) out.prepend(m == u'G' ? nls.group : QChar(u','));
-      else if (!fm) out.prepend(u' ');
+    const QChar c = intMask[i];
+    if (c == u',' || c == u'G') {
+      if (di >= 0 || (firstZero >= 0 && i > firstZero)) out.prepend(c == u'G' ? nls.group : QChar(u','));
+      else if (!m.fm) out.prepend(u' ');
       continue;
     }
     if (di >= 0) out.prepend(ip[di--]);
-    else if (m == u'0' || (firstZero >= 0 && i >= firstZero)) out.prepend(u'0');
-    else if (!fm) out.prepend(u' ');
+    else if (c == u'0' || (firstZero >= 0 && i >= firstZero)) out.prepend(u'0');
+    else if (!m.fm) out.prepend(u' ');
   }
-  if (dpos >= 0) {
-    out += body[dpos] == u'D' ? nls.decimal : QChar(u'.');
-    out += dp;
+  if (m.point >= 0) out += (m.body[m.point] == u'D' ? nls.decimal : QChar(u'.')) + dp;
+  if (m.dollar) {
+    qsizetype i = 0;
+    while (i < out.size() && out[i] == u' ') ++i;
+    out.insert(i, u'$');
   }
-  if (dollar) {
-    int firstDigit = 0;
-    while (firstDigit < out.size() && out[firstDigit] == u' ') ++firstDigit;
-    out.insert(firstDigit, u'$');
-  }
-  if (leadS || trailS) {
-    QChar sign = negative ? u'-' : u'+';
-    if (leadS) {
-      int firstDigit = 0;
-      while (firstDigit < out.size() && out[firstDigit] == u' ') ++firstDigit;
-      out.insert(firstDigit, sign);
-    } else {
-      out += sign;
-    }
-  } else if (trailMI) {
-    out += negative ? u'-' : (fm ? QString() : QStringLiteral(" ")).isEmpty() ? QChar() : u' ';
-    if (out.endsWith(QChar())) out.chop(1);
-  } else {
-    int firstDigit = 0;
-    while (firstDigit < out.size() && out[firstDigit] == u' ') ++firstDigit;
-    if (negative) out.insert(firstDigit, u'-');
-    else if (!fm) out.insert(firstDigit, u' ');
-  }
-  if (fm) out = out.trimmed();
-  return out;
+  return signed_(out, r.Sign() < 0, m);
 }
 
 // ---------------------------------------------------------------- date format models

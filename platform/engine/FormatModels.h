@@ -13,7 +13,10 @@ namespace engine::ora {
 QString FormatDate(TDateTime dt, const QString& mask, const NlsSettings& nls);
 // TO_DATE with a format model; raises ORA-018xx on a mismatch.
 TDateTime ParseDate(const QString& text, const QString& mask, const NlsSettings& nls, TDateTime now);
-QString FormatNumber(double v, const QString& mask, const NlsSettings& nls);
+// TO_CHAR of a number (an integer, a double or an exact decimal) with a
+// number format model, from its decimal digits; ORA-01481 for a malformed
+// model, ORA-03001 naming an element of Oracle's this engine does not take.
+QString FormatNumber(const Variant& number, const QString& mask, const NlsSettings& nls);
 double ParseNumber(const QString& text, const QString& mask, const NlsSettings& nls);
 TDateTime TruncDate(TDateTime dt, const QString& fmt);
 TDateTime RoundDate(TDateTime dt, const QString& fmt);

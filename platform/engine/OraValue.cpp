@@ -132,6 +132,26 @@ QString NumberText(double v, const NlsSettings& nls) {
   return s;
 }
 
+QString NumberText(const Decimal& d, const NlsSettings& nls) {
+  // Oracle's text of a NUMBER: every digit, in plain form up to 64
+  // characters, else in scientific form; no 0 before the decimal character.
+  QString s = d.Plain();
+  if (s.size() > 64) {
+    const std::string digits = d.Digits();
+    const long exponent = d.Exponent() + long(digits.size()) - 1;
+    s = QString::fromLatin1(digits.substr(0, 1).c_str());
+    if (digits.size() > 1) s += u'.' + QString::fromLatin1(digits.substr(1).c_str());
+    s += (exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + QString::number(std::abs(exponent)).rightJustified(2, u'0');
+    if (d.Sign() < 0) s.prepend(u'-');
+  } else if (s.startsWith(QLatin1String("0."))) {
+    s.remove(0, 1);
+  } else if (s.startsWith(QLatin1String("-0."))) {
+    s.remove(1, 1);
+  }
+  if (nls.decimal != u'.') s.replace(u'.', nls.decimal);
+  return s;
+}
+
 double RoundDecimal(double v, int places) {
   if (places > 340 || !std::isfinite(v)) return v;  // no double has digits that far down
   // Every number the engine holds is below 1E126: fewer places round it to 0.
@@ -265,6 +285,8 @@ QString ToText(const Variant& v, const NlsSettings& nls) {
     case VarType::Single:
     case VarType::Currency:
       return NumberText(v.AsDouble(), nls);
+    case VarType::Decimal:
+      return NumberText(Decimal::From(v), nls);
     case VarType::Boolean:
       return v.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     case VarType::ByteArray:
@@ -290,6 +312,22 @@ Variant ToNumber(const Variant& v, const NlsSettings& nls) {
   if (whole) return Variant(i);
   double d;
   if (!ParsePlainNumber(s, nls, d)) InvalidNumber();
+  // Past a double's digits the text is read exactly.
+  int significant = 0;
+  bool leading = true;
+  for (QChar c : s) {
+    if (c == u'e' || c == u'E') break;
+    if (!c.isDigit()) continue;
+    if (leading && c == u'0') continue;
+    leading = false;
+    ++significant;
+  }
+  if (significant > 15) {
+    Decimal exact;
+    QString plain = s.trimmed();
+    if (nls.decimal != u'.') plain.replace(nls.decimal, u'.');
+    if (Decimal::Parse(plain, exact)) return (exact * Decimal(std::int64_t(1))).ToNumber();  // to 38 digits
+  }
   return Number(d);
 }
 
@@ -419,11 +457,11 @@ int Compare(const Variant& a, const Variant& b, const NlsSettings& nls) {
   if (a.IsNumeric() || b.IsNumeric()) {
     Variant x = ToNumber(a, nls), y = ToNumber(b, nls);
     if (bothInts(x, y)) return x.AsInt64() < y.AsInt64() ? -1 : x.AsInt64() > y.AsInt64() ? 1 : 0;
-    if (!x.IsOrdinal() && !y.IsOrdinal()) {
+    if (!x.IsOrdinal() && !y.IsOrdinal() && !x.IsDecimal() && !y.IsDecimal()) {
       double p = x.AsDouble(), q = y.AsDouble();
       return p < q ? -1 : p > q ? 1 : 0;
     }
-    // An integer beside a double: exactly, past 2^53 too.
+    // An integer beside a double, or an exact decimal: exactly, past 2^53 too.
     return Decimal::From(x).Compare(Decimal::From(y));
   }
   return QString::compare(a.AsString(), b.AsString(), Qt::CaseSensitive);
@@ -466,6 +504,7 @@ void ToSqlite(sqlite3_context* ctx, const Variant& v) {
     case VarType::Double:
     case VarType::Single:
     case VarType::Currency:
+    case VarType::Decimal:  // the file holds the nearest double
       sqlite3_result_double(ctx, Number(v.AsDouble()).AsDouble());
       return;
     case VarType::Boolean:
@@ -503,6 +542,7 @@ void Bind(sqlite3_stmt* st, int i, const Variant& v) {
     case VarType::Double:
     case VarType::Single:
     case VarType::Currency:
+    case VarType::Decimal:  // the file holds the nearest double
       // An infinity or a value past NUMBER's range is refused, not stored.
       sqlite3_bind_double(st, i, Number(v.AsDouble()).AsDouble());
       return;

@@ -33,7 +33,11 @@ QString Iso(TDateTime dt);
 // any other text ORA-01861.
 TDateTime ParseDateLiteral(const QString& text);
 
+class Decimal;
+
 QString NumberText(double v, const NlsSettings& nls);
+// The same of an exact decimal: every digit it has.
+QString NumberText(const Decimal& d, const NlsSettings& nls);
 // Oracle's NUMBER holds magnitudes below 1E126; the engine takes those that
 // still print below it at 15 significant digits, so that each reads back.
 inline constexpr double kNumberLimit = 9.999999999999995e125;

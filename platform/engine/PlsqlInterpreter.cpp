@@ -393,6 +393,9 @@ Variant Interpreter::eval(const Expr& e) {
       bool ok;
       qlonglong i = e.text.toLongLong(&ok);
       if (ok) return Variant(std::int64_t(i));
+      // A literal past a double's digits keeps them all.
+      ora::Decimal exact;
+      if (e.text.size() > 15 && ora::Decimal::Parse(e.text, exact)) return (exact * ora::Decimal(std::int64_t(1))).ToNumber();
       return Variant(e.text.toDouble());
     }
     case EK::String:

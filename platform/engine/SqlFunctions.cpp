@@ -437,11 +437,11 @@ Variant fToChar(FunctionHost& h, Args& a) {
   if (v.Type() == VarType::Date) return textResult(FormatDate(v.AsDateTime(), mask.isEmpty() ? nls.dateFormat : mask, nls));
   if (v.IsNumeric()) {
     if (mask.isEmpty()) return textResult(ToText(v, nls));
-    return textResult(FormatNumber(v.AsDouble(), mask, nls));
+    return textResult(FormatNumber(v, mask, nls));
   }
   if (!mask.isEmpty()) {
     // TO_CHAR('12', '999'): the text converts to a number first.
-    return textResult(FormatNumber(num(h, v), mask, nls));
+    return textResult(FormatNumber(ToNumber(v, h.NlsRef()), mask, nls));
   }
   return textResult(text(h, v));
 }
@@ -535,7 +535,7 @@ Variant asStored(const Variant& v) {
     TDateTime dt;
     return ParseIso(Iso(v.AsDateTime()), dt) ? Variant::FromDate(dt) : v;
   }
-  if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency)
+  if (v.Type() == VarType::Double || v.Type() == VarType::Single || v.Type() == VarType::Currency || v.IsDecimal())
     return Variant(Number(v.AsDouble()).AsDouble());
   return v;
 }

@@ -1,7 +1,45 @@
 #include "platform/rtl/Variant.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+namespace {
+
+// The shortest form of a plain decimal text; empty when it is none.
+QString plainDecimal(const QString& text) {
+  QString s = text.trimmed();
+  bool negative = false;
+  if (s.startsWith(u'-') || s.startsWith(u'+')) {
+    negative = s[0] == u'-';
+    s.remove(0, 1);
+  }
+  const qsizetype point = s.indexOf(u'.');
+  QString whole = point < 0 ? s : s.left(point);
+  QString fraction = point < 0 ? QString() : s.mid(point + 1);
+  if (whole.isEmpty() && fraction.isEmpty()) return {};
+  for (QChar c : whole + fraction)
+    if (c < u'0' || c > u'9') return {};
+  qsizetype lead = 0;
+  while (lead < whole.size() - 1 && whole[lead] == u'0') ++lead;
+  whole.remove(0, lead);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
+  QString out = whole;
+  if (!fraction.isEmpty()) out += u'.' + fraction;
+  if (negative && out != u"0") out.prepend(u'-');
+  return out;
+}
+
+double decimalToDouble(const QString& plain) {
+  const QByteArray b = plain.toLatin1();
+  double d = 0;
+  std::from_chars(b.constData(), b.constData() + b.size(), d);
+  return d;
+}
+
+}  // namespace
 
 Variant Variant::Null() {
   Variant v;
@@ -20,6 +58,13 @@ Variant Variant::FromDate(TDateTime v) { return Variant(VarType::Date, double(v)
 Variant Variant::FromOleStr(const QString& v) { return Variant(VarType::OleStr, v); }
 Variant Variant::FromAnsiString(const QString& v) { return Variant(VarType::String, v); }
 Variant Variant::FromBytes(const QByteArray& v) { return Variant(VarType::ByteArray, v); }
+Variant Variant::FromDecimal(const QString& plain) {
+  QString s = plainDecimal(plain);
+  if (s.isEmpty()) throw EVariantError(QStringLiteral("Could not convert variant of type (UnicodeString) into type (Decimal)"));
+  return Variant(VarType::Decimal, std::move(s));
+}
+
+QString Variant::DecimalText() const { return type_ == VarType::Decimal ? std::get<QString>(value_) : QString(); }
 
 QByteArray Variant::AsBytes() const {
   if (type_ == VarType::ByteArray) return std::get<QByteArray>(value_);
@@ -47,7 +92,7 @@ bool Variant::IsFloat() const {
   return type_ == VarType::Single || type_ == VarType::Double || type_ == VarType::Currency;
 }
 
-bool Variant::IsNumeric() const { return IsOrdinal() || IsFloat(); }
+bool Variant::IsNumeric() const { return IsOrdinal() || IsFloat() || IsDecimal(); }
 
 bool Variant::IsString() const {
   return type_ == VarType::OleStr || type_ == VarType::String || type_ == VarType::UString;
@@ -65,6 +110,7 @@ const char* Variant::TypeName(VarType t) {
     case VarType::Date: return "Date";
     case VarType::OleStr: return "OleStr";
     case VarType::Boolean: return "Boolean";
+    case VarType::Decimal: return "Decimal";
     case VarType::ShortInt: return "ShortInt";
     case VarType::Byte: return "Byte";
     case VarType::Word: return "Word";
@@ -98,6 +144,12 @@ QString Variant::AsString() const {
     case VarType::Double:
     case VarType::Currency:
       return FloatToStr(std::get<double>(value_));
+    case VarType::Decimal: {
+      // Every digit, with the workstation's decimal separator.
+      QString s = std::get<QString>(value_);
+      s.replace(u'.', FormatSettings().DecimalSeparator);
+      return s;
+    }
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString:
@@ -125,6 +177,8 @@ double Variant::AsDouble() const {
     case VarType::Currency:
     case VarType::Date:
       return std::get<double>(value_);
+    case VarType::Decimal:
+      return decimalToDouble(std::get<QString>(value_));
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -153,6 +207,25 @@ std::int64_t Variant::AsInt64() const {
     case VarType::Currency:
     case VarType::Date:
       return Round(std::get<double>(value_));
+    case VarType::Decimal: {
+      // Exactly, half to even as a float's conversion rounds.
+      const QString& t = std::get<QString>(value_);
+      const qsizetype point = t.indexOf(u'.');
+      const QByteArray whole = (point < 0 ? t : t.left(point)).toLatin1();
+      std::int64_t i = 0;
+      const auto r = std::from_chars(whole.constData(), whole.constData() + whole.size(), i);
+      if (r.ec != std::errc() || r.ptr != whole.constData() + whole.size()) castError(VarType::Int64);
+      if (point < 0) return i;
+      const QString fraction = t.mid(point + 1);
+      const int first = fraction[0].unicode() - '0';
+      const bool above = first > 5 || (first == 5 && fraction.size() > 1);
+      const bool half = first == 5 && fraction.size() == 1;
+      if (above || (half && (i & 1) != 0)) {
+        if (t.startsWith(u'-') ? __builtin_sub_overflow(i, 1, &i) : __builtin_add_overflow(i, 1, &i))
+          castError(VarType::Int64);
+      }
+      return i;
+    }
     case VarType::OleStr:
     case VarType::String:
     case VarType::UString: {
@@ -209,5 +282,13 @@ bool Variant::operator==(const Variant& o) const {
     return d == other.AsDouble();
   }
   if (type_ == VarType::Boolean || o.type_ == VarType::Boolean) return AsBoolean() == o.AsBoolean();
+  if (IsDecimal() && o.IsDecimal()) return std::get<QString>(value_) == std::get<QString>(o.value_);
+  if (IsDecimal() != o.IsDecimal()) {
+    // Only an integer can equal a decimal past a double's digits exactly.
+    const Variant& other = IsDecimal() ? o : *this;
+    const QString& text = std::get<QString>((IsDecimal() ? *this : o).value_);
+    if (other.IsOrdinal() && other.type_ != VarType::UInt64) return text == QString::number(other.AsInt64());
+    return false;
+  }
   return AsDouble() == o.AsDouble();
 }

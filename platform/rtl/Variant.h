@@ -21,6 +21,7 @@ enum class VarType : std::uint16_t {
   Date = 0x0007,
   OleStr = 0x0008,
   Boolean = 0x000B,
+  Decimal = 0x000E,  // an exact decimal past a double's digits (NUMBER from a server)
   ShortInt = 0x0010,
   Byte = 0x0011,
   Word = 0x0012,
@@ -62,6 +63,12 @@ class Variant {
   static Variant FromOleStr(const QString& v);
   static Variant FromAnsiString(const QString& v);
   static Variant FromBytes(const QByteArray& v);
+  // An exact decimal from its plain text ("-123.45", "12345678901234567890",
+  // ".5" or "0.5"): digits with at most one point and an optional leading
+  // minus, no exponent. It keeps every digit; as a double (AsDouble) it is the
+  // nearest one. The text is kept in its shortest form (no leading zeros
+  // before the point, none trailing after it).
+  static Variant FromDecimal(const QString& plain);
 
   VarType Type() const { return type_; }
   bool IsNull() const { return type_ == VarType::Null; }
@@ -72,6 +79,10 @@ class Variant {
   bool IsOrdinal() const;  // an integer kind
   bool IsString() const;
   bool IsFloat() const;  // Single, Double or Currency
+  bool IsDecimal() const { return type_ == VarType::Decimal; }
+  // An exact decimal's plain text, '.' as its point ("-0.5", "123"); empty
+  // for any other kind.
+  QString DecimalText() const;
   bool IsBytes() const { return type_ == VarType::ByteArray; }
 
   // Text as VarToStr gives it: Null and Empty are "", numbers in the workstation

@@ -406,7 +406,9 @@ const Case kSql[] = {
     {"nulls first desc", "", "SELECT NOME FROM KESTO.T_A ORDER BY NOME DESC", "", "NOME\n\num\ndois"},
     {"like case sensitive", "", "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME LIKE 'U%'", "", "N\n0"},
     {"text compared with number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = '1'", "", "NOME\num"},
-    {"division", "", "SELECT 7 / 2 A, 1 / 3 * 3 B FROM DUAL", "", "A|B\n3.5|1"},
+    OnServer({"division", "", "SELECT 7 / 2 A, 1 / 3 * 3 B FROM DUAL", "", "A|B\n3.5|1"},
+     "the server keeps the quotient's 38 digits, as Oracle; the file a double's, which round to 1",
+     "A|B\n3.5|.99999999999999999999999999999999999999"),
     {"division by zero", "", "SELECT ID / (ID - ID) FROM KESTO.T_A", "", "ERROR: ORA-01476"},
     // DML and its errors; nothing is half-written by a failed statement
     {"unique", "", "INSERT INTO KESTO.T_A (ID) VALUES (1)", "", "ERROR: ORA-00001: unique constraint (KESTO.PK_T_A) violated"},
@@ -481,15 +483,15 @@ const Case kSql[] = {
      "", "A|B|C|D|E|F\n9223372036854775807|9223372036854775807|-9223372036854775808|9223372030926249001|4611686018427387903|"
      "9007199254740993"},
     OnServer({"integer overflow", "", "SELECT 9223372036854775807 + 1 FROM DUAL", "", "ERROR: ORA-01426"},
-     "the server's numbers are exact past 64 bits, as Oracle's; read back as the file holds them (a double)",
-     "9223372036854775807+1\n9.22337203685478E+18"),
+     "the server's numbers are exact past 64 bits, as Oracle's",
+     "9223372036854775807+1\n9223372036854775808"),
     OnServer({"negated minimum", "", "SELECT - -9223372036854775808 FROM DUAL", "", "ERROR: ORA-01426"},
-     "exact past 64 bits, as Oracle; read back as a double",
-     "--9223372036854775808\n9.22337203685478E+18"),
+     "exact past 64 bits, as Oracle",
+     "--9223372036854775808\n9223372036854775808"),
     {"mod of the minimum", "", "SELECT MOD(-9223372036854775808, -1) A, MOD(-7, -1) B, MOD(7, -2) C FROM DUAL", "", "A|B|C\n0|0|1"},
     OnServer({"abs of the minimum", "", "SELECT ABS(-9223372036854775808) FROM DUAL", "", "ERROR: ORA-01426"},
-     "exact past 64 bits, as Oracle; read back as a double",
-     "ABS(-9223372036854775808)\n9.22337203685478E+18"),
+     "exact past 64 bits, as Oracle",
+     "ABS(-9223372036854775808)\n9223372036854775808"),
     {"abs of a large integer", "", "SELECT ABS(-9223372036854775807) A FROM DUAL", "", "A\n9223372036854775807"},
     {"round to tens exactly", "", "SELECT ROUND(9223372036854775801, -1) A, TRUNC(-9223372036854775807, -3) B, ROUND(-15, -1) C FROM DUAL",
      "", "A|B|C\n9223372036854775800|-9223372036854775000|-20"},
@@ -501,16 +503,16 @@ const Case kSql[] = {
      "-9223372036854775808"},
     OnServer({"stored sum past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET N = N + 2", "", "ERROR: ORA-01426",
      "SELECT N FROM KESTO.T_I", "N\n9223372036854775806"},
-     "the server stores what NUMBER(19) holds, as Oracle; read back as a double",
-     "rows=1", "N\n9.22337203685478E+18"),
+     "the server stores what NUMBER(19) holds, as Oracle",
+     "rows=1", "N\n9223372036854775808"),
     OnServer({"stored difference past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = M - 2", "", "ERROR: ORA-01426",
      "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
-     "the server stores what NUMBER holds, as Oracle; read back as a double",
-     "rows=1", "M\n-9.22337203685478E+18"),
+     "the server stores what NUMBER holds, as Oracle",
+     "rows=1", "M\n-9223372036854775809"),
     OnServer({"stored product past 64 bits", kEdgeIntegers, "UPDATE KESTO.T_I SET M = N * 2", "", "ERROR: ORA-01426",
      "SELECT M FROM KESTO.T_I", "M\n-9223372036854775807"},
-     "the server stores what NUMBER holds, as Oracle; read back as a double",
-     "rows=1", "M\n1.84467440737096E+19"),
+     "the server stores what NUMBER holds, as Oracle",
+     "rows=1", "M\n18446744073709551612"),
     {"an integer grown past its column's precision", "CREATE TABLE KESTO.T_I (N NUMBER(4), S NUMBER(6,2));\n"
      "INSERT INTO KESTO.T_I VALUES (9999, 9999);\n", "UPDATE KESTO.T_I SET N = N + 1", "", "ERROR: ORA-01438",
      "SELECT N FROM KESTO.T_I", "N\n9999"},
@@ -573,12 +575,14 @@ const Case kSql[] = {
      "SELECT COUNT(*) N FROM KESTO.T_A WHERE NOME = 'x'", "N\n2"},
     // what the fuzzer found: SQLite's refusals come as Oracle's, numbers print back as themselves
     OnServer({"sum overflow", "", "SELECT SUM(9223372036854775807) FROM KESTO.T_A", "", "ERROR: ORA-01426"},
-     "exact past 64 bits, as Oracle; read back as a double",
-     "SUM(9223372036854775807)\n2.76701161105643E+19"),
+     "exact past 64 bits, as Oracle",
+     "SUM(9223372036854775807)\n27670116110564327421"),
     {"integer text reads exactly", "", "SELECT TO_NUMBER('-9223372036854775808') A, '9007199254740993' + 0 B FROM DUAL", "",
      "A|B\n-9223372036854775808|9007199254740993"},
-    {"digits that make a whole number", "", "SELECT 1892967078189300.3 A, 9007199254740992 B FROM DUAL", "",
+    OnServer({"digits that make a whole number", "", "SELECT 1892967078189300.3 A, 9007199254740992 B FROM DUAL", "",
      "A|B\n1892967078189300|9007199254740992"},
+     "the server keeps NUMBER's 38 digits, as Oracle; the file a double's",
+     "A|B\n1892967078189300.3|9007199254740992"),
     {"group by a constant", "", "SELECT COUNT(*) N FROM KESTO.T_A GROUP BY 1", "", "N\n3"},
     {"order by position 0", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY 0", "", "ERROR: ORA-01785"},
     {"order by a bind in a compound query", "", "SELECT ID FROM KESTO.T_A UNION SELECT A_ID FROM KESTO_VEN.T_B ORDER BY :1", "1=1",
@@ -859,9 +863,11 @@ const Case kDecimal[] = {
      "SELECT CASE WHEN 1.1 * 1.1 = 1.21 AND 0.07 * 100 = 7 AND 3 * 1.1 = 3.3 THEN 'igual' END A, 4.35 * 100 B, "
      "CASE WHEN 4.35 * 100 = 435 THEN 'igual' END C FROM DUAL", "",
      "A|B|C\nigual|435|igual"},
-    {"quotients", "",
+    OnServer({"quotients", "",
      "SELECT CASE WHEN 0.3 / 0.1 = 3 THEN 'igual' END A, 1 / 8 B, 10 / 4 C, 2 / 3 D, CASE WHEN 1 / 3 * 3 = 1 THEN 'igual' END E FROM DUAL",
      "", "A|B|C|D|E\nigual|.125|2.5|.666666666666667|"},
+     "the server keeps the quotient's 38 digits, as Oracle; the file a double's",
+     "A|B|C|D|E\nigual|.125|2.5|.66666666666666666666666666666666666667|"),
     {"rounding at .5", "",
      "SELECT ROUND(2.5) A, ROUND(-2.5) B, ROUND(2.675, 2) C, ROUND(1.005, 2) D, ROUND(-0.125, 2) E, ROUND(1.15 * 3, 1) F, "
      "ROUND(2 / 3, 2) G, ROUND(1250, -2) H FROM DUAL", "",
@@ -895,8 +901,8 @@ const Case kDecimal[] = {
     OnServer({"sum of an integer column past 64 bits",
      "CREATE TABLE KESTO.T_I (N NUMBER(18));\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\nINSERT INTO KESTO.T_I VALUES (999999999999999999);\n",
      "SELECT SUM(N) FROM KESTO.T_I", "", "ERROR: ORA-01426"},
-     "exact past 64 bits, as Oracle; read back as a double",
-     "SUM(N)\n1E+19"),
+     "exact past 64 bits, as Oracle",
+     "SUM(N)\n9999999999999999990"),
     {"weights written and read", "CREATE TABLE KESTO.T_PESO (ID NUMBER(9), PESO NUMBER(12,3))",
      "INSERT INTO KESTO.T_PESO VALUES (1, 0.1 + 0.2)", "", "rows=1",
      "SELECT PESO, PESO * 3 T FROM KESTO.T_PESO WHERE PESO = 0.3", "PESO|T\n.3|.9"},
@@ -964,6 +970,116 @@ const Case kDecimal[] = {
 };
 
 TEST_P(Conformance, Decimal) { runTable("Decimal", kDecimal); }
+
+// TO_CHAR with number format models, each answer Oracle's: the examples of
+// Oracle's documentation (SQL Language Reference, "Format Models", the
+// results of number conversions, and TO_CHAR (number)) and the rules it gives
+// each element: 9 blanks a leading zero (a zero value without decimals shows
+// its 0), 0 keeps it, FM drops the blanks and the trailing zeros a 9 stands
+// for, S and MI place the sign, $ goes before the first digit and the sign
+// before it, X rounds to an integer, EEEE keeps one digit before the point,
+// every model rounds half away from zero at its last position and fills with
+// # a value it cannot hold. The digits are the decimal value's, never a
+// double's binary expansion. Elements Oracle has and the engine does not take
+// are refused by name; a malformed model is ORA-01481.
+const Case kNumberModels[] = {
+    {"documented 9 and 0", "",
+     "SELECT TO_CHAR(0, '99.99') A, TO_CHAR(0.1, '99.99') B, TO_CHAR(-0.2, '99.99') C, TO_CHAR(0, '90.99') D, "
+     "TO_CHAR(0.1, '90.99') E, TO_CHAR(-0.2, '90.99') F, TO_CHAR(0, '9999') G, TO_CHAR(1, '9999') H FROM DUAL", "",
+     "A|B|C|D|E|F|G|H\n   .00|   .10|  -.20|  0.00|  0.10| -0.20|    0|    1"},
+    {"documented decimals and FM", "",
+     "SELECT TO_CHAR(123.456, '999.999') A, TO_CHAR(-123.456, '999.999') B, TO_CHAR(123.456, 'FM999.009') C, "
+     "TO_CHAR(123.45, 'FM999.009') D, TO_CHAR(123.0, 'FM999.009') E FROM DUAL", "",
+     "A|B|C|D|E\n 123.456|-123.456|123.456|123.45|123.00"},
+    {"documented sign, dollar and scientific", "",
+     "SELECT TO_CHAR(-1234567890, '9999999999S') A, TO_CHAR(1234567890, '9999999999S') B, TO_CHAR(-1, '$9') C, "
+     "TO_CHAR(123.456, 'FM9.9EEEE') D, TO_CHAR(1E+123, '9.9EEEE') E FROM DUAL", "",
+     "A|B|C|D|E\n1234567890-|1234567890+|-$1|1.2E+02| 1.0E+123"},
+    {"FM drops what a 9 stands for", "",
+     "SELECT TO_CHAR(1.1, 'FM990.99') A, TO_CHAR(1, 'FM990.99') B, TO_CHAR(0.5, 'FM999.99') C, TO_CHAR(1.5, 'FM990.000') D, "
+     "TO_CHAR(-5, 'FM99MI') E, TO_CHAR(-5, 'FMS99') F, TO_CHAR(255, 'FMXX') G FROM DUAL", "",
+     "A|B|C|D|E|F|G\n1.1|1.|.5|1.500|5-|-5|FF"},
+    {"digits of the decimal value", "",
+     "SELECT TO_CHAR(0.3, 'FM0.00000000000000000000') A, TO_CHAR(0.1 + 0.2, '0.0000000000000000') B, "
+     "TO_CHAR(1.005, 'FM0.000000000000000000009') C FROM DUAL", "",
+     "A|B|C\n0.30000000000000000000| 0.3000000000000000|1.00500000000000000000"},
+    {"rounding at every position", "",
+     "SELECT TO_CHAR(2.675, '9.99') A, TO_CHAR(-2.5, '9') B, TO_CHAR(0.125, 'FM0.00') C, TO_CHAR(9.995, '9.99') D, "
+     "TO_CHAR(1234.5, '9G999') E, TO_CHAR(12.5, 'FM99') F, TO_CHAR(999.5, '999') G, TO_CHAR(0.4, '999') H FROM DUAL", "",
+     "A|B|C|D|E|F|G|H\n 2.68|-3|0.13|#####| 1,235|13|####|   0"},
+    {"group and decimal characters", "",
+     "SELECT TO_CHAR(1234567.891, '9G999G999D99') A, TO_CHAR(1234567.891, 'FM9G999G999D99', 'NLS_NUMERIC_CHARACTERS = '',.''') B, "
+     "TO_CHAR(12, '9,999') C, TO_CHAR(1234.5, '$9,999.99') D, TO_CHAR(-1234.5, '$9,999.99') E FROM DUAL", "",
+     "A|B|C|D|E\n 1,234,567.89|1.234.567,89|    12| $1,234.50|-$1,234.50"},
+    {"sign elements", "",
+     "SELECT TO_CHAR(5, 'S99') A, TO_CHAR(-5, 'S99') B, TO_CHAR(5, '99S') C, TO_CHAR(-5, '99MI') D, TO_CHAR(5, '99MI') || '|' E "
+     "FROM DUAL", "",
+     "A|B|C|D|E\n +5| -5| 5+| 5-| 5 |"},
+    {"hexadecimal", "",
+     "SELECT TO_CHAR(255, 'XX') A, TO_CHAR(255, '0XXX') B, TO_CHAR(256, 'XX') C, TO_CHAR(10.5, 'FMX') D, TO_CHAR(255, 'XXXX') E "
+     "FROM DUAL", "",
+     "A|B|C|D|E\n FF|00FF|###|B|   FF"},
+    {"scientific", "",
+     "SELECT TO_CHAR(-0.000123456, '9.99EEEE') A, TO_CHAR(9.999, '9.99EEEE') B, TO_CHAR(0, 'FM9.9EEEE') C, "
+     "TO_CHAR(1234.5, 'S9.9EEEE') D FROM DUAL", "",
+     "A|B|C|D\n-1.23E-04| 1.00E+01|0.0E+00|+1.2E+03"},
+    {"elements not taken", "", "SELECT TO_CHAR(5, '99PR') FROM DUAL", "",
+     "ERROR: ORA-03001: unimplemented feature (number format element PR)"},
+    {"roman numerals not taken", "", "SELECT TO_CHAR(5, 'FMRN') FROM DUAL", "",
+     "ERROR: ORA-03001: unimplemented feature (number format element RN)"},
+    {"currency symbol not taken", "", "SELECT TO_CHAR(5, 'L999') FROM DUAL", "",
+     "ERROR: ORA-03001: unimplemented feature (number format element L)"},
+    {"an unknown element", "", "SELECT TO_CHAR(5, '9Q9') FROM DUAL", "", "ERROR: ORA-01481"},
+    {"a model beginning with a comma", "", "SELECT TO_CHAR(5, ',999') FROM DUAL", "", "ERROR: ORA-01481"},
+    {"two decimal points", "", "SELECT TO_CHAR(5, '9.9.9') FROM DUAL", "", "ERROR: ORA-01481"},
+    {"a comma among the decimals", "", "SELECT TO_CHAR(5, '99.9,9') FROM DUAL", "", "ERROR: ORA-01481"},
+    OnServer({"digits past a double's", "",
+              "SELECT TO_CHAR(123456789012345678901234567890, 'FM999999999999999999999999999999') A, "
+              "TO_CHAR(1 / 3, 'FM0.99999999999999999999') B FROM DUAL", "",
+              "A|B\n123456789012345680000000000000|0.3333333333333333"},
+             "the server holds NUMBER's 38 digits, the file a double's (its documented limit)",
+             "A|B\n123456789012345678901234567890|0.33333333333333333333"),
+};
+
+TEST_P(Conformance, NumberModels) { runTable("NumberModels", kNumberModels); }
+
+// NUMBER past a double's digits: Oracle keeps 38 significant digits, and so
+// does the server end to end (read from its numeric without a double, bound
+// back exactly, printed in full); the file holds integers and doubles, so
+// there the same cases give a double's 15 digits (its documented limit).
+constexpr char kExactTable[] = "CREATE TABLE KESTO.T_N (ID NUMBER(9), N NUMBER)";
+const Case kExactNumbers[] = {
+    OnServer({"a product past a double's digits", "",
+              "SELECT 12345678901234567890123 * 10 A, -12345678901234567890123 / 1000 B FROM DUAL", "",
+              "A|B\n1.23456789012346E+23|-1.23456789012346E+19"},
+             "the file holds a double", "A|B\n123456789012345678901230|-12345678901234567890.123"),
+    OnServer({"truncated to 20 places", "", "SELECT TRUNC(1 / 3, 20) A, ROUND(2 / 3, 25) B FROM DUAL", "",
+              "A|B\n.333333333333333|.666666666666667"},
+             "the file holds a double", "A|B\n.33333333333333333333|.6666666666666666666666667"),
+    OnServer({"months between two dates", "",
+              "SELECT MONTHS_BETWEEN(DATE '2024-03-15', DATE '2024-01-01') A, MONTHS_BETWEEN(DATE '2024-01-31', DATE '2023-12-31') B "
+              "FROM DUAL", "", "A|B\n2.45161290322581|1"},
+             "the file holds a double", "A|B\n2.4516129032258064516129032258064516129|1"),
+    OnServer({"written, read and bound back", kExactTable,
+              "DECLARE n NUMBER; BEGIN INSERT INTO KESTO.T_N VALUES (1, 123456789012345678901234567890.123);\n"
+              "  SELECT N INTO n FROM KESTO.T_N WHERE ID = 1; :n := n; :m := n * 10;\n"
+              "  INSERT INTO KESTO.T_N VALUES (2, n + 1);\n"
+              "  SELECT COUNT(*) INTO :c FROM KESTO.T_N WHERE N = 123456789012345678901234567891.123; END;", "",
+              ":C=2\n:M=1234567890123456800000000000000\n:N=1.23456789012346E+29",
+              "SELECT ID, N, TO_CHAR(N) T FROM KESTO.T_N ORDER BY ID",
+              "ID|N|T\n1|1.23456789012346E+29|1.23456789012346E+29\n2|1.23456789012346E+29|1.23456789012346E+29"},
+             "the file holds a double",
+             ":C=1\n:M=1234567890123456789012345678901.23\n:N=123456789012345678901234567890.123",
+             "ID|N|T\n1|123456789012345678901234567890.123|123456789012345678901234567890.123\n"
+             "2|123456789012345678901234567891.123|123456789012345678901234567891.123"),
+    // Past 64 characters Oracle writes a number in scientific notation.
+    OnServer({"a long number's text", "", "SELECT 1234567890123456789 * 1E+60 A, 1 / 3 * 1E-40 B FROM DUAL", "",
+              "A|B\n1.23456789012346E+78|3.33333333333333E-41"},
+             "the file holds a double",
+             "A|B\n1.234567890123456789E+78|3.3333333333333333333333333333333333333E-41"),
+};
+
+TEST_P(Conformance, ExactNumbers) { runTable("ExactNumbers", kExactNumbers); }
 
 INSTANTIATE_TEST_SUITE_P(Storage, Conformance, ::testing::Values(ErpStorage::File, ErpStorage::Server),
                          [](const ::testing::TestParamInfo<ErpStorage>& info) { return std::string(storageName(info.param)); });

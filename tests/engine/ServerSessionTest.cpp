@@ -22,6 +22,7 @@
 #include <latch>
 #include <thread>
 
+#include "platform/data/DBTables.h"
 #include "platform/engine/EngineImpl.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
@@ -578,6 +579,37 @@ TEST_F(ServerSession, StatementsAndBlocksThroughTheFrontEnd) {
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.rows[0][0].AsString(), QStringLiteral("b"));
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_F WHERE S IS NULL")).rows[0][0].AsInteger(), 1);
+}
+
+
+// A NUMBER past a double's digits, through a dataset on the server: the
+// field's text and value keep every digit (its float is the nearest double),
+// and bound back as a parameter it is written as it was read.
+TEST_F(ServerSession, ADatasetFieldKeepsEveryDigitOfANumberAndBindsItBack) {
+  server->Run(QStringLiteral("CREATE TABLE \"KESTO\".\"T_N\" (\"ID\" numeric(9,0) PRIMARY KEY, \"N\" numeric, "
+                             "\"ROWID\" bigint GENERATED ALWAYS AS IDENTITY)"));
+  auto s = Admin();
+  s->Execute(QStringLiteral("INSERT INTO KESTO.T_N (ID, N) VALUES (1, -123456789012345678901234567890.125)"));
+  TDatabase db;
+  db.SetDatabaseName(QStringLiteral("Exact"));
+  db.SetHandle(s.get());
+  TQuery read;
+  read.DatabaseName = QStringLiteral("Exact");
+  read.SQL.SetText(QStringLiteral("SELECT N FROM KESTO.T_N WHERE ID = 1"));
+  read.Open();
+  TField& n = *read.FieldByName(QStringLiteral("N"));
+  EXPECT_EQ(n.AsString(), QStringLiteral("-123456789012345678901234567890,125"));  // the workstation's decimal comma
+  EXPECT_EQ(n.Value().Type(), VarType::Decimal);
+  EXPECT_EQ(n.AsFloat(), -123456789012345678901234567890.125);
+  TQuery write;
+  write.DatabaseName = QStringLiteral("Exact");
+  write.SQL.SetText(QStringLiteral("INSERT INTO KESTO.T_N (ID, N) VALUES (2, :N + 1)"));
+  write.ParamByName(QStringLiteral("N")).SetValue(n.Value());
+  write.ExecSQL();
+  Result back = s->Execute(QStringLiteral("SELECT TO_CHAR(N) FROM KESTO.T_N WHERE ID = 2"));
+  ASSERT_EQ(back.rows.size(), 1u);
+  EXPECT_EQ(back.rows[0][0].AsString(), QStringLiteral("-123456789012345678901234567889.125"));
+  read.Close();
 }
 
 }  // namespace

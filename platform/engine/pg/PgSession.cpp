@@ -154,6 +154,24 @@ void number(const char* t, int n, ColumnKind kind, Out& out) {
         break;
       }
   if (!whole) {
+    // Past a double's digits the value comes exactly, as the server holds it.
+    int significant = 0, before = 0;
+    bool leading = true, plain = n > 0;
+    for (const char* p = t; p < end; ++p) {
+      if (*p >= '0' && *p <= '9') {
+        if (p < intEnd) ++before;
+        if (leading && *p == '0') continue;
+        leading = false;
+        ++significant;
+      } else if (!(p == t && *p == '-') && p != dot) {
+        plain = false;
+      }
+    }
+    if (plain && significant > 15) {
+      if (before > 126) ora::Overflow();
+      out.exact(t, n);
+      return;
+    }
     double d = 0;
     if (std::from_chars(t, end, d).ec == std::errc::result_out_of_range) {
       // Past a double's range: too large when the integer part has a digit
@@ -563,6 +581,11 @@ PgParam PgSession::toParam(const Variant& v) const {
       p.value = QByteArray(buf, int(res.ptr - buf));
       return p;
     }
+    case VarType::Decimal:
+      // Every digit: the server's numeric holds them.
+      p.type = oid::Numeric;
+      p.value = v.DecimalText().toLatin1();
+      return p;
     case VarType::Boolean:
       p.type = oid::Int8;
       p.value = v.AsBoolean() ? "1" : "0";

@@ -276,51 +276,150 @@ LANGUAGE sql IMMUTABLE AS $$
     ELSE ln(x) END
 $$;
 
--- Number format models through the server's to_char, with the decimal and
--- group characters of the session (or the call) and Oracle's upper-case
--- exponent.
+-- Number format models, as the engine reads them on the file too: FM, a
+-- leading or trailing S, a trailing MI, $, EEEE, and the digits' body (9 0 ,
+-- . G D, or 0 and X for hexadecimal), each digit from the exact value,
+-- rounded half away from zero at the model's last decimal.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_format_number(x numeric, mask text, dch text, gch text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-  m text := mask;
-  t text;
-  nls boolean := mask ~* '[GD]';
-  fm boolean := upper(mask) LIKE 'FM%';
+  m text := upper(mask);
+  fm boolean := false;
+  lead_s boolean := false;
+  trail_s boolean := false;
+  trail_mi boolean := false;
+  dollar boolean := false;
+  eeee boolean := false;
+  neg boolean;
+  pt int;
+  int_mask text;
+  dec_mask text;
   decimals int;
-  e int := 0;
-  mant numeric := abs(x);
-  body text := regexp_replace(upper(mask), '^FM', '');
+  int_slots int;
+  r numeric;
+  t text;
+  ip text;
+  dp text;
+  o text := '';
+  c text;
+  el text;
+  di int;
+  first_zero int;
+  keep int;
+  slot int;
+  e int;
 BEGIN
-  IF position('X' IN body) > 0 THEN
-    -- hexadecimal: the server's to_char has no X
-    t := upper(to_hex(round(x)::bigint));
-    IF length(t) > length(body) THEN RETURN repeat('#', length(body) + 1); END IF;
-    RETURN CASE WHEN fm THEN t ELSE lpad(t, length(body) + 1, CASE WHEN body LIKE '0%' THEN '0' ELSE ' ' END) END;
+  IF x IS NULL OR mask IS NULL THEN RETURN NULL; END IF;
+  IF m LIKE 'FM%' THEN fm := true; m := substr(m, 3); END IF;
+  IF m LIKE 'S%' THEN lead_s := true; m := substr(m, 2);
+  ELSIF m LIKE '%S' THEN trail_s := true; m := left(m, -1);
+  ELSIF m LIKE '%MI' THEN trail_mi := true; m := left(m, -2);
   END IF;
-  IF upper(mask) LIKE '%EEEE%' THEN
-    -- one digit, the mask's decimals, an exponent of two digits at least
-    decimals := length(regexp_replace(substring(upper(mask) FROM '[.D]([09]*)'), '[^09]', '', 'g'));
-    decimals := coalesce(decimals, 0);
-    IF mant <> 0 THEN
-      e := floor(log(mant));
-      mant := round(mant / power(10::numeric, e), decimals);
-      IF mant >= 10 THEN mant := round(mant / 10, decimals); e := e + 1; END IF;
+  IF m LIKE '%EEEE' THEN eeee := true; m := left(m, -4); END IF;
+  IF length(m) - length(replace(m, '$', '')) > 1 THEN PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model'); END IF;
+  IF position('$' IN m) > 0 THEN dollar := true; m := replace(m, '$', ''); END IF;
+  FOR i IN 1..length(m) LOOP
+    c := substr(m, i, 1);
+    CONTINUE WHEN position(c IN '90,.DGX') > 0;
+    -- Oracle's other elements, which the engine does not take
+    FOREACH el IN ARRAY ARRAY['PR', 'RN', 'TM', 'B', 'C', 'L', 'U', 'V'] LOOP
+      IF substr(m, i, length(el)) = el THEN
+        PERFORM "QV_ORA".ora_raise(3001, 'unimplemented feature (number format element ' || el || ')');
+      END IF;
+    END LOOP;
+    PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model');
+  END LOOP;
+  IF length(m) - length(replace(replace(m, '.', ''), 'D', '')) > 1 THEN
+    PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model');
+  END IF;
+  pt := greatest(position('.' IN m), position('D' IN m));
+  -- a group separator neither begins a model nor follows its decimal point
+  IF m ~ '^[,G]' OR (pt > 0 AND substr(m, pt) ~ '[,G]') THEN PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model'); END IF;
+  IF position('X' IN m) > 0 THEN
+    IF m !~ '^0*X+$' OR lead_s OR trail_s OR trail_mi OR dollar OR eeee THEN
+      PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model');
     END IF;
-    t := CASE WHEN decimals > 0 THEN to_char(mant, 'FM0.' || repeat('0', decimals)) ELSE to_char(mant, 'FM0') END
-         || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END || abs(e)::text;
-    IF nls THEN t := replace(t, '.', dch); END IF;
-    RETURN CASE WHEN x < 0 THEN '-' WHEN body LIKE 'S%' THEN '+' WHEN fm THEN '' ELSE ' ' END || t;
+    r := round(x);
+    IF r < 0 THEN RETURN repeat('#', length(m) + 1); END IF;
+    t := '';
+    LOOP
+      t := substr('0123456789ABCDEF', (r % 16)::int + 1, 1) || t;
+      r := div(r, 16);
+      EXIT WHEN r = 0;
+    END LOOP;
+    IF length(t) > length(m) THEN RETURN repeat('#', length(m) + 1); END IF;
+    IF fm THEN RETURN t; END IF;
+    RETURN CASE WHEN m LIKE '0%' THEN lpad(t, length(m), '0') ELSE lpad(t, length(m) + 1, ' ') END;
   END IF;
-  IF nls THEN m := regexp_replace(regexp_replace(m, '[Gg]', ',', 'g'), '[Dd]', '.', 'g'); END IF;
-  t := to_char(x, replace(m, '$', ''));
-  -- Oracle fills a number too wide for the mask with # only; its $ stands
-  -- before the first digit
-  IF position('#' IN t) > 0 THEN RETURN repeat('#', length(t)); END IF;
-  IF position('$' IN m) > 0 THEN t := regexp_replace(t, '^( *-?)', '\1$'); END IF;
-  -- a mask ending in its decimal point keeps it ("FM0." gives "5.")
-  IF fm AND body ~ '[.D]$' AND t !~ '\.$' THEN t := t || '.'; END IF;
-  IF nls THEN t := translate(t, ',.', gch || dch); END IF;
-  RETURN nullif(t, '');
+  IF m !~ '[09]' OR (eeee AND m ~ '[,G]') THEN PERFORM "QV_ORA".ora_raise(1481, 'invalid number format model'); END IF;
+  int_mask := CASE WHEN pt > 0 THEN left(m, pt - 1) ELSE m END;
+  dec_mask := CASE WHEN pt > 0 THEN substr(m, pt + 1) ELSE '' END;
+  decimals := length(regexp_replace(dec_mask, '[^09]', '', 'g'));
+  int_slots := length(regexp_replace(int_mask, '[^09]', '', 'g'));
+  IF eeee THEN
+    -- one digit, the model's decimals, an exponent of two digits at least
+    e := 0;
+    t := repeat('0', decimals + 1);
+    IF x <> 0 THEN
+      ip := split_part(trim_scale(abs(x))::text, '.', 1);
+      e := CASE WHEN ip <> '0' THEN length(ip) - 1
+                ELSE -(length(substring(split_part(trim_scale(abs(x))::text, '.', 2) FROM '^0*')) + 1) END;
+      r := round(abs(x), decimals - e);
+      IF r >= power(10::numeric, e + 1) THEN e := e + 1; r := round(abs(x), decimals - e); END IF;
+      -- the rounded value's digits, as many as the model shows
+      t := rpad(ltrim(replace(r::text, '.', ''), '0'), decimals + 1, '0');
+      t := left(t, decimals + 1);
+    END IF;
+    o := substr(t, 1, 1) || CASE WHEN pt > 0 THEN CASE WHEN substr(m, pt, 1) = 'D' THEN dch ELSE '.' END ELSE '' END
+         || substr(t, 2) || 'E' || CASE WHEN e < 0 THEN '-' ELSE '+' END || CASE WHEN abs(e) < 10 THEN '0' ELSE '' END
+         || abs(e)::text;
+    neg := x < 0;
+  ELSE
+    r := round(x, decimals);
+    neg := r < 0;
+    t := round(abs(x), decimals)::text;
+    ip := split_part(t, '.', 1);
+    dp := split_part(t, '.', 2);
+    IF ip = '0' THEN ip := ''; END IF;
+    -- a zero integer part prints where a 0 asks for it, or as the whole
+    -- value of a model without decimals
+    IF ip = '' AND int_slots > 0 AND decimals = 0 THEN ip := '0'; END IF;
+    IF length(ip) > int_slots THEN RETURN repeat('#', length(m) + 1 + CASE WHEN dollar THEN 1 ELSE 0 END); END IF;
+    IF fm THEN
+      -- FM drops the trailing zeros that a 9 stands for; a 0 keeps its digit
+      keep := length(dp);
+      slot := length(dec_mask);
+      WHILE keep > 0 AND slot > 0 AND substr(dec_mask, slot, 1) = '9' AND substr(dp, keep, 1) = '0' LOOP
+        keep := keep - 1;
+        slot := slot - 1;
+      END LOOP;
+      dp := left(dp, keep);
+    END IF;
+    di := length(ip);
+    first_zero := position('0' IN int_mask);
+    FOR i IN REVERSE length(int_mask)..1 LOOP
+      c := substr(int_mask, i, 1);
+      IF c IN (',', 'G') THEN
+        IF di > 0 OR (first_zero > 0 AND i > first_zero) THEN o := CASE WHEN c = 'G' THEN gch ELSE ',' END || o;
+        ELSIF NOT fm THEN o := ' ' || o;
+        END IF;
+      ELSIF di > 0 THEN
+        o := substr(ip, di, 1) || o;
+        di := di - 1;
+      ELSIF c = '0' OR (first_zero > 0 AND i >= first_zero) THEN o := '0' || o;
+      ELSIF NOT fm THEN o := ' ' || o;
+      END IF;
+    END LOOP;
+    IF pt > 0 THEN o := o || CASE WHEN substr(m, pt, 1) = 'D' THEN dch ELSE '.' END || dp; END IF;
+    IF dollar THEN o := regexp_replace(o, '^( *)', '\1$'); END IF;
+  END IF;
+  IF lead_s THEN o := regexp_replace(o, '^( *)', '\1' || CASE WHEN neg THEN '-' ELSE '+' END);
+  ELSIF trail_s THEN o := o || CASE WHEN neg THEN '-' ELSE '+' END;
+  ELSIF trail_mi THEN o := o || CASE WHEN neg THEN '-' ELSE ' ' END;
+  ELSE o := regexp_replace(o, '^( *)', '\1' || CASE WHEN neg THEN '-' ELSE ' ' END);
+  END IF;
+  IF fm THEN o := btrim(o); END IF;
+  RETURN nullif(o, '');
 END $$;
 
 -- ------------------------------------------------------------ dates
