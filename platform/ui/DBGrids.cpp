@@ -215,6 +215,22 @@ class PickListDelegate : public QStyledItemDelegate {
   TDBGrid* grid_;
 };
 
+// The grid's view: a press is seen with its modifiers, also on the row that
+// is already current (Qt reports no row change then).
+class GridView : public QTreeView {
+ public:
+  explicit GridView(TDBGrid* grid) : QTreeView(grid), grid_(grid) {}
+  void BaseMousePress(QMouseEvent* e) { QTreeView::mousePressEvent(e); }
+  void BaseKeyPress(QKeyEvent* e) { QTreeView::keyPressEvent(e); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { grid_->ViewMousePress(e); }
+  void keyPressEvent(QKeyEvent* e) override { grid_->ViewKeyPress(e); }
+
+ private:
+  TDBGrid* grid_;
+};
+
 // ---------------------------------------------------------------- column
 
 TField* TColumn::Field() const {
@@ -308,7 +324,7 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(par
   // line, so changing the frame resizes it (and lays it out) before its parts
   // exist: Layout() waits for them.
   setFrameShape(QFrame::StyledPanel);
-  view_ = new QTreeView(this);
+  view_ = new GridView(this);
   view_->setObjectName(name + QStringLiteral("_view"));
   model_ = new GridModel(this);
   view_->setModel(model_);
@@ -346,7 +362,8 @@ TDBGrid::TDBGrid(QWidget* parent, const QString& name) : TWinControl<QFrame>(par
               });
             const int row = model_->RecordRow(now);
             const int beforeRow = model_->RecordRow(before);
-            if (row >= 0 && row != beforeRow) RowChosen(row, QApplication::keyboardModifiers());
+            if (row >= 0 && row != beforeRow)
+              RowChosen(row, inInput_ ? inputMods_ : QApplication::keyboardModifiers(), inInput_ && inputByKey_);
           });
   connect(view_, &QTreeView::doubleClicked, this, [this] { RunUserEvent(OnDblClick); });
   connect(view_, &QTreeView::clicked, this, [this](const QModelIndex& idx) { CellClicked(idx); });
@@ -615,32 +632,67 @@ bool TDBGrid::AdvanceColumn() {
   return true;
 }
 
-void TDBGrid::RowChosen(int row, Qt::KeyboardModifiers mods) {
+void TDBGrid::RowChosen(int row, Qt::KeyboardModifiers mods, bool byKey) {
+  ++chosenCount_;
   Application().RunEvent(this, [&] {
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active()) return;
+    const TBookmark previous = ds->IsEmpty() ? -1 : ds->GetBookmark();
     if (ds->RecNo() != row + 1) ds->SetRecNo(row + 1);
     if (ds->RecNo() != row + 1) return;  // a scroll handler refused the move
-    if (options_ & dgMultiSelect) {
-      const TBookmark bm = ds->GetBookmark();
-      if (mods & Qt::ControlModifier) {
-        selected_.Toggle(bm, !selected_.Contains(bm));
-      } else if ((mods & Qt::ShiftModifier) && anchor_ >= 0 && ds->BookmarkValid(anchor_)) {
-        int from = -1;
-        for (int r = 0; r < RowCount(); ++r)
-          if (BookmarkOfRow(r) == anchor_) from = r;
-        selected_.items_.clear();
-        if (from < 0) from = row;
-        for (int r = std::min(from, row); r <= std::max(from, row); ++r) selected_.Toggle(BookmarkOfRow(r), true);
-      } else {
-        selected_.items_.clear();
-        if (options_ & dgRowSelect) selected_.Toggle(bm, true);
-      }
-      if (!(mods & Qt::ShiftModifier)) anchor_ = bm;
+    if (!(options_ & dgMultiSelect)) return;
+    const TBookmark bm = ds->GetBookmark();
+    if (mods & Qt::ShiftModifier) {
+      // The range runs from the row last chosen without Shift.
+      if (anchor_ < 0 || !ds->BookmarkValid(anchor_)) anchor_ = previous >= 0 ? previous : bm;
+      int from = row;
+      for (int r = 0; r < RowCount(); ++r)
+        if (BookmarkOfRow(r) == anchor_) from = r;
+      selected_.items_.clear();
+      for (int r = std::min(from, row); r <= std::max(from, row); ++r) selected_.Toggle(BookmarkOfRow(r), true);
+      return;
     }
+    if (mods & Qt::ControlModifier) {
+      // Ctrl with an arrow moves the current row only.
+      if (!byKey) selected_.Toggle(bm, !selected_.Contains(bm));
+    } else {
+      selected_.items_.clear();
+      selected_.Toggle(bm, true);
+    }
+    anchor_ = bm;
   });
   model_->RepaintAll();
   SyncCurrent();
+}
+
+void TDBGrid::ViewMousePress(QMouseEvent* e) {
+  auto* view = static_cast<GridView*>(view_);
+  const QModelIndex idx = view_->indexAt(e->position().toPoint());
+  const int row = e->button() == Qt::LeftButton ? model_->RecordRow(idx) : -1;
+  const int chosen = chosenCount_;
+  inInput_ = true;
+  inputByKey_ = false;
+  inputMods_ = e->modifiers();
+  view->BaseMousePress(e);
+  inInput_ = false;
+  // A click on the row that was already current still chooses it.
+  if (row >= 0 && chosenCount_ == chosen && (options_ & dgMultiSelect) && view_->currentIndex().isValid() &&
+      model_->RecordRow(view_->currentIndex()) == row)
+    RowChosen(row, e->modifiers());
+}
+
+void TDBGrid::ViewKeyPress(QKeyEvent* e) {
+  auto* view = static_cast<GridView*>(view_);
+  inInput_ = true;
+  inputByKey_ = true;
+  inputMods_ = e->modifiers();
+  view->BaseKeyPress(e);
+  inInput_ = false;
+}
+
+QRect TDBGrid::CellRect(int row, int visibleColumn) const {
+  const QModelIndex idx = model_->IndexOfRecord(row, visibleColumn);
+  return idx.isValid() ? view_->visualRect(idx) : QRect();
 }
 
 void TDBGrid::CellClicked(const QModelIndex& idx) {
@@ -674,13 +726,29 @@ void TDBGrid::ClickTitle(int visibleColumn) {
   });
 }
 
+void TDBGrid::KeyDown(Word& key, TShiftState shift) {
+  TControl::KeyDown(key, shift);
+  if (key == Word('A') && (shift & ssCtrl) && !(shift & (ssAlt | ssShift)) && (options_ & dgMultiSelect)) {
+    selected_.SelectAll();
+    key = 0;
+  }
+}
+
 void TDBGrid::KeyPress(QChar& key) {
   TControl::KeyPress(key);
-  if (key == QLatin1Char(' ')) {
-    if (TColumn* c = SelectedColumn(); c && c->CheckBox) {
-      ToggleCheck(c->Index());
-      key = QChar();
+  if (key != QLatin1Char(' ')) return;
+  if (TColumn* c = SelectedColumn(); c && c->CheckBox) {
+    ToggleCheck(c->Index());
+    key = QChar();
+  } else if (options_ & dgMultiSelect) {
+    TDataSet* ds = DataSet();
+    if (ds && ds->Active() && !ds->IsEmpty()) {
+      const TBookmark bm = ds->GetBookmark();
+      selected_.Toggle(bm, !selected_.Contains(bm));
+      anchor_ = bm;
+      model_->RepaintAll();
     }
+    key = QChar();
   }
 }
 

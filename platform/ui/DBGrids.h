@@ -25,6 +25,8 @@
 
 class TDBGrid;
 class QLabel;
+class QKeyEvent;
+class QMouseEvent;
 
 enum class TSortOrder { soNone, soAscending, soDescending };
 
@@ -209,11 +211,19 @@ class TDBGrid : public TWinControl<QFrame> {
   void ForEachDataRow(const std::function<void(int row)>& visit) const;
 
   // ---- what a person does (inside the application's exception handler) ----
-  // Clicks a data row's cell (visible column index): the row becomes current,
-  // Ctrl toggles its selection, Shift selects the range, a check cell toggles.
+  // With multiple selection a click on a row (current or not) selects only
+  // that row, Ctrl+click adds or removes it, Shift+click selects the range
+  // from the row last clicked. The arrow keys move the current row and select
+  // only it; with Shift they extend the range, with Ctrl they move without
+  // selecting. Space adds or removes the current row, Ctrl+A selects all.
+  // Clicks a data row's cell (visible column index) as the mouse does; a check
+  // cell toggles.
   void ClickCell(int row, int visibleColumn, Qt::KeyboardModifiers mods = Qt::NoModifier);
   void ClickTitle(int visibleColumn);
-  // Space toggles a check column.
+  // Where a data row's cell is on the view's viewport (empty when not shown).
+  QRect CellRect(int row, int visibleColumn) const;
+  void KeyDown(Word& key, TShiftState shift) override;
+  // Space toggles a check column (or, with multiple selection, the row).
   void KeyPress(QChar& key) override;
 
   // ---- repaint control ----
@@ -241,11 +251,15 @@ class TDBGrid : public TWinControl<QFrame> {
   friend class TBookmarkList;
   friend class GridModel;
   friend class PickListDelegate;
+  friend class GridView;
   friend class TColumn;
   std::vector<TColumn*> VisibleColumns() const;
   void Rebuild();
   void SyncCurrent();
-  void RowChosen(int row, Qt::KeyboardModifiers mods);
+  // The row became current by a click (or by a key when byKey); updates the selection.
+  void RowChosen(int row, Qt::KeyboardModifiers mods, bool byKey = false);
+  void ViewMousePress(QMouseEvent* e);
+  void ViewKeyPress(QKeyEvent* e);
   void UpdateFooter();
   void UpdateBands();
   void Regroup();
@@ -285,6 +299,11 @@ class TDBGrid : public TWinControl<QFrame> {
   mutable bool walking_ = false;
   bool dynamicColumns_ = true;
   TBookmark anchor_ = -1;
+  // While the view handles a press: its modifiers, and whether it is a key.
+  bool inInput_ = false;
+  bool inputByKey_ = false;
+  Qt::KeyboardModifiers inputMods_;
+  int chosenCount_ = 0;
   int updateCount_ = 0;
   bool syncing_ = false;
 };

@@ -45,6 +45,7 @@
 #include "hostsim/PluginLoader.h"
 #include "support/CertificateForm.h"
 #include "support/test_support.h"
+#include "ui/GridClicks.h"
 #include "ui/UiTestSupport.h"
 
 TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnswer) {
@@ -126,9 +127,12 @@ TEST(HostWindow, EachPrintButtonOpensItsFormOnTheDemoDataAndShowsTheLibrarysAnsw
         opened = true;
         if (auto* host = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f)) {
           EXPECT_GE(host->Q_Romaneios->RecordCount(), 3);  // every demo shipping list
-          ASSERT_TRUE(host->Q_Romaneios->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 5003));
+          ASSERT_TRUE(ui::ClickGridRow(host->DBGrid1, QStringLiteral("SEQUENCIAL_ROMANEIO"), QStringLiteral("5003")));
           EXPECT_EQ(host->Q_Pedidos->RecordCount(), 2);
-          host->DBGrid2->SelectedRows().SelectAll();
+          // Both orders: a click on the first, Ctrl+A.
+          ASSERT_TRUE(ui::ClickGridCell(host->DBGrid2, 0));
+          QTest::keyClick(host->DBGrid2->View(), Qt::Key_A, Qt::ControlModifier);
+          EXPECT_EQ(host->DBGrid2->SelectedRows().Count(), 2);
           EXPECT_EQ(host->AdrockRadioGroup1->ItemIndex(), ep.kind == hostapi::DocumentKind::Guide ? 0 : 1);
         } else {
           auto& avulsa = dynamic_cast<hostsim::TF_CertificadoInspecaoAvulsaHost&>(f);
@@ -1179,8 +1183,9 @@ TEST(HostWindow, TheReceptionFormWeighsBoxesOnAPseudoTerminalScale) {
 
 // Every print entry point from the host's window on the demo database a
 // station opens (on the server, the one its console built), as a person
-// previews a document: the second order of the demo's shipping list 5003
-// (the stand-alone forms their sample items), on a fixed day. Each document
+// previews a document with the mouse: the second order of the demo's shipping
+// list 5003, then the one order of list 5002 (the stand-alone forms their
+// sample items), on a fixed day. Each document
 // is placed and paged as the stored text says, the same text on both
 // storages. The order is the one whose document does not hang on the order
 // the database gives rows in: with the first order's edible and inedible
@@ -1211,29 +1216,46 @@ TEST(HostWindow, EveryPrintEntryPointPreviewsTheDemoDocumentAsStored) {
     for (const auto& ep : hostapi::kPrintEntryPoints) {
       SCOPED_TRACE(ep.exportName);
       const QString exportName = QLatin1String(ep.exportName);
-      bool previewed = false;
+      int previewed = 0;
       script.ExpectForm(exportName.contains(QLatin1String("_avulso_")) ? "TF_CertificadoInspecaoAvulsaHost"
                                                                       : "TF_CertificadoInspecaoHost",
                         [&](TForm& f) {
-                          if (auto* host = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f)) {
-                            ASSERT_TRUE(host->Q_Romaneios->Locate(QStringLiteral("SEQUENCIAL_ROMANEIO"), 5003));
-                            ASSERT_TRUE(host->Q_Pedidos->Locate(QStringLiteral("SEQUENCIAL_PEDIDO"), 7005));
-                            host->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
-                          }
+                          auto* host = dynamic_cast<hostsim::TF_CertificadoInspecaoHost*>(&f);
                           auto* bar = dynamic_cast<TBarraCertificado*>(&f);
-                          script.ExpectForm("TF_Preview", [&](TForm& preview) {
-                            previewed = true;
-                            preview.SetModalResult(mrCancel);
-                          });
-                          EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
-                          testsupport::ExpectGolden(QStringLiteral("host/") + exportName,
-                                                    testsupport::ReportOf(f, exportName));
+                          const auto visualiza = [&](const QString& golden) {
+                            script.ExpectForm("TF_Preview", [&](TForm& preview) {
+                              ++previewed;
+                              preview.SetModalResult(mrCancel);
+                            });
+                            EXPECT_TRUE(ui::UserClick(bar->B_Visualiza));
+                            testsupport::ExpectGolden(golden, testsupport::ReportOf(f, exportName));
+                          };
+                          if (host) {
+                            // The clerk clicks the shipping list, then the order.
+                            ASSERT_TRUE(ui::ClickGridRow(host->DBGrid1, QStringLiteral("SEQUENCIAL_ROMANEIO"),
+                                                         QStringLiteral("5003")));
+                            ASSERT_TRUE(ui::ClickGridRow(host->DBGrid2, QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                                         QStringLiteral("7005")));
+                          }
+                          visualiza(QStringLiteral("host/") + exportName);
+                          if (host) {
+                            // A truck with one order: the order is the current row already,
+                            // clicked once and again.
+                            ASSERT_TRUE(ui::ClickGridRow(host->DBGrid1, QStringLiteral("SEQUENCIAL_ROMANEIO"),
+                                                         QStringLiteral("5002")));
+                            ASSERT_EQ(host->Q_Pedidos->RecordCount(), 1);
+                            ASSERT_TRUE(ui::ClickGridRow(host->DBGrid2, QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                                         QStringLiteral("7003")));
+                            ASSERT_TRUE(ui::ClickGridRow(host->DBGrid2, QStringLiteral("SEQUENCIAL_PEDIDO"),
+                                                         QStringLiteral("7003")));
+                            visualiza(QStringLiteral("host/um_pedido/") + exportName);
+                          }
                           EXPECT_TRUE(ui::UserClick(bar->B_Sair));
                         });
       auto* button = window.findChild<QPushButton*>(exportName);
       ASSERT_NE(button, nullptr);
       button->click();
-      EXPECT_TRUE(previewed);
+      EXPECT_EQ(previewed, exportName.contains(QLatin1String("_avulso_")) ? 1 : 2);
       EXPECT_EQ(script.PendingExpectations(), 0);
     }
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "platform/ui/Pictures.h"
 #include "support/test_support.h"
 #include "ui/DemoForm.h"
+#include "ui/GridClicks.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -113,24 +115,72 @@ TEST_F(DemoFormTest, DataAwareEditWritesItsFieldOnExitAndBeforePost) {
   EXPECT_EQ(form->DBEdit1->Text(), QStringLiteral("Contrafilé resfriado"));
 }
 
-TEST_F(DemoFormTest, GridKeepsMultipleSelectionAsBookmarks) {
+// A clerk's clicks and keys on a grid with multiple selection, step after
+// step, against the selected rows (by code) and the current one; selected
+// rows are painted in the highlight colour, the others are not.
+TEST_F(DemoFormTest, GridSelectsRowsAsClicksAndKeysSay) {
   TDBGrid* g = form->DBGrid1;
-  g->ClickCell(0, 0);
-  g->ClickCell(2, 0, Qt::ControlModifier);
-  ASSERT_EQ(g->SelectedRows().Count(), 1);  // a plain click selects nothing without row select
-  EXPECT_EQ(CodigoAt(g->SelectedRows()[0]), 3);
-  g->ClickCell(0, 0, Qt::ControlModifier);
-  g->ClickCell(3, 1, Qt::ShiftModifier);
-  std::vector<int> codes;
-  for (TBookmark bm : g->SelectedRows().List()) codes.push_back(CodigoAt(bm));
-  std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 4}));
-  g->ClickCell(1, 0);
-  EXPECT_EQ(g->SelectedRows().Count(), 0);
-  EXPECT_EQ(form->MainTable->RecNo(), 2);
+  QWidget* viewport = g->View()->viewport();
+  const auto click = [&](int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    ASSERT_TRUE(ui::ClickGridCell(g, row, 1, mods)) << "row " << row << " is on the screen";
+  };
+  const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(g->View(), k, mods); };
+  const auto selected = [&] {
+    const TBookmark place = form->MainTable->GetBookmark();
+    std::vector<int> codes;
+    for (TBookmark bm : g->SelectedRows().List()) codes.push_back(CodigoAt(bm));
+    form->MainTable->GotoBookmark(place);
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  };
+  const auto current = [&] { return form->MainTable->FieldByName(QStringLiteral("CODIGO"))->AsInteger(); };
+  ASSERT_EQ(current(), 1);
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::vector<int> selected;
+    int current;
+  } steps[] = {
+      {"a click on the current row selects it", [&] { click(0); }, {1}, 1},
+      {"a second click keeps it", [&] { click(0); }, {1}, 1},
+      {"a click on another row selects only that one", [&] { click(2); }, {3}, 3},
+      {"Ctrl+click adds a row", [&] { click(0, ctrl); }, {1, 3}, 1},
+      {"Ctrl+click on the current selected row removes it", [&] { click(0, ctrl); }, {3}, 1},
+      {"Ctrl+click on it again adds it", [&] { click(0, ctrl); }, {1, 3}, 1},
+      {"Shift+click selects from the row last clicked", [&] { click(2, shift); }, {1, 2, 3}, 3},
+      {"Shift+click the other way", [&] { click(3, shift); }, {1, 2, 3, 4}, 4},
+      {"a plain click clears the rest", [&] { click(1); }, {2}, 2},
+      {"Shift+Down extends", [&] { key(Qt::Key_Down, shift); }, {2, 3}, 3},
+      {"Shift+Down again", [&] { key(Qt::Key_Down, shift); }, {2, 3, 4}, 4},
+      {"Shift+Up takes back", [&] { key(Qt::Key_Up, shift); }, {2, 3}, 3},
+      {"Down alone selects only the new row", [&] { key(Qt::Key_Down); }, {4}, 4},
+      {"Ctrl+Up moves without selecting", [&] { key(Qt::Key_Up, ctrl); }, {4}, 3},
+      {"Space adds the current row", [&] { key(Qt::Key_Space); }, {3, 4}, 3},
+      {"Space again removes it", [&] { key(Qt::Key_Space); }, {4}, 3},
+      {"Ctrl+A selects every row", [&] { key(Qt::Key_A, ctrl); }, {1, 2, 3, 4}, 3},
+      {"a click on a row after Ctrl+A", [&] { click(3); }, {4}, 4},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(selected(), step.selected);
+    EXPECT_EQ(current(), step.current);
+  }
+  // Painted as selected: rows 1 and 3 after Ctrl+clicks, row 2 and 4 not.
+  click(0);
+  click(2, ctrl);
+  const QImage shot = viewport->grab().toImage();
+  const QColor highlight = ColorToQColor(clHighlight);
+  for (int row = 0; row < 4; ++row) {
+    const QRect cell = g->CellRect(row, 1);
+    const QColor seen = shot.pixelColor(cell.right() - 3, cell.center().y());
+    EXPECT_EQ(seen == highlight, row == 0 || row == 2) << "row " << row << " painted " << seen.name().toStdString();
+  }
+  // Selecting all in code leaves the position.
   g->SelectedRows().SelectAll();
   EXPECT_EQ(g->SelectedRows().Count(), 4);
-  EXPECT_EQ(form->MainTable->RecNo(), 2);  // selecting all leaves the position
+  EXPECT_EQ(current(), 3);
 }
 
 TEST_F(DemoFormTest, FooterSumsAndLocalCheckColumn) {
