@@ -693,9 +693,9 @@ void TF_Recepcao_Produto_Detalhe::SpeedButton2Click(TObject*) {
 #if QV_TEM_SELECIONAR_BALANCA
   auto* escolha = TForm::Create<TF_SelecionarBalanca>(this);
   const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
-  escolha->icodigoEmpresa = empresa.IsNull() ? 0 : empresa.AsInteger();
-  escolha->snomeEstacao = nomeTerminal;
-  escolha->iidParametroBalancaItem = parametroPeriferico.id_parametro_balanca_item.AsInteger();
+  const Variant item = parametroPeriferico.id_parametro_balanca_item;
+  escolha->setarParametros(empresa.IsNull() ? 0 : empresa.AsInteger(), nomeTerminal,
+                           item.IsClear() ? 0 : item.AsInteger());
   escolha->ShowModal();
   const bool escolhida = escolha->bbalancaSelecionada;
   escolha->Free();

@@ -5,8 +5,10 @@
 // may only be looked at, with its ports closed and nothing captured.
 
 #include <QTcpServer>
+#include <QTest>
 
 #include "platform/rtl/IniFiles.h"
+#include "reception/U_SelecionarBalanca.h"
 #include "support/PtyDevice.h"
 #include "support/TcpDevicePeer.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -158,6 +160,40 @@ TEST_F(DetalheConfiguracaoTest, ShowLoadsTheStationsDefaultScaleCompanyCodeAndPr
   Novo(0, [&](TF_Recepcao_Produto_Detalhe& d) {
     EXPECT_EQ(CodigoEmpresaEtiqueta(), QString());
     EXPECT_EQ(d.cbPortaImpressora->ItemIndex(), -1);
+  });
+}
+
+// "&Balança" lists the station's scales with the one in use chosen; OK on
+// the other makes it the station's only default (another connection reads
+// it), the form closes, and its next showing loads that scale.
+TEST_F(DetalheConfiguracaoTest, TheScaleButtonMakesTheChosenScaleTheStationsDefault) {
+  Estacao();
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.BALANCA (ID_BALANCA, NOME_MODELO_BALANCA, ROTINA) VALUES (1, 'TOLEDO', 'G')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, ID_PARAMETRO_BALANCA, ID_BALANCA, "
+                      "DESCRICAO_BALANCA, PADRAO) VALUES (10, 1, 1, 'Balança da doca', 1)"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA_ITEM (ID_PARAMETRO_BALANCA_ITEM, ID_PARAMETRO_BALANCA, ID_BALANCA, "
+                      "DESCRICAO_BALANCA, PADRAO) VALUES (11, 1, 1, 'Balança da câmara', 0)"));
+  Novo(0, [&](TF_Recepcao_Produto_Detalhe& d) {
+    ASSERT_EQ(d.parametroPeriferico.id_parametro_balanca_item.AsInteger(), 10);
+    script->ExpectForm<TF_SelecionarBalanca>([&](TF_SelecionarBalanca& f) {
+      EXPECT_EQ(f.cmbBalanca->count(), 2);
+      EXPECT_EQ(f.cmbBalanca->KeyValue().AsInteger(), 10) << "the scale in use";
+      QTest::keyClick(f.cmbBalanca, Qt::Key_Down);
+      EXPECT_EQ(f.cmbBalanca->Text(), QStringLiteral("Balança da câmara"));
+      EXPECT_TRUE(ui::UserClick(f.spSelecionar));
+    });
+    script->ExpectMessage(mrOk).Text(QStringLiteral("Aplicando configurações! "));
+    EXPECT_TRUE(ui::UserClick(d.SpeedButton2));
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(d.ModalResult(), mrCancel) << "the form closes to load the new scale";
+  });
+  const engine::Result padrao = erp.Connect()->Execute(
+      QStringLiteral("SELECT ID_PARAMETRO_BALANCA_ITEM FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM WHERE PADRAO = 1"));
+  ASSERT_EQ(padrao.rows.size(), 1u);
+  EXPECT_EQ(padrao.rows[0][0].AsInteger(), 11);
+  Novo(0, [&](TF_Recepcao_Produto_Detalhe& d) {
+    EXPECT_EQ(d.parametroPeriferico.id_parametro_balanca_item.AsInteger(), 11);
+    EXPECT_EQ(d.lblBalancaSelecionada->Caption(), QStringLiteral("Balança da câmara"));
   });
 }
 
