@@ -28,8 +28,8 @@ void Check(bool ok) {
   if (!ok) std::abort();
 }
 
-const char* const kColunas[] = {"NUMERO_CAIXA", "CODIGO_FABRICA", "EAN13", "PESO_LIQUIDO",
-                                "NUMERO_DECIMAIS", "DATA_PRODUCAO", "QUANTIDADE", "numero_caixa"};
+const char* const kColunas[] = {"NUMERO_CAIXA", "CODIGO_FABRICA", "EAN13", "PESO_LIQUIDO", "NUMERO_DECIMAIS",
+                                "DATA_PRODUCAO", "QUANTIDADE", "TARA_TOTAL", "numero_caixa"};
 
 using fuzz_bytes::Bytes;
 
@@ -94,6 +94,16 @@ void CheckAndCut(Bytes& in) {
     Check(campo.valor.size() <= std::max(0, campo.largura));
     Check(campo.valor.isEmpty() || texto.contains(campo.valor));
     Check(campo.Completo() == (campo.valor.size() == campo.largura));
+  }
+  // The numeric check refuses a field that is there, with a message, and
+  // passes decimals the weight's reading takes as they are.
+  for (const int interno : {0, 37}) {
+    const CampoRecusado r = VerificaCamposNumericos(campos, interno);
+    Check(!r.Recusado() || (campos.count(r.coluna) && !r.mensagem.isEmpty() && r.tamanho > 0));
+    if (!r.Recusado()) {
+      const auto d = campos.find(QString::fromLatin1(kNumeroDecimais));
+      if (d != campos.end() && d->second.posicao != 0) Check(DecimaisDoPeso(campos, -1) == d->second.valor.toInt());
+    }
   }
   Campo caixa;
   const bool temCaixa = CortaNumeroCaixa(texto, layout, empresa, caixa);

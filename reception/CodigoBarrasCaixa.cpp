@@ -29,6 +29,10 @@ QString Copia(const QString& s, int posicao, int largura) {
 
 Montagem Recusa(const QString& erro) { return Montagem{QString(), erro}; }
 
+constexpr const char* kTextoEanRecusado =
+    "Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no cadastro de "
+    "\"Parâmetros de Código de Barras\"!";
+
 }  // namespace
 
 const LinhaLayout* Linha(const Layout& layout, const QString& coluna) {
@@ -170,6 +174,57 @@ bool CortaNumeroCaixa(const QString& texto, const Layout& layout, const QString&
   if (it == campos.end()) return false;
   campo = it->second;
   return true;
+}
+
+CampoRecusado VerificaCamposNumericos(const std::map<QString, Campo>& campos, int tamanhoInterno) {
+  if (tamanhoInterno > 0) {
+    // The internal label is digits throughout: its box number and EAN too.
+    const auto caixa = campos.find(QString::fromLatin1(kNumeroCaixa));
+    if (caixa != campos.end() && !SoDigitos(caixa->second.valor))
+      return CampoRecusado{QString::fromLatin1(kNumeroCaixa),
+                           QStringLiteral("Número da caixa (") + caixa->second.valor +
+                               QString::fromUtf8(") inválido!\rCódigo de Barras de ") + QString::number(tamanhoInterno) +
+                               QString::fromUtf8(" posições exige caixa com ") + QString::number(caixa->second.largura) +
+                               QString::fromUtf8(" dígitos."),
+                           20};
+    const auto ean = campos.find(QString::fromLatin1(kEan13));
+    if (ean != campos.end() && !SoDigitos(ean->second.valor))
+      return CampoRecusado{QString::fromLatin1(kEan13), QString::fromUtf8(kTextoEanRecusado), 19};
+  }
+  static const struct {
+    const char* coluna;
+    const char* mensagem;
+    int tamanho;
+  } kNumericos[] = {
+      {kNumeroDecimais, "Problema ao Obter os \"Decimais\" dos pesos !", 25},
+      {kPesoLiquido, "Peso do produto deve ser maior que zero!", 26},
+      {"QUANTIDADE", "Problemas com o valor informado no campo \"Peças\" !", 26},
+      {"TARA_EMBALAGEM", "Problemas ao obter a \"Tara Embalagem\" !", 26},
+      {"TARA_CAIXA", "Problemas ao obter a \"Tara Caixa\" !", 26},
+      {"TARA_TOTAL", "Problemas ao obter a \"Tara Total\" !", 26},
+      {"DATA_PRODUCAO", "Data inválida!", 28},
+  };
+  for (const auto& n : kNumericos) {
+    const auto it = campos.find(QString::fromLatin1(n.coluna));
+    if (it == campos.end()) continue;
+    const Campo& c = it->second;
+    const bool decimais = it->first == QLatin1String(kNumeroDecimais);
+    // The decimals are read wherever their row has a position, and one
+    // digit gives them (0 to 9).
+    if (c.posicao == 0 || (c.largura <= 0 && !decimais)) continue;
+    bool ok = SoDigitos(c.valor);
+    if (ok && decimais) ok = c.valor.toInt(&ok) <= 9 && ok;
+    if (!ok) return CampoRecusado{QString::fromLatin1(n.coluna), QString::fromUtf8(n.mensagem), n.tamanho};
+  }
+  return {};
+}
+
+int DecimaisDoPeso(const std::map<QString, Campo>& campos, int padrao) {
+  const auto it = campos.find(QString::fromLatin1(kNumeroDecimais));
+  if (it == campos.end() || it->second.posicao == 0) return padrao;
+  bool ok = false;
+  const int d = it->second.valor.toInt(&ok);
+  return ok && d >= 0 && d <= 9 ? d : padrao;
 }
 
 }  // namespace codigo_barras_caixa

@@ -138,4 +138,32 @@ std::map<QString, Campo> CortaCampos(const QString& texto, const Layout& layout,
 // when the company code is set); false when the layout has no NUMERO_CAIXA.
 bool CortaNumeroCaixa(const QString& texto, const Layout& layout, const QString& codigoEmpresa, Campo& campo);
 
+// ---------------------------------------------------------------- numeric fields
+
+// A field of the barcode refused: the whole message and its font size in the
+// standard message form.
+struct CampoRecusado {
+  QString coluna;  // the field; empty when none is refused
+  QString mensagem;
+  int tamanho = 0;
+  bool Recusado() const { return !coluna.isEmpty(); }
+};
+
+// The fields a layout reads as numbers (the weight's decimals, the weight,
+// the pieces, the three tares and the production date) hold digits only: the
+// first that holds anything else, in that order, is refused with the message
+// the box path gives for that field, so that "0012A45" is never read as a
+// weight. The decimals are one number from 0 to 9. A field without a position
+// (or, but for the decimals, without a width) is not read and not checked.
+// The box number and the EAN are matched as text (other layouts' box numbers
+// hold letters); an internal label's text (`tamanhoInterno`: its length, 37
+// or 40, the end mark removed) is digits throughout, and they are checked
+// first, with the box number's and the EAN's messages.
+CampoRecusado VerificaCamposNumericos(const std::map<QString, Campo>& campos, int tamanhoInterno = 0);
+
+// The decimals of the barcode's weights: the NUMERO_DECIMAIS field's number
+// (as VerificaCamposNumericos lets it pass), or `padrao` when the layout has
+// no such field, it has no position or it holds no such number.
+int DecimaisDoPeso(const std::map<QString, Campo>& campos, int padrao);
+
 }  // namespace codigo_barras_caixa

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -478,24 +479,40 @@ void TForm::SetActiveControl(QWidget* control) {
   }
   QPointer<QWidget> old = activeControl_;
   activeControl_ = nullptr;
-  if (!ExitControl(old)) return;
+  if (!ExitControl(old) || activeControl_) return;
   if (isVisible()) setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm::ExitControl(QWidget* old) {
   TControl* oc = old ? TControl::Of(old) : nullptr;
   if (!oc) return true;
+  const QPointer<QWidget> outerExiting = exiting_;
+  const bool outerPlaced = exitPlacedFocus_;
+  exiting_ = old;
+  exitPlacedFocus_ = false;
+  const auto restore = qScopeGuard([&] {
+    exiting_ = outerExiting;
+    exitPlacedFocus_ = outerPlaced;
+  });
+  const auto refused = [&] {
+    // A handler that put the focus on another control before refusing (to
+    // the field its message names) keeps it there.
+    if (exitPlacedFocus_ && activeControl_) {
+      if (isVisible() && !activeControl_->hasFocus()) activeControl_->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    activeControl_ = old;
+    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+  };
   try {
     oc->DoExit();
     return true;
   } catch (const EAbort&) {
     // The control refused to let the focus go (a value out of range).
-    activeControl_ = old;
-    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    refused();
     return false;
   } catch (...) {
-    activeControl_ = old;
-    if (isVisible()) old->setFocus(Qt::OtherFocusReason);
+    refused();
     throw;
   }
 }
@@ -506,6 +523,16 @@ void TForm::FocusControl(QWidget* control) {
   if (!isVisible()) {
     // Focus moves when the form shows.
     activeControl_ = w;
+    return;
+  }
+  if (exiting_) {
+    // An exit handler places the focus itself (also back on its own control):
+    // the control being left is not left twice, and the one the focus was
+    // going to was never entered.
+    exitPlacedFocus_ = true;
+    activeControl_ = w;
+    w->setFocus(Qt::OtherFocusReason);
+    if (c) c->DoEnter();
     return;
   }
   if (w == activeControl_) {
@@ -527,7 +554,7 @@ void TForm::ControlFocusedByQt(QWidget* now) {
   QPointer<QWidget> old = activeControl_;
   Application().RunEvent(this, [&] {
     activeControl_ = w;
-    if (ExitControl(old)) c->DoEnter();
+    if (ExitControl(old) && activeControl_ == w) c->DoEnter();
   });
 }
 

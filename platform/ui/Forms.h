@@ -171,7 +171,8 @@ class TForm : public QWidget, public TTextProperties {
  private:
   void CheckModalClose();
   // Runs the exit handler of the control losing the focus; false when it
-  // refused with a silent abort (the focus stays on it).
+  // refused with a silent abort (the focus stays on it, or goes where the
+  // handler put it before refusing).
   bool ExitControl(QWidget* old);
   void CloseModal();
   void ApplyWindowFlags();
@@ -182,6 +183,9 @@ class TForm : public QWidget, public TTextProperties {
 
   QPointer<QObject> owner_;
   QPointer<QWidget> activeControl_;
+  // The control whose exit handler runs, and whether that handler placed the focus.
+  QPointer<QWidget> exiting_;
+  bool exitPlacedFocus_ = false;
   TMainMenu* menu_ = nullptr;
   QEventLoop* modalLoop_ = nullptr;
   int modalResult_ = mrNone;

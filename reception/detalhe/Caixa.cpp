@@ -324,6 +324,13 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
                       QString::number(largura) + QString::fromUtf8(" dígitos."),
                   20);
 
+  // Each field the layout reads as a number holds digits only (both forms' box paths check alike).
+  LocalizaParametros(L, QString());
+  const std::map<QString, codigo_barras_caixa::Campo> campos =
+      codigo_barras_caixa::CortaCampos(DadosEntrada, LayoutDaConsulta(*Q_ParametoCodigoBarras), CodigoEmpresaEtiqueta());
+  if (const auto numerico = codigo_barras_caixa::VerificaCamposNumericos(campos); numerico.Recusado())
+    return recusa(numerico.mensagem, numerico.tamanho);
+
   // A field of the barcode by its layout row: false without a row.
   struct CampoBarra {
     int posicao = 0, largura = 0;
@@ -451,18 +458,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna() {
 
   // Weight, pieces, labels and tares: a listed box brings its own; any other is
   // read from its barcode by the layout, with the defaults where it has no field.
-  int decimais = 3;
-  {
-    CampoBarra c;
-    if (campoBarra("NUMERO_DECIMAIS", c) && c.posicao != 0) {
-      // A decimals field that is not a digit is no weight: refused rather
-      // than read as whole kilograms.
-      int d = 0;
-      if (c.valor.isEmpty() || !TryStrToInt(c.valor, d) || d < 0 || d > 9)
-        return recusa(QString::fromUtf8("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
-      decimais = d;
-    }
-  }
+  const int decimais = codigo_barras_caixa::DecimaisDoPeso(campos, 3);
   const double divisor = std::pow(10.0, decimais);
   double peso = 0;
   if (listada) {

@@ -27,5 +27,12 @@ bool TF_Recepcao_Produto_Detalhe::VerificaCodigoBarrasInterno() {
     return false;
   }
   DadosEntrada = v.texto;
+  const CampoRecusado numerico = VerificaCamposNumericos(
+      CortaCampos(DadosEntrada, LinhasCodigoBarras(v.tamanho), CodigoEmpresaEtiqueta()), v.tamanho);
+  if (numerico.Recusado()) {
+    MostrarMensagemPadrao(numerico.mensagem, numerico.tamanho, false);
+    DadosEntrada.clear();
+    return false;
+  }
   return true;
 }

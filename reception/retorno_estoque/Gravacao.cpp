@@ -240,6 +240,9 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     auto it = campos.find(QString::fromLatin1(nome));
     return it == campos.end() ? nullptr : &it->second;
   };
+  // Each field the layout reads as a number holds digits only (both forms' box paths check alike).
+  if (const cb::CampoRecusado numerico = cb::VerificaCamposNumericos(campos); numerico.Recusado())
+    return recusa(numerico.mensagem, numerico.tamanho);
 
   // The box as the plant knows it, by its number in the company; it must be one
   // the document shipped.
@@ -307,14 +310,8 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao() {
     }
   }
 
-  // Decimals of the barcode's weights; a field that is no number counts as 0.
-  int decimais = 2;
-  if (const cb::Campo* c = campoBarra(cb::kNumeroDecimais); c && c->posicao != 0) {
-    decimais = 0;
-    TryStrToInt(c->valor, decimais);
-    if (decimais < 0 || decimais > 9)
-      return recusa(QString::fromUtf8("Problema ao Obter os \"Decimais\" dos pesos !"), 25);
-  }
+  // Decimals of the barcode's weights.
+  const int decimais = cb::DecimaisDoPeso(campos, 2);
   const double divisor = std::pow(10.0, decimais);
 
   // The weight: the known box's, else the barcode's.

@@ -6,6 +6,7 @@
 // labels have their own tests (EtiquetaFornecedorTest.cpp).
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "framework/U_MensagemPadrao.h"
@@ -186,6 +187,33 @@ TEST_F(CaixaLeituraTest, ABarcodeWithoutLayoutOrWithControlBytesIsRefused) {
   EXPECT_EQ(d.contador_caixas, 0) << "refusals are not counted";
 }
 
+// A traced box typed while the origin plant ("Habilitação") is empty: the
+// message names it, and the focus is on its edit when the message goes,
+// where the clerk types it next; nothing is recorded.
+TEST_F(CaixaLeituraTest, ATracedBoxWithoutItsOriginPlantSendsTheFocusThere) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET UTILIZA_TRANSF_PROD_RASTREADO = 1 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET SEQUENCIA_ABATE = 7, DATA_ABATE = TO_DATE('14/03/2024', "
+                      "'DD/MM/YYYY'), ESPECIE = 'BOVINO', SEXO = 'M', IDADE = 24, DIA = 1, BANDA = 1"
+                      " WHERE NUMERO_CAIXA = '00050021001'"));
+  // A keyboard reader: the barcode is typed into its edit.
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR)"
+                      " VALUES (1, 1, 'RECEPCAO01', 'L')"));
+  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
+  ASSERT_TRUE(d.pnlProcedencia->Visible());
+  const int antes = Caixas();
+  ASSERT_TRUE(ui::UserClick(d.edtCodBar));
+  ASSERT_EQ(d.ActiveControl(), d.edtCodBar);
+  ui::TypeText(&d, QStringLiteral("00050021001"));
+  script->ExpectMessage(mrOk).Text(
+      QStringLiteral("Operação não permitida! Para realizar Recepção de Produtos Rastreados é necessário informar a "
+                     "Habilitação."));
+  ui::PressKey(&d, Qt::Key_Tab);
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(d.ActiveControl(), d.dbProcedencia);
+  EXPECT_TRUE(d.edtCodBar->Text().isEmpty());
+  EXPECT_EQ(Caixas(), antes);
+}
+
 // The reader on a pseudo-terminal behind "COM1": a packet of a length with
 // no layout gets the reader's message, one with control bytes is refused,
 // and the reader is given back after each (its null discarding off again).
@@ -295,6 +323,9 @@ TEST_F(CaixaCaminhoTest, EachBoxCheckRefusesWithItsMessage) {
        "Peso do produto deve ser maior que zero!", 26},
       {"letters in decimals", Interno("00001234", "7891234567895", "0012346", "X", "240305"),
        "Problema ao Obter os \"Decimais\" dos pesos !", 25},
+      {"letters in the date", Interno("00001234", "7891234567895", "0012346", "3", "2403xx"), "Data inválida!", 28},
+      {"a blank in the weight", Interno("00001234", "7891234567895", " 012346", "3", "240305"),
+       "Peso do produto deve ser maior que zero!", 26},
       {"month 13", Interno("00001234", "7891234567895", "0012346", "3", "241305"), "Data inválida!", 28},
       {"no pieces", Interno("00001234", "7891234567895", "0012346", "3", "240305"),
        "O valor informado no campo Peças deve ser maior que zero!", 26, "0"},
@@ -331,12 +362,32 @@ TEST_F(CaixaCaminhoTest, AFortyOneCharacterBarcodeWithoutItsLayoutIsRefused) {
   Cabecalho().Cancel();
 }
 
+// An internal label is digits throughout: one of 41 characters whose EAN
+// holds a letter and a quote is refused with the EAN's message, although its
+// box is the transfer's expected one, and nothing is recorded.
+TEST_F(CaixaCaminhoTest, AnInternalLabelWithALetterInAFieldIsRefused) {
+  LayoutCodigoBarras(40, {{"NUMERO_CAIXA", 1, 11}, {"EAN13", 12, 13}, {"PESO_LIQUIDO", 25, 7}, {"NUMERO_DECIMAIS", 32, 1},
+                          {"DATA_PRODUCAO", 33, 6}});
+  TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
+  DefineCodigoEmpresaEtiqueta(QStringLiteral("001"));
+  const auto volta = qScopeGuard([] { DefineCodigoEmpresaEtiqueta(QString()); });
+  const int antes = Caixas();
+  EsperaMensagem(QStringLiteral("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente "
+                                "no cadastro de \"Parâmetros de Código de Barras\"!"),
+                 19);
+  EXPECT_FALSE(d.ProcessaCodigoBarras(QStringLiteral("00050021001") + QStringLiteral("78912'A567895") +
+                                      QStringLiteral("0020100324031501A")));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Caixas(), antes);
+  EXPECT_EQ(d.contador_caixas, 0);
+}
+
 // A box that passes every check reaches the recording and is counted; the
 // warehouse of a header that is not the company's gives way to the product's.
 TEST_F(CaixaCaminhoTest, AnAcceptedBoxIsCountedAndTakesTheProductsWarehouse) {
   TF_Recepcao_Produto_Detalhe& d = Balanca();
   Campo("Código Almoxarifado")->SetAsInteger(11);
-  d.DadosEntrada = Interno("00001234", "7891234567895", "0012346", "3", "2403xx");
+  d.DadosEntrada = Interno("00001234", "7891234567895", "0012346", "3", "240305");
   d.ProcessaCaixaInterna();
   EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_EQ(d.contador_caixas, 1);

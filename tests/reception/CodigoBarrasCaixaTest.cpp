@@ -254,4 +254,66 @@ TEST(CodigoBarrasCaixa, CutterTakesEachFieldAndWidensTheBoxNumberByTheFactoryCod
   EXPECT_EQ(campos[QStringLiteral("NUMERO_CAIXA")].valor, QString());
 }
 
+// Every field read as a number holds digits only, or the box is refused with
+// that field's message; the box number and EAN only on an internal label.
+TEST(CodigoBarrasCaixa, NumericFieldsHoldDigitsOnly) {
+  Layout l = Layout37();
+  l.push_back({QStringLiteral("DATA_PRODUCAO"), 30, 6});
+  l.push_back({QStringLiteral("QUANTIDADE"), 36, 2});
+  l.push_back({QStringLiteral("TARA_TOTAL"), 38, 2});
+  l.push_back({QStringLiteral("TARA_CAIXA"), 40, 0});  // not read
+  const QString bom = QStringLiteral("00001234789123456789500123463240305010000");
+  const QString caixaRecusada =
+      QStringLiteral("Número da caixa (0000'23A) inválido!\rCódigo de Barras de 37 posições exige caixa com 8 dígitos.");
+  const QString ean = QStringLiteral("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos "
+                                     "diferente no cadastro de \"Parâmetros de Código de Barras\"!");
+  const struct {
+    const char* nome;
+    int posicao;  // where the text is changed (from 1)
+    QString troca;
+    int interno;
+    QString coluna, mensagem;
+    int tamanho;
+  } casos[] = {
+      {"all digits", 1, {}, 37, {}, {}, 0},
+      {"a letter in the decimals", 29, QStringLiteral("X"), 0, QStringLiteral("NUMERO_DECIMAIS"),
+       QStringLiteral("Problema ao Obter os \"Decimais\" dos pesos !"), 25},
+      {"a blank in the weight", 22, QStringLiteral(" 012345"), 0, QStringLiteral("PESO_LIQUIDO"),
+       QStringLiteral("Peso do produto deve ser maior que zero!"), 26},
+      {"a sign in the weight", 22, QStringLiteral("-001234"), 0, QStringLiteral("PESO_LIQUIDO"),
+       QStringLiteral("Peso do produto deve ser maior que zero!"), 26},
+      {"a quote in the date", 30, QStringLiteral("24'305"), 0, QStringLiteral("DATA_PRODUCAO"),
+       QStringLiteral("Data inválida!"), 28},
+      {"a point in the pieces", 36, QStringLiteral("1."), 0, QStringLiteral("QUANTIDADE"),
+       QStringLiteral("Problemas com o valor informado no campo \"Peças\" !"), 26},
+      {"a letter in the total tare", 38, QStringLiteral("0x"), 0, QStringLiteral("TARA_TOTAL"),
+       QStringLiteral("Problemas ao obter a \"Tara Total\" !"), 26},
+      {"the decimals before the weight", 22, QStringLiteral("00A2346X"), 0, QStringLiteral("NUMERO_DECIMAIS"),
+       QStringLiteral("Problema ao Obter os \"Decimais\" dos pesos !"), 25},
+      {"a letter in a field not read", 40, QStringLiteral("Z"), 0, {}, {}, 0},
+      {"a letter and a quote in the box number, any layout", 1, QStringLiteral("0000'23A"), 0, {}, {}, 0},
+      {"the same on an internal label", 1, QStringLiteral("0000'23A"), 37, QStringLiteral("NUMERO_CAIXA"), caixaRecusada,
+       20},
+      {"an underscore in the EAN, any layout", 9, QStringLiteral("78900_"), 0, {}, {}, 0},
+      {"the same on an internal label", 9, QStringLiteral("78900_"), 37, QStringLiteral("EAN13"), ean, 19},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QString texto = bom;
+    texto.replace(c.posicao - 1, c.troca.size(), c.troca);
+    const auto campos = CortaCampos(texto, l, QString());
+    const CampoRecusado r = VerificaCamposNumericos(campos, c.interno);
+    EXPECT_EQ(r.coluna, c.coluna);
+    EXPECT_EQ(r.mensagem, c.mensagem);
+    EXPECT_EQ(r.tamanho, c.tamanho);
+  }
+  // The decimals: the digit, or the default without a field or a position.
+  EXPECT_EQ(DecimaisDoPeso(CortaCampos(bom, l, QString()), 2), 3);
+  EXPECT_EQ(DecimaisDoPeso(CortaCampos(bom, Sem(l, "NUMERO_DECIMAIS"), QString()), 2), 2);
+  EXPECT_EQ(DecimaisDoPeso(CortaCampos(bom, Muda(l, "NUMERO_DECIMAIS", 0, 1), QString()), 2), 2);
+  // A decimals field with a position and no width reads nothing: refused.
+  EXPECT_EQ(VerificaCamposNumericos(CortaCampos(bom, Muda(l, "NUMERO_DECIMAIS", 29, 0), QString())).coluna,
+            QStringLiteral("NUMERO_DECIMAIS"));
+}
+
 }  // namespace

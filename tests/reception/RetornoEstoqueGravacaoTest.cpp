@@ -225,6 +225,11 @@ TEST_F(RetornoEstoqueGravacaoTest, RefusalsWriteNothing) {
        " VALUES (KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL, '00001003', 101, 19, 0)"},
       {"an EAN of \"%\" signs matches no product", Barra("00002001", "%%%%%%%%%%%%%"), eanRecusado, nullptr},
       {"a blank EAN", Barra("00002001", "             "), eanRecusado, nullptr},
+      // A letter in the decimals digit: no 12,345 kg box.
+      {"a letter in the decimals", Barra("00002001", "7890000001010", "0012345").replace(28, 1, u'X'),
+       U("Problema ao Obter os \"Decimais\" dos pesos !"), nullptr},
+      {"a sign in the weight", Barra("00002001", "7890000001010", "-012345"),
+       U("Peso do produto deve ser maior que zero!"), nullptr},
   };
   DeOutraEmpresa(QStringLiteral("00002001"));
   R& r = Retorno();

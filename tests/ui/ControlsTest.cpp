@@ -349,6 +349,14 @@ TEST(Controls, GaugeKeepsItsProgressWithinItsRangeAndPaintsIt) {
   f->Free();
 }
 
+// Each edit's enter and exit, in order, as "enter a" and "exit a".
+void ListaFoco(std::initializer_list<TEdit*> edits, QStringList& events) {
+  for (TEdit* e : edits) {
+    e->OnEnter = [&events, e](TObject*) { events << QStringLiteral("enter ") + e->Name(); };
+    e->OnExit = [&events, e](TObject*) { events << QStringLiteral("exit ") + e->Name(); };
+  }
+}
+
 TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
   ScriptedUi script;
   TForm* f = TForm::Create<TForm>(nullptr);
@@ -358,10 +366,7 @@ TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
   auto* c = new TEdit(panel, QStringLiteral("c"));
   auto* d = new TEdit(f, QStringLiteral("d"));
   QStringList events;
-  for (TEdit* e : {a, b, c, d}) {
-    e->OnEnter = [&events, e](TObject*) { events << QStringLiteral("enter ") + e->Name(); };
-    e->OnExit = [&events, e](TObject*) { events << QStringLiteral("exit ") + e->Name(); };
-  }
+  ListaFoco({a, b, c, d}, events);
   d->SetTabOrder(0);
   f->Show();
   EXPECT_EQ(f->ActiveControl(), d);  // the first in tab order takes the focus
@@ -383,6 +388,50 @@ TEST(Controls, FocusFollowsTabOrderAndRefusesHiddenControls) {
   EXPECT_EQ(f->ActiveControl(), a);
   d->SetFocus();
   EXPECT_EQ(f->ActiveControl(), a);
+  f->Free();
+}
+
+// An exit handler that refuses and sends the focus to the field its message
+// names leaves it there, by Tab and by a move in code alike; the control the
+// focus was going to is neither entered nor left.
+TEST(Controls, AnExitRefusedWithTheFocusSentElsewhereKeepsItThere) {
+  ScriptedUi script;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  auto* codigo = new TEdit(f, QStringLiteral("codigo"));
+  auto* proximo = new TEdit(f, QStringLiteral("proximo"));
+  auto* origem = new TEdit(f, QStringLiteral("origem"));
+  QStringList events;
+  ListaFoco({codigo, proximo, origem}, events);
+  codigo->OnExit = [&](TObject*) {
+    events << QStringLiteral("exit codigo");
+    origem->SetFocus();
+    Abort();
+  };
+  f->Show();
+  ASSERT_EQ(f->ActiveControl(), codigo);
+  events.clear();
+  ui::PressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ActiveControl(), origem);
+  EXPECT_EQ(events, (QStringList{"exit codigo", "enter origem"}));
+  // The refusing handler gives the focus back to its own control: it stays
+  // there, entered anew as the handler asked.
+  events.clear();
+  codigo->SetFocus();
+  codigo->OnExit = [&](TObject*) {
+    events << QStringLiteral("exit codigo");
+    codigo->SetFocus();
+    Abort();
+  };
+  events.clear();
+  proximo->SetFocus();
+  EXPECT_EQ(f->ActiveControl(), codigo);
+  EXPECT_EQ(events, (QStringList{"exit codigo", "enter codigo"}));
+  // A handler that moves the focus and lets it go: the move stands too.
+  codigo->OnExit = [&](TObject*) { origem->SetFocus(); };
+  events.clear();
+  ui::PressKey(f, Qt::Key_Tab);
+  EXPECT_EQ(f->ActiveControl(), origem);
+  EXPECT_EQ(events, QStringList{"enter origem"});
   f->Free();
 }
 
