@@ -450,10 +450,10 @@ TEST_F(DetalheModosTest, ProductChecksReadTheProductAndItsStock) {
 TEST_F(DetalheModosTest, TheShortcutsFocusTheEditsThatCanTakeIt) {
   TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
   d.rgFormaEntrada->ChooseByUser(1);
-  d.Produto1Click(nullptr);
+  ui::PressKey(&d, Qt::Key_F2);
   EXPECT_EQ(d.vNovoProdMaterial, 1);
   EXPECT_EQ(d.focusWidget(), d.edProduto);
-  d.Peso1Click(nullptr);
+  ui::PressKey(&d, Qt::Key_F6);
   EXPECT_EQ(d.focusWidget(), d.edPeso);
   Cabecalho().Cancel();
 }

@@ -125,7 +125,7 @@ class PesagemTest : public ReceptionTest {
     d.edtTara->SetText(QStringLiteral("0"));
     d.edPecas->SetText(QStringLiteral("1"));
     d.peso_minimo = 1;
-    d.Peso1Click(nullptr);
+    ui::PressKey(&d, Qt::Key_F6);
     EXPECT_TRUE(d.edPeso->Focused());
     // Frames and confirmations, counted; the confirm itself still runs.
     d.ComDataPacketBalanca->OnPacket = [this, &d](TObject* s, const QString& str) {
@@ -290,14 +290,14 @@ TEST_F(PesagemTest, AMaterialIsWeighedOnThePseudoTerminalScale) {
   d.edMaterial->SetText(QStringLiteral("10"));
   d.edMaterialExit(d.edMaterial);
   d.edtTaraMaterial->SetText(QStringLiteral("0,5"));
-  d.Peso1Click(nullptr);
+  ui::PressKey(&d, Qt::Key_F6);
   ASSERT_TRUE(d.edPesoMaterial->Focused());
   Envia(pty, Quadro("012345"), 3);
   EXPECT_TRUE(d.b_PesagemMaterial->Enabled());
   EXPECT_TRUE(d.LedMaterial->Active());
   EXPECT_EQ(d.edPesoMaterial->Text(), FloatToStr(12.345 - 0.5));
   SalvaFigura(&d, QStringLiteral("pesagem_material_estavel"));
-  d.Confirma1Click(nullptr);  // F5 in the weight edit
+  ui::PressKey(&d, Qt::Key_F5);  // in the weight edit
   EXPECT_EQ(Valor(QStringLiteral("SELECT CODIGO_MATERIAL || '=' || TO_CHAR(PESO, 'FM990.000') || '/' || FORMA_ENTRADA FROM "
                                  "KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ID_RECEPCAO_PRODUTO = 150"))
                 .AsString(),
@@ -319,7 +319,7 @@ TEST_F(PesagemTest, TheRequestProtocolAsksTheScaleAndItsAnswerConfirms) {
   pty.AnswerRequest('R', Quadro("020100"));
   d.lblPeso->SetCaption(QStringLiteral("Líquido"));
   d.contadorPesagens = 5;
-  d.Confirma1Click(nullptr);  // F5 in the weight edit
+  ui::PressKey(&d, Qt::Key_F5);  // in the weight edit
   EXPECT_TRUE(d.NovaPesagem);
   ASSERT_TRUE(pty.WaitForReceived(1));
   EXPECT_TRUE(testsupport::WaitUntil([&] { return quadros == 1; }));
