@@ -151,7 +151,9 @@ void TF_Recepcao_Produto_Detalhe_Item::Abre(const Variant& idRecepcao, const Var
   lblDescricao->SetCaption(codigo + QStringLiteral(" - ") + descricao);
   Q_Item_Recepcao->Close();
   Q_Item_Recepcao->ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO")).SetAsFloat(idRecepcao.AsDouble());
-  Q_Item_Recepcao->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetAsFloat(sequencialProduto.AsDouble());
+  // A reception with no product row yet shows an empty list.
+  Q_Item_Recepcao->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO"))
+      .SetAsFloat(sequencialProduto.IsClear() ? 0 : sequencialProduto.AsDouble());
   Q_Item_Recepcao->Open();
 }
 

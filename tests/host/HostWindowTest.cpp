@@ -206,6 +206,13 @@ class PluginWindows : public QObject {
   }
   ~PluginWindows() override { qApp->removeEventFilter(this); }
   void On(const QString& name, std::function<void(QWidget&)> act) { handlers_.push_back({name, std::move(act)}); }
+  // Every other modal window that shows from now on (not a message box) is
+  // closed, as its title bar's close button does, and seen by its name.
+  void CloseOthers() {
+    closeOthers_ = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible()) known_.insert(w);
+  }
   // What was answered since the last call, in order; the unknown messages as "?" and their text.
   QStringList TakeSeen() { return std::exchange(seen_, {}); }
 
@@ -239,7 +246,14 @@ class PluginWindows : public QObject {
       const bool arquivo = qobject_cast<QFileDialog*>(w) != nullptr;
       for (const Handler& h : handlers_)
         if (box ? box->text().contains(h.name) : (arquivo ? w->windowTitle() : w->objectName()) == h.name) handler = &h;
-      if (!handler && !box) continue;
+      if (!handler && !box) {
+        if (!closeOthers_ || known_.contains(w) || w->windowModality() == Qt::NonModal) continue;
+        acted_.insert(w);
+        connect(w, &QObject::destroyed, this, [this, w] { acted_.remove(w); });
+        seen_ << w->objectName();
+        w->close();
+        continue;
+      }
       acted_.insert(w);
       // A message box lives on the stack: the next may take its address.
       connect(w, &QObject::destroyed, this, [this, w] { acted_.remove(w); });
@@ -256,6 +270,8 @@ class PluginWindows : public QObject {
   std::vector<Handler> handlers_;
   QSet<QWidget*> acted_;
   QStringList seen_;
+  bool closeOthers_ = false;
+  QSet<QWidget*> known_;
 };
 
 // The demo database a station's host opens. On a file, the one the host
@@ -1258,6 +1274,59 @@ TEST(HostWindow, EveryPrintEntryPointPreviewsTheDemoDocumentAsStored) {
       EXPECT_EQ(previewed, exportName.contains(QLatin1String("_avulso_")) ? 1 : 2);
       EXPECT_EQ(script.PendingExpectations(), 0);
     }
+  }
+  plugin.libExit();
+}
+
+// Every button of the detail form's tool bar and panels that opens a dialog,
+// clicked on the demo's newest transfer from the host's window: each shows
+// its dialog, which is closed again, and the form stays open for the next.
+TEST(HostWindow, EveryDialogButtonOfTheDetailFormOpensItsDialog) {
+  testsupport::TemporaryWorkingDir folder;
+  qputenv("QUORVANE_DATABASE_ROLE_PASSWORD", "host-window-role");
+  const auto unset = qScopeGuard([] { qunsetenv("QUORVANE_DATABASE_ROLE_PASSWORD"); });
+  const DemoDatabase demo(folder);
+  ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+  std::shared_ptr<engine::Database> db = hostsim::OpenOrCreateDatabase(demo.options);
+  std::shared_ptr<engine::Session> session = hostsim::Login(*db, demo.options);
+  PluginLoader plugin;
+  ASSERT_TRUE(StartPlugin(plugin, *session, demo.options)) << plugin.ErrorText().toStdString();
+  {
+    MainWindow window(plugin, session, 1, QStringLiteral("teste"));
+    window.show();
+    PluginWindows windows;
+    QWidget* list = OpenReceptionList(window);
+    ASSERT_NE(list, nullptr) << "the reception list did not open";
+    // The buttons on the screen of a transfer read by the keyboard reader, in
+    // the form's order, and the dialog each opens; the others open none.
+    const QStringList expected = {
+        "B_Entidade: F_PesquisaGlobal5",   "B_OrdemCompra: F_PesquisaGlobal5", "B_Almoxarifado: F_PesquisaGlobal5",
+        "SpeedButton1: F_PesquisaGlobal5", "btnPesagem: F_PesquisaGlobal5",    "b_Destino: F_PesquisaGlobal5",
+        "btnNota: F_PesquisaGlobal5",      "SpeedButton4: F_PesquisaGlobal5",  "b_Detalhe: F_Recepcao_Produto_Detalhe_Item",
+        "btnEstornar: F_Recepcao_Produto_Estornar", "btnCarregarGRF: F_ImpressaoEtiquetaInternaGRF",
+        "btnContador: ",                   "SpeedButton2: F_SelecionarBalanca", "SpeedButton3: ",
+    };
+    QStringList mensagens;
+    QStringList walked;
+    const bool shown = WalkReceptionForm(*list, windows, QStringLiteral("Transferência Produto"), mensagens, [&](QWidget& form) {
+      windows.TakeSeen();
+      windows.CloseOthers();
+      for (QAbstractButton* b : form.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QRadioButton*>(b) || qobject_cast<QCheckBox*>(b) || !b->isVisible() || !b->isEnabled()) continue;
+        const QString name = b->objectName();
+        // The record's own commands open no dialog.
+        if (name.isEmpty() || name == QLatin1String("B_Sair") || name == QLatin1String("B_Novo") ||
+            name == QLatin1String("B_Grava"))
+          continue;
+        b->click();
+        walked << name + QStringLiteral(": ") + windows.TakeSeen().join(QStringLiteral(", "));
+        ASSERT_TRUE(form.isVisible()) << "closed by " << name.toStdString();
+      }
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(walked.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(u'\n').toStdString();
+    PluginWindows::Click(*list, "B_Sair");
   }
   plugin.libExit();
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "labels/LabelsFixture.h"
 #include "pallets/U_ConsultaPallet.h"
 #include "platform/ui/Pictures.h"
@@ -51,18 +53,28 @@ TEST(ConsultaPallet, ListsAllocatedAddressesOfCompleteAndIncompletePalletsWithAP
       {0, 4600, {"E2"}, "ACÉM"},
       {0, 9999, {}, ""},
   };
+  // Both values typed, the pallet field left by a click on the product
+  // field, then the product field left by a click back.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  const auto clica = [](QWidget* campo) {
+    QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, QPoint(5, campo->height() / 2));
+    ASSERT_TRUE(campo->hasFocus()) << campo->objectName().toStdString();
+  };
+  clica(form->NumEdit1);
   for (const Caso& c : casos) {
     form->NumEdit1->SetValue(c.pallet);
     form->NumEdit2->SetValue(c.produto);
-    form->NumEdit1Exit(nullptr);
+    clica(form->NumEdit2);
     EXPECT_EQ(Enderecos(*form->Q_Pallet), c.enderecos) << c.pallet << " " << c.produto;
-    form->NumEdit2Exit(nullptr);
+    clica(form->NumEdit1);
     EXPECT_EQ(Enderecos(*form->Q_Pallet), c.enderecos) << c.pallet << " " << c.produto;
     EXPECT_EQ(form->Label3->Caption(), c.descricao);
   }
   form->NumEdit1->SetValue(0);
   form->NumEdit2->SetValue(0);
-  form->NumEdit2Exit(nullptr);
+  clica(form->NumEdit2);
+  clica(form->NumEdit1);
   SavePicture(form, testsupport::ArtifactDir() + QStringLiteral("/pallets/consulta_pallet.png"));
   form->Free();
 }
