@@ -458,19 +458,19 @@ TEST_F(EnderecamentoPalletTest, SearchesOfferTheCompanysRoomsAndTheRoomsFreeAddr
     return lista;
   };
   auto salas = escolhe(10);
-  form->b_CamaraClick(nullptr);
+  ASSERT_TRUE(ui::UserClick(form->b_Camara));
   EXPECT_EQ(*salas, QStringList{"10"}) << "room 20 is another company's";
   EXPECT_EQ(form->lblCamara->Caption(), u"CAMARA 10");
   EXPECT_EQ(form->nEdtEndereco->Value(), 101) << "its first free address";
 
   auto enderecos = escolhe(104);
-  EXPECT_THROW(form->b_enderecoClick(nullptr), EAbort);
+  ASSERT_TRUE(ui::UserClick(form->b_endereco));  // refused: the message, no address
   EXPECT_EQ(*enderecos, (QStringList{"101", "102", "103", "104", "105", "106", "109", "110"})) << "108 is taken";
   EXPECT_EQ(vistos.value(0).onde, u"erro");
   EXPECT_EQ(form->nEdtEndereco->Value(), 0);
   EXPECT_EQ(form->V_ID_ENDERECO.AsInteger(), 0) << "a blocked address is never held";
   escolhe(103);
-  form->b_enderecoClick(nullptr);
+  ASSERT_TRUE(ui::UserClick(form->b_endereco));
   EXPECT_EQ(form->V_ID_ENDERECO.AsInteger(), 103);
   EXPECT_EQ(form->lblEndereco->Caption(), u"C L03");
 }
