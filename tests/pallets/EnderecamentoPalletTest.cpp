@@ -228,6 +228,12 @@ class EnderecamentoPalletTest : public ::testing::Test {
       Ler(passo);
     }
   }
+  // A label typed into the barcode edit and the edit left with Tab.
+  void Digita(const QString& texto) {
+    ASSERT_TRUE(ui::UserClick(form->EdtCodBar));
+    form->EdtCodBar->SetText(texto);
+    ui::PressKey(form, Qt::Key_Tab);
+  }
   Variant Valor(const QString& sql) const { return base.Value(sql); }
   // Where every pallet stands and which addresses are taken.
   QString Estado() const {
@@ -407,15 +413,13 @@ TEST_F(EnderecamentoPalletTest, RoomStepConfirmationsWithoutAnOperationAndTheSho
     if (p.startsWith(u'@')) {
       Passo(p);
     } else {
-      form->EdtCodBar->SetText(p);
-      form->EdtCodBarExit(nullptr);
+      Digita(p);
     }
     EXPECT_EQ(vistos.value(0), c.visto) << c.passo;
     EXPECT_TRUE(form->lblCamara->Caption().isEmpty());
   }
   // A room label suggests its first free address that is not blocked.
-  form->EdtCodBar->SetText(QStringLiteral("C1"));
-  form->EdtCodBarExit(nullptr);
+  Digita(QStringLiteral("C1"));
   EXPECT_EQ(form->nEdtCamara->Value(), 10);
   EXPECT_EQ(form->lblCamara->Caption(), u"CAMARA 10");
   EXPECT_EQ(form->nEdtEndereco->Value(), 101);
@@ -424,8 +428,7 @@ TEST_F(EnderecamentoPalletTest, RoomStepConfirmationsWithoutAnOperationAndTheSho
   vistos.clear();
   form->b_confirmaClick(nullptr);
   EXPECT_EQ(vistos.value(0), (Visto{"principal", "Pallet não informado!"}));
-  form->EdtCodBar->SetText(QStringLiteral("P1"));
-  form->EdtCodBarExit(nullptr);
+  Digita(QStringLiteral("P1"));
   EXPECT_EQ(EnderecoDo(1).AsInteger(), 101);
   EXPECT_EQ(Valor(QStringLiteral("SELECT ID_CAMARA FROM KESTO_PCP.PALLET WHERE ID_PALLET = 1")).AsInteger(), 1);
   // The operation cleared behind the change handler's back.
