@@ -42,9 +42,10 @@ awk '/^## A database on a server/ { on = 1; next }
 [ -s "$work/readme.sh" ] || fail "README.md has no sh block in \"A database on a server\""
 
 # A clean environment: the station's settings are the README's, nothing else
-# (but the sanitizers' options of a sanitizer build's run).
+# (but the sanitizers' options of a sanitizer build's run); what the programs
+# leave in the temporary folder goes with the work folder.
 run() {
-  env -i PATH="$PATH" HOME="$work/home" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen PGHOST="$socket" PGUSER=postgres \
+  env -i PATH="$PATH" HOME="$work/home" TMPDIR="$work" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen PGHOST="$socket" PGUSER=postgres \
     SERVER="$(sed 's|/|%2F|g' <<<"$socket")" ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$@"
 }
