@@ -117,9 +117,8 @@ void SessionImpl::administer(const QString& object, const std::function<void()>&
     throw;
   }
   db_->Cat().Invalidate();
-  cache_.clear();
-  blockCache_.clear();
-  ensureTempTables();
+  ForgetStatements();
+  EnsureTempTables();
 }
 
 // The administrator's calls run as DDL, on a connection of their own.
@@ -493,8 +492,7 @@ void SessionImpl::RunSessionStatement(const Stmt& s, Result&) {
         schema_ = schemaName;
         // Unqualified names read differently now: kept statements and the
         // statements kept by blocks are translated again.
-        cache_.clear();
-        blockCache_.clear();
+        ForgetStatements();
       } else {
         SetSessionParameter(nls_, s.param, v);
       }

@@ -577,10 +577,11 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
 // ---------------------------------------------------------------- session
 
 SessionImpl::SessionImpl(std::shared_ptr<DatabaseImpl> db, sqlite3* conn, QString user, bool internal)
-    : db_(std::move(db)), conn_(conn), source_(conn), user_(std::move(user)), internal_(internal) {
+    : SessionCore(Dialect::Sqlite), db_(std::move(db)), conn_(conn), source_(conn), user_(std::move(user)) {
+  internal_ = internal;
   schema_ = user_;
   ora::RegisterFunctions(conn_, this);
-  ensureTempTables();
+  EnsureTempTables();
 }
 
 SessionImpl::~SessionImpl() {
@@ -589,8 +590,7 @@ SessionImpl::~SessionImpl() {
     handles().erase(this);
     handles().erase(static_cast<const Session*>(this));
   }
-  blockCache_.clear();
-  cache_.clear();
+  ForgetStatements();
   finalizeOwn();
   if (conn_) sqlite3_close_v2(conn_);
 }
@@ -603,8 +603,7 @@ void SessionImpl::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
-  blockCache_.clear();
-  cache_.clear();
+  ForgetStatements();
   finalizeOwn();
   sqlite3_close_v2(conn_);
   conn_ = nullptr;
@@ -819,7 +818,7 @@ void SessionImpl::finalizeOwn() {
   own_.clear();
 }
 
-void SessionImpl::ensureTempTables() {
+void SessionImpl::EnsureTempTables() {
   int gen = db_->Cat().Generation();
   if (tempGeneration_ == gen) return;
   for (const auto& [name, ddl] : db_->Cat().TempTables(source_)) {
@@ -1072,40 +1071,6 @@ Variant UserEnv(const QString& name, const QString& user, const QString& schema,
 }
 
 // ---------------------------------------------------------------- statements
-
-Translator::Context SessionImpl::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                                   const std::function<QString(const QStringList&)>& types) {
-  Translator::Context c;
-  c.catalog = &db_->Cat();
-  c.source = &source_;
-  c.schema = schema_;
-  c.internal = internal_;
-  c.variable = variables;
-  c.variableType = types;
-  return c;
-}
-
-std::shared_ptr<Prepared> SessionImpl::PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                                  const std::function<QString(const QStringList&)>& variables,
-                                                  const std::function<QString(const QStringList&)>& types) {
-  int gen = db_->Cat().Generation();
-  if (!key.isEmpty()) {
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it.value()->generation == gen) return it.value();
-  }
-  // A private table another connection made since is made here before the
-  // statement is read against it.
-  ensureTempTables();
-  auto p = std::make_shared<Prepared>();
-  Translator t(TranslatorContext(variables, types));
-  p->tr = t.Statement(stmt);
-  p->generation = gen;
-  if (!key.isEmpty()) {
-    if (cache_.size() > 2000) cache_.clear();
-    cache_.insert(key, p);
-  }
-  return p;
-}
 
 namespace {
 // The day and the time of day of the last date read in a column, as their
@@ -1378,7 +1343,7 @@ void RowBlock::AddDecimal(const char* plain, int bytes) { addBytes(Kind::Decimal
 
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
                               bool packed) {
-  ensureTempTables();
+  EnsureTempTables();
   // DML on a table with row hooks: its row triggers are in place, and the
   // statement is atomic with what the hooks write.
   const RoutineRegistry& registry = RoutineRegistry::Instance();
@@ -1548,9 +1513,45 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
 }
 }  // namespace
 
-std::shared_ptr<Prepared> SessionImpl::KeptStatement(const QString& text) {
-  auto it = cache_.find(text);
-  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
+// ---------------------------------------------------------------- preparing, for both storages
+
+Translator::Context SessionCore::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                                   const std::function<QString(const QStringList&)>& types) {
+  Translator::Context c;
+  c.catalog = &Cat();
+  c.source = &Source();
+  c.dialect = dialect_;
+  c.schema = schema_;
+  c.internal = internal_;
+  c.variable = variables;
+  c.variableType = types;
+  return c;
+}
+
+std::shared_ptr<Prepared> SessionCore::PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                                  const std::function<QString(const QStringList&)>& variables,
+                                                  const std::function<QString(const QStringList&)>& types) {
+  const int gen = Cat().Generation();
+  if (!key.isEmpty()) {
+    auto it = statements_.find(key);
+    if (it != statements_.end() && it.value()->generation == gen) return it.value();
+  }
+  // A private table another connection made since is made here before the
+  // statement is read against it.
+  EnsureTempTables();
+  auto p = std::make_shared<Prepared>();
+  p->tr = Translator(TranslatorContext(variables, types)).Statement(stmt);
+  p->generation = gen;
+  if (!key.isEmpty()) {
+    if (statements_.size() > 2000) statements_.clear();
+    statements_.insert(key, p);
+  }
+  return p;
+}
+
+std::shared_ptr<Prepared> SessionCore::KeptStatement(const QString& text) {
+  auto it = statements_.find(text);
+  if (it != statements_.end() && it.value()->generation == Cat().Generation()) return it.value();
   return nullptr;
 }
 

@@ -48,7 +48,9 @@ struct CacheEntry;
 // What the PL/SQL interpreter and the stored routines need of a session,
 // whichever storage runs it: the catalog, statements translated and run,
 // rollback points, the transaction's ends and the block cache. The embedded
-// file's session (SessionImpl) and the database server's implement it.
+// file's session (SessionImpl) and the database server's implement it; the
+// preparation of statements (their translation, kept by their text, and the
+// context it reads with the binds' types) is written here once for both.
 class SessionCore : public Session, public FunctionHost {
  public:
   virtual Catalog& Cat() = 0;
@@ -59,14 +61,16 @@ class SessionCore : public Session, public FunctionHost {
                            bool packed = false) = 0;
   // Runs a statement of the storage's own (rollback points) and raises on failure.
   virtual void Exec(const QString& storageSql) = 0;
-  // A statement translated for this session (cached by its text when `key`
-  // is given). PL/SQL passes the bind names of its variables and their
-  // declared types.
-  virtual std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                               const std::function<QString(const QStringList&)>& variables,
-                                               const std::function<QString(const QStringList&)>& types = {}) = 0;
-  virtual Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                                const std::function<QString(const QStringList&)>& types = {}) = 0;
+  // A statement translated for this session (kept by its text when `key`
+  // is given, while the catalog stays as it was translated against). PL/SQL
+  // passes the bind names of its variables and their declared types.
+  std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
+                                       const std::function<QString(const QStringList&)>& variables,
+                                       const std::function<QString(const QStringList&)>& types = {});
+  // What the translator reads for this session: the catalog, the session's
+  // dictionary and schema, the storage's dialect, PL/SQL's variables.
+  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
+                                        const std::function<QString(const QStringList&)>& types = {});
   // Implicit savepoints around one statement or block.
   virtual int BeginAtomic() = 0;
   virtual void EndAtomic(int id, bool ok) = 0;
@@ -83,14 +87,35 @@ class SessionCore : public Session, public FunctionHost {
   // One interpreted PL/SQL statement against the top-level statement's budget.
   virtual void ChargeWork() = 0;
   // Parsed blocks of this session, by their text (the interpreter's own type).
-  virtual QHash<QString, std::shared_ptr<void>>& BlockCache() = 0;
+  QHash<QString, std::shared_ptr<void>>& BlockCache() { return blockCache_; }
   // The translation kept for a statement's text while the catalog stays as
   // it was translated against; null when there is none.
-  virtual std::shared_ptr<Prepared> KeptStatement(const QString& text) = 0;
+  std::shared_ptr<Prepared> KeptStatement(const QString& text);
   // The storage's own statements: ALTER SESSION, SET ROLE, COMMIT,
   // ROLLBACK, SAVEPOINT, LOCK TABLE; and DDL and administration.
   virtual void RunSessionStatement(const sql::Stmt& s, Result& r) = 0;
   virtual void RunDdl(const sql::Stmt& s, Result& r) = 0;
+
+ protected:
+  explicit SessionCore(Dialect dialect) : dialect_(dialect) {}
+  // What only the storage can do before a statement is read against the
+  // catalog: make the private tables another connection made since.
+  virtual void EnsureTempTables() = 0;
+  // Drops the kept translations and blocks: what they were read against
+  // changed (the catalog, the current schema), or the connection closes (a
+  // translation may hold the storage's prepared statement).
+  void ForgetStatements() {
+    blockCache_.clear();
+    statements_.clear();
+  }
+
+  QString schema_;         // the session user's schema
+  bool internal_ = false;  // the administrator's session (SYS)
+
+ private:
+  const Dialect dialect_;
+  QHash<QString, std::shared_ptr<Prepared>> statements_;
+  QHash<QString, std::shared_ptr<void>> blockCache_;
 };
 
 // One statement's text on a session, whichever storage runs it: a kept
@@ -158,13 +183,6 @@ class SessionImpl final : public SessionCore {
   // (rollback points, the row-hook check), prepared once per connection.
   sqlite3_stmt* OwnStatement(const QString& sqliteSql);
   void ExecOwn(const QString& sqliteSql);
-  // A statement translated for this session (cached by its text).
-  // PL/SQL passes the bind names of its variables and their declared types.
-  std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                       const std::function<QString(const QStringList&)>& variables,
-                                       const std::function<QString(const QStringList&)>& types = {}) override;
-  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                        const std::function<QString(const QStringList&)>& types = {}) override;
   // Implicit savepoints around one statement or block.
   int BeginAtomic() override;
   void EndAtomic(int id, bool ok) override;
@@ -208,22 +226,19 @@ class SessionImpl final : public SessionCore {
   // ORA-01013. 0 = none. The fuzz target uses it so that no input can hang it.
   void SetWorkBudget(long long budget);
   void ChargeWork() override;
-  // Parsed blocks of this session, by their text (the interpreter's own type).
-  QHash<QString, std::shared_ptr<void>>& BlockCache() override { return blockCache_; }
 
  private:
   friend class DatabaseImpl;
   Result execute(const QString& sql, const Binds& binds, bool packed);
   void RunDdl(const sql::Stmt& s, Result& r) override;
   void RunSessionStatement(const sql::Stmt& s, Result& r) override;
-  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
   // DDL and administration: commits the open transaction (as Oracle does),
   // takes the write lock (waiting the busy timeout, then ORA-00054 naming
   // `object`), runs `work` and commits it, or rolls all of it back.
   void administer(const QString& object, const std::function<void()>& work);
   // A new user's row (ORA-01920 when the name is taken), inside administer().
   void addUser(const QString& user, const QString& password);
-  void ensureTempTables();
+  void EnsureTempTables() override;
   // The row triggers that run a table's row hooks on this connection, made
   // (again) when missing or when the catalog changed since they were made.
   void ensureRowHooks(const QString& table);
@@ -240,16 +255,12 @@ class SessionImpl final : public SessionCore {
   sqlite3* conn_ = nullptr;
   SqliteCatalogSource source_{nullptr};
   QString user_;
-  QString schema_;
-  bool internal_ = false;
   QStringList roles_;
   QString owner_ = QStringLiteral("Default");
   NlsSettings nls_;
   std::map<QString, Variant> packageVars_;
   std::map<QString, Variant> currval_;
   mutable std::recursive_mutex mu_;
-  QHash<QString, std::shared_ptr<Prepared>> cache_;
-  QHash<QString, std::shared_ptr<void>> blockCache_;
   QHash<QString, sqlite3_stmt*> own_;
   void finalizeOwn();
   int tempGeneration_ = 0;

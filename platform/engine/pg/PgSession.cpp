@@ -261,7 +261,8 @@ void readRows(const PgResult& r, const std::vector<Column>& columns, Out& out) {
 
 PgSession::PgSession(std::shared_ptr<PgDatabase> db, std::unique_ptr<PgConnection> conn, QString user, QString password,
                      bool internal)
-    : db_(std::move(db)), loginUser_(user), password_(std::move(password)), internal_(internal) {
+    : SessionCore(Dialect::Postgres), db_(std::move(db)), loginUser_(user), password_(std::move(password)) {
+  internal_ = internal;
   user_ = internal ? QStringLiteral("SYS") : user;
   schema_ = user_;
   conn_ = std::move(conn);
@@ -274,8 +275,7 @@ PgSession::PgSession(std::shared_ptr<PgDatabase> db, std::unique_ptr<PgConnectio
 
 PgSession::~PgSession() {
   UnregisterSessionHandle(this);
-  blockCache_.clear();
-  cache_.clear();
+  ForgetStatements();
 }
 
 void PgSession::connect() {
@@ -633,7 +633,7 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   }
   // A statement read against a newer catalog may name private tables not
   // made on this connection yet.
-  if (p.generation > tempGeneration_) ensureTempTables();
+  if (p.generation > tempGeneration_) EnsureTempTables();
   // What runs on the client per row has no server form yet: a clear refusal,
   // never a result without it.
   if (!p.tr.tableFunctions.empty()) notOnServer(QStringLiteral("table functions"));
@@ -739,7 +739,7 @@ void PgSession::Exec(const QString& serverSql) {
   if (serverSql.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) forgetSettings();
 }
 
-void PgSession::ensureTempTables() {
+void PgSession::EnsureTempTables() {
   const int gen = db_->Cat().Generation();
   if (tempGeneration_ == gen) return;
   const auto temps = db_->Cat().TempTables(source_);
@@ -771,39 +771,6 @@ void PgSession::ensureTempTables() {
 
 Catalog& PgSession::Cat() { return db_->Cat(); }
 
-Translator::Context PgSession::TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                                 const std::function<QString(const QStringList&)>& types) {
-  Translator::Context c;
-  c.catalog = &db_->Cat();
-  c.source = &source_;
-  c.dialect = Dialect::Postgres;
-  c.schema = schema_;
-  c.internal = internal_;
-  c.variable = variables;
-  c.variableType = types;
-  return c;
-}
-
-std::shared_ptr<Prepared> PgSession::PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                                const std::function<QString(const QStringList&)>& variables,
-                                                const std::function<QString(const QStringList&)>& types) {
-  const int gen = db_->Cat().Generation();
-  if (!key.isEmpty()) {
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it.value()->generation == gen) return it.value();
-  }
-  ensureTempTables();
-  auto p = std::make_shared<Prepared>();
-  Translator t(TranslatorContext(variables, types));
-  p->tr = t.Statement(stmt);
-  p->generation = gen;
-  if (!key.isEmpty()) {
-    if (cache_.size() > 2000) cache_.clear();
-    cache_.insert(key, p);
-  }
-  return p;
-}
-
 Result PgSession::Execute(const QString& sql, const Binds& binds) { return execute(sql, binds, false); }
 Result PgSession::ExecutePacked(const QString& sql, const Binds& binds) { return execute(sql, binds, true); }
 
@@ -824,12 +791,6 @@ Result PgSession::execute(const QString& sql, const Binds& binds, bool packed) {
   }
   Nested nested(*this);
   return ExecuteText(*this, sql, binds, packed);
-}
-
-std::shared_ptr<Prepared> PgSession::KeptStatement(const QString& text) {
-  auto it = cache_.find(text);
-  if (it != cache_.end() && it.value()->generation == db_->Cat().Generation()) return it.value();
-  return nullptr;
 }
 
 // ---------------------------------------------------------------- DDL and session statements
@@ -900,8 +861,7 @@ void PgSession::RunDdl(const sql::Stmt& s, Result&) {
     Raise(r, ddlObject(s));
   }
   db_->Cat().Invalidate();
-  cache_.clear();
-  blockCache_.clear();
+  ForgetStatements();
   // DDL in a block: the block's work after it is again one transaction.
   restartAfterCommit();
 }
@@ -949,8 +909,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
         const QString schemaName = v.toUpper();
         if (!Catalog::IsSchema(schemaName) && schemaName != user_) throw OracleError(1435, QStringLiteral("user does not exist"));
         schema_ = schemaName;  // the search path follows with the next statement
-        cache_.clear();
-        blockCache_.clear();
+        ForgetStatements();
       } else {
         SetSessionParameter(nls_, s.param, v);
       }
@@ -1240,8 +1199,7 @@ void PgSession::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   // Closing the connection ends what was open: the server rolls it back.
-  blockCache_.clear();
-  cache_.clear();
+  ForgetStatements();
   conn_.reset();
   connPtr_ = nullptr;
   if (station_) station_->Close();

@@ -71,11 +71,6 @@ class PgSession final : public SessionCore {
   void RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
                    bool packed = false) override;
   void Exec(const QString& serverSql) override;
-  std::shared_ptr<Prepared> PrepareSql(const QString& key, const sql::Stmt& stmt,
-                                       const std::function<QString(const QStringList&)>& variables,
-                                       const std::function<QString(const QStringList&)>& types = {}) override;
-  Translator::Context TranslatorContext(const std::function<QString(const QStringList&)>& variables,
-                                        const std::function<QString(const QStringList&)>& types = {}) override;
   int BeginAtomic() override;
   void EndAtomic(int id, bool ok) override;
   void CommitWork() override;
@@ -85,8 +80,6 @@ class PgSession final : public SessionCore {
   void BeginImplicitTransaction() override;
   void EndImplicitTransaction(bool ok) override;
   void ChargeWork() override {}
-  QHash<QString, std::shared_ptr<void>>& BlockCache() override { return blockCache_; }
-  std::shared_ptr<Prepared> KeptStatement(const QString& text) override;
   void RunSessionStatement(const sql::Stmt& s, Result& r) override;
   // DDL commits the open transaction, then runs ServerDdl's statements in one
   // server transaction.
@@ -151,7 +144,7 @@ class PgSession final : public SessionCore {
   void endTransaction(bool commit);
   // The station-private tables' work of the transaction, committed or taken back.
   void endStationWork(bool commit);
-  void ensureTempTables();
+  void EnsureTempTables() override;
   PgParam toParam(const Variant& v) const;
 
   std::shared_ptr<PgDatabase> db_;
@@ -159,8 +152,7 @@ class PgSession final : public SessionCore {
   PgConnection* connPtr_ = nullptr;  // the catalog source reads through it
   PgCatalogSource source_{connPtr_};
   QString loginUser_, password_;    // for connecting again; never shown
-  QString user_, schema_;
-  bool internal_ = false;
+  QString user_;
   QStringList roles_;
   QString owner_ = QStringLiteral("Default");
   NlsSettings nls_;
@@ -168,8 +160,6 @@ class PgSession final : public SessionCore {
   // The station-private tables' rows, in this process (PgStationTables.h).
   std::shared_ptr<Session> station_;
   mutable std::recursive_mutex mu_;
-  QHash<QString, std::shared_ptr<Prepared>> cache_;
-  QHash<QString, std::shared_ptr<void>> blockCache_;
   // Prepared statements on this connection, by text and bind types.
   QHash<QByteArray, QByteArray> serverStatements_;
   unsigned connEpoch_ = 0;  // the connection's, new when those are gone
