@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -214,25 +217,39 @@ class EnderecamentoPalletTest : public ::testing::Test {
   }
   // "#n" types an address code, "@n" a room code; anything else is read.
   void Passo(const QString& passo) {
-    // Leaving a field that refuses its value is a silent abort.
-    if (passo.startsWith(u'#')) {
-      form->nEdtEndereco->SetValue(passo.mid(1).toDouble());
-      try {
-        form->edtEnderecoExit(nullptr);
-      } catch (const EAbort&) {
-      }
-    } else if (passo.startsWith(u'@')) {
-      form->nEdtCamara->SetValue(passo.mid(1).toDouble());
-      form->nEdtCamaraExit(nullptr);
-    } else {
+    if (passo.startsWith(u'#'))
+      Preenche(form->nEdtEndereco, passo.mid(1));
+    else if (passo.startsWith(u'@'))
+      Preenche(form->nEdtCamara, passo.mid(1));
+    else
       Ler(passo);
-    }
   }
   // A label typed into the barcode edit and the edit left with Tab.
-  void Digita(const QString& texto) {
-    ASSERT_TRUE(ui::UserClick(form->EdtCodBar));
-    form->EdtCodBar->SetText(texto);
-    ui::PressKey(form, Qt::Key_Tab);
+  void Digita(const QString& texto) { Preenche(form->EdtCodBar, texto); }
+  // A field clicked, its text erased and the new one typed, then left with
+  // Tab: the form's own focus change runs the field's exit.
+  static void Preenche(QLineEdit* campo, const QString& texto) {
+    Clica(campo);
+    if (::testing::Test::HasFatalFailure()) return;
+    QTest::keyClick(campo, Qt::Key_End);
+    for (qsizetype n = campo->text().size(); n > 0; --n) QTest::keyClick(campo, Qt::Key_Backspace);
+    ASSERT_TRUE(campo->text().isEmpty()) << campo->objectName().toStdString();
+    QTest::keyClicks(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Tab);
+  }
+  // A click at the field's visible place. A message closed on the offscreen
+  // platform leaves no window active, so the form is made active first, as
+  // the clerk's click on its window does; a click on an inactive window's
+  // field would not move the focus.
+  static void Clica(QWidget* campo) {
+    ASSERT_TRUE(campo->isVisible() && campo->isEnabled()) << campo->objectName().toStdString();
+    QWidget* janela = campo->window();
+    if (!janela->isActiveWindow()) {
+      QApplication::setActiveWindow(janela);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(janela));
+    }
+    QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, QPoint(5, campo->height() / 2));
+    ASSERT_TRUE(campo->hasFocus()) << campo->objectName().toStdString();
   }
   Variant Valor(const QString& sql) const { return base.Value(sql); }
   // Where every pallet stands and which addresses are taken.
@@ -372,8 +389,7 @@ TEST_F(EnderecamentoPalletTest, EachRefusalShowsItsMessageWhereItBelongsAndWrite
     vistos.clear();
     form->rgOperacao->SetItemIndex(1);
     form->rgOperacao->SetItemIndex(0);
-    form->nEdtEndereco->SetValue(0);
-    form->edtEnderecoExit(nullptr);
+    Passo(QStringLiteral("#0"));
     for (const QString& p : c.passos) Passo(p);
     const std::string nome = c.passos.join(u' ').toStdString();
     if (c.visto.onde.isEmpty())
@@ -413,6 +429,9 @@ TEST_F(EnderecamentoPalletTest, RoomStepConfirmationsWithoutAnOperationAndTheSho
     if (p.startsWith(u'@')) {
       Passo(p);
     } else {
+      // A refused room keeps the focus in its field until it is corrected:
+      // the clerk erases it before going to the barcode edit.
+      Passo(QStringLiteral("@0"));
       Digita(p);
     }
     EXPECT_EQ(vistos.value(0), c.visto) << c.passo;
@@ -732,8 +751,7 @@ TEST_F(EnderecamentoPalletTest, F2FindsThePalletsOfEveryKindOfAddress) {
   auto consulta = [&](int pallet) {
     QStringList enderecos;
     script.ExpectForm<TF_ConsultaPallet>([&](TF_ConsultaPallet& c) {
-      c.NumEdit1->SetValue(pallet);
-      c.NumEdit1Exit(nullptr);
+      Preenche(c.NumEdit1, QString::number(pallet));
       for (c.Q_Pallet->First(); !c.Q_Pallet->Eof(); c.Q_Pallet->Next())
         enderecos << c.Q_Pallet->FieldByName(QStringLiteral("ENDERECO"))->AsString();
       ui::PressKey(&c, Qt::Key_F2);
