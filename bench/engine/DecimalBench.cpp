@@ -54,7 +54,8 @@ void engineSum(benchmark::State& state, const char* sql) {
   const QString q = QString::fromLatin1(sql);
   for (auto _ : state) {
     engine::Result r = s.Execute(q);
-    benchmark::DoNotOptimize(r.rows.data());
+    const engine::RowBlock* rows = r.rows.Block().get();
+    benchmark::DoNotOptimize(rows);
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }

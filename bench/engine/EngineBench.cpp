@@ -56,7 +56,8 @@ void BM_EngineSelectByKey(benchmark::State& state) {
   for (auto _ : state) {
     binds[0].value = Variant(i % 10000 + 1);
     engine::Result r = s.Execute(sql, binds);
-    benchmark::DoNotOptimize(r.rows.data());
+    const engine::RowBlock* rows = r.rows.Block().get();
+    benchmark::DoNotOptimize(rows);
     ++i;
   }
 }
@@ -194,7 +195,8 @@ void connectAndRead(benchmark::State& state) {
   for (auto _ : state) {
     auto s = engine::Database::Open(file)->ConnectInternal();
     engine::Result r = s->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.BENCH_LOG"));
-    benchmark::DoNotOptimize(r.rows.data());
+    const engine::RowBlock* rows = r.rows.Block().get();
+    benchmark::DoNotOptimize(rows);
     s->Close();
   }
 }

@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/engine/EngineImpl.h"
 #include "platform/engine/pg/PgConnection.h"
@@ -61,6 +63,14 @@ struct Fixture : RunDatabase {
         "INSERT INTO \"KESTO\".\"BENCH\" SELECT g, 'produto ' || g, g * 1.5, localtimestamp(0) FROM generate_series(1, 10000) g;"
         "CREATE TABLE \"KESTO\".\"BENCH_INS\" (\"ID\" numeric(10,0), \"NOME\" varchar(40), \"VALOR\" numeric(12,2), "
         "\"ROWID\" bigint GENERATED ALWAYS AS IDENTITY);"
+        "CREATE TABLE \"KESTO\".\"BENCH_BIG\" (\"ID\" numeric(9,0), \"NUMERO_CAIXA\" varchar(20), \"PESO\" numeric(12,3), "
+        "\"DATA_PRODUCAO\" timestamp(0), \"OBSERVACAO\" varchar(60));"
+        "INSERT INTO \"KESTO\".\"BENCH_BIG\" SELECT g, (10000000 + g)::text, 12.5 + g % 100, "
+        "timestamp '2023-03-15' + (g % 365) * interval '1 day', 'CAIXA ' || lpad(g::text, 8, '0') || ' RECEBIDA' "
+        "FROM generate_series(0, 99999) g;"
+        "CREATE TABLE \"KESTO\".\"BENCH_UPD\" (\"ID\" numeric(9,0) PRIMARY KEY, \"VALOR\" numeric(12,2), "
+        "\"ROWID\" bigint GENERATED ALWAYS AS IDENTITY);"
+        "INSERT INTO \"KESTO\".\"BENCH_UPD\" SELECT g, 0 FROM generate_series(1, 1000) g;"
         "ANALYZE"));
     db = engine::Database::Open(conninfo, true);
   }
@@ -101,7 +111,8 @@ void BM_ServerEngineSelectByKey(benchmark::State& state) {
     engine::Result r;
     const Variant id(i++ % 10000 + 1);
     core.RunPrepared(p, [&](const QString&) { return id; }, r);
-    benchmark::DoNotOptimize(r.rows.data());
+    const engine::RowBlock* rows = r.rows.Block().get();
+    benchmark::DoNotOptimize(rows);
   }
 }
 BENCHMARK(BM_ServerEngineSelectByKey);
@@ -128,6 +139,80 @@ void BM_ServerLibpqSelectByKey(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ServerLibpqSelectByKey);
+
+// A 100,000-row query read whole: Execute (the rows held as a result holds
+// them, every value read once) against the same read on libpq, the values
+// made into the same Qt strings and doubles.
+const QString kBig = QStringLiteral(
+    "SELECT \"ID\", \"NUMERO_CAIXA\", \"PESO\", \"DATA_PRODUCAO\", \"OBSERVACAO\" FROM \"KESTO\".\"BENCH_BIG\"");
+
+void BM_ServerEngineExecute100k(benchmark::State& state) {
+  if (!fixture().Ready(state)) return;
+  auto s = fixture().db->ConnectInternal();
+  auto& core = dynamic_cast<engine::SessionCore&>(*s);
+  engine::Prepared p = translated(kBig, {}, false);
+  for (auto _ : state) {
+    engine::Result r;
+    core.RunPrepared(p, [](const QString&) { return Variant::Null(); }, r);
+    for (const auto& row : r.rows)
+      for (const Variant& v : row) benchmark::DoNotOptimize(v);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ServerEngineExecute100k)->Unit(benchmark::kMillisecond);
+
+void BM_ServerLibpqRead100k(benchmark::State& state) {
+  if (!fixture().Ready(state)) return;
+  QString error;
+  auto c = PgConnection::Connect(fixture().conninfo, QString(), QString(), &error);
+  for (auto _ : state) {
+    PGresult* r = PQexec(c->Raw(), kBig.toUtf8().constData());
+    const int rows = PQntuples(r);
+    for (int i = 0; i < rows; ++i) {
+      benchmark::DoNotOptimize(std::strtoll(PQgetvalue(r, i, 0), nullptr, 10));
+      benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r, i, 1), PQgetlength(r, i, 1)));
+      benchmark::DoNotOptimize(std::strtod(PQgetvalue(r, i, 2), nullptr));
+      benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r, i, 3), PQgetlength(r, i, 3)));
+      benchmark::DoNotOptimize(QString::fromUtf8(PQgetvalue(r, i, 4), PQgetlength(r, i, 4)));
+    }
+    PQclear(r);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ServerLibpqRead100k)->Unit(benchmark::kMillisecond);
+
+// The PL/SQL cursor loop: 1,000 UPDATEs by key in one block, against the keys
+// read and one prepared UPDATE looped on libpq in one transaction.
+void BM_ServerEngineCursorLoopUpdate(benchmark::State& state) {
+  if (!fixture().Ready(state)) return;
+  auto s = fixture().db->ConnectInternal();
+  const QString block = QStringLiteral(
+      "BEGIN\n  FOR REG IN (SELECT ID FROM KESTO.BENCH_UPD) LOOP\n"
+      "    UPDATE KESTO.BENCH_UPD SET VALOR = VALOR + 1 WHERE ID = REG.ID;\n  END LOOP;\nEND;");
+  for (auto _ : state) s->Execute(block);
+}
+BENCHMARK(BM_ServerEngineCursorLoopUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_ServerLibpqCursorLoopPreparedUpdate(benchmark::State& state) {
+  if (!fixture().Ready(state)) return;
+  QString error;
+  auto c = PgConnection::Connect(fixture().conninfo, QString(), QString(), &error);
+  PGconn* raw = c->Raw();
+  PQclear(PQprepare(raw, "upd", "UPDATE \"KESTO\".\"BENCH_UPD\" SET \"VALOR\" = \"VALOR\" + 1 WHERE \"ID\" = $1", 1, nullptr));
+  for (auto _ : state) {
+    PQclear(PQexec(raw, "BEGIN"));
+    PGresult* keys = PQexec(raw, "SELECT \"ID\" FROM \"KESTO\".\"BENCH_UPD\"");
+    std::vector<QByteArray> ids;
+    for (int i = 0; i < PQntuples(keys); ++i) ids.emplace_back(PQgetvalue(keys, i, 0));
+    PQclear(keys);
+    for (const QByteArray& id : ids) {
+      const char* values[] = {id.constData()};
+      PQclear(PQexecPrepared(raw, "upd", 1, values, nullptr, nullptr, 0));
+    }
+    PQclear(PQexec(raw, "COMMIT"));
+  }
+}
+BENCHMARK(BM_ServerLibpqCursorLoopPreparedUpdate)->Unit(benchmark::kMillisecond);
 
 // One-row INSERTs; with `transaction`, all inside one (committed at the end).
 void engineInsert(benchmark::State& state, bool transaction) {

@@ -129,7 +129,8 @@ void EngineLookup(benchmark::State& state, const Lookup& l) {
     for (size_t i = 0; i < keys.size(); ++i) binds[i].value = keys[i];
     engine::Result r = s.Execute(sql, binds);
     rows += std::int64_t(r.rows.size());
-    benchmark::DoNotOptimize(r.rows.data());
+    const engine::RowBlock* block = r.rows.Block().get();
+    benchmark::DoNotOptimize(block);
   }
   state.counters["rows/call"] = benchmark::Counter(double(rows) / double(std::max<std::int64_t>(1, n)));
 }

@@ -792,8 +792,8 @@ void TQuery::OpenCursor(FetchedRows& rows) {
   if (result.columns.empty()) Error(QStringLiteral("Error creating cursor handle"));
   FieldDefs.Clear();
   for (const engine::Column& c : result.columns) FieldDefs.Add(fieldDefOf(c));
-  rows.values = std::move(result.rows);
-  rows.packed = std::move(result.packed);
+  // A session that cannot pack gives its rows in a block all the same.
+  rows.packed = result.packed ? std::move(result.packed) : result.rows.Block();
   attachTo(*db);
 }
 
@@ -808,7 +808,7 @@ void TQuery::Refresh() {
   if (UpdatesPending()) Error(QStringLiteral("Cannot refresh a dataset with pending updates"));
   engine::Result result = run(true);
   if (int(result.columns.size()) != FieldDefs.Count()) Error(QStringLiteral("The columns of the query changed"));
-  ReplaceRows({std::move(result.rows), std::move(result.packed)});
+  ReplaceRows({{}, result.packed ? std::move(result.packed) : result.rows.Block()});
 }
 
 void TQuery::ApplyRecordDefault(TUpdateKind) {

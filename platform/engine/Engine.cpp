@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <iterator>
 #include <ctime>
 
@@ -1341,6 +1342,59 @@ void RowBlock::AddText(const char* utf8, int bytes) { addBytes(Kind::Text, utf8,
 void RowBlock::AddBytes(const void* data, int bytes) { addBytes(Kind::Bytes, data, bytes); }
 void RowBlock::AddDecimal(const char* plain, int bytes) { addBytes(Kind::Decimal, plain, bytes); }
 
+void RowBlock::AddValue(const Variant& v) {
+  if (v.IsClear()) return AddNull();
+  if (v.IsOrdinal()) return AddInteger(v.AsInt64());
+  if (v.Type() == VarType::Boolean) return AddInteger(v.AsBoolean() ? 1 : 0);
+  if (v.IsFloat()) return AddDouble(v.AsDouble());
+  if (v.Type() == VarType::Date) return AddDate(v.AsDateTime());
+  if (v.IsDecimal()) {
+    const QByteArray b = v.DecimalText().toLatin1();
+    return AddDecimal(b.constData(), int(b.size()));
+  }
+  if (v.IsBytes()) {
+    const QByteArray b = v.AsBytes();
+    return AddBytes(b.constData(), int(b.size()));
+  }
+  const QByteArray b = v.AsString().toUtf8();
+  AddText(b.constData(), int(b.size()));
+}
+
+ResultRows::ResultRows(std::initializer_list<std::vector<Variant>> rows) {
+  for (const auto& row : rows) push_back(row);
+}
+
+Variant ResultRows::Row::at(size_t column) const {
+  if (column >= size()) throw std::out_of_range("row column");
+  return (*this)[column];
+}
+
+ResultRows::Row ResultRows::at(size_t row) const {
+  if (row >= size()) throw std::out_of_range("result row");
+  return (*this)[row];
+}
+
+ResultRows::operator std::vector<std::vector<Variant>>() const {
+  std::vector<std::vector<Variant>> rows;
+  rows.reserve(size());
+  for (size_t i = 0; i < size(); ++i) rows.push_back(block_->Row(int(i)));
+  return rows;
+}
+
+RowBlock& ResultRows::Fill(int columns) {
+  if (!block_) block_ = std::make_shared<RowBlock>(columns);
+  return *block_;
+}
+
+void ResultRows::push_back(const std::vector<Variant>& row) {
+  RowBlock& b = Fill(int(row.size()));
+  if (size_t(b.ColumnCount()) != row.size())
+    throw OracleError(600, QStringLiteral("internal error code, arguments: [rows of %1 and %2 columns]")
+                               .arg(b.ColumnCount())
+                               .arg(row.size()));
+  for (const Variant& v : row) b.AddValue(v);
+}
+
 void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QString&)>& bindValue, Result& result,
                               bool packed) {
   EnsureTempTables();
@@ -1438,20 +1492,17 @@ void SessionImpl::RunPrepared(Prepared& p, const std::function<Variant(const QSt
     const std::vector<bool>& known = owned ? none : p.kindKnown;
     std::vector<bool> decided(static_cast<size_t>(ncol));
     for (int i = 0; i < ncol; ++i) decided[size_t(i)] = i < int(known.size()) && known[size_t(i)];
-    size_t count = 0;
     int rc = SQLITE_DONE;
     if (packed && !p.tr.dml) {
       result.packed = std::make_shared<RowBlock>(ncol);
       PackedRows rows{*result.packed};
       Running running(*this);
-      count = readRows(st, result.columns, decided, rows, rc);
+      readRows(st, result.columns, decided, rows, rc);
     } else {
-      if (!owned) result.rows.reserve(p.lastRowCount);
-      VariantRows rows{result.rows, {}};
+      PackedRows rows{result.rows.Fill(ncol)};
       Running running(*this);
-      count = readRows(st, result.columns, decided, rows, rc);
+      readRows(st, result.columns, decided, rows, rc);
     }
-    if (!owned) p.lastRowCount = count;
     if (rc != SQLITE_DONE) {
       int ext = sqlite3_extended_errcode(conn_);
       QString msg = QString::fromUtf8(sqlite3_errmsg(conn_));

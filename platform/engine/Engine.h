@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,9 @@ class RowBlock {
   void AddBytes(const void* data, int bytes);
   // An exact decimal past a double's digits, by its plain text (Variant::FromDecimal).
   void AddDecimal(const char* plain, int bytes);
+  // Any value, as the kind that holds it (an integer kind, a Boolean as 1 or
+  // 0; a float kind as a double; text; bytes; a date; an exact decimal).
+  void AddValue(const Variant& v);
 
  private:
   enum class Kind : std::uint8_t { Null, Integer, Double, Date, Text, Bytes, Decimal };
@@ -127,10 +131,88 @@ class RowBlock {
   size_t textUsed_ = 0;  // bytes used in the last text chunk
 };
 
+// A query's rows as a Result holds them: packed in a RowBlock, as datasets
+// hold theirs, so that keeping a row costs no allocation of its own. It reads
+// like the vector of rows it stands for (rows[i][j], size(), empty(),
+// front(), range-for over the rows and over a row's values); each value read
+// is a Variant of its own. Copies share the block.
+class ResultRows {
+ public:
+  // One row, a view of the block (valid while the rows are).
+  class Row {
+   public:
+    Row(const RowBlock* block, int row) : block_(block), row_(row) {}
+    size_t size() const { return size_t(block_->ColumnCount()); }
+    bool empty() const { return size() == 0; }
+    Variant operator[](size_t column) const { return block_->Value(row_, int(column)); }
+    Variant front() const { return (*this)[0]; }
+    Variant at(size_t column) const;  // std::out_of_range past the last column
+    operator std::vector<Variant>() const { return block_->Row(row_); }
+    class iterator {
+     public:
+      iterator(const Row* row, size_t column) : row_(row), column_(column) {}
+      Variant operator*() const { return (*row_)[column_]; }
+      iterator& operator++() {
+        ++column_;
+        return *this;
+      }
+      bool operator==(const iterator& o) const { return column_ == o.column_; }
+      bool operator!=(const iterator& o) const { return column_ != o.column_; }
+
+     private:
+      const Row* row_;
+      size_t column_;
+    };
+    iterator begin() const { return iterator(this, 0); }
+    iterator end() const { return iterator(this, size()); }
+
+   private:
+    const RowBlock* block_;
+    int row_;
+  };
+  class iterator {
+   public:
+    iterator(const RowBlock* block, int row) : block_(block), row_(row) {}
+    Row operator*() const { return Row(block_, row_); }
+    iterator& operator++() {
+      ++row_;
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return row_ == o.row_; }
+    bool operator!=(const iterator& o) const { return row_ != o.row_; }
+
+   private:
+    const RowBlock* block_;
+    int row_;
+  };
+
+  ResultRows() = default;
+  // Rows given as values (stand-in sessions of tests, routines' own results).
+  ResultRows(std::initializer_list<std::vector<Variant>> rows);
+  size_t size() const { return block_ ? size_t(block_->RowCount()) : 0; }
+  bool empty() const { return size() == 0; }
+  Row operator[](size_t row) const { return Row(block_.get(), int(row)); }
+  Row front() const { return (*this)[0]; }
+  Row at(size_t row) const;  // std::out_of_range past the last row
+  // Every row as values.
+  operator std::vector<std::vector<Variant>>() const;
+  iterator begin() const { return iterator(block_.get(), 0); }
+  iterator end() const { return iterator(block_.get(), int(size())); }
+  // A row added at the end; every row has the first one's columns.
+  void push_back(const std::vector<Variant>& row);
+  void clear() { block_.reset(); }
+  // The block to fill with rows of `columns` columns (made when there is none).
+  RowBlock& Fill(int columns);
+  const std::shared_ptr<RowBlock>& Block() const { return block_; }
+
+ private:
+  std::shared_ptr<RowBlock> block_;
+};
+
 // The outcome of one statement or block.
 struct Result {
   std::vector<Column> columns;              // empty unless a query
-  std::vector<std::vector<Variant>> rows;   // a query's rows
+  ResultRows rows;                          // a query's rows
   // A query run with ExecutePacked: its rows, in place of `rows`.
   std::shared_ptr<RowBlock> packed;
   long long rowsAffected = 0;               // DML

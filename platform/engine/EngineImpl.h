@@ -35,7 +35,6 @@ struct Prepared {
   int columnCount = -1;
   std::vector<Column> columns;
   std::vector<bool> kindKnown;
-  size_t lastRowCount = 0;  // rows of the previous run: the next one reserves as many
   // Whether it writes a table with row hooks, as of a registry's generation.
   int hookGeneration = -1;
   bool hooked = false;
@@ -343,22 +342,7 @@ using CompileObserver = void (*)(const QString& sqliteSql);
 void SetCompileObserver(CompileObserver observer);
 
 // Where a query's rows go as they are read, whichever storage reads them:
-// Variants, a vector per row...
-struct VariantRows {
-  std::vector<std::vector<Variant>>& rows;
-  std::vector<Variant> row;
-  void begin(int columns) { row.reserve(size_t(columns)); }
-  void end() { rows.push_back(std::move(row)); row = {}; }
-  void null() { row.push_back(Variant::Null()); }
-  void integer(std::int64_t v) { row.push_back(Variant(v)); }
-  void real(double v) { row.push_back(Variant(v)); }
-  void exact(const char* plain, int n) { row.push_back(Variant::FromDecimal(QString::fromLatin1(plain, n))); }
-  void date(TDateTime v) { row.push_back(Variant::FromDate(v)); }
-  void text(const unsigned char* t, int n) { row.push_back(Variant(QString::fromUtf8(reinterpret_cast<const char*>(t), n))); }
-  void bytes(const void* data, int n) { row.push_back(Variant::FromBytes(QByteArray(static_cast<const char*>(data), n))); }
-};
-
-// ... or packed in a block, the texts as the storage gives them (UTF-8).
+// packed in a block, the texts as the storage gives them (UTF-8).
 struct PackedRows {
   RowBlock& block;
   void begin(int) {}

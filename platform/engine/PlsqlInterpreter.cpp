@@ -42,7 +42,7 @@ struct Cursor {
   const Decl* decl = nullptr;
   bool open = false;
   std::vector<Column> columns;
-  std::vector<std::vector<Variant>> rows;
+  ResultRows rows;
   size_t next = 0;
   long long count = 0;
   bool found = false, fetched = false;
@@ -864,15 +864,12 @@ void Interpreter::run(const PStmt& s) {
         rec.fields.clear();
         for (const auto& col : c->columns) rec.fields << col.name;
         try {
-          const size_t count = packed ? size_t(packed->RowCount()) : c->rows.size();
+          const RowBlock* block = packed ? packed.get() : c->rows.Block().get();
+          const size_t count = block ? size_t(block->RowCount()) : 0;
           for (size_t i = 0; i < count; ++i) {
             std::vector<Variant>& values = vars_[s.loopVar->id].values;
-            if (packed) {
-              values.resize(size_t(packed->ColumnCount()));
-              for (int k = 0; k < packed->ColumnCount(); ++k) values[size_t(k)] = packed->Value(int(i), k);
-            } else {
-              values = std::move(c->rows[i]);  // handed over once: moved, not copied
-            }
+            values.resize(size_t(block->ColumnCount()));
+            for (int k = 0; k < block->ColumnCount(); ++k) values[size_t(k)] = block->Value(int(i), k);
             c->count = static_cast<long long>(i + 1);
             if (!runBody()) break;
           }

@@ -66,7 +66,7 @@ struct SqlTableBody {
     Result r = s.Execute(query, argumentBinds(params, args, s));
     TableRows rows;
     rows.reserve(r.rows.size());
-    for (auto& row : r.rows) {
+    for (const auto& row : r.rows) {
       std::vector<Variant> out(columns.size());
       for (size_t c = 0; c < columns.size() && c < row.size(); ++c) out[c] = ConvertToType(columns[c].type, row[c], s);
       rows.push_back(std::move(out));

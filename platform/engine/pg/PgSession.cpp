@@ -716,8 +716,7 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
       PackedRows out{*result.packed};
       readRows(r, result.columns, out);
     } else {
-      VariantRows out{result.rows, {}};
-      result.rows.reserve(size_t(r.Rows()));
+      PackedRows out{result.rows.Fill(ncol)};
       readRows(r, result.columns, out);
     }
   }
