@@ -31,11 +31,6 @@ struct EtiquetasNaoImpressas {
   std::mutex mutex;
   QStringList itens;
 };
-EtiquetasNaoImpressas& naoImpressas() {
-  static auto* lista = new EtiquetasNaoImpressas;  // never freed: a job may end while the library goes
-  return *lista;
-}
-
 
 // The turn of the jobs that take the label lock: in the order they were
 // started (the order of the requests), not the order a mutex happens to pick,
@@ -71,10 +66,24 @@ class FilaEtiquetas {
   std::set<std::uint64_t> desistidas_;
 };
 
-FilaEtiquetas& filaEtiquetas() {
-  static auto* fila = new FilaEtiquetas;  // never freed, like the lock's users
-  return *fila;
+// The queue's state is the unit's: made at load, before any job can ask for
+// it, and freed by the unit's finalization, which runs after the library's
+// release has waited for every job. Left to a static pointer alone it would be
+// lost when the library unloads (the pointer goes with the library); a static
+// object would instead be destroyed at exit under a job still waiting for its
+// turn.
+struct EstadoEtiquetas {
+  EtiquetasNaoImpressas naoImpressas;
+  FilaEtiquetas fila;
+};
+EstadoEtiquetas* estadoEtiquetas = nullptr;
+
+EstadoEtiquetas& Estado() {
+  if (!estadoEtiquetas) estadoEtiquetas = new EstadoEtiquetas;
+  return *estadoEtiquetas;
 }
+EtiquetasNaoImpressas& naoImpressas() { return Estado().naoImpressas; }
+FilaEtiquetas& filaEtiquetas() { return Estado().fila; }
 
 // A synchronised call whose errors are the hook's own: ignored.
 void EtiquetaSemErro(const std::function<void()>& hook) {
@@ -95,11 +104,12 @@ TFixCriticalSection& SecaoCriticaEtiqueta() {
 }
 
 void InicializaU_GeraEtiquetaProducao() {
-  // Made at load, before any job can ask for it.
+  // Made at load, before any job can ask for them.
   SecaoCriticaEtiqueta();
+  Estado();
 }
 
-void FinalizaU_GeraEtiquetaProducao() {}
+void FinalizaU_GeraEtiquetaProducao() { delete std::exchange(estadoEtiquetas, nullptr); }
 
 int EtiquetasPendentes() { return etiquetaJobsVivos.load(); }
 int EtiquetasAImprimir() { return std::max(etiquetasAImprimir.load(), 0); }
