@@ -141,6 +141,20 @@ TF_DetailGrid5::TF_DetailGrid5(QObject* owner) : TF_Global_Form5(owner) {
                                   QStringLiteral("Desea borrar el registro?"), QStringLiteral("Do you delete record?"));
   siLang_F_DetailGrid5->AddString(QStringLiteral("IDS_1"), QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                                   QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?"));
+  siLang_F_DetailGrid5->AddString(
+      QStringLiteral("IDS_2"),
+      QStringLiteral("Registro alterado por outra estação. Os dados foram lidos novamente; confira e grave outra vez."),
+      QStringLiteral("Registro modificado por otra estación. Los datos fueron leídos nuevamente; verifique y grabe otra vez."),
+      QStringLiteral("Record changed by another station. The data was read again; check it and save again."));
+  siLang_F_DetailGrid5->AddString(
+      QStringLiteral("IDS_3"),
+      QStringLiteral("Registro alterado por outra estação. Os dados foram lidos novamente; confira antes de excluir."),
+      QStringLiteral("Registro modificado por otra estación. Los datos fueron leídos nuevamente; verifique antes de borrar."),
+      QStringLiteral("Record changed by another station. The data was read again; check it before deleting."));
+  siLang_F_DetailGrid5->AddString(QStringLiteral("IDS_4"),
+                                  QStringLiteral("Registro alterado ou excluído por outra estação; não está mais na lista."),
+                                  QStringLiteral("Registro modificado o borrado por otra estación; ya no está en la lista."),
+                                  QStringLiteral("Record changed or deleted by another station; it is no longer listed."));
 
   OnCreate = Bind(this, &TF_DetailGrid5::FormCreate);
   OnShow = Bind(this, &TF_DetailGrid5::FormShow);
@@ -166,8 +180,16 @@ void TF_DetailGrid5::NovoRegistro(TQuery& MTable) { EditaRegistro(MTable, true);
 
 void TF_DetailGrid5::AlteraRegistro(TQuery& MTable) { EditaRegistro(MTable, false); }
 
+bool TF_DetailGrid5::LeRegistroAtual() {
+  if (!MainTable->CanRefreshRecord() || MainTable->IsEmpty() || MainTable->UpdatesPending()) return true;
+  if (MainTable->RefreshRecord()) return true;
+  MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_4")), TMsgDlgType::mtWarning, mbOK);
+  return false;
+}
+
 void TF_DetailGrid5::EditaRegistro(TQuery& MTable, bool novo) {
   MainTable = &MTable;
+  if (!novo && !LeRegistroAtual()) return;
   LePermissoesUsuario();
   // An earlier read-only mode is undone first, so that it is never taken for
   // the state to keep.
@@ -181,6 +203,7 @@ void TF_DetailGrid5::EditaRegistro(TQuery& MTable, bool novo) {
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery& MTable) {
   MainTable = &MTable;
+  if (!LeRegistroAtual()) return;
   const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
   const bool grava1 = Grava1->Enabled, novo1 = Novo1->Enabled;
   B_Grava->SetEnabled(false);
@@ -209,18 +232,44 @@ void TF_DetailGrid5::ExcluiRegistro(TQuery& MTable, bool Pergunta, int Retorno) 
 void TF_DetailGrid5::Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera) {
   TDatabaseRef ref = BancoDe(*MainTable);
   TDatabase& db = *ref;
+  const TBookmark registro = MainTable->GetBookmark();
   try {
     if (!db.InTransaction()) db.StartTransaction();
     passo();
     MainTable->ApplyUpdates();
     if (OnCommit) OnCommit(tipo);
     if (db.InTransaction()) db.Commit();
+  } catch (const EUpdateConflict&) {
+    if (db.InTransaction()) db.Rollback();
+    if (!MainTable->CanRefreshRecord()) {
+      recupera();
+      throw;
+    }
+    RegistroAlterado(tipo, registro);
   } catch (...) {
     if (db.InTransaction()) db.Rollback();
     recupera();
     throw;
   }
   MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::RegistroAlterado(int tipo, TBookmark registro) {
+  // The clerk's change goes with the picture it was made on: what shows is
+  // the row as stored now, so nothing of the other station's work is taken
+  // for the clerk's or the clerk's for stored.
+  MainTable->CancelUpdates();
+  // A refused delete put its record back: that one is read again.
+  if (MainTable->BookmarkValid(registro)) MainTable->GotoBookmark(registro);
+  if (!MainTable->RefreshRecord()) {
+    MessageDlg(siLang_F_DetailGrid5->GetText(QStringLiteral("IDS_4")), TMsgDlgType::mtWarning, mbOK);
+    SetModalResult(mrCancel);
+    Abort();
+  }
+  if (tipo == 0) Altera();
+  MessageDlg(siLang_F_DetailGrid5->GetText(tipo == 0 ? QStringLiteral("IDS_2") : QStringLiteral("IDS_3")), TMsgDlgType::mtWarning,
+             mbOK);
+  Abort();
 }
 
 void TF_DetailGrid5::Grava() {

@@ -131,6 +131,12 @@ class TF_DetailGrid5 : public TF_Global_Form5 {
   // commits; on an error rolls back, recovers and raises the error again.
   // After a success the applied changes become the records' old values.
   void Transacao(int tipo, const std::function<void()>& passo, const std::function<void()>& recupera);
+  // When MainTable can read a record again (RefreshRecord), a record opened for editing or viewing is
+  // read again first (IDS_4 and false when it is gone), and a save or delete
+  // that another station's change refused shows the record as stored now
+  // (a save goes back into edit) with IDS_2 or IDS_3, then aborts silently.
+  bool LeRegistroAtual();
+  [[noreturn]] void RegistroAlterado(int tipo, TBookmark registro);
 
  private:
   void TravaFilhos(QWidget* parent);

@@ -53,7 +53,7 @@ TDBText* TCF_Recepcao_Produto_Detalhe_Item::Total(const QString& caption, const 
 }
 
 TF_Recepcao_Produto* TCF_Recepcao_Produto_Detalhe_Item::Lista() const {
-  auto* lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+  TF_Recepcao_Produto* lista = ListaDona(this);
   if (!lista) throw Exception(QStringLiteral("A lista de recepções não está aberta."));
   return lista;
 }

@@ -188,9 +188,11 @@ void PreparaAtualizacao(TUpdateSQL& upd) {
   upd.InsertSQL.Assign({QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO"),
                         QStringLiteral("  (") + colunas.join(QStringLiteral(", ")) + u')', QStringLiteral("VALUES"),
                         QStringLiteral("  (") + valores.join(QStringLiteral(", ")) + u')'});
-  // Modify: the printed mark too, which only a modification writes. A header
-  // whose closing stamp changed since it was read (another station closed or
-  // reopened it) is not overwritten: no row matches and the save fails.
+  // Modify: the printed mark too, which only a modification writes. The
+  // dataset writes only the columns the clerk changed, each while it holds
+  // what was read; a header whose closing stamp changed since it was read
+  // (another station closed or reopened it) is not written either, whatever
+  // was changed: no row matches and the save is refused.
   QStringList modifica{QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO")};
   QStringList sets = kColunasGravadas;
   sets << QStringLiteral("IMPRESSO = :IMPRESSO");
@@ -264,6 +266,15 @@ bool PedidoPela(const TF_Login& login, const QObject* lista) {
 using namespace recepcao_produto;
 
 TForm* F_Recepcao_Produto = nullptr;
+
+TF_Recepcao_Produto* ListaDona(const QObject* form) {
+  for (const QObject* dono = form; dono;) {
+    if (auto* lista = dynamic_cast<TF_Recepcao_Produto*>(const_cast<QObject*>(dono))) return lista;
+    const auto* f = qobject_cast<const TForm*>(dono);
+    dono = f ? f->Owner() : dono->parent();
+  }
+  return nullptr;
+}
 
 void DefineFabricaListaRecepcao(FabricaListaRecepcao fabrica) { FabricaGuardada() = std::move(fabrica); }
 
@@ -419,6 +430,14 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
 
   // The header dataset.
   MainTable->SQL.Assign(kSqlLista);
+  // A header opened for editing, or refused for another station's change, is
+  // read again: the list's columns for its one row, whatever the criteria
+  // (a header another station closed is still shown, to be viewed).
+  {
+    QStringList linha = kSqlLista.mid(0, kSqlLista.indexOf(QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA")));
+    linha << QStringLiteral("   AND R.ID_RECEPCAO_PRODUTO = :OLD_ID_RECEPCAO_PRODUTO") << QStringLiteral(") L");
+    MainTable->RefreshSQL.Assign(linha);
+  }
   PreparaAtualizacao(*UPD_MainTable);
   MainTable->BeforeOpen = Bind(this, &TF_Recepcao_Produto::MainTableBeforeOpen);
   MainTable->AfterInsert = Bind(this, &TF_Recepcao_Produto::MainTableAfterInsert);

@@ -187,7 +187,12 @@ using FabricaListaRecepcao = std::function<TForm*(QObject* owner)>;
 void DefineFabricaListaRecepcao(FabricaListaRecepcao fabrica);
 const FabricaListaRecepcao& FabricaListaRecepcaoDefinida();
 
-// The reception list the entry point opened, while it exists: the forms it
-// opens find their list here. The entry point sets it and clears it when the
-// form goes.
+// The reception list the entry point opened last, while it exists: the entry
+// point's own record (it sets it and clears it when the form goes). Forms find
+// their list through their owners (ListaDona), never here: with two lists
+// open each works on its own.
 extern TForm* F_Recepcao_Produto;
+
+// The reception list among `form` and its owners (its owner, the owner's
+// owner, ...); nullptr when none is a list.
+TF_Recepcao_Produto* ListaDona(const QObject* form);

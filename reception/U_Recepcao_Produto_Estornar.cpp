@@ -111,7 +111,7 @@ bool SoDigitosEstornar(const QString& s) {
 using namespace recepcao_estornar;
 
 TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Recepcao_Produto* lista)
-    : TF_Single_Form5(owner), lista_(lista ? lista : dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)) {
+    : TF_Single_Form5(owner), lista_(lista ? lista : ListaDona(owner)) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Estornar"));
   SetCaption(QString::fromUtf8("Recepção Produto Estornar"));
   SetClientSize(620, 400);

@@ -212,7 +212,7 @@ void TF_Recepcao_Produto_Inconsistencias::FormDestroy(TObject*) {
 }
 
 TF_Recepcao_Produto* TF_Recepcao_Produto_Inconsistencias::Lista() const {
-  auto* lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+  TF_Recepcao_Produto* lista = ListaDona(this);
   if (!lista) throw Exception(QStringLiteral("A lista de recepções não está aberta."));
   return lista;
 }

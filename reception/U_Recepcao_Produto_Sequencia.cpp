@@ -39,7 +39,7 @@ TF_Recepcao_Produto_Sequencia::TF_Recepcao_Produto_Sequencia(QObject* owner, TDa
 void TF_Recepcao_Produto_Sequencia::FormShow(TObject*) {
   if (*dataAbate_ == 0) {
     // The earliest slaughter date of the reception's traced pieces.
-    auto* lista = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+    TF_Recepcao_Produto* lista = ListaDona(this);
     if (lista && lista->MainTable->Active()) {
       const Variant data = recepcao_produto::ValorConsulta(
           {

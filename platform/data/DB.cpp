@@ -1193,6 +1193,27 @@ void TDataSet::ReplaceRows(FetchedRows&& rows) {
   notify(Notify::DataSet);
 }
 
+void TDataSet::ReplaceCurrentRecord(std::vector<Variant>* values) {
+  CheckActive();
+  if (editing()) Error(QStringLiteral("Dataset not in browse mode"));
+  if (cur_ < 0) return;
+  const int row = cur_;
+  if (!values) {
+    rows_.erase(rows_.begin() + row);
+    cur_ = rows_.empty() ? -1 : std::min(row, int(rows_.size()) - 1);
+    bof_ = cur_ <= 0;
+    eof_ = rows_.empty() || row >= int(rows_.size());
+  } else {
+    Record& rec = rows_[size_t(row)];
+    rec.ForgetChange(false);
+    values->resize(size_t(dataSlots_ + calcSlots_), Variant::Null());
+    rec.Mine().values = std::move(*values);
+    rec.packedRow = -1;
+  }
+  calculateCurrent();
+  notify(Notify::DataSet);
+}
+
 // ---------------------------------------------------------------------------
 // Notifications
 

@@ -350,6 +350,10 @@ class TDataSet : public QObject {
   virtual void ApplyRecordDefault(TUpdateKind) {}
   // Replaces the rows of an open dataset (a refresh), keeping the position when it can.
   void ReplaceRows(FetchedRows&& rows);
+  // The current record takes the values of a row read again (columns in the
+  // order of FieldDefs) and has no cached change any more; with none, it
+  // leaves the dataset. Only while browsing.
+  void ReplaceCurrentRecord(std::vector<Variant>* values);
   [[noreturn]] void Error(const QString& message) const;
   void CheckActive() const;
   void CheckInactive() const;

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/data/UpdateGuard.h"
 #include "platform/rtl/Threads.h"
 
 namespace {
@@ -811,6 +812,56 @@ void TQuery::Refresh() {
   ReplaceRows({{}, result.packed ? std::move(result.packed) : result.rows.Block()});
 }
 
+bool TQuery::RefreshRecord() {
+  CheckActive();
+  CheckBrowseMode();
+  if (!CanRefreshRecord()) Error(QStringLiteral("No key fields to read the record by"));
+  if (IsEmpty()) return false;
+  if (!RefreshSQL.Text().trimmed().isEmpty()) {
+    TQuery leitura;
+    leitura.DatabaseName = DatabaseName;
+    leitura.SQL.SetText(RefreshSQL.Text());
+    for (int i = 0; i < leitura.Params.Count(); ++i) {
+      TParam& p = leitura.Params[i];
+      const bool old = p.Name().startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+      if (TField* f = FindField(old ? p.Name().mid(4) : p.Name())) p.AssignFieldValue(*f, old ? f->OldValue() : f->Value());
+    }
+    engine::Result result = leitura.run();
+    if (result.rows.empty()) {
+      ReplaceCurrentRecord(nullptr);
+      return false;
+    }
+    std::vector<Variant> values;
+    for (int i = 0; i < FieldDefs.Count(); ++i) values.push_back(FieldByName(FieldDefs.Items(i).Name)->Value());
+    for (size_t c = 0; c < result.columns.size(); ++c) {
+      const int at = FieldDefs.IndexOf(result.columns[c].name);
+      if (at >= 0) values[size_t(at)] = result.rows[0][c];
+    }
+    ReplaceCurrentRecord(&values);
+    return true;
+  }
+  std::vector<int> columns;
+  std::vector<Variant> key;
+  for (const QString& name : KeyFields.split(u';', Qt::SkipEmptyParts)) {
+    TField* f = FieldByName(name.trimmed());
+    columns.push_back(FieldDefs.IndexOf(f->FieldName()));
+    key.push_back(f->OldValue());
+  }
+  engine::Result result = run();
+  for (const engine::ResultRows::Row linha : result.rows) {
+    std::vector<Variant> row = linha;
+    bool same = true;
+    for (size_t k = 0; k < key.size() && same; ++k)
+      same = columns[k] >= 0 && size_t(columns[k]) < row.size() && !row[size_t(columns[k])].IsClear() &&
+             row[size_t(columns[k])] == key[k];
+    if (!same) continue;
+    ReplaceCurrentRecord(&row);
+    return true;
+  }
+  ReplaceCurrentRecord(nullptr);
+  return false;
+}
+
 void TQuery::ApplyRecordDefault(TUpdateKind) {
   Error(QStringLiteral("No update object to write the changes to the database"));
 }
@@ -838,10 +889,12 @@ TQuery& TUpdateSQL::Query(TUpdateKind kind) {
   return *q;
 }
 
-void TUpdateSQL::SetParams(TUpdateKind kind) {
+void TUpdateSQL::SetParams(TUpdateKind kind) { setParams(Query(kind)); }
+
+void TUpdateSQL::setParams(TQuery& q) {
   TDataSet* ds = DataSet();
   if (!ds) throw EDatabaseError(QStringLiteral("The update object has no dataset"));
-  TParams& params = Query(kind).Params;
+  TParams& params = q.Params;
   for (int i = 0; i < params.Count(); ++i) {
     TParam& p = params[i];
     QString name = p.Name();
@@ -864,10 +917,32 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind) {
   const QString text = q.SQL.Text();
   if (IsEmptyStatement(text)) return;
   q.ExecSQL();
-  if (!IsBlockStatement(text) && q.RowsAffected() != 1) throw EDatabaseError(QStringLiteral("Update failed"));
+  if (IsBlockStatement(text)) return;
+  if (q.RowsAffected() == 0 && kind != TUpdateKind::ukInsert) throw EUpdateConflict();
+  if (q.RowsAffected() != 1) throw EDatabaseError(QStringLiteral("Update failed"));
 }
 
 void TUpdateSQL::Apply(TUpdateKind kind) {
-  SetParams(kind);
-  ExecSQL(kind);
+  TDataSet* ds = DataSet();
+  if (!ds) throw EDatabaseError(QStringLiteral("The update object has no dataset"));
+  if (kind == TUpdateKind::ukInsert || IsEmptyStatement(SQL(kind).Text())) {
+    SetParams(kind);
+    return ExecSQL(kind);
+  }
+  const dataguard::Guarded g =
+      dataguard::Guard(kind == TUpdateKind::ukModify ? dataguard::Kind::Modify : dataguard::Kind::Delete,
+                       SQL(kind).Text(), ModifySQL.Text(), *ds);
+  if (g.skip) return;
+  if (!g.guarded) {
+    SetParams(kind);
+    return ExecSQL(kind);
+  }
+  auto& q = guarded_[int(kind)];
+  if (!q) q = std::make_unique<TQuery>();
+  if (q->SQL.Text() != g.text) q->SQL.SetText(g.text);
+  if (auto* owner = dynamic_cast<TDBDataSet*>(ds)) q->DatabaseName = owner->DatabaseName;
+  setParams(*q);
+  q->ExecSQL();
+  if (q->RowsAffected() == 0) throw EUpdateConflict();
+  if (q->RowsAffected() != 1) throw EDatabaseError(QStringLiteral("Update failed"));
 }

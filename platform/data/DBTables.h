@@ -229,6 +229,21 @@ class TQuery : public TDBDataSet {
   long long RowsAffected() const { return rowsAffected_; }
   // Runs the statement again and shows its new rows, keeping the position.
   void Refresh();
+  // The fields (";" between names) that tell one row of the statement from
+  // the others: what RefreshRecord finds the current record's row by.
+  QString KeyFields;
+  // The statement that reads the current record's row again (parameters
+  // named after fields take its values, "OLD_" + a name the value as read;
+  // columns by field name, a field it lacks keeps its value). Without one
+  // RefreshRecord runs the query's own statement and finds the row by
+  // KeyFields.
+  TStringList RefreshSQL;
+  bool CanRefreshRecord() const { return !RefreshSQL.Text().trimmed().isEmpty() || !KeyFields.trimmed().isEmpty(); }
+  // Reads the current record again as the database holds it now, leaving the
+  // other records as they are; the record's cached change goes. When its row
+  // is not found, the record leaves the dataset and the answer is false.
+  // Raises when there is neither RefreshSQL nor KeyFields.
+  bool RefreshRecord();
 
  protected:
   void OpenCursor(FetchedRows& rows) override;
@@ -241,11 +256,24 @@ class TQuery : public TDBDataSet {
   long long rowsAffected_ = -1;
 };
 
+// A modify or delete of an update object that found its row changed or gone
+// since it was read (no row matched its key and guards): nothing was written.
+class EUpdateConflict : public EDatabaseError {
+ public:
+  EUpdateConflict() : EDatabaseError(QStringLiteral("Update failed")) {}
+};
+
 // The statements that apply a query's cached changes: parameters named after
 // the query's fields take the record's new values, "OLD_" + a field name its
 // old value (a ROWID column keys a delete by :OLD_ID, say). A statement that is
 // empty or only comments applies nothing; a plain INSERT, UPDATE or DELETE must
-// touch exactly one row ("Update failed").
+// touch exactly one row ("Update failed"; EUpdateConflict when a modify or
+// delete touched none).
+//
+// A modify writes only the columns whose fields changed, each guarded by the
+// value it was read with, and a delete is guarded by every column the modify
+// writes (see UpdateGuard.h): another user's saved work is never overwritten
+// or deleted unseen.
 class TUpdateSQL : public QObject, public TDataSetUpdateObject {
  public:
   explicit TUpdateSQL(QObject* owner = nullptr);
@@ -262,7 +290,9 @@ class TUpdateSQL : public QObject, public TDataSetUpdateObject {
   void Apply(TUpdateKind kind) override;
 
  private:
+  void setParams(TQuery& q);
   std::unique_ptr<TQuery> queries_[3];
+  std::unique_ptr<TQuery> guarded_[3];  // the guarded statements
 };
 
 // The query of a form or frame: freed with its owner, named so that the

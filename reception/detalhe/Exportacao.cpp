@@ -195,7 +195,7 @@ void TF_Recepcao_Produto_Detalhe::b_DetalheClick(TObject*) {
       const bool linha = grade.Active() && !grade.IsEmpty();
       const Variant produto = linha ? grade.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsVariant() : Variant::Null();
       {
-        FormularioTemporario<TF_Recepcao_Produto_Detalhe_Item> f(TForm::Create<TF_Recepcao_Produto_Detalhe_Item>(nullptr));
+        FormularioTemporario<TF_Recepcao_Produto_Detalhe_Item> f(TForm::Create<TF_Recepcao_Produto_Detalhe_Item>(this));
         f->Abre(id, produto, linha ? grade.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() : QString(),
                 linha ? grade.FieldByName(QStringLiteral("DESCRICAO"))->AsString() : QString());
         f->B_Exclui->SetEnabled(!encerrada);

@@ -186,8 +186,9 @@ TEST_F(ExportTest, AHeaderThatCannotBeSavedRunsNothing) {
   ExportacaoEditada();
   // Closed at another station since it was read: the save is refused.
   Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET DATA_ENCERRAMENTO = SYSDATE WHERE ID_RECEPCAO_PRODUTO = 130"));
-  const QString erro = ErroDoClique();
-  EXPECT_TRUE(erro.contains(QStringLiteral("Update failed"))) << erro.toStdString();
+  script->ExpectMessage(mrOk).Text(
+      testsupport::U("Registro alterado por outra estação. Os dados foram lidos novamente; confira e grave outra vez."));
+  EXPECT_TRUE(ui::UserClick(detalhe->btnRecepcionaExp));
   EXPECT_EQ(Caixas(130), 0) << "the procedure did not run";
   EXPECT_TRUE(Valor(QStringLiteral("SELECT OBSERVACAO FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 130")).IsClear());
 }

@@ -68,7 +68,7 @@ class SubFormsTest : public ReceptionTest {
     if (!lista) AbreLista(tipo);
     VaiPara(recepcao);
     itens.reset(new FormularioTemporario<TF_Recepcao_Produto_Detalhe_Item>(
-        TForm::Create<TF_Recepcao_Produto_Detalhe_Item>(nullptr)));
+        TForm::Create<TF_Recepcao_Produto_Detalhe_Item>(lista.data())));
     TF_Recepcao_Produto_Detalhe_Item* f = itens->get();
     f->Abre(recepcao, 101, QStringLiteral("10101"), QStringLiteral("PICANHA BOVINA RESFRIADA"));
     f->Show();
@@ -163,6 +163,30 @@ TEST_F(SubFormsTest, DeletingNeedsAnOpenReceptionAndTheRightToReverse) {
     EXPECT_EQ(f->B_Exclui->Enabled(), c.exclui);
     EXPECT_EQ(f->Excluir1->Enabled, c.exclui);
   }
+}
+
+// Two lists open in one host (the modeless entry point called twice): the
+// boxes form opened from the first list follows the first list's header,
+// open, not the closed one the list opened last shows.
+TEST_F(SubFormsTest, TheBoxesFormOfTheFirstOfTwoListsFollowsItsHeader) {
+  Caixa(5001, 101, 20, 1);
+  Exec(QStringLiteral("UPDATE KESTO_RH.FUNCIONARIO SET PERMITE_ESTORNAR_RECEPCAO = 1"));
+  AbreLista(kItensTipoE);
+  library::ExRecepcaoProduto(false);
+  struct Libera {
+    QPointer<TF_Recepcao_Produto> form;
+    ~Libera() {
+      if (form) form->Free();
+    }
+  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  ASSERT_TRUE(segunda.form);
+  ASSERT_NE(segunda.form.data(), lista.data());
+  segunda.form->cbRecepcaoEncerrada->SetChecked(true);
+  segunda.form->AtualizaGrid(nullptr);
+  ASSERT_TRUE(segunda.form->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 102));
+  ASSERT_FALSE(segunda.form->MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull());
+  TF_Recepcao_Produto_Detalhe_Item* f = Itens(101, kItensTipoE);
+  EXPECT_TRUE(f->B_Exclui->Enabled()) << "the first list's header is open";
 }
 
 TEST_F(SubFormsTest, AnExportReceptionRefusesEveryDeletion) {
@@ -358,7 +382,7 @@ TEST_F(SubFormsTest, AMaterialLineIsDeletedAndCommitted) {
   AbreLista(kItensTipoC);
   VaiPara(110);
   FormularioTemporario<TF_Recepcao_Produto_Detalhe_Material_Item> f(
-      TForm::Create<TF_Recepcao_Produto_Detalhe_Material_Item>(nullptr));
+      TForm::Create<TF_Recepcao_Produto_Detalhe_Material_Item>(lista.data()));
   f->Abre(110, QStringLiteral("90010"), QStringLiteral("CAIXA DE PAPELÃO"));
   f->Show();
   EXPECT_TRUE(f->B_Exclui->Enabled());

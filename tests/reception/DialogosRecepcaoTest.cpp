@@ -20,7 +20,7 @@ class DialogsTest : public ReceptionTest {
   int Rastreabilidade(TDateTime& dataAbate, std::function<void(TF_Recepcao_Produto_Sequencia&)> handler) {
     if (!lista) AbreLista(kDialogoTipoR);
     VaiPara(106);
-    FormularioTemporario<TF_Recepcao_Produto_Sequencia> d(TForm::Create<TF_Recepcao_Produto_Sequencia>(nullptr, &dataAbate));
+    FormularioTemporario<TF_Recepcao_Produto_Sequencia> d(TForm::Create<TF_Recepcao_Produto_Sequencia>(lista.data(), &dataAbate));
     script->ExpectForm<TF_Recepcao_Produto_Sequencia>(std::move(handler));
     const int resultado = d->ShowModal();
     EXPECT_EQ(script->PendingExpectations(), 0);

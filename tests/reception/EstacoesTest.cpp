@@ -14,7 +14,10 @@
 // - four stations recording distinct boxes of one reception at once;
 // - eight stations filling the pallets of one product and reception;
 // - on the server, a station's connections cut at its box's commit (through
-//   CorteDeConexoes, a pass-through socket in front of the test server).
+//   CorteDeConexoes, a pass-through socket in front of the test server);
+// - two clerks saving one header: neither erases the other's columns, the
+//   second save of one column is refused and shows the stored row, a delete
+//   of a header changed meanwhile is refused.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <libpq-fe.h>
 #include <poll.h>
@@ -232,6 +236,16 @@ class CorteDeConexoes {
   std::thread fio_;
 };
 
+// Types over what the edit holds, as a clerk does: into it, the whole text
+// selected, the new text.
+void Digita(TEdit* edit, const QString& texto) {
+  ASSERT_TRUE(edit);
+  ASSERT_TRUE(ui::UserClick(edit));
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+  QTest::keyClicks(edit, texto);
+}
+
 // ---------------------------------------------------------------- the other station
 
 // A station process: this program run again with the test's file (see
@@ -246,6 +260,11 @@ class CorteDeConexoes {
 //   encerra: the list on the header of <name>.in, touches pronto.<name>,
 //            waits for go.0 and clicks the close button, writing what it
 //            was told to <name>.out.
+//   grava:   each line is "round header edit text": touches pronto.<name>
+//            once its list is open, waits for go.<round>, clicks "Altera" on
+//            the header, types the text into the detail form's edit of that
+//            name and clicks "Grava"; writes "round<TAB>outcome" and touches
+//            feito.<round>.<name>.
 class EstacaoFilha : public ClosingTest {
  protected:
   // The file is the other test's, filled already.
@@ -272,6 +291,26 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     f.SetModalResult(mrOk);
   });
   if (qEnvironmentVariableIsSet(kSegura)) erp.db->SetBusyTimeout(120000);
+
+  if (qEnvironmentVariable(kModo) == QLatin1String("grava")) {
+    TF_Recepcao_Produto* l = AbreLista();
+    Toca(pasta + QStringLiteral("/pronto.") + nome);
+    for (const QString& linha : linhas) {
+      const QStringList c = linha.split(u' ');
+      ASSERT_TRUE(Espera(pasta + QStringLiteral("/go.") + c.value(0)));
+      ASSERT_TRUE(l->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), c.value(1).toInt()));
+      ditas.clear();
+      script->ExpectForm<D>([&](D& d) {
+        Digita(d.findChild<TEdit*>(c.value(2)), c.value(3));
+        ui::UserClick(d.B_Grava);
+      });
+      ui::UserClick(l->B_Altera);
+      saida.write((c.value(0) + u'\t' + Linha(ditas) + u'\n').toUtf8());
+      saida.flush();
+      Toca(pasta + QStringLiteral("/feito.") + c.value(0) + u'.' + nome);
+    }
+    return;
+  }
 
   if (qEnvironmentVariable(kModo) == QLatin1String("encerra")) {
     TF_Recepcao_Produto* l = AbreLista();
@@ -953,3 +992,73 @@ TEST_F(EstacoesTest, AnExpectedBoxTakenMeanwhileKeepsItsMark) {
 }
 
 }  // namespace
+
+// Two clerks on one header, the other at a station of its own. A has the
+// header open when B saves its observation; A's certificate leaves it alone.
+// Then both change the observation: A's save, on the row it read before B's,
+// is refused with one message and the form shows what B stored. A delete on a
+// picture B changed since is refused, and the header stays.
+TEST_F(EstacoesTest, TwoClerksOnOneHeaderNeverEraseEachOthersWork) {
+  Cabecalho(201, 9201, Caixa(QStringLiteral("0700"), 1));
+  TF_Recepcao_Produto* l = AbreLista();
+  VaiPara(201);
+  Inicia(QStringLiteral("B"), QStringLiteral("grava"),
+         {QStringLiteral("0 201 dbObservacao OBS-B"), QStringLiteral("1 201 dbObservacao OBS-B2"),
+          QStringLiteral("2 201 dbObservacao OBS-B3"), QStringLiteral("3 201 dbPlaca QRV1A23")});
+  Prontas();
+  const QString guardado = QStringLiteral(
+      "SELECT NVL(OBSERVACAO, '-') || '/' || NVL(CERTIFICADO_SANITARIO, '-') FROM KESTO_VEN.RECEPCAO_PRODUTO "
+      "WHERE ID_RECEPCAO_PRODUTO = 201");
+
+  script->ExpectForm<D>([&](D& d) {
+    Go(0);
+    ASSERT_TRUE(Feito(0, QStringLiteral("B"))) << Saidas();
+    Digita(d.DBEdit7, QStringLiteral("CERT-A"));
+    ui::UserClick(d.B_Grava);
+  });
+  ASSERT_TRUE(ui::UserClick(l->B_Altera));
+  EXPECT_EQ(Valor(guardado).AsString(), QStringLiteral("OBS-B/CERT-A"));
+
+  script->ExpectForm<D>([&](D& d) {
+    EXPECT_EQ(d.dbObservacao->Text(), QStringLiteral("OBS-B")) << "opened on the stored row";
+    Go(1);
+    ASSERT_TRUE(Feito(1, QStringLiteral("B"))) << Saidas();
+    Digita(d.dbObservacao, QStringLiteral("OBS-A"));
+    script->ExpectMessage(mrOk)
+        .Text(U("Registro alterado por outra estação. Os dados foram lidos novamente; confira e grave outra vez."))
+        .Icon(ui::MsgIcon::Warning);
+    ui::UserClick(d.B_Grava);
+    EXPECT_TRUE(d.Visible()) << "the form stays open";
+    EXPECT_EQ(d.dbObservacao->Text(), QStringLiteral("OBS-B2")) << "the form shows the stored row";
+    EXPECT_EQ(d.DBEdit7->Text(), QStringLiteral("CERT-A"));
+    ui::UserClick(d.B_Sair);
+  });
+  ASSERT_TRUE(ui::UserClick(l->B_Altera));
+  EXPECT_EQ(Valor(guardado).AsString(), QStringLiteral("OBS-B2/CERT-A"));
+
+  Go(2);
+  ASSERT_TRUE(Feito(2, QStringLiteral("B"))) << Saidas();
+  script->ExpectMessage(mrYes).Text(QStringLiteral("Deseja excluir registro?"));
+  script->ExpectMessage(mrOk)
+      .Text(U("Registro alterado por outra estação. Os dados foram lidos novamente; confira antes de excluir."))
+      .Icon(ui::MsgIcon::Warning);
+  ASSERT_TRUE(ui::UserClick(l->B_Exclui));
+  EXPECT_EQ(Valor(guardado).AsString(), QStringLiteral("OBS-B3/CERT-A")) << "nothing removed";
+  EXPECT_EQ(Campo("OBSERVACAO")->AsString(), QStringLiteral("OBS-B3")) << "the list shows the stored row";
+
+  // The plate B saves shows when A, on its list as read before, opens the header.
+  Go(3);
+  ASSERT_TRUE(Feito(3, QStringLiteral("B"))) << Saidas();
+  EXPECT_TRUE(Campo("PLACA_VEICULO")->IsNull()) << "A's list was read before";
+  script->ExpectForm<D>([&](D& d) {
+    EXPECT_EQ(d.dbPlaca->Text(), QStringLiteral("QRV1A23"));
+    EXPECT_EQ(d.dbObservacao->Text(), QStringLiteral("OBS-B3"));
+    ui::UserClick(d.B_Sair);
+  });
+  ASSERT_TRUE(ui::UserClick(l->B_Altera));
+
+  Termina();
+  const auto b = Resultados(QStringLiteral("B"));
+  EXPECT_EQ(b, (std::map<int, QString>{{0, QStringLiteral("OK")}, {1, QStringLiteral("OK")}, {2, QStringLiteral("OK")},
+                                       {3, QStringLiteral("OK")}}));
+}

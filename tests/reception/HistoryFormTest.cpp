@@ -253,3 +253,29 @@ TEST_F(HistoryFormTest, MarksJustificationAndItsUndoing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two lists open in one host: the history opened from the first list is its
+// reception's, not that of the list the entry point opened last.
+TEST_F(HistoryFormTest, TheHistoryOfTheFirstOfTwoListsIsItsReceptions) {
+  AbreLista(0);
+  library::ExRecepcaoProduto(false);
+  struct Libera {
+    QPointer<TF_Recepcao_Produto> form;
+    ~Libera() {
+      if (form) form->Free();
+    }
+  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  ASSERT_TRUE(segunda.form);
+  ASSERT_TRUE(segunda.form->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 101));
+  int linhas = 0;
+  Mostra(131, 0, [&](TF_Recepcao_Produto_Inconsistencias& h) { linhas = h.Q_HistoricoRecepcaoProduto->RecordCount(); });
+  ASSERT_NE(lista.data(), segunda.form.data());
+  EXPECT_GT(linhas, 0) << "reception 131's history, not 101's (none)";
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 131"))
+                .AsInteger(),
+            linhas);
+}
+
+}  // namespace

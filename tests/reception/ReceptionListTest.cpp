@@ -336,7 +336,8 @@ TEST_F(ReceptionTest, DeletesOnlyOpenHeadersWithoutItems) {
 }
 
 // A save made at one station after another station closed the header does not
-// overwrite the closing stamp.
+// overwrite the closing stamp: it is refused with the message, and the header
+// shows as stored, back in edit.
 TEST_F(ReceptionTest, AStaleSaveFailsAndLeavesTheClosingStampAlone) {
   TF_Recepcao_Produto* f = AbreLista();
   VaiPara(101);
@@ -347,13 +348,17 @@ TEST_F(ReceptionTest, AStaleSaveFailsAndLeavesTheClosingStampAlone) {
   outra->Close();
   f->MainTable->Edit();
   Campo("OBSERVACAO")->SetAsString(QStringLiteral("alterado depois"));
+  script->ExpectMessage(mrOk)
+      .Text(testsupport::U("Registro alterado por outra estação. Os dados foram lidos novamente; confira e grave outra vez."))
+      .Icon(ui::MsgIcon::Warning);
   try {
     Grava();
     ADD_FAILURE() << "a stale save reported success";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Update failed"));
+  } catch (const EAbort&) {
   }
-  EXPECT_EQ(f->MainTable->State(), TDataSetState::dsEdit) << "the header stays as edited";
+  EXPECT_EQ(f->MainTable->State(), TDataSetState::dsEdit) << "the header goes back into edit";
+  EXPECT_TRUE(Campo("OBSERVACAO")->IsNull()) << "on the stored row";
+  EXPECT_EQ(Campo("USUARIO_ENCERRAMENTO")->AsString(), QStringLiteral("OUTRA"));
   EXPECT_EQ(
       Valor(QStringLiteral("SELECT TO_CHAR(DATA_ENCERRAMENTO, 'DD/MM/YYYY HH24:MI:SS') || ' ' || USUARIO_ENCERRAMENTO || ' ' || "
                            "NVL(OBSERVACAO, '-') FROM KESTO_VEN.RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"))
