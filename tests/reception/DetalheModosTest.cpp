@@ -259,13 +259,7 @@ TEST_F(DetalheModosTest, TypedWeightsAskTheLoginOnceAndRefuseWithoutTheRight) {
 TEST_F(DetalheModosTest, ALoginCountsForTheListThatAskedWhileASecondListIsOpen) {
   TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
   QPointer<TF_Recepcao_Produto> primeira = lista;
-  library::ExRecepcaoProduto(false);
-  struct Libera {
-    QPointer<TF_Recepcao_Produto> form;
-    ~Libera() {
-      if (form) form->Free();
-    }
-  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  receptiontest::SegundaLista segunda;
   ASSERT_TRUE(segunda.form);
   ASSERT_NE(segunda.form.data(), primeira.data());
   script->ExpectForm<TF_Login>([&](TF_Login& l) {

@@ -172,13 +172,7 @@ TEST_F(SubFormsTest, TheBoxesFormOfTheFirstOfTwoListsFollowsItsHeader) {
   Caixa(5001, 101, 20, 1);
   Exec(QStringLiteral("UPDATE KESTO_RH.FUNCIONARIO SET PERMITE_ESTORNAR_RECEPCAO = 1"));
   AbreLista(kItensTipoE);
-  library::ExRecepcaoProduto(false);
-  struct Libera {
-    QPointer<TF_Recepcao_Produto> form;
-    ~Libera() {
-      if (form) form->Free();
-    }
-  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  receptiontest::SegundaLista segunda;
   ASSERT_TRUE(segunda.form);
   ASSERT_NE(segunda.form.data(), lista.data());
   segunda.form->cbRecepcaoEncerrada->SetChecked(true);

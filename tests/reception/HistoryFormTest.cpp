@@ -260,13 +260,7 @@ namespace {
 // reception's, not that of the list the entry point opened last.
 TEST_F(HistoryFormTest, TheHistoryOfTheFirstOfTwoListsIsItsReceptions) {
   AbreLista(0);
-  library::ExRecepcaoProduto(false);
-  struct Libera {
-    QPointer<TF_Recepcao_Produto> form;
-    ~Libera() {
-      if (form) form->Free();
-    }
-  } segunda{dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto)};
+  receptiontest::SegundaLista segunda;
   ASSERT_TRUE(segunda.form);
   ASSERT_TRUE(segunda.form->MainTable->Locate(QStringLiteral("ID_RECEPCAO_PRODUTO"), 101));
   int linhas = 0;

@@ -43,6 +43,19 @@ void JustificaTudoEFecha(TF_Recepcao_Produto_Inconsistencias& h, ScriptedUi& scr
 // The server's and the workstation's clock in every test.
 TDateTime Agora();
 
+// A second reception list opened by the non-modal entry point beside the
+// test's own, freed with the test: the list the host's global names last.
+struct SegundaLista {
+  QPointer<TF_Recepcao_Produto> form;
+  SegundaLista() {
+    library::ExRecepcaoProduto(false);
+    form = dynamic_cast<TF_Recepcao_Produto*>(F_Recepcao_Produto);
+  }
+  ~SegundaLista() {
+    if (form) form->Free();
+  }
+};
+
 class ReceptionTest : public ::testing::Test {
  protected:
   void SetUp() override;
