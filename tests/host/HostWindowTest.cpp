@@ -725,9 +725,6 @@ TEST(HostWindow, TheDemoTransfersTypedBoxesAreRecordedWithTheirLabels) {
 // with its own ClientName, working folder and label port: each opens the demo
 // transfer, sees the barcode row, palletizes and records its boxes.
 TEST(HostWindow, TwoStationsOfAServerDatabaseReceiveTheDemoTransfer) {
-  // The program's run with its databases on the test server (its _server entry).
-  if (testsupport::DefaultErpStorage() != testsupport::ErpStorage::Server)
-    GTEST_SKIP() << "the stations of a server database: run by host_window_tests_server";
   QV_REQUIRE_PG_SERVER();
   // The administrator's role outlives the database it owns.
   const testsupport::PgTestRole clerk(QStringLiteral("QV_CONFERENTE")), owner(QStringLiteral("qvadmin"));
