@@ -43,6 +43,9 @@
 
 class TF_FramePaletizar;
 class TF_Recepcao_Produto;
+namespace gravacao_caixa {
+struct TEtiquetaCaixa;
+}
 
 // The weighing rules of the stock-return form, without screen or database.
 namespace retorno_estoque {
@@ -116,8 +119,6 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   long double p_pesoCarretilha = 0;
   long double p_pesoGancheira = 0;
   double v_id_linha_producao = 0;   // the known box's line, for a hook rack
-  long double pesoGancheiraLancado = 0;  // weight already recorded for the hook rack
-  TGeraEtiquetaTesteiraRef vGeraEtiqueta;
   double vIdLayoutEtiqueta = 0;  // the box layout of the recording under way
 
   // ======================= controls =======================
@@ -298,6 +299,7 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   // Creates the hook-rack row and answers its id; a destination without a
   // storage address aborts (its message kept until the transaction ends).
   double CriarGancheira(double SequencialProduto);
+  gravacao_caixa::TEtiquetaCaixa EtiquetaDaCaixa();
   void ImprimeEtiquetaCaixa(double IdItemRecepcao);
   void ImprimeEtiquetaGancheira(double IdGancheira);
   bool PaletizacaoAutomaticaAtiva(double SequencialProduto);

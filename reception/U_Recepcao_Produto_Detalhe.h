@@ -140,10 +140,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The box read that waits for its weight (a transfer that confirms
   // weights): the weighing records it with the weight weighed.
   std::optional<leitura_caixa::TCaixaRecebida> caixaAguardandoPeso;
-  double pesoGancheiraLancado = 0;
   Variant v_gera_etiqueta;
   // The last label job the recording asked for (empty once it is done or dropped).
-  TGeraEtiquetaTesteiraRef v_gera_etiqueta_job;
 
   // Item grids and entry modes.
   double codigoPesagemAntigo = 0;
@@ -662,7 +660,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   Variant DestinoRecepcaoCabecalho();
   bool IdiomaEtiquetaValido(Variant& Idioma);
   bool SifCompraInformado();
-  void PreparaAddItemRecepcao();
 
  private:
   // Builders of the screen, one part each (construction).

@@ -24,6 +24,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
+#include "reception/caixa/GravacaoCaixa.h"
 
 using namespace recepcao_produto;
 
@@ -54,12 +55,6 @@ const char* const kSqlLocalizaMaterialFornecedor =
     " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
     "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
     " ORDER BY P.SEQUENCIAL_PRODUTO";
-
-// The box rows that already hold a supplier barcode.
-const char* const kSqlValidaEtqFornecedor =
-    "SELECT /*PRG #315*/ ID_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO\n"
-    " WHERE ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR\n"
-    " ORDER BY ID_ITEM_RECEPCAO_PRODUTO";
 
 }  // namespace
 
@@ -237,14 +232,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
 }
 
 QString TF_Recepcao_Produto_Detalhe::EtiquetaFornecedorLidaEm(const QString& etiqueta) {
-  TQuery& lida = *qryValidaEtqFornecedor;
-  if (lida.SQL.Count() == 0) lida.SQL.SetText(QString::fromLatin1(kSqlValidaEtqFornecedor));
-  lida.Close();
-  lida.ParamByName(QStringLiteral("ETIQUETA_FORNECEDOR")).SetValue(etiqueta);
-  lida.Open();
-  if (lida.IsEmpty()) return QString();
-  return QString::fromUtf8("Etiqueta informada já foi lida na Recepção: ") +
-         lida.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString() + QStringLiteral("!");
+  return gravacao_caixa::EtiquetaFornecedorLidaEm(etiqueta);
 }
 
 bool TF_Recepcao_Produto_Detalhe::CompletaEtiquetaFornecedor(double E, etiqueta_fornecedor::TValores& v) {
@@ -282,99 +270,85 @@ bool TF_Recepcao_Produto_Detalhe::CompletaEtiquetaFornecedor(double E, etiqueta_
 
 bool TF_Recepcao_Produto_Detalhe::GravaEtiquetaFornecedor(const QString& B, bool permiteRepetida,
                                                          const etiqueta_fornecedor::TValores& v,
-                                                         const leitura_caixa::TCaixaRecebida& caixa) {
+                                                         const leitura_caixa::TCaixaRecebida& lida) {
   TF_Recepcao_Produto* lista = Lista();
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
+  // One box of the supplier's weight, numbered by the plant.
+  leitura_caixa::TCaixaRecebida caixa = lida;
+  caixa.etiquetas = 1;
+  caixa.numeroCaixa.clear();
+  caixa.peso = v.pesoLiquido;
   const double produto = caixa.produto;
-  const Variant& destino = caixa.destino;
-  const Variant& idioma = caixa.idioma;
-  const bool imprimir = caixa.imprimirEtiqueta;
-  const bool paletizarAutomatico = caixa.paletizarAutomatico;
   // One transaction: the box row, its tag, its pallet and its label stand or
   // fall together; the messages wait until it ends.
   TMensagensAdiadas mensagens;
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
-  if (!db->InTransaction()) db->StartTransaction();
   const double idRecepcao = campo("ID_RECEPCAO_PRODUTO")->AsFloat();
-  std::vector<double> palletsEncerrados;
-  const bool gravou = GravaNaTransacao(*db, [&] {
-    // The closing stamp and the label checked again once no other station
-    // can record into this header.
-    if (!TravaRecepcaoAberta(idRecepcao)) {
-      MostrarMensagemPadraoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
-      RecusaGravacao();
-    }
-    if (!permiteRepetida) {
-      const QString lida = EtiquetaFornecedorLidaEm(B);
-      if (!lida.isEmpty()) {
-        MostrarMensagemPadraoAdiada(lida, 28);
-        RecusaGravacao();
-      }
-    }
-    // A supplier's box gets a number of the plant's own, ending in the company
-    // code where the plant's labels carry it.
-    const double sequencia = BuscaProximaSequenceCaixa();
-    if (!(sequencia > 0)) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
-    const QString numeroCaixa = QString::number(qint64(sequencia)) + CodigoEmpresaEtiqueta();
-    // The row's id first: tag, pallet and label refer to it.
-    const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
-    const QString forma = rgFormaEntrada->Value();
-    double idPallet = 0;
-    if (cbPaletizar->Checked() && pnlPaletizar->Visible()) {
+
+  // The closing stamp and the label checked again once no other station
+  // can record into this header. A supplier's box gets a number of the
+  // plant's own, ending in the company code where the plant's labels carry it.
+  gravacao_caixa::TPolitica politica;
+  politica.trava = gravacao_caixa::TTrava::Cabecalho;
+  if (!permiteRepetida) politica.etiquetaFornecedorUnica = B;
+  politica.avisaDuplicada = false;
+  politica.aviso = [](const QString& texto, int tamanho) { MostrarMensagemPadraoAdiada(texto, tamanho); };
+  politica.codigoEmpresa = CodigoEmpresaEtiqueta();
+  politica.numeraPelaSequencia = true;
+
+  // Every column this path does not name is null; the supplier's barcode stays
+  // on the row, which is how a repeated read is recognised.
+  TLinhaCaixa linha;
+  linha.nomeTerminal = nomeTerminal;
+  linha.idRecepcao = idRecepcao;
+  linha.produto = produto;
+  linha.almoxarifado = campo("Código Almoxarifado")->Value();
+  linha.quantidade = v.quantidade;
+  linha.notaEntrada = campo("Número Nota Entrada")->Value();
+  linha.dataValidade = v.dataValidade;
+  if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = Trim(EdtNumeroLote->Text());
+  linha.formaEntrada = rgFormaEntrada->Value();
+  linha.dataProducao = v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null();
+  linha.destino = caixa.destino;
+  linha.taraTotal = v.taraTotal;
+  if (caixa.imprimirEtiqueta) linha.idioma = caixa.idioma;
+  TryStrToFloat(Trim(edtSif->Text()), linha.sif);
+  linha.etiquetaFornecedor = B;
+
+  gravacao_caixa::TPassos passos;
+  if (cbPaletizar->Checked() && pnlPaletizar->Visible())
+    passos.pallet = [&] {
       double almoxarifado = 0;
       TryStrToFloat(Trim(dbAlmoxarifado->Text()), almoxarifado);
-      idPallet = F_FramePaletizar1->RetornaPallet(produto, almoxarifado, idRecepcao, 0);
-    }
-    double sif = 0;
-    TryStrToFloat(Trim(edtSif->Text()), sif);
-    // Every column this path does not name is null; the supplier's barcode stays
-    // on the row, which is how a repeated read is recognised.
-    TLinhaCaixa linha;
-    linha.nomeTerminal = nomeTerminal;
-    linha.idItem = idItem;
-    linha.idRecepcao = idRecepcao;
-    linha.produto = produto;
-    linha.numeroCaixa = numeroCaixa;
-    linha.almoxarifado = campo("Código Almoxarifado")->Value();
-    linha.peso = v.pesoLiquido;
-    linha.quantidade = v.quantidade;
-    linha.notaEntrada = campo("Número Nota Entrada")->Value();
-    linha.idPallet = idPallet;
-    linha.dataValidade = v.dataValidade;
-    if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = Trim(EdtNumeroLote->Text());
-    linha.formaEntrada = forma;
-    linha.dataProducao = v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null();
-    linha.destino = destino;
-    linha.taraTotal = v.taraTotal;
-    if (imprimir) linha.idioma = idioma;
-    linha.sif = sif;
-    linha.etiquetaFornecedor = B;
-    GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
+      return F_FramePaletizar1->RetornaPallet(produto, almoxarifado, idRecepcao, 0);
+    };
+  passos.aposLinha = [&](double idItem, double) {
     exibirMensagemPesagemRealizada();
     // A tag that cannot be bound rolls the box back.
     if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
-    // The pallet this box filled closes with it; its label waits for the commit.
-    if (pnlPaletizar->Visible() && idPallet != 0 &&
-        EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
-                              [](const QString& situacao) { return situacao != QLatin1String("C"); }))
-      palletsEncerrados.push_back(idPallet);
+  };
+  // The pallet this box filled closes with it; its label waits for the commit.
+  if (pnlPaletizar->Visible())
+    passos.encerraPallet = [&](double idPallet) {
+      return idPallet != 0 && EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
+                                                    [](const QString& situacao) { return situacao != QLatin1String("C"); });
+    };
+  passos.aposCaixa = [&](double idItem, double) {
     // The label job is held until the commit.
-    if (imprimir) ImprimeEtiquetaCaixa(0, idItem);
-    if (paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
+    if (caixa.imprimirEtiqueta) ImprimeEtiquetaCaixa(0, idItem);
+    if (caixa.paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
     TocaSomOk();
-  });
+  };
+  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
   // A box rolled back closed no pallet: only pallets that really closed get
   // their labels, after the messages.
-  if (!gravou) palletsEncerrados.clear();
   mensagens.Mostrar();
-  DepoisDaGravacao(gravou, [&] {
+  DepoisDaGravacao(r.gravou, [&] {
     // A hidden frame is listed again when it shows.
-    if (!palletsEncerrados.empty() || pnlPaletizar->Visible())
-      ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
+    if (!r.palletsEncerrados.empty() || pnlPaletizar->Visible())
+      ImprimeEtiquetasPallets(*F_FramePaletizar1, r.palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
                               cbPortaImpressora->Text());
     ReabreGrade(Q_Item_Recepcao_Produto, produto);
   });
-  return gravou;
+  return r.gravou;
 }

@@ -24,6 +24,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/caixa/GravacaoCaixa.h"
 
 using namespace recepcao_produto;
 
@@ -62,169 +63,97 @@ double numeroDoTextoGravacao(const QString& texto) {
   return ok ? v : 0;
 }
 
-// Whether the header holds the product's box number already.
-bool CaixaNoCabecalho(double idRecepcao, double produto, const QString& numero) {
-  const Variant n = ValorConsulta(
-      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
-       QStringLiteral("   AND NUMERO_CAIXA = :NUMERO_CAIXA")},
-      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)},
-       {QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)},
-       {QStringLiteral("NUMERO_CAIXA"), Variant(numero)}});
-  return !n.IsClear() && n.AsDouble() > 0;
-}
-
-[[noreturn]] void FalhaNumeroCaixa() {
-  MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
-                         QStringLiteral("Problemas ao gerar um numero de caixa novo.\r\nProcesso não concluído na totalidade!"),
-                         TMsgDlgType::mtError);
-  Abort();
-}
-
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaRecebida& caixa) {
-  const QString& NumeroCaixa = caixa.numeroCaixa;
-  const double SequencialProduto = caixa.produto;
-  const int QtdEtiquetas = caixa.etiquetas;
   // Kept from here to after the commit or rollback.
   TMensagensAdiadas mensagens;
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
-  if (!db->InTransaction()) db->StartTransaction();
-
   TF_Recepcao_Produto* lista = Lista();
   auto parametro = [&](const char* coluna) { return lista ? lista->Parametro(QLatin1String(coluna)) : 0.0; };
-  double idGancheira = 0;
-  double idItem = 0;
-  std::vector<double> palletsEncerrados;
   // The expected box the box check found untaken for this number, if any.
   const double esperada =
-      !NumeroCaixa.isEmpty() && caixaDocumentoConferida == NumeroCaixa ? caixaDocumentoEsperada : 0;
+      !caixa.numeroCaixa.isEmpty() && caixaDocumentoConferida == caixa.numeroCaixa ? caixaDocumentoEsperada : 0;
   caixaDocumentoConferida.clear();
   caixaDocumentoEsperada = 0;
+
+  gravacao_caixa::TPolitica politica;
+  politica.trava = gravacao_caixa::TTrava::Caixas;
+  politica.idEsperada = esperada;
+  politica.confereAoPerderCommit = true;
+  politica.aviso = [](const QString& texto, int tamanho) { MostrarMensagemPadraoAdiada(texto, tamanho); };
   // A box of the document met twice says so as the box check does, whichever
   // check or key finds it (on a server another station's box may go in
   // beside this one after the lock).
-  const QString jaRecepcionada = esperada != 0 ? QString::fromUtf8("Atenção!\rEsta etiqueta ja foi recepcionada!")
-                                               : QString::fromUtf8("Atenção!\rEsta etiqueta já foi recepcionada!");
-  const bool gravou = GravaNaTransacao(*db, [&] {
-    pesoGancheiraLancado = 0;
-    PreparaAddItemRecepcao();
+  politica.jaRecepcionada = esperada != 0 ? QString::fromUtf8("Atenção!\rEsta etiqueta ja foi recepcionada!")
+                                          : QString::fromUtf8("Atenção!\rEsta etiqueta já foi recepcionada!");
+  politica.codigoEmpresa = CodigoEmpresaEtiqueta();
+  // Further boxes are as long as the first one, whatever the layout gave the
+  // company code.
+  politica.largura =
+      caixa.numeroCaixa.trimmed().isEmpty() ? caixa.larguraNumero : int(caixa.numeroCaixa.trimmed().size());
+  politica.falhaNumeroComAviso = true;
+  politica.restoNaUltima = vArredondaPesoGancheira == 0;
+  politica.pesoTotal = peso_item;
 
-    const double idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
-    // What the box path checked before the lock, checked again now that no
-    // other station can record into this header: the closing stamp and the
-    // expected box of the document (the row's own guard follows below).
-    const TPrimeiraCaixa primeira{SequencialProduto, NumeroCaixa};
-    const TTravaRecepcao trava = TravaRecepcao(idRecepcao, esperada, QtdEtiquetas > 0 ? &primeira : nullptr);
-    if (!trava.aberta) {
-      MostrarMensagemPadraoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
-      RecusaGravacao();
-    }
-    if (trava.esperadaTomada) {
-      MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
-      RecusaGravacao();
-    }
-    const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
-    const QString forma = rgFormaEntrada->Value();
-    // Further boxes are as long as the first one, whatever the layout gave the
-    // company code.
-    const int largura = NumeroCaixa.trimmed().isEmpty() ? caixa.larguraNumero : int(NumeroCaixa.trimmed().size());
+  const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
+  TLinhaCaixa linha = gravacao_caixa::LinhaDaCaixa(caixa);
+  linha.idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat();
+  linha.almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Value();
+  linha.formaEntrada = rgFormaEntrada->Value();
+  linha.rastreado = tipo == QLatin1String("R");
+  linha.produtoOrigem = vSequencial_produto_composto;
+  if (!((parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || linha.rastreado) && tipo != QLatin1String("M")))
+    linha.dataAbate = 0;
+  if (parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty())
+    linha.dataValidade = cxDataValidade->Date();
+  if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = EdtNumeroLote->Text();
+  linha.quantidadeGancheira = SpinGancheira->Value();
+  linha.sif = numeroDoTextoGravacao(edtSif->Text());
+  linha.notaEntrada = MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value();
+  linha.nomeTerminal = nomeTerminal;
 
-    for (int i = 1; i <= QtdEtiquetas; ++i) {
-      QString numero;
-      if (i == 1) {
-        numero = NumeroCaixa;
-        if (UsaQuantidadeGancheira()) idGancheira = CriarGancheira();
-      } else {
-        numero = codigo_barras_caixa::NovoNumeroCaixa(qint64(BuscaProximaSequenceCaixa()), CodigoEmpresaEtiqueta(),
-                                                       largura);
-        if (numero.isEmpty()) FalhaNumeroCaixa();
-      }
-
-      // The first box's guard came with the lock.
-      const bool repetida = i == 1 ? trava.repetida : CaixaNoCabecalho(idRecepcao, SequencialProduto, numero);
-      if (repetida) {
-        MostrarMensagemPadraoAdiada(jaRecepcionada, 28);
-        RecusaGravacao();
-      }
-
-      double peso = caixa.peso;
-      if (vArredondaPesoGancheira == 0 && QtdEtiquetas > 1 && i == QtdEtiquetas)
-        peso = double(peso_item) - pesoGancheiraLancado;
-
-      double idPallet = 0;
-      if (cbPaletizar->Checked() && pnlPaletizar->Visible())
-        idPallet = F_FramePaletizar1->RetornaPallet(SequencialProduto, numeroDoTextoGravacao(dbAlmoxarifado->Text()),
-                                                    idRecepcao, 0);
-
-      idItem = i == 1 ? trava.idItem : ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
-      TLinhaCaixa linha;
-      linha.idItem = idItem;
-      linha.idRecepcao = idRecepcao;
-      linha.produto = SequencialProduto;
-      linha.numeroCaixa = numero;
-      linha.almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Value();
-      linha.quantidade = caixa.quantidade;
-      linha.peso = peso;
-      linha.formaEntrada = forma;
-      linha.dataProducao = Variant::FromDate(caixa.dataProducao);
-      linha.destino = caixa.destino;
-      linha.taraEmbalagem = caixa.taraEmbalagem;
-      linha.taraCaixa = caixa.taraCaixa;
-      linha.taraTotal = caixa.taraTotal;
-      linha.idioma = caixa.idioma;
-      linha.rastreado = tipo == QLatin1String("R");
-      linha.sequenciaRastreabilidade = caixa.sequenciaRastreabilidade;
-      linha.banda = caixa.banda;
-      linha.idRecepcaoItemRastreado = caixa.idRastreado;
-      linha.produtoOrigem = vSequencial_produto_composto;
-      if ((parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || linha.rastreado) && tipo != QLatin1String("M"))
-        linha.dataAbate = caixa.dataAbate;
-      if (parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty())
-        linha.dataValidade = cxDataValidade->Date();
-      if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = EdtNumeroLote->Text();
-      linha.idGancheira = idGancheira;
-      linha.quantidadeGancheira = SpinGancheira->Value();
-      linha.sif = numeroDoTextoGravacao(edtSif->Text());
-      linha.idPallet = idPallet;
-      linha.notaEntrada = MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value();
-      linha.nomeTerminal = nomeTerminal;
-      GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
-
-      exibirMensagemPesagemRealizada();
-      // A tag that cannot be bound rolls the whole recording back.
-      if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
-      pesoGancheiraLancado += peso;
-
-      if (pnlPaletizar->Visible() &&
-          EncerraPalletCompleto(*F_FramePaletizar1, SequencialProduto, idRecepcao, idPallet,
-                                [](const QString& situacao) { return situacao == QLatin1String("I"); }))
-        palletsEncerrados.push_back(idPallet);
-      if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
-      if (caixa.paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
-      TocaSomOk();
-    }
-    // Inside the transaction: the job is held until the commit.
+  const double produto = caixa.produto;
+  const double idRecepcao = linha.idRecepcao;
+  gravacao_caixa::TPassos passos;
+  if (UsaQuantidadeGancheira()) passos.criaGancheira = [&] { return CriarGancheira(); };
+  if (cbPaletizar->Checked() && pnlPaletizar->Visible())
+    passos.pallet = [&] {
+      return F_FramePaletizar1->RetornaPallet(produto, numeroDoTextoGravacao(dbAlmoxarifado->Text()), idRecepcao, 0);
+    };
+  passos.aposLinha = [&](double idItem, double) {
+    exibirMensagemPesagemRealizada();
+    // A tag that cannot be bound rolls the whole recording back.
+    if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
+  };
+  if (pnlPaletizar->Visible())
+    passos.encerraPallet = [&](double idPallet) {
+      return EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
+                                   [](const QString& situacao) { return situacao == QLatin1String("I"); });
+    };
+  passos.aposCaixa = [&](double idItem, double idGancheira) {
+    if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
+    if (caixa.paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
+    TocaSomOk();
+  };
+  // Inside the transaction: the job is held until the commit.
+  passos.fim = [&](double idGancheira, double idItem) {
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
-  }, [&] { MostrarMensagemPadraoAdiada(jaRecepcionada, 28); }, [&] { return CaixaGravada(idItem); });
-  if (!gravou) palletsEncerrados.clear();
-  if (gravou) retornoFuncaoLDE = true;
+  };
+  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
+  if (r.gravou) retornoFuncaoLDE = true;
   mensagens.Mostrar();
 
-  DepoisDaGravacao(gravou, [&] {
+  DepoisDaGravacao(r.gravou, [&] {
     // The pallets this recording filled, now that they are closed for good;
     // a hidden frame is listed again when it shows.
-    if (!palletsEncerrados.empty() || pnlPaletizar->Visible())
-      ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
+    if (!r.palletsEncerrados.empty() || pnlPaletizar->Visible())
+      ImprimeEtiquetasPallets(*F_FramePaletizar1, r.palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
                               cbPortaImpressora->Text());
-    ReabreGrade(Q_Item_Recepcao_Produto, SequencialProduto);
+    ReabreGrade(Q_Item_Recepcao_Produto, produto);
     HabilitarNotaEntrada();
   });
 }
 
-void TF_Recepcao_Produto_Detalhe::PreparaAddItemRecepcao() { PreparaLinhaCaixa(*Q_AddItemRecepcao); }
 
 double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
   const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
@@ -233,44 +162,23 @@ double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
 
 void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao) {
   TF_Recepcao_Produto* lista = Lista();
-  TEtiqueta etq = EtiquetaRecepcao(0, cbPortaImpressora->Text(), lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(),
-                                   false);
+  gravacao_caixa::TEtiquetaCaixa e;
+  e.idLayout = vIdLayoutEtiqueta;
+  e.porta = cbPortaImpressora->Text();
+  e.empresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
+  e.imprimeTesteira = cbImprimeEtq->Checked();
+  e.semLote = QString::fromUtf8(
+      "Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
+      "produto, aba informações complementares!!!");
+  e.aviso = [](const QString& texto, int tamanho) { MostrarMensagemPadraoAdiada(texto, tamanho); };
   if (IdGancheira == 0) {
-    if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
-    Q_CaixaRecepcionada->Close();
-    Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
-    Q_CaixaRecepcionada->Open();
-    if (Q_CaixaRecepcionada->IsEmpty()) {
-      MostrarMensagemPadraoAdiada(
-          QString::fromUtf8("Atenção! O Cadastro do produto está com a opção \"Sem Código de Barras\" marcada! \rVerificar o cadastro de "
-             "produto, aba informações complementares!!!"),
-          23);
-      return;
-    }
-    if (vIdLayoutEtiqueta == 0) {
-      MostrarMensagemPadraoAdiada(
-          QString::fromUtf8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
-      return;
-    }
-    etq.imprimeTesteira = cbImprimeEtq->Checked();
-    etq.idLoteEntrada = Q_CaixaRecepcionada->FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->Value();
-    etq.numeroCaixa = Q_CaixaRecepcionada->FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
-    etq.idLayoutImpressao = vIdLayoutEtiqueta;
-    etq.idIdioma = Q_CaixaRecepcionada->FieldByName(QStringLiteral("ID_IDIOMA"))->Value();
-  } else {
-    const double layout = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
-                              ? Q_Parametros->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat()
-                              : 0;
-    if (layout == 0) {
-      MostrarMensagemPadraoAdiada(
-          QString::fromUtf8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
-      return;
-    }
-    etq.idLayoutImpressao = layout;
-    etq.idGancheira = IdGancheira;
-    etq.imprimeTesteira = cbImprimeEtq->Checked();
+    gravacao_caixa::PedeEtiquetaCaixa(IdItemRecepcao, e);
+    return;
   }
-  v_gera_etiqueta_job = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  const double layout = Q_Parametros->Active() && !Q_Parametros->IsEmpty()
+                            ? Q_Parametros->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat()
+                            : 0;
+  gravacao_caixa::PedeEtiquetaGancheira(IdGancheira, layout, e);
 }
 
 void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {

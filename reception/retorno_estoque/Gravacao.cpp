@@ -29,6 +29,7 @@
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/caixa/GravacaoCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
 
 using namespace recepcao_produto;
@@ -111,59 +112,6 @@ bool RetornoGravCodigoParametrizado(TF_RecepcaoProdutoDetalheRetornoEstoque& f, 
   if (!recusa.Recusada()) return true;
   MostrarMensagemExpedicao(recusa.mensagem, recusa.tamanho);
   return false;
-}
-
-// Ends a returned box's transaction: what was recorded before an error
-// stays and is committed, with the reason said; a refusal or a hook rack
-// left with no piece takes everything back; a commit that fails takes it
-// back too. The counts and the labels to ask for follow what stays.
-void TerminaGravacaoRetorno(TDatabase& banco, int pecas, bool& falhou, bool& recusada, const QString& falha, int& gravadas,
-                            double& idGancheira, std::vector<double>& palletsEncerrados) {
-  TDatabase* db = &banco;
-  // What was recorded before the error stays.
-  if (falhou && !recusada)
-    MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(falha),
-                     TMsgDlgType::mtError);
-  // A rack that stopped part way holds only the pieces recorded: its boxes
-  // carry that count, and a rack left with none is not kept (nor labelled).
-  if (falhou && !recusada && idGancheira != 0) {
-    if (gravadas == 0) {
-      recusada = true;
-    } else if (gravadas < pecas) {
-      try {
-        ExecutaComando({QStringLiteral("UPDATE KESTO_VEN.ITEM_RECEPCAO_PRODUTO SET QUANTIDADE_GANCHEIRA = :QUANTIDADE"),
-                        QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA")},
-                       {{QStringLiteral("QUANTIDADE"), Variant(gravadas)}, {QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
-      } catch (const Exception& e) {
-        MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
-                         TMsgDlgType::mtError);
-        gravadas = 0;
-        recusada = true;
-      }
-    }
-  }
-  if (recusada) {
-    try {
-      if (db->InTransaction()) db->Rollback();
-    } catch (...) {
-    }
-    idGancheira = 0;
-    palletsEncerrados.clear();
-  }
-  try {
-    if (db->InTransaction()) db->Commit();
-  } catch (const Exception& e) {
-    try {
-      if (db->InTransaction()) db->Rollback();
-    } catch (...) {
-    }
-    MessageDlgAdiada(QString::fromUtf8("Problemas ao Gravar o Item da Recepção!\r") + MensagemFalhaBanco(e.Message()),
-                     TMsgDlgType::mtError);
-    falhou = true;
-    gravadas = 0;
-    idGancheira = 0;
-    palletsEncerrados.clear();
-  }
 }
 
 Variant RetornoGravIdCabecalho(TF_RecepcaoProdutoDetalheRetornoEstoque& f) {
@@ -472,139 +420,75 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaCaixaRetorno(leitura_caixa
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaCaixaRetorno(const TCaixaRetorno& r) {
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  const leitura_caixa::TCaixaRecebida& caixa = r.caixa;
   const bool balanca = IndiceFormaEntrada() == 1;
   const bool gancheira = r.gancheira;
-  const int pecas = caixa.etiquetas;
+  // On the scale a single box weighs the last stable net, the pieces of a
+  // rack what the weighing put in the barcode; without rounding the last
+  // piece takes what the others left of the weighing.
+  leitura_caixa::TCaixaRecebida caixa = r.caixa;
+  if (balanca) caixa.peso = gancheira ? r.pesoBarra : double(vPesoGravar);
   const double produto = caixa.produto;
-  const QString& numeroCaixa = caixa.numeroCaixa;
-  const QString codigoEmpresa = CodigoEmpresaEtiqueta();
   // Everything below is one transaction; its messages wait until it ends.
   TMensagensAdiadas mensagens;  // kept until the transaction has ended
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
-  if (!db->InTransaction()) db->StartTransaction();
-  pesoGancheiraLancado = 0;
-  const double idRecepcao = campo("ID_RECEPCAO_PRODUTO")->AsFloat();
-  const Variant almoxarifado = campo("Código Almoxarifado")->Value();
-  const QString forma = balanca ? QStringLiteral("B") : QStringLiteral("L");
-  const double sif = [&] {
-    double v = 0;
-    return TryStrToFloat(Trim(edtSif->Text()), v) ? v : 0.0;
-  }();
-  double idGancheira = 0;
-  int gravadas = 0;
-  std::vector<double> palletsEncerrados;
-  QString falha;
-  bool falhou = false;
-  // Refused with its own message: nothing more is said, nothing is kept.
-  bool recusada = false;
-  const QString jaRecepcionada = QStringLiteral("Atenção!\rEsta Caixa ja foi recepcionada!");
-  try {
-    PreparaLinhaCaixa(*Q_AddItemRecepcao);
-    // The closing stamp and the box checked again once no other station can
-    // record into this header.
-    const TTravaRecepcao trava = TravaRecepcaoAberta(idRecepcao, numeroCaixa);
-    if (!trava.aberta) {
-      MostrarMensagemExpedicaoAdiada(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
-      RecusaGravacao();
-    }
-    if (trava.repetida) {
-      MostrarMensagemExpedicaoAdiada(jaRecepcionada, 28);
-      RecusaGravacao();
-    }
-    // One row per piece; every piece after the first gets a new box number.
-    for (int i = 1; i <= pecas; ++i) {
-      QString numero = numeroCaixa;
-      if (i > 1) {
-        const Variant seq = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
-        numero = cb::NovoNumeroCaixa(seq.IsClear() ? 0 : seq.AsInt64(), codigoEmpresa, caixa.larguraNumero);
-        // A number wider than its field would not read back from a label.
-        if (numero.isEmpty()) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
-      }
-      if (i == 1 && verificaGancheira()) idGancheira = CriarGancheira(produto);
-      // On the scale a single box weighs the last stable net, the pieces of a
-      // rack what the weighing put in the barcode; without rounding the last
-      // piece takes what the others left of the weighing.
-      double pesoPeca = caixa.peso;
-      if (balanca && !gancheira)
-        pesoPeca = double(vPesoGravar);
-      else if (balanca && vArredondaPesoGancheira == 0 && pecas > 1 && i == pecas)
-        pesoPeca = double(vPesoItem - pesoGancheiraLancado);
-      else if (balanca)
-        pesoPeca = r.pesoBarra;
 
-      double idPallet = 0;
-      if (cbPaletizar->Checked() && pnlPaletizar->Visible())
-        idPallet = F_FramePaletizar1->RetornaPallet(produto, almoxarifado.IsNull() ? 0 : almoxarifado.AsDouble(), idRecepcao, 0);
+  gravacao_caixa::TPolitica politica;
+  // The closing stamp and the box checked again once no other station can
+  // record into this header.
+  politica.trava = gravacao_caixa::TTrava::CabecalhoNumero;
+  // An error in the middle keeps the pieces recorded before it.
+  politica.guardaPecasAnteriores = true;
+  politica.aviso = [](const QString& texto, int tamanho) { MostrarMensagemExpedicaoAdiada(texto, tamanho); };
+  politica.jaRecepcionada = QStringLiteral("Atenção!\rEsta Caixa ja foi recepcionada!");
+  // One row per piece; every piece after the first gets a new box number.
+  politica.codigoEmpresa = CodigoEmpresaEtiqueta();
+  politica.largura = caixa.larguraNumero;
+  politica.restoNaUltima = balanca && vArredondaPesoGancheira == 0;
+  politica.pesoTotal = vPesoItem;
+  politica.pesoTotalLongo = true;
 
-      const double idItem = ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
-      TLinhaCaixa linha;
-      linha.idItem = idItem;
-      linha.idRecepcao = idRecepcao;
-      linha.produto = produto;
-      linha.numeroCaixa = numero;
-      linha.almoxarifado = almoxarifado;
-      linha.quantidade = caixa.quantidade;
-      linha.peso = pesoPeca;
-      linha.formaEntrada = forma;
-      linha.dataProducao = Variant::FromDate(caixa.dataProducao);
-      linha.destino = caixa.destino;
-      linha.taraEmbalagem = caixa.taraEmbalagem;
-      linha.taraCaixa = caixa.taraCaixa;
-      linha.taraTotal = caixa.taraTotal;
-      if (caixa.imprimirEtiqueta) linha.idioma = caixa.idioma;
-      linha.dataAbate = caixa.dataAbate;
-      if (!edtDataValidade->IsEmpty()) linha.dataValidade = edtDataValidade->Date();
-      linha.numeroLote = edtNumeroLote->Text();
-      linha.idGancheira = idGancheira;
-      linha.quantidadeGancheira = SpinGancheira->Value();
-      linha.sif = sif;
-      linha.idPallet = idPallet;
-      // A stock return names no entry invoice nor station on its rows.
-      GravaLinhaCaixa(*Q_AddItemRecepcao, linha);
-      ++gravadas;
-      pesoGancheiraLancado += pesoPeca;
+  TLinhaCaixa linha = gravacao_caixa::LinhaDaCaixa(caixa);
+  linha.idRecepcao = campo("ID_RECEPCAO_PRODUTO")->AsFloat();
+  linha.almoxarifado = campo("Código Almoxarifado")->Value();
+  linha.formaEntrada = balanca ? QStringLiteral("B") : QStringLiteral("L");
+  if (!caixa.imprimirEtiqueta) linha.idioma = Variant();
+  if (!edtDataValidade->IsEmpty()) linha.dataValidade = edtDataValidade->Date();
+  linha.numeroLote = edtNumeroLote->Text();
+  linha.quantidadeGancheira = SpinGancheira->Value();
+  TryStrToFloat(Trim(edtSif->Text()), linha.sif);
+  // A stock return names no entry invoice nor station on its rows.
 
-      if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(idItem);
-      if (caixa.paletizarAutomatico) ReiniciaPesagem();
-      // A pallet this box filled is closed now; its label waits for the
-      // transaction's end.
-      if (pnlPaletizar->Visible() &&
-          EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
-                                [](const QString& situacao) { return situacao != QLatin1String("C"); }))
-        palletsEncerrados.push_back(idPallet);
-      TocaSomOk();
-    }
-  } catch (const ERecusaGravacao&) {
-    falhou = recusada = true;
-  } catch (const EAbort&) {
-    falhou = true;
-  } catch (const Exception& e) {
-    falhou = true;
-    falha = e.Message();
-    // The database refused the first box as recorded already: the station's
-    // own refusal, and nothing of the attempt (its hook rack) is kept.
-    if (gravadas == 0 && CaixaJaGravada(falha)) {
-      MostrarMensagemExpedicaoAdiada(jaRecepcionada, 28);
-      recusada = true;
-    }
-  } catch (const std::exception& e) {
-    falhou = true;
-    falha = QString::fromLocal8Bit(e.what());
-  }
-  TerminaGravacaoRetorno(*db, pecas, falhou, recusada, falha, gravadas, idGancheira, palletsEncerrados);
+  const double idRecepcao = linha.idRecepcao;
+  const Variant almoxarifado = linha.almoxarifado;
+  gravacao_caixa::TPassos passos;
+  if (verificaGancheira()) passos.criaGancheira = [&] { return CriarGancheira(produto); };
+  if (cbPaletizar->Checked() && pnlPaletizar->Visible())
+    passos.pallet = [&] {
+      return F_FramePaletizar1->RetornaPallet(produto, almoxarifado.IsNull() ? 0 : almoxarifado.AsDouble(), idRecepcao, 0);
+    };
+  passos.aposLinha = [&](double idItem, double idGancheira) {
+    if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(idItem);
+    if (caixa.paletizarAutomatico) ReiniciaPesagem();
+  };
+  // A pallet this box filled is closed now; its label waits for the
+  // transaction's end.
+  if (pnlPaletizar->Visible())
+    passos.encerraPallet = [&](double idPallet) {
+      return EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
+                                   [](const QString& situacao) { return situacao != QLatin1String("C"); });
+    };
+  passos.aposCaixa = [&](double, double) { TocaSomOk(); };
+  const gravacao_caixa::TResultado g = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
   mensagens.Mostrar();
 
   // After the commit the rack's label starts at once.
-  if (idGancheira != 0) ImprimeEtiquetaGancheira(idGancheira);
+  if (g.idGancheira != 0) ImprimeEtiquetaGancheira(g.idGancheira);
   // The pallets this recording closed; a hidden frame is listed again when it shows.
   const Variant empresaCabecalho = campo("Código Empresa")->Value();
-  if (!palletsEncerrados.empty() || pnlPaletizar->Visible())
-    ImprimeEtiquetasPallets(*F_FramePaletizar1, palletsEncerrados,
+  if (!g.palletsEncerrados.empty() || pnlPaletizar->Visible())
+    ImprimeEtiquetasPallets(*F_FramePaletizar1, g.palletsEncerrados,
                             empresaCabecalho.IsNull() ? 0 : empresaCabecalho.AsDouble(), cmbPortaImpressora->Text());
   ReabreProdutos(produto);
-  return !falhou && gravadas == pecas;
+  return !g.falhou && g.gravadas == caixa.etiquetas;
 }
 
 // ---------------------------------------------------------------- tares, hook rack, labels
@@ -635,30 +519,21 @@ double TF_RecepcaoProdutoDetalheRetornoEstoque::CriarGancheira(double Sequencial
                        lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(), v_id_linha_producao);
 }
 
-void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaCaixa(double IdItemRecepcao) {
-  TQuery lote;
-  AbreConsulta(lote,
-               {QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_IDIOMA FROM KESTO_PCP.LOTE_ENTRADA"),
-                QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
-               {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(IdItemRecepcao)}});
-  if (lote.IsEmpty()) {
-    MostrarMensagemExpedicaoAdiada(QString::fromUtf8("Etiqueta recém criada não localizada !!!"), 23);
-    return;
-  }
-  if (vIdLayoutEtiqueta == 0) {
-    MostrarMensagemExpedicaoAdiada(
-        QString::fromUtf8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
-    return;
-  }
+gravacao_caixa::TEtiquetaCaixa TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaDaCaixa() {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
-  TEtiqueta etq = EtiquetaRecepcao(vIdLayoutEtiqueta, cmbPortaImpressora->Text(),
-                                   lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(),
-                                   parametroPeriferico.UsaSpoolImpressaoEtiqueta);
-  etq.idLoteEntrada = lote.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->Value();
-  etq.numeroCaixa = lote.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
-  etq.idIdioma = lote.FieldByName(QStringLiteral("ID_IDIOMA"))->Value();
+  gravacao_caixa::TEtiquetaCaixa e;
+  e.idLayout = vIdLayoutEtiqueta;
+  e.porta = cmbPortaImpressora->Text();
+  e.empresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
+  e.usaSpool = parametroPeriferico.UsaSpoolImpressaoEtiqueta;
+  e.semLote = QString::fromUtf8("Etiqueta recém criada não localizada !!!");
+  e.aviso = [](const QString& texto, int tamanho) { MostrarMensagemExpedicaoAdiada(texto, tamanho); };
+  return e;
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaCaixa(double IdItemRecepcao) {
   // Held by the job until the recording commits.
-  vGeraEtiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  gravacao_caixa::PedeEtiquetaCaixa(IdItemRecepcao, EtiquetaDaCaixa());
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaGancheira(double IdGancheira) {
@@ -670,16 +545,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaGancheira(double Id
   }
   const double layout =
       Q_ParametrosProducao->IsEmpty() ? 0 : Q_ParametrosProducao->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat();
-  if (!(layout > 0)) {
-    MostrarMensagemExpedicaoAdiada(
-        QString::fromUtf8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
-    return;
-  }
-  TEtiqueta etq = EtiquetaRecepcao(layout, cmbPortaImpressora->Text(),
-                                   lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(),
-                                   parametroPeriferico.UsaSpoolImpressaoEtiqueta);
-  etq.idGancheira = Variant(IdGancheira);
-  vGeraEtiqueta = TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  gravacao_caixa::PedeEtiquetaGancheira(IdGancheira, layout, EtiquetaDaCaixa());
 }
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::PaletizacaoAutomaticaAtiva(double SequencialProduto) {

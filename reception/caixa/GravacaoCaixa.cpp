@@ -1,0 +1,330 @@
+#include "reception/caixa/GravacaoCaixa.h"
+
+#include "framework/U_KESTO.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "reception/MensagensAdiadas.h"
+#include "reception/RecepcaoConsultas.h"
+
+namespace gravacao_caixa {
+
+using namespace recepcao_produto;
+
+namespace {
+
+const char* const kRecepcaoEncerrada = "Recepção encerrada!\rImpossível adicionar algum item.";
+const char* const kProblemasGravar = "Problemas ao Gravar o Item da Recepção!\r";
+
+// One recording under way: what the steps of its boxes share.
+struct TGravacao {
+  const leitura_caixa::TCaixaRecebida& caixa;
+  const TLinhaCaixa& modelo;
+  const TPolitica& politica;
+  const TPassos& passos;
+  TResultado& r;
+  TTravaRecepcao trava;
+  double lancado = 0;       // weight of the rack's pieces recorded so far
+  long double lancadoLongo = 0;
+};
+
+// A refusal: its message kept, the recording taken back.
+[[noreturn]] void Recusa(TResultado& r, const TPolitica& p, const QString& texto, int tamanho) {
+  r.recusa = texto;
+  r.recusaTamanho = tamanho;
+  if (p.aviso) p.aviso(texto, tamanho);
+  RecusaGravacao();
+}
+
+// The header's lock and what it reads; refuses a closed header, a taken
+// expected box, a supplier barcode read already and (header lock with a
+// number) a box number the header holds.
+void Trava(TGravacao& g) {
+  const TPolitica& p = g.politica;
+  const double idRecepcao = g.modelo.idRecepcao;
+  switch (p.trava) {
+    case TTrava::Caixas: {
+      const TPrimeiraCaixa primeira{g.caixa.produto, g.caixa.numeroCaixa};
+      g.trava = TravaRecepcao(idRecepcao, p.idEsperada, g.caixa.etiquetas > 0 ? &primeira : nullptr);
+      break;
+    }
+    case TTrava::Cabecalho:
+      g.trava.aberta = TravaRecepcaoAberta(idRecepcao);
+      break;
+    case TTrava::CabecalhoNumero:
+      g.trava = TravaRecepcaoAberta(idRecepcao, g.caixa.numeroCaixa);
+      break;
+  }
+  if (!g.trava.aberta) Recusa(g.r, p, QString::fromUtf8(kRecepcaoEncerrada), 20);
+  if (g.trava.esperadaTomada) Recusa(g.r, p, p.jaRecepcionada, 28);
+  if (p.trava == TTrava::CabecalhoNumero && g.trava.repetida) Recusa(g.r, p, p.jaRecepcionada, 28);
+  if (p.trava == TTrava::Cabecalho && !p.etiquetaFornecedorUnica.isEmpty()) {
+    const QString lida = EtiquetaFornecedorLidaEm(p.etiquetaFornecedorUnica);
+    if (!lida.isEmpty()) Recusa(g.r, p, lida, 28);
+  }
+}
+
+qint64 ProximaSequenciaCaixa() {
+  const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
+  return v.IsClear() ? 0 : qint64(v.AsDouble());
+}
+
+// The number of the box `i` (from 1).
+QString NumeroDaCaixa(const TGravacao& g, int i) {
+  const TPolitica& p = g.politica;
+  if (i == 1 && !p.numeraPelaSequencia) return g.caixa.numeroCaixa;
+  const qint64 sequencia = ProximaSequenciaCaixa();
+  if (p.numeraPelaSequencia) {
+    if (!(sequencia > 0)) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
+    return QString::number(sequencia) + p.codigoEmpresa;
+  }
+  const QString numero = codigo_barras_caixa::NovoNumeroCaixa(sequencia, p.codigoEmpresa, p.largura);
+  if (!numero.isEmpty()) return numero;
+  // A number wider than its field would not read back from a label.
+  if (!p.falhaNumeroComAviso) throw Exception(QString::fromUtf8("Problemas ao gerar um numero de caixa novo."));
+  MessageDlgTituloAdiada(QStringLiteral(".:: Advertência ::."),
+                         QString::fromUtf8("Problemas ao gerar um numero de caixa novo.\r\nProcesso não concluído na totalidade!"),
+                         TMsgDlgType::mtError);
+  Abort();
+}
+
+// Whether the header holds the product's box number already.
+bool CaixaNoCabecalho(double idRecepcao, double produto, const QString& numero) {
+  const Variant n = ValorConsulta(
+      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
+       QStringLiteral("   AND NUMERO_CAIXA = :NUMERO_CAIXA")},
+      {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)},
+       {QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)},
+       {QStringLiteral("NUMERO_CAIXA"), Variant(numero)}});
+  return !n.IsClear() && n.AsDouble() > 0;
+}
+
+// The weight of piece `i`: the box's, or on a rack without rounding the last
+// piece what the others left of the weighing.
+double PesoDaPeca(const TGravacao& g, int i) {
+  const TPolitica& p = g.politica;
+  if (!(p.restoNaUltima && g.caixa.etiquetas > 1 && i == g.caixa.etiquetas)) return g.caixa.peso;
+  return p.pesoTotalLongo ? double(p.pesoTotal - g.lancadoLongo) : double(p.pesoTotal) - g.lancado;
+}
+
+// One box: its number and guard, its row and the steps around it.
+void GravaUmaCaixa(TGravacao& g, TQuery& insert, int i) {
+  const TPolitica& p = g.politica;
+  const TPassos& s = g.passos;
+  TResultado& r = g.r;
+  const QString numero = NumeroDaCaixa(g, i);
+  if (i == 1 && s.criaGancheira) r.idGancheira = s.criaGancheira();
+  if (p.trava == TTrava::Caixas) {
+    // The first box's guard came with the lock.
+    const bool repetida = i == 1 ? g.trava.repetida : CaixaNoCabecalho(g.modelo.idRecepcao, g.caixa.produto, numero);
+    if (repetida) Recusa(r, p, p.jaRecepcionada, 28);
+  }
+  const double peso = PesoDaPeca(g, i);
+  const double idPallet = s.pallet ? s.pallet() : 0;
+  const bool idDaTrava = p.trava == TTrava::Caixas && i == 1;
+  TLinhaCaixa linha = g.modelo;
+  linha.idItem = idDaTrava ? g.trava.idItem : ProximoValorSequence(QStringLiteral("KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO"));
+  linha.numeroCaixa = numero;
+  linha.peso = peso;
+  linha.idGancheira = r.idGancheira;
+  linha.idPallet = idPallet;
+  GravaLinhaCaixa(insert, linha);
+  r.idsItens.push_back(linha.idItem);
+  ++r.gravadas;
+  g.lancado += peso;
+  g.lancadoLongo += peso;
+  if (s.aposLinha) s.aposLinha(linha.idItem, r.idGancheira);
+  if (s.encerraPallet && s.encerraPallet(idPallet)) r.palletsEncerrados.push_back(idPallet);
+  if (s.aposCaixa) s.aposCaixa(linha.idItem, r.idGancheira);
+}
+
+void GravaTudo(TGravacao& g, TQuery& insert) {
+  PreparaLinhaCaixa(insert);
+  Trava(g);
+  for (int i = 1; i <= g.caixa.etiquetas; ++i) GravaUmaCaixa(g, insert, i);
+  if (g.passos.fim) g.passos.fim(g.r.idGancheira, g.r.idItem());
+}
+
+// An error taken back whole: the transaction's own ending.
+void TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
+  TResultado& r = g.r;
+  const TPolitica& p = g.politica;
+  const bool gravou = GravaNaTransacao(
+      db, [&] { GravaTudo(g, insert); },
+      p.avisaDuplicada ? std::function<void()>([&] {
+        r.recusa = p.jaRecepcionada;
+        r.recusaTamanho = 28;
+        if (p.aviso) p.aviso(p.jaRecepcionada, 28);
+      })
+                       : std::function<void()>(),
+      p.confereAoPerderCommit ? std::function<bool()>([&] { return CaixaGravada(r.idItem()); })
+                              : std::function<bool()>());
+  r.gravou = gravou;
+  r.falhou = !gravou;
+  r.recusada = !gravou && !r.recusa.isEmpty();
+  if (!gravou) {
+    r.gravadas = 0;
+    r.idsItens.clear();
+    r.idGancheira = 0;
+    r.palletsEncerrados.clear();
+  }
+}
+
+// An error that keeps the pieces recorded before it: what stays is
+// committed, the reason said; a refusal, or a rack left with no piece, takes
+// everything back; a commit that fails takes it back too.
+void TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QString& falha) {
+  TResultado& r = g.r;
+  const int pecas = g.caixa.etiquetas;
+  if (r.falhou && !recusada) MessageDlgAdiada(QString::fromUtf8(kProblemasGravar) + MensagemFalhaBanco(falha), TMsgDlgType::mtError);
+  // A rack that stopped part way holds only the pieces recorded: its boxes
+  // carry that count, and a rack left with none is not kept (nor labelled).
+  if (r.falhou && !recusada && r.idGancheira != 0) {
+    if (r.gravadas == 0) {
+      recusada = true;
+    } else if (r.gravadas < pecas) {
+      try {
+        ExecutaComando({QStringLiteral("UPDATE KESTO_VEN.ITEM_RECEPCAO_PRODUTO SET QUANTIDADE_GANCHEIRA = :QUANTIDADE"),
+                        QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA")},
+                       {{QStringLiteral("QUANTIDADE"), Variant(r.gravadas)},
+                        {QStringLiteral("ID_GANCHEIRA"), Variant(r.idGancheira)}});
+      } catch (const Exception& e) {
+        MessageDlgAdiada(QString::fromUtf8(kProblemasGravar) + MensagemFalhaBanco(e.Message()), TMsgDlgType::mtError);
+        r.gravadas = 0;
+        recusada = true;
+      }
+    }
+  }
+  auto desfaz = [&] {
+    try {
+      if (db.InTransaction()) db.Rollback();
+    } catch (...) {
+    }
+    r.idGancheira = 0;
+    r.palletsEncerrados.clear();
+  };
+  if (recusada) desfaz();
+  try {
+    if (db.InTransaction()) db.Commit();
+  } catch (const Exception& e) {
+    desfaz();
+    MessageDlgAdiada(QString::fromUtf8(kProblemasGravar) + MensagemFalhaBanco(e.Message()), TMsgDlgType::mtError);
+    r.falhou = true;
+    r.gravadas = 0;
+  }
+  r.recusada = recusada;
+  if (recusada) r.gravadas = 0;
+  r.gravou = r.gravadas > 0 || (!r.falhou && pecas == 0);
+  if (!r.gravou) r.idsItens.clear();
+  else r.idsItens.resize(size_t(r.gravadas));
+}
+
+void GravaGuardandoPecas(TDatabase& db, TGravacao& g, TQuery& insert) {
+  TResultado& r = g.r;
+  QString falha;
+  bool recusada = false;
+  try {
+    GravaTudo(g, insert);
+  } catch (const ERecusaGravacao&) {
+    r.falhou = recusada = true;
+  } catch (const EAbort&) {
+    r.falhou = true;
+  } catch (const Exception& e) {
+    r.falhou = true;
+    falha = e.Message();
+    // The database refused the first box as recorded already: the path's
+    // own refusal, and nothing of the attempt (its hook rack) is kept.
+    if (r.gravadas == 0 && CaixaJaGravada(falha)) {
+      r.recusa = g.politica.jaRecepcionada;
+      r.recusaTamanho = 28;
+      if (g.politica.aviso) g.politica.aviso(r.recusa, 28);
+      recusada = true;
+    }
+  } catch (const std::exception& e) {
+    r.falhou = true;
+    falha = QString::fromLocal8Bit(e.what());
+  }
+  TerminaGuardandoPecas(db, g, recusada, falha);
+}
+
+}  // namespace
+
+TLinhaCaixa LinhaDaCaixa(const leitura_caixa::TCaixaRecebida& caixa) {
+  TLinhaCaixa linha;
+  linha.produto = caixa.produto;
+  linha.numeroCaixa = caixa.numeroCaixa;
+  linha.quantidade = caixa.quantidade;
+  linha.peso = caixa.peso;
+  linha.dataProducao = Variant::FromDate(caixa.dataProducao);
+  linha.destino = caixa.destino;
+  linha.taraEmbalagem = caixa.taraEmbalagem;
+  linha.taraCaixa = caixa.taraCaixa;
+  linha.taraTotal = caixa.taraTotal;
+  linha.idioma = caixa.idioma;
+  linha.dataAbate = caixa.dataAbate;
+  linha.sequenciaRastreabilidade = caixa.sequenciaRastreabilidade;
+  linha.banda = caixa.banda;
+  linha.idRecepcaoItemRastreado = caixa.idRastreado;
+  return linha;
+}
+
+TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caixa, const TLinhaCaixa& modelo,
+                       const TPolitica& politica, const TPassos& passos) {
+  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  if (!db->InTransaction()) db->StartTransaction();
+  TResultado r;
+  TGravacao g{caixa, modelo, politica, passos, r, {}};
+  if (politica.guardaPecasAnteriores)
+    GravaGuardandoPecas(*db, g, insert);
+  else
+    TerminaTudoOuNada(*db, g, insert);
+  return r;
+}
+
+void PedeEtiquetaCaixa(double idItem, const TEtiquetaCaixa& e) {
+  TQuery lote;
+  AbreConsulta(lote,
+               {QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_IDIOMA FROM KESTO_PCP.LOTE_ENTRADA"),
+                QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
+               {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
+  if (lote.IsEmpty()) {
+    if (e.aviso) e.aviso(e.semLote, 23);
+    return;
+  }
+  if (e.idLayout == 0) {
+    if (e.aviso)
+      e.aviso(QString::fromUtf8("É necessário configurar o Layout de Etiqueta no Cadastro de \"Parâmetros de Vendas\"!!!"), 19);
+    return;
+  }
+  TEtiqueta etq = EtiquetaRecepcao(e.idLayout, e.porta, e.empresa, e.usaSpool);
+  etq.imprimeTesteira = e.imprimeTesteira;
+  etq.idLoteEntrada = lote.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->Value();
+  etq.numeroCaixa = lote.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+  etq.idIdioma = lote.FieldByName(QStringLiteral("ID_IDIOMA"))->Value();
+  TGeraEtiquetaTesteira::CriarEtq(etq, false);
+}
+
+void PedeEtiquetaGancheira(double idGancheira, double layoutGancheira, const TEtiquetaCaixa& e) {
+  if (!(layoutGancheira > 0)) {
+    if (e.aviso)
+      e.aviso(QString::fromUtf8("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+    return;
+  }
+  TEtiqueta etq = EtiquetaRecepcao(layoutGancheira, e.porta, e.empresa, e.usaSpool);
+  etq.imprimeTesteira = e.imprimeTesteira;
+  etq.idGancheira = Variant(idGancheira);
+  TGeraEtiquetaTesteira::CriarEtq(etq, false);
+}
+
+QString EtiquetaFornecedorLidaEm(const QString& etiqueta) {
+  const Variant recepcao = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ ID_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                                          QStringLiteral(" WHERE ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR"),
+                                          QStringLiteral(" ORDER BY ID_ITEM_RECEPCAO_PRODUTO")},
+                                         {{QStringLiteral("ETIQUETA_FORNECEDOR"), Variant(etiqueta)}});
+  if (recepcao.IsClear()) return QString();
+  return QString::fromUtf8("Etiqueta informada já foi lida na Recepção: ") + recepcao.AsString() + QStringLiteral("!");
+}
+
+}  // namespace gravacao_caixa
