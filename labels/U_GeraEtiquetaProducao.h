@@ -238,10 +238,18 @@ class TGeraEtiquetaTesteira : public TThread {
     bool eliminaEspacoVazio = false;
     int ordemRegistro = 0;
   };
+  // A column of the data query as the generated SELECT needs it: its name and type.
+  struct TColunaDados {
+    QString nome;
+    TFieldType tipo = TFieldType::ftUnknown;
+    bool operator==(const TColunaDados&) const = default;
+  };
+  static std::vector<TColunaDados> ColunasDados(const TDataSet& dados, int primeira = 0);
   // One column of the generated SELECT for a field, or empty when the field's
   // column is of a kind no label shows (blob, Boolean, ...). Column names come
   // only from the data query's fields: another CONTEUDO raises.
   static QString MontarColunaLayout(const TCampoLayout& campo, const TDataSet& dados);
+  static QString MontarColunaLayout(const TCampoLayout& campo, const std::vector<TColunaDados>& colunas);
   // True on failure (the runtime's convention of this routine).
   bool ImprimirArquivoPorta(const QString& Arquivo, const QString& Porta);
   // 0 when the job was scheduled, else CUPS's status code.

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <cmath>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
+#include <map>
+#include <optional>
 
 #include "devices/Rotinas.h"
 #include "framework/U_KESTO.h"
@@ -110,6 +113,29 @@ bool EtqCriarArquivo(const QString& base, QFile& file) {
   return false;
 }
 
+// The column types of each field layout's data query, as its last label
+// found them, by database and text: a label reads its data in one statement
+// while they hold, and they are checked against that statement's own columns.
+struct TTiposDadosEtiqueta {
+  std::vector<TGeraEtiquetaTesteira::TColunaDados> dados;  // of the data query opened alone
+  std::vector<TGeraEtiquetaTesteira::TColunaDados> lidas;  // of its columns behind the generated ones
+};
+QMutex g_tiposDadosMutex;
+std::map<QString, TTiposDadosEtiqueta> g_tiposDados;
+
+std::optional<TTiposDadosEtiqueta> TiposDadosGuardados(const QString& chave) {
+  QMutexLocker lock(&g_tiposDadosMutex);
+  const auto it = g_tiposDados.find(chave);
+  if (it == g_tiposDados.end()) return std::nullopt;
+  return it->second;
+}
+
+void GuardaTiposDados(const QString& chave, TTiposDadosEtiqueta tipos) {
+  QMutexLocker lock(&g_tiposDadosMutex);
+  if (g_tiposDados.size() >= 256 && !g_tiposDados.count(chave)) g_tiposDados.clear();  // layouts are few; texts made up per call are not
+  g_tiposDados[chave] = std::move(tipos);
+}
+
 QString EtqEntreAspas(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 QString EtqEntreAspasOuNulo(const Variant& v) { return v.IsClear() ? QStringLiteral("NULL") : EtqEntreAspas(v.AsString()); }
 
@@ -158,7 +184,17 @@ void TGeraEtiquetaTesteira::VincularParametros(TParams& params, bool zpl, TParam
     if (!lista->GetParam(nome)) lista->Add(nome, valor, kEtqTexto);
 }
 
+std::vector<TGeraEtiquetaTesteira::TColunaDados> TGeraEtiquetaTesteira::ColunasDados(const TDataSet& dados, int primeira) {
+  std::vector<TColunaDados> colunas;
+  for (int i = primeira; i < dados.FieldCount(); ++i) colunas.push_back({dados.Fields(i)->FieldName(), dados.Fields(i)->DataType()});
+  return colunas;
+}
+
 QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, const TDataSet& dados) {
+  return MontarColunaLayout(campo, ColunasDados(dados));
+}
+
+QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, const std::vector<TColunaDados>& colunas) {
   const QString tipo = campo.tipo;
   const bool coluna = tipo == u"V" || tipo == u"U";
   QString expressao;
@@ -167,12 +203,11 @@ QString TGeraEtiquetaTesteira::MontarColunaLayout(const TCampoLayout& campo, con
     expressao = EtqEntreAspasOuNulo(campo.conteudo);
   } else {
     const QString nome = campo.conteudo.IsClear() ? QString() : campo.conteudo.AsString();
-    const TField* field = nullptr;
-    for (int i = 0; i < dados.FieldCount() && !field; ++i)
-      if (dados.Fields(i)->FieldName() == nome) field = dados.Fields(i);
-    if (!field) throw Exception(QStringLiteral("O campo \"%1\" do layout não é uma coluna do SQL de dados.").arg(nome));
+    const auto field = std::find_if(colunas.begin(), colunas.end(), [&](const TColunaDados& c) { return c.nome == nome; });
+    if (field == colunas.end())
+      throw Exception(QStringLiteral("O campo \"%1\" do layout não é uma coluna do SQL de dados.").arg(nome));
     const QString quoted = u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
-    const TFieldType kind = field->DataType();
+    const TFieldType kind = field->tipo;
     if (IsTextType(kind)) {
       expressao = quoted;
     } else if (IsNumericType(kind)) {
@@ -306,23 +341,63 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, const TLayoutLido&
     dados.DatabaseName = dataBaseNameThread;
     dados.SQL.SetText(sqlDados);
     VincularParametros(dados.Params, false, nullptr, layout.empresaConectada);
-    dados.Open();
 
-    QStringList colunas;
-    bool unicode = false;
+    bool unicode = false, dosTipos = false;
     for (const TCampoLayout& c : layout.campos) {
       unicode = unicode || c.tipo == u"U";
-      const QString coluna = MontarColunaLayout(c, dados);
-      if (!coluna.isEmpty()) colunas << coluna;
+      dosTipos = dosTipos || c.tipo == u"V" || c.tipo == u"U";
     }
     Impressaodll = unicode;
-
-    TQuery gerada;
-    gerada.DatabaseName = dataBaseNameThread;
-    gerada.SQL.SetText(colunas.isEmpty() ? QStringLiteral("SELECT NULL LINHA FROM (%1)").arg(sqlDados)
-                                         : QStringLiteral("SELECT %1\r   FROM (%2)").arg(colunas.join(QStringLiteral(", ")), sqlDados));
-    gerada.Params.AssignValues(dados.Params);
-    gerada.Open();
+    // The generated SELECT: the fields' columns first (colunasGeradas of
+    // them), then, where the data query's column types shape them, the data
+    // query's own columns, whose types say whether the ones it was built
+    // from still hold.
+    std::unique_ptr<TQuery> lida;
+    int colunasGeradas = 1;
+    auto abreGerada = [&](const std::vector<TColunaDados>& tipos) {
+      QStringList colunas;
+      for (const TCampoLayout& c : layout.campos) {
+        const QString coluna = MontarColunaLayout(c, tipos);
+        if (!coluna.isEmpty()) colunas << coluna;
+      }
+      colunasGeradas = colunas.isEmpty() ? 1 : int(colunas.size());
+      const QString selecao = colunas.isEmpty() ? QStringLiteral("NULL LINHA") : colunas.join(QStringLiteral(", "));
+      lida = std::make_unique<TQuery>();
+      lida->DatabaseName = dataBaseNameThread;
+      lida->SQL.SetText(!dosTipos ? QStringLiteral("SELECT NULL LINHA FROM (%1)").arg(sqlDados)
+                        : colunas.isEmpty()
+                            ? QStringLiteral("SELECT NULL LINHA, DADOS_ETIQUETA.* FROM (%1) DADOS_ETIQUETA").arg(sqlDados)
+                            : QStringLiteral("SELECT %1, DADOS_ETIQUETA.*\r   FROM (%2) DADOS_ETIQUETA").arg(selecao, sqlDados));
+      lida->Params.AssignValues(dados.Params);
+      lida->Open();
+    };
+    if (!dosTipos) {
+      abreGerada({});
+    } else {
+      const TDatabaseRef base = TDatabase::Find(dataBaseNameThread);
+      const QString chave = (base ? base->ParamValue(QStringLiteral("SERVER NAME")) : QString()) + QChar(0) +
+                            dataBaseNameThread + QChar(0) + sqlDados;
+      const std::optional<TTiposDadosEtiqueta> guardados = TiposDadosGuardados(chave);
+      bool valem = false;
+      if (guardados) {
+        // Any failure here is the data query's to tell, as it tells it alone.
+        try {
+          abreGerada(guardados->dados);
+          valem = ColunasDados(*lida, colunasGeradas) == guardados->lidas;
+        } catch (const Exception&) {
+        }
+      }
+      if (!valem) {
+        // The data query opened alone gives its column types.
+        dados.Open();
+        TTiposDadosEtiqueta tipos{ColunasDados(dados), {}};
+        dados.Close();
+        abreGerada(tipos.dados);
+        tipos.lidas = ColunasDados(*lida, colunasGeradas);
+        GuardaTiposDados(chave, std::move(tipos));
+      }
+    }
+    TQuery& gerada = *lida;
 
     if (gerada.IsEmpty()) {
       QString msg = QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (%1) ! Parametros: ").arg(textoId);
@@ -336,7 +411,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, const TLayoutLido&
       apagarArquivo();  // a Unicode label leaves no file behind
       QString texto;
       for (gerada.First(); !gerada.Eof(); gerada.Next())
-        for (int c = 0; c < gerada.FieldCount(); ++c) {
+        for (int c = 0; c < colunasGeradas; ++c) {
           const QString valor = gerada.Fields(c)->AsString();
           texto += gerada.Fields(c)->FieldName().contains(QStringLiteral("UNICODE"))
                        ? HexParaUnicode(DecodeCp1252(EncodeCp1252(valor)))
@@ -352,7 +427,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, const TLayoutLido&
       QByteArray conteudo;
       for (gerada.First(); !gerada.Eof(); gerada.Next()) {
         QString linha, chave;
-        for (int c = 0; c < gerada.FieldCount(); ++c) {
+        for (int c = 0; c < colunasGeradas; ++c) {
           const QString nome = gerada.Fields(c)->FieldName();
           const QString k = nome.section(u'_', 0, 0);
           if (c > 0 && k != chave) {

@@ -81,6 +81,30 @@ TEST(FieldLayout, LinesJoinedAtThePortInCp1252) {
   EXPECT_TRUE(LabelFiles().isEmpty()) << "the label file goes once sent";
 }
 
+// The data query's column types as the label finds them, not as an earlier
+// label of the layout did: its column changes from text to a number (read as
+// text it would print unformatted) and back (formatted as a number it would
+// fail).
+TEST(FieldLayout, AColumnWhoseTypeChangedBetweenLabelsPrintsByItsNewType) {
+  LabelsDatabase base;
+  base.FieldLayout(50, QStringLiteral("SELECT VALOR FROM KESTO_VEN.VALOR_ETIQUETA_TESTE"));
+  base.Record(50, 501, 1, 0);
+  base.Field(501, 1, QStringLiteral("V"), QStringLiteral("VALOR"), QStringLiteral("90D000"));
+  PortCapture lpt(QStringLiteral("LPT1"));
+  ScriptedUi script;  // no message
+  const char* const tabelas[] = {"VARCHAR2(10)", "NUMBER(8,3)", "VARCHAR2(10)"};
+  const char* const valores[] = {"'ABC'", "19.85", "'XYZ'"};
+  for (int i = 0; i < 3; ++i) {
+    base.Run(QStringLiteral("%1CREATE TABLE KESTO_VEN.VALOR_ETIQUETA_TESTE (VALOR %2);\n"
+                            "INSERT INTO KESTO_VEN.VALOR_ETIQUETA_TESTE (VALOR) VALUES (%3);\n")
+                 .arg(i ? QStringLiteral("DROP TABLE KESTO_VEN.VALOR_ETIQUETA_TESTE;\n") : QString(),
+                      QString::fromLatin1(tabelas[i]), QString::fromLatin1(valores[i])));
+    PrintLabel(BoxLabel(50, QStringLiteral("LPT1")));
+  }
+  ASSERT_TRUE(lpt.WaitForLines(3));
+  EXPECT_EQ(lpt.Lines(), (QList<QByteArray>{"ABC\r\n", "19,850\r\n", "XYZ\r\n"}));
+}
+
 TEST(FieldLayout, ColumnsComeOnlyFromTheDataQuery) {
   TClientDataSet dados;
   dados.FieldDefs.Add(QStringLiteral("PESO"), TFieldType::ftBCD);

@@ -24,7 +24,9 @@ class LabelStatements : public ::testing::TestWithParam<ErpStorage> {};
 // The layout (its row, templates, the station's resolution and the company
 // in one read), the label's data query and the use stamp in a transaction of
 // its own (its statement and its commit): four per label. A job of three
-// labels reads the layout once.
+// labels reads the layout once. A field layout's data query is read in the
+// generated SELECT; only its first label since the library loaded opens it
+// alone first, for its column types: five.
 TEST_P(LabelStatements, ALabelCostsItsJobAtMostFourStatements) {
   if (GetParam() == ErpStorage::Server) QV_REQUIRE_PG_SERVER();
   LabelsDatabase base(GetParam());
@@ -46,6 +48,12 @@ TEST_P(LabelStatements, ALabelCostsItsJobAtMostFourStatements) {
   // The first job connects its worker and sets it up; the count starts after.
   TGeraEtiquetaTesteira::CriarEtq(BoxLabel(62, QStringLiteral("LPT1"), QStringLiteral("B0")), false);
   ASSERT_TRUE(WaitForLabelJobs());
+  PortCapture lpt2(QStringLiteral("LPT2"));
+  const unsigned long long first = base.db.WorkerStatementsSent();
+  TGeraEtiquetaTesteira::CriarEtq(BoxLabel(61, QStringLiteral("LPT2")), false);
+  ASSERT_TRUE(WaitForLabelJobs());
+  ASSERT_TRUE(lpt2.WaitForLines(1));
+  EXPECT_LE(base.db.WorkerStatementsSent() - first, 5u) << "a field layout's first label";
   struct Case {
     const char* what;
     TEtiqueta request;
@@ -53,7 +61,7 @@ TEST_P(LabelStatements, ALabelCostsItsJobAtMostFourStatements) {
     unsigned long long most;  // statements for all of a case's labels
   } cases[] = {
       {"box label, ZPL", BoxLabel(60, QStringLiteral("LPT1")), 3, 3 * 4},
-      {"box label, field layout", BoxLabel(61, QStringLiteral("LPT1")), 3, 3 * 5},
+      {"box label, field layout", BoxLabel(61, QStringLiteral("LPT1")), 3, 3 * 4},
       {"three labels of one job", BoxLabel(62, QStringLiteral("LPT1"), QStringLiteral("ISENTO")), 1, 1 + 3 * 3},
   };
   cases[2].request.qtdEtiquetas = 3;
