@@ -73,9 +73,7 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   Q_LocalizaCaixa = NovaConsulta(this, "Q_LocalizaCaixa");
   Q_LocalizaProduto = NovaConsulta(this, "Q_LocalizaProduto");
   Q_AddItemRecepcao = NovaConsulta(this, "Q_AddItemRecepcao");
-  Q_CaixaRecepcionada = NovaConsulta(this, "Q_CaixaRecepcionada");
   Q_LinhaProduto = NovaConsulta(this, "Q_LinhaProduto");
-  Q_Similar = NovaConsulta(this, "Q_Similar");
   Q_Tara = NovaConsulta(this, "Q_Tara");
   Q_LocalizaProdutoPeso = NovaConsulta(this, "Q_LocalizaProdutoPeso");
   Q_VerificaProdutoComposto = NovaConsulta(this, "Q_VerificaProdutoComposto");

@@ -373,9 +373,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TQuery* Q_LocalizaCaixa;
   TQuery* Q_LocalizaProduto;
   TQuery* Q_AddItemRecepcao;
-  TQuery* Q_CaixaRecepcionada;
   TQuery* Q_LinhaProduto;
-  TQuery* Q_Similar;
   TQuery* Q_Tara;
   TQuery* Q_LocalizaProdutoPeso;
   TQuery* Q_VerificaProdutoComposto;

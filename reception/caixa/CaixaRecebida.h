@@ -33,6 +33,9 @@ struct TCaixaRecebida {
   int banda = 0;
   double idRastreado = 0;
   double idLayoutEtiqueta = 0;  // the box label's layout (0: none set up)
+  // The document's expected box the checks found untaken for this number
+  // (0: none); the recording looks at it again under its lock.
+  double idEsperada = 0;
 };
 
 }  // namespace leitura_caixa

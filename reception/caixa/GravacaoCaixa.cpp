@@ -13,6 +13,33 @@ using namespace recepcao_produto;
 
 namespace {
 
+// A recorded box's inbound lot, as automatic palletizing reads it.
+const char* const kSqlCaixaRecepcionada =
+    "SELECT --PRG #315\n"
+    "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.PESO, LE.QUANTIDADE, LE.DATA_PRODUCAO, LE.SEQUENCIAL_PRODUTO,\n"
+    "       NVL(LE.CANCELADO, 0) CANCELADO, LE.ID_ITEM_PEDIDO_LOTE, LE.EXPEDIDO, LE.ID_ORDEM_VENDA, LE.ID_IDIOMA\n"
+    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
+    " WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO";
+
+// The reception pallet of the parameters, while it stands unaddressed.
+const char* const kSqlBuscaPalletRecepcao =
+    "SELECT PA.ID_PALLET,\n"
+    "       (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) CAIXAS,\n"
+    "       CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END MINIMO,\n"
+    "       PA.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PA.CODIGO_CLIENTE, PA.ID_ORDEM_VENDA, PA.SITUACAO, PA.ID_CAMARA,\n"
+    "       PA.TIPO,\n"
+    "       CASE WHEN PA.CODIGO_CLIENTE IS NOT NULL THEN 0\n"
+    "            ELSE CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END -\n"
+    "                 (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) END RESTANTE\n"
+    "  FROM KESTO_PCP.PALLET PA\n"
+    "  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO\n"
+    " WHERE PA.ID_PALLET = :ID_PALLET\n"
+    "   AND PA.ID_ENDERECO_ALMOXARIFADO IS NULL";
+
+const char* const kSqlSimilar =
+    "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
+    " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
+
 const char* const kRecepcaoEncerrada = "Recepção encerrada!\rImpossível adicionar algum item.";
 const char* const kProblemasGravar = "Problemas ao Gravar o Item da Recepção!\r";
 
@@ -316,6 +343,69 @@ void PedeEtiquetaGancheira(double idGancheira, double layoutGancheira, const TEt
   etq.imprimeTesteira = e.imprimeTesteira;
   etq.idGancheira = Variant(idGancheira);
   TGeraEtiquetaTesteira::CriarEtq(etq, false);
+}
+
+void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(const QString& texto, int tamanho)) {
+  auto avisa = [&](const QString& texto) {
+    if (aviso) aviso(texto, 22);
+  };
+  const QString naoEfetuada = QStringLiteral("\r") + QString::fromUtf8("Palletização não efetuada !");
+  TQuery caixa;
+  AbreConsulta(caixa, {QString::fromLatin1(kSqlCaixaRecepcionada)},
+               {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
+  const QString numero = caixa.IsEmpty() ? QString() : caixa.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
+  if (caixa.IsEmpty()) {
+    Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                               QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
+                              {{QStringLiteral("ID"), idItem}});
+    avisa(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + QString::fromUtf8(") não localizada!") + naoEfetuada);
+    return;
+  }
+  if (caixa.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1 ||
+      !caixa.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"))->IsNull()) {
+    avisa(QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está expedida no sistema!") + naoEfetuada);
+    return;
+  }
+  if (caixa.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
+    avisa(QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está cancelada no sistema!") + naoEfetuada);
+    return;
+  }
+  const QString idTexto = QString::number(qint64(idPalletRecepcao));
+  TQuery pallet;
+  AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
+  if (pallet.IsEmpty()) {
+    avisa(QStringLiteral("Pallet ") + idTexto + QString::fromUtf8(" não localizado!") + naoEfetuada);
+    return;
+  }
+  const double produtoCaixa = caixa.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+  TField* produtoPallet = pallet.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"));
+  if (pallet.FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("N") && !produtoPallet->IsNull() &&
+      produtoPallet->AsFloat() != produtoCaixa) {
+    TQuery similar;
+    AbreConsulta(similar, {QString::fromLatin1(kSqlSimilar)}, {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produtoCaixa)}});
+    if (similar.IsEmpty() || similar.Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
+      avisa(QString::fromUtf8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
+            QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
+            pallet.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() + QStringLiteral("!") + naoEfetuada);
+      return;
+    }
+  }
+  TField* ordemPallet = pallet.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
+  TField* ordemLote = caixa.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
+  if (!ordemPallet->IsNull() && (ordemLote->IsNull() || ordemLote->AsFloat() != ordemPallet->AsFloat())) {
+    avisa(QStringLiteral("A etiqueta recepcionada ") + numero + QString::fromUtf8(" não pertence ao contrato (Ordem Venda) nº ") +
+          ordemPallet->AsString() + QStringLiteral(" do Pallet ") + idTexto + QStringLiteral("!") + naoEfetuada);
+    return;
+  }
+  TQuery bloco;
+  bloco.SQL.SetText(QStringLiteral(
+      "BEGIN kesto_pcp.pkg_pallet.adiciona_caixa_pallet(:P_ID_PALLET, :P_ID_CAMARA, :P_ID_LOTE_ENTRADA); END;"));
+  bloco.ParamByName(QStringLiteral("P_ID_PALLET")).SetValue(pallet.FieldByName(QStringLiteral("ID_PALLET"))->AsFloat());
+  TField* camara = pallet.FieldByName(QStringLiteral("ID_CAMARA"));
+  bloco.ParamByName(QStringLiteral("P_ID_CAMARA")).SetValue(camara->IsNull() ? Variant::Null() : Variant(camara->AsFloat()));
+  bloco.ParamByName(QStringLiteral("P_ID_LOTE_ENTRADA"))
+      .SetValue(caixa.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->AsFloat());
+  bloco.ExecSQL();
 }
 
 QString EtiquetaFornecedorLidaEm(const QString& etiqueta) {

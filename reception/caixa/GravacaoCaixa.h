@@ -136,6 +136,14 @@ void PedeEtiquetaCaixa(double idItem, const TEtiquetaCaixa& etiqueta);
 // (`layoutGancheira`); a layout not set up says so.
 void PedeEtiquetaGancheira(double idGancheira, double layoutGancheira, const TEtiquetaCaixa& etiqueta);
 
+// Automatic palletizing: puts the recorded box on the reception pallet of the
+// parameters (inside the recording's transaction). A box whose lot is not
+// found, shipped or cancelled, a pallet not found or unaddressed no more, a
+// product the pallet does not take (nor its similar), or a pallet of another
+// sales order says why through the path's message (size 22), and the box
+// stays recorded off the pallet.
+void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(const QString& texto, int tamanho));
+
 // The receptions holding a supplier barcode already (the first), or empty:
 // "Etiqueta informada já foi lida na Recepção: N!".
 QString EtiquetaFornecedorLidaEm(const QString& etiqueta);

@@ -30,32 +30,6 @@ using namespace recepcao_produto;
 
 namespace {
 
-const char* const kSqlCaixaRecepcionada =
-    "SELECT --PRG #315\n"
-    "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.PESO, LE.QUANTIDADE, LE.DATA_PRODUCAO, LE.SEQUENCIAL_PRODUTO,\n"
-    "       NVL(LE.CANCELADO, 0) CANCELADO, LE.ID_ITEM_PEDIDO_LOTE, LE.EXPEDIDO, LE.ID_ORDEM_VENDA, LE.ID_IDIOMA\n"
-    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
-    " WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO";
-
-// The reception pallet of the parameters, while it stands unaddressed.
-const char* const kSqlBuscaPalletRecepcao =
-    "SELECT PA.ID_PALLET,\n"
-    "       (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) CAIXAS,\n"
-    "       CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END MINIMO,\n"
-    "       PA.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PA.CODIGO_CLIENTE, PA.ID_ORDEM_VENDA, PA.SITUACAO, PA.ID_CAMARA,\n"
-    "       PA.TIPO,\n"
-    "       CASE WHEN PA.CODIGO_CLIENTE IS NOT NULL THEN 0\n"
-    "            ELSE CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END -\n"
-    "                 (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) END RESTANTE\n"
-    "  FROM KESTO_PCP.PALLET PA\n"
-    "  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO\n"
-    " WHERE PA.ID_PALLET = :ID_PALLET\n"
-    "   AND PA.ID_ENDERECO_ALMOXARIFADO IS NULL";
-
-const char* const kSqlSimilar =
-    "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
-    " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
-
 // A numeric edit's text as a number; 0 when it is none.
 double numeroDoTextoGravacao(const QString& texto) {
   bool ok = false;
@@ -71,8 +45,10 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   TF_Recepcao_Produto* lista = Lista();
   auto parametro = [&](const char* coluna) { return lista ? lista->Parametro(QLatin1String(coluna)) : 0.0; };
   // The expected box the box check found untaken for this number, if any.
-  const double esperada =
-      !caixa.numeroCaixa.isEmpty() && caixaDocumentoConferida == caixa.numeroCaixa ? caixaDocumentoEsperada : 0;
+  const double esperada = caixa.idEsperada != 0 ? caixa.idEsperada
+                          : !caixa.numeroCaixa.isEmpty() && caixaDocumentoConferida == caixa.numeroCaixa
+                              ? caixaDocumentoEsperada
+                              : 0;
   caixaDocumentoConferida.clear();
   caixaDocumentoEsperada = 0;
 
@@ -182,76 +158,9 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
 }
 
 void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {
-  const QString naoEfetuada = QStringLiteral("\r") + QString::fromUtf8("Palletização não efetuada !");
-  if (Q_CaixaRecepcionada->SQL.Count() == 0) Q_CaixaRecepcionada->SQL.SetText(QString::fromLatin1(kSqlCaixaRecepcionada));
-  Q_CaixaRecepcionada->Close();
-  Q_CaixaRecepcionada->ParamByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO")).SetValue(IdItemRecepcao);
-  Q_CaixaRecepcionada->Open();
-  TQuery& caixa = *Q_CaixaRecepcionada;
-  const QString numero = caixa.IsEmpty() ? QString() : caixa.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
-  if (caixa.IsEmpty()) {
-    Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                               QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
-                              {{QStringLiteral("ID"), IdItemRecepcao}});
-    MostrarMensagemPadraoAdiada(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + QString::fromUtf8(") não localizada!") + naoEfetuada,
-                                22);
-    return;
-  }
-  if (caixa.FieldByName(QStringLiteral("EXPEDIDO"))->AsInteger() == 1 ||
-      !caixa.FieldByName(QStringLiteral("ID_ITEM_PEDIDO_LOTE"))->IsNull()) {
-    MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está expedida no sistema!") + naoEfetuada, 22);
-    return;
-  }
-  if (caixa.FieldByName(QStringLiteral("CANCELADO"))->AsInteger() == 1) {
-    MostrarMensagemPadraoAdiada(
-        QStringLiteral("A etiqueta recepcionada (") + numero + QString::fromUtf8(") está cancelada no sistema!") + naoEfetuada, 22);
-    return;
-  }
   TF_Recepcao_Produto* lista = Lista();
-  const double idPalletRecepcao = lista ? lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) : 0;
-  const QString idTexto = QString::number(qint64(idPalletRecepcao));
-  TQuery pallet;
-  AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
-  if (pallet.IsEmpty()) {
-    MostrarMensagemPadraoAdiada(QStringLiteral("Pallet ") + idTexto + QString::fromUtf8(" não localizado!") + naoEfetuada, 22);
-    return;
-  }
-  const double produtoCaixa = caixa.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
-  TField* produtoPallet = pallet.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"));
-  if (pallet.FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("N") && !produtoPallet->IsNull() &&
-      produtoPallet->AsFloat() != produtoCaixa) {
-    Q_Similar->Close();
-    if (Q_Similar->SQL.Count() == 0) Q_Similar->SQL.SetText(QString::fromLatin1(kSqlSimilar));
-    Q_Similar->ParamByName(QStringLiteral("SEQUENCIAL_PRODUTO")).SetValue(produtoCaixa);
-    Q_Similar->Open();
-    if (Q_Similar->IsEmpty() || Q_Similar->Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
-      MostrarMensagemPadraoAdiada(QString::fromUtf8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
-                                      QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
-                                      pallet.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString() +
-                                      QStringLiteral("!") + naoEfetuada,
-                                  22);
-      return;
-    }
-  }
-  TField* ordemPallet = pallet.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
-  TField* ordemLote = caixa.FieldByName(QStringLiteral("ID_ORDEM_VENDA"));
-  if (!ordemPallet->IsNull() && (ordemLote->IsNull() || ordemLote->AsFloat() != ordemPallet->AsFloat())) {
-    MostrarMensagemPadraoAdiada(QStringLiteral("A etiqueta recepcionada ") + numero +
-                                    QString::fromUtf8(" não pertence ao contrato (Ordem Venda) nº ") + ordemPallet->AsString() +
-                                    QStringLiteral(" do Pallet ") + idTexto + QStringLiteral("!") + naoEfetuada,
-                                22);
-    return;
-  }
-  TQuery bloco;
-  bloco.SQL.SetText(QStringLiteral(
-      "BEGIN kesto_pcp.pkg_pallet.adiciona_caixa_pallet(:P_ID_PALLET, :P_ID_CAMARA, :P_ID_LOTE_ENTRADA); END;"));
-  bloco.ParamByName(QStringLiteral("P_ID_PALLET")).SetValue(pallet.FieldByName(QStringLiteral("ID_PALLET"))->AsFloat());
-  TField* camara = pallet.FieldByName(QStringLiteral("ID_CAMARA"));
-  bloco.ParamByName(QStringLiteral("P_ID_CAMARA")).SetValue(camara->IsNull() ? Variant::Null() : Variant(camara->AsFloat()));
-  bloco.ParamByName(QStringLiteral("P_ID_LOTE_ENTRADA"))
-      .SetValue(caixa.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->AsFloat());
-  bloco.ExecSQL();
+  gravacao_caixa::PaletizaNaRecepcao(IdItemRecepcao, lista ? lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) : 0,
+                                     [](const QString& texto, int tamanho) { MostrarMensagemPadraoAdiada(texto, tamanho); });
 }
 
 void TF_Recepcao_Produto_Detalhe::TocaSomOk() {
