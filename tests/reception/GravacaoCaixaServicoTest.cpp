@@ -283,3 +283,45 @@ TEST_F(GravacaoCaixaServicoTest, TheSupplierLabelsWaitForTheHeaderTheBoxPathOnly
 }
 
 }  // namespace
+
+namespace {
+
+// Automatic palletizing after a box's row: its lot goes onto the reception
+// pallet of the parameters; a pallet not found, or one of another sales
+// order, says why (the box stays recorded, off the pallet).
+TEST_F(GravacaoCaixaServicoTest, AutomaticPalletizingPutsTheLotOnTheReceptionPalletOrSaysWhy) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM) "
+                      "VALUES (900, 101, 'I', 'N', 'R')"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PALLET (ID_PALLET, SEQUENCIAL_PRODUTO, SITUACAO, TIPO, ORIGEM, ID_ORDEM_VENDA) "
+                      "VALUES (902, 101, 'I', 'N', 'R', 5)"));
+  const QString nao = QStringLiteral("\r") + U("Palletização não efetuada !");
+  struct Caso {
+    const char* nome;
+    double pallet;
+    QString mensagem;  // empty: on the pallet
+  };
+  const Caso casos[] = {
+      {"the reception pallet", 900, QString()},
+      {"not found", 901, U("Pallet 901 não localizado!") + nao},
+      {"another sales order", 902,
+       U("A etiqueta recepcionada 00000042007 não pertence ao contrato (Ordem Venda) nº 5 do Pallet 902!") + nao},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 101"));
+    TPassos s;
+    s.aposCaixa = [&](double idItem, double) {
+      PaletizaNaRecepcao(idItem, c.pallet,
+                         [](const QString& texto, int tamanho) { recepcao_produto::MostrarMensagemPadraoAdiada(texto, tamanho); });
+    };
+    if (!c.mensagem.isEmpty()) EsperaMensagem(c.mensagem, 22);
+    const TResultado r = Grava(Caixa(QStringLiteral("00000042007")), Politica(TTrava::Caixas), s);
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_TRUE(r.gravou);
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT L.ID_PALLET FROM KESTO_PCP.LOTE_ENTRADA L WHERE L.NUMERO_CAIXA = '00000042007'"))
+                  .toStdString(),
+              c.mensagem.isEmpty() ? "900" : "-");
+  }
+}
+
+}  // namespace
