@@ -111,6 +111,17 @@ void Foca(TControl* controle) {
   if (controle && controle->CanFocus()) controle->SetFocus();
 }
 
+void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma) {
+  switch (foco) {
+    case leitura_caixa::TFoco::DataValidade: Foca(validade); break;
+    case leitura_caixa::TFoco::NumeroLote: Foca(lote); break;
+    case leitura_caixa::TFoco::Idioma:
+      if (idioma->Visible() && idioma->Enabled()) Foca(idioma);
+      break;
+    case leitura_caixa::TFoco::Nenhum: break;
+  }
+}
+
 void PesquisaCampo(TDataSet* cabecalho, TControl* campo, const QStringList& sql, int resultado, int coluna, int operador,
                    const TValoresPesquisa& valores, const std::function<void(const Variant&)>& grava) {
   Foca(campo);

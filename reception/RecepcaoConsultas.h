@@ -12,6 +12,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/rtl/Variant.h"
+#include "reception/caixa/LeituraCaixa.h"
 
 class TQuery;
 class TComboBox;
@@ -69,6 +70,9 @@ Variant NumeroDigitado(const QString& texto);
 [[noreturn]] void RecusaComFoco(TControl* campo, const QString& texto);
 // Gives the focus to a control that can take it.
 void Foca(TControl* controle);
+// After a refused box: the focus on the form's control the refusal names
+// (the language's only while it is shown and enabled), when it can take it.
+void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma);
 // The search dialog in word-search style for a field: the field takes the
 // focus and a chosen value is written by `grava` (with the header put into
 // edit first, when one is given), then the field's exit check runs; a

@@ -42,6 +42,9 @@
 #include "reception/caixa/LeituraCaixa.h"
 
 class TF_FramePaletizar;
+namespace conferencia_caixa {
+struct TCaixaNoDocumento;
+}
 class TF_Recepcao_Produto;
 namespace gravacao_caixa {
 struct TEtiquetaCaixa;
@@ -243,6 +246,8 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   void edtNumeroCaixaKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void edtNumeroCaixaExit(TObject* Sender);
   bool validaCaixa(std::int16_t FormaEntrada, const QString& NumeroCaixa);
+  // On the scale the document's box fills in its product and pieces.
+  void MostraCaixaDoDocumento(const conferencia_caixa::TCaixaNoDocumento& documento);
   bool verificaGancheira();
   void ComDataPacketBalancaPacket(TObject* Sender, const QString& Str);
   void edtPesoBrutoEnter(TObject* Sender);
@@ -281,14 +286,13 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
     bool gancheira = false;
     double pesoBarra = 0;
   };
-  // The checks of the box in vDadosEntrada, in order, each refusing with its
-  // barcode message; then the recording of what they found.
+  // The checks of the box in vDadosEntrada (caixa/ConferenciaCaixa), each
+  // refusing with its barcode message and focus; then the recording of what
+  // they found.
   bool LeCaixaRetorno(leitura_caixa::TLayoutsDaLeitura& layouts, TCaixaRetorno& caixa);
-  bool PesosCaixaRetorno(const leitura_caixa::TBarraCaixa& barra, bool conhecida, const QString& codigoProduto,
-                         TCaixaRetorno& caixa);
-  // idiomaLido: the typed language as the box's checks read it (null when
-  // not found).
-  bool EtiquetaCaixaRetorno(leitura_caixa::TCaixaRecebida& caixa, const Variant& idiomaLido);
+  // A refused box: its barcode message, the focus where the refusal sends
+  // it; always false.
+  bool RecusaRetorno(const leitura_caixa::TRecusa& recusa);
   bool GravaCaixaRetorno(const TCaixaRetorno& caixa);
   // Opens Q_ParametoCodigoBarras on the layout rows of one barcode length,
   // for one field or all when the name is empty.

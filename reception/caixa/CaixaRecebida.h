@@ -36,6 +36,7 @@ struct TCaixaRecebida {
   // The document's expected box the checks found untaken for this number
   // (0: none); the recording looks at it again under its lock.
   double idEsperada = 0;
+  double idLinhaProducao = 0;   // a listed box's production line (0: none), for a hook rack
 };
 
 }  // namespace leitura_caixa

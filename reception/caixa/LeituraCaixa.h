@@ -10,17 +10,28 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/Variant.h"
 #include "reception/CodigoBarrasCaixa.h"
 
 namespace leitura_caixa {
 
+// The control a refusal sends the operator to (none: the form's own next
+// reading).
+enum class TFoco { Nenhum, DataValidade, NumeroLote, Idioma };
+
 // A refused box: the whole message and its font size in the standard
-// message form; empty when nothing is refused.
+// message form, the control to focus, and whether the reading is kept while
+// the operator fills it in; empty when nothing is refused.
 struct TRecusa {
+  TRecusa() = default;
+  TRecusa(QString texto, int tamanhoFonte, TFoco controle = TFoco::Nenhum, bool mantem = false)
+      : mensagem(std::move(texto)), tamanho(tamanhoFonte), foco(controle), mantemEntrada(mantem) {}
   QString mensagem;
   int tamanho = 0;
+  TFoco foco = TFoco::Nenhum;
+  bool mantemEntrada = false;
   bool Recusada() const { return !mensagem.isEmpty(); }
 };
 

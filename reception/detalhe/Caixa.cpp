@@ -19,6 +19,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
 
 using namespace recepcao_produto;
@@ -240,7 +241,8 @@ bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna(leitura_caixa::TLayouts
 
 bool TF_Recepcao_Produto_Detalhe::RecusaCaixa(const leitura_caixa::TRecusa& recusa, bool mantemEntrada) {
   MostrarMensagemPadrao(recusa.mensagem, recusa.tamanho, false);
-  if (!mantemEntrada) DadosEntrada.clear();
+  if (!mantemEntrada && !recusa.mantemEntrada) DadosEntrada.clear();
+  FocaRecusa(recusa.foco, cxDataValidade, EdtNumeroLote, edtIdioma);
   return false;
 }
 
@@ -248,39 +250,28 @@ bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLay
   TF_Recepcao_Produto* lista = Lista();
   auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  auto recusa = [&](const char* texto, int tamanho, bool mantemEntrada = false) {
-    return RecusaCaixa({QString::fromUtf8(texto), tamanho}, mantemEntrada);
-  };
-  // A validity date the plant requires and the operator left out: the
-  // reading is kept while it is filled in.
-  if (parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty()) {
-    recusa("Atenção! Informe a Data de Validade!", 22, true);
-    cxDataValidade->SetFocus();
-    return false;
-  }
-  // Likewise a required lot number.
-  if (parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty()) {
-    recusa("Atenção! Informe o Número do Lote!", 22, true);
-    if (EdtNumeroLote->CanFocus()) EdtNumeroLote->SetFocus();
-    return false;
-  }
+  // A validity date or lot number the plant requires and the operator left
+  // out: the reading is kept while it is filled in.
+  conferencia_caixa::TCabecalhoCaixa cabecalho;
+  cabecalho.faltaValidade =
+      parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty();
+  cabecalho.faltaLote =
+      parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty();
   // The closing stamp as the database holds it (read with the reading's
   // layout when it was), so that a reception closed at another workstation
   // takes no more boxes here.
-  const Variant encerrada =
-      leitura.Encerramento()
-          ? *leitura.Encerramento()
-          : ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                           QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
-                          {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
-  if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull())
-    return recusa("Recepção encerrada!\rImpossível adicionar algum item.", 20);
-  // An export reception takes its boxes from its order when it is saved,
-  // never one by one.
-  if (campo("Tipo Recepção")->AsString() == QLatin1String("X"))
-    return recusa("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
-                  "Grave para recepcionar as etiquetas do pedido automaticamente.",
-                  16);
+  cabecalho.encerrada = [&] {
+    const Variant encerrada =
+        leitura.Encerramento()
+            ? *leitura.Encerramento()
+            : ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
+                             QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+                            {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
+    return !encerrada.IsNull() || !campo("Data Encerramento")->IsNull();
+  };
+  // An export reception takes its boxes from its order when it is saved.
+  cabecalho.exportacao = campo("Tipo Recepção")->AsString() == QLatin1String("X");
+  if (const auto recusa = conferencia_caixa::RecusaDoCabecalho(cabecalho); recusa.Recusada()) return RecusaCaixa(recusa);
   // Box rows hang on the saved header: an edited header is saved first, and
   // stays saved when the box is refused.
   if (MainTable->Editing()) Grava();
@@ -289,16 +280,13 @@ bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLay
 
 bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada,
                                                  leitura_caixa::TCaixaRecebida& caixa, QString& codigoProduto) {
-  const QString eanRecusado =
-      QString::fromUtf8("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
-                        "cadastro de \"Parâmetros de Código de Barras\"!");
   QString movimentacao;
   if (listada) {
     caixa.produto = Q_LocalizaCaixa->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
     codigoProduto = Q_LocalizaCaixa->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
     movimentacao = Q_LocalizaCaixa->FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
   } else {
-    if (!barra.temEan || barra.ean.isEmpty()) return RecusaCaixa({eanRecusado, 19});
+    if (!barra.temEan || barra.ean.isEmpty()) return RecusaCaixa(conferencia_caixa::RecusaEan());
     // The weighing's composition row narrows an EAN to one product code:
     // the row's own product (a component, or the product weighed); without
     // a weighing any product of the EAN counts (code 0).
@@ -326,9 +314,9 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
     } catch (const EAbort&) {
       throw;
     } catch (...) {
-      return RecusaCaixa({eanRecusado, 19});
+      return RecusaCaixa(conferencia_caixa::RecusaEan());
     }
-    if (!Q_LocalizaProduto->Active() || Q_LocalizaProduto->IsEmpty()) return RecusaCaixa({eanRecusado, 19});
+    if (!Q_LocalizaProduto->Active() || Q_LocalizaProduto->IsEmpty()) return RecusaCaixa(conferencia_caixa::RecusaEan());
     Q_LocalizaProduto->First();
     caixa.produto = Q_LocalizaProduto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
     codigoProduto = Q_LocalizaProduto->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
@@ -372,68 +360,38 @@ bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& d
 
 bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada,
                                                const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa) {
-  using leitura_caixa::TTaraBarra;
-  auto recusa = [&](const char* texto, int tamanho) { return RecusaCaixa({QString::fromUtf8(texto), tamanho}); };
-  auto lida = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
   const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
   const QString forma = rgFormaEntrada->Value();
-  // A listed box brings its own weight, pieces and tares; any other is read
-  // from its barcode by the layout, with the defaults where it has no field.
-  caixa.peso = listada ? lida("PESO")->AsFloat() : barra.peso;
-  if (!(caixa.peso > 0)) return recusa("Peso do produto deve ser maior que zero!", 26);
-  caixa.quantidade = barra.pecas;
-  if (listada) caixa.quantidade = lida("QUANTIDADE")->IsNull() ? 1 : lida("QUANTIDADE")->AsFloat();
-  if (!(caixa.quantidade > 0)) caixa.quantidade = 1;
-  caixa.etiquetas = 1;
-  if (cbGancheira->Checked()) {
-    caixa.etiquetas = SpinGancheira->value();
-    caixa.quantidade = 1;
-  }
-  if (forma == QLatin1String("M") || (edPecas->Visible() && forma == QLatin1String("B"))) {
-    double v = 0;
-    if (!TryStrToFloat(Trim(edPecas->Text()), v)) return recusa("Problemas com o valor informado no campo \"Peças\" !", 26);
-    if (!(v > 0)) return recusa("O valor informado no campo Peças deve ser maior que zero!", 26);
-    caixa.quantidade = v;
-  }
-  if (QStringLiteral("ACDEX").contains(tipo) && tipo.size() == 1)
-    CalcularTaraProduto(codigoProduto);
-  else
-    TaraCarretilha();
-  auto tara = [&](const char* coluna, const TTaraBarra& t, long double padrao, double& valor) {
-    if (listada)
-      valor = lida(coluna)->IsNull() ? 0 : lida(coluna)->AsFloat();
-    else if (t.estado == TTaraBarra::Invalida)
-      return false;
+  conferencia_caixa::TPesagemCaixa pesagem;
+  pesagem.gancheira = cbGancheira->Checked();
+  pesagem.pecasGancheira = SpinGancheira->value();
+  pesagem.pecasDigitadas = forma == QLatin1String("M") || (edPecas->Visible() && forma == QLatin1String("B"));
+  pesagem.textoPecas = edPecas->Text();
+  // The product's tares, or the trolley's; a typed tare (or, in a material
+  // reception, the material's less trolley and hooks) is the total per box.
+  pesagem.taras = [&](const QString& codigo, int etiquetas) {
+    if (QStringLiteral("ACDEX").contains(tipo) && tipo.size() == 1)
+      CalcularTaraProduto(codigo);
     else
-      valor = t.estado == TTaraBarra::Lida ? t.valor : double(padrao);
-    return true;
+      TaraCarretilha();
+    double taraEdit = 0, taraMaterial = 0;
+    TryStrToFloat(Trim(edtTara->Text()), taraEdit);
+    TryStrToFloat(Trim(edtTaraMaterial->Text()), taraMaterial);
+    long double total = p_tara_total_und;
+    if (tipo != QLatin1String("M") && taraEdit != 0)
+      total = taraEdit / etiquetas;
+    else if (tipo == QLatin1String("M") && taraMaterial != 0)
+      total = (taraMaterial - p_pesoCarretilha - p_pesoGancheira) / etiquetas;
+    return conferencia_caixa::TTarasPadrao{double(p_tara_embalagem), double(p_tara_caixa), double(total)};
   };
-  if (!tara("TARA_EMBALAGEM", barra.taraEmbalagem, p_tara_embalagem, caixa.taraEmbalagem))
-    return recusa("Problemas ao obter a \"Tara Embalagem\" !", 26);
-  if (!tara("TARA_CAIXA", barra.taraCaixa, p_tara_caixa, caixa.taraCaixa))
-    return recusa("Problemas ao obter a \"Tara Caixa\" !", 26);
-  double taraEdit = 0, taraMaterial = 0;
-  TryStrToFloat(Trim(edtTara->Text()), taraEdit);
-  TryStrToFloat(Trim(edtTaraMaterial->Text()), taraMaterial);
-  long double padrao = p_tara_total_und;
-  if (tipo != QLatin1String("M") && taraEdit != 0)
-    padrao = taraEdit / caixa.etiquetas;
-  else if (tipo == QLatin1String("M") && taraMaterial != 0)
-    padrao = (taraMaterial - p_pesoCarretilha - p_pesoGancheira) / caixa.etiquetas;
-  if (!tara("TARA_TOTAL", barra.taraTotal, padrao, caixa.taraTotal)) return recusa("Problemas ao obter a \"Tara Total\" !", 26);
-  if (listada) v_id_linha_producao = lida("ID_LINHA_PRODUCAO")->AsFloat();
-
-  // Dates: a traced piece is produced today; any other box carries its
-  // production date, else it takes the server's.
-  if (tipo == QLatin1String("R") || (!listada && !barra.temDataProducao))
-    caixa.dataProducao = RetornaDataServidor();
-  else if (listada)
-    caixa.dataProducao = lida("DATA_PRODUCAO")->AsDateTime();
-  else if (barra.dataInvalida)
-    return recusa("Data inválida!", 28);
-  else
-    caixa.dataProducao = barra.dataProducao;
-  if (tipo != QLatin1String("R")) caixa.dataAbate = listada ? lida("DATA_ABATE")->AsDateTime() : cxDataAbate->Date();
+  pesagem.pecaRastreada = tipo == QLatin1String("R");
+  pesagem.dataAbate = cxDataAbate->Date();
+  const conferencia_caixa::TCaixaListada lida =
+      listada ? conferencia_caixa::CaixaListadaDaConsulta(*Q_LocalizaCaixa) : conferencia_caixa::TCaixaListada{};
+  if (const auto recusa = conferencia_caixa::PesosDaCaixa(pesagem, barra, listada ? &lida : nullptr, codigoProduto, caixa);
+      recusa.Recusada())
+    return RecusaCaixa(recusa);
+  if (listada) v_id_linha_producao = caixa.idLinhaProducao;
   return true;
 }
 
@@ -542,19 +500,14 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
                             QString::fromUtf8(" posições!"),
                         22});
   }
+  const conferencia_caixa::TBarraLida lida = conferencia_caixa::LeBarraDaCaixa(DadosEntrada, *layout, CodigoEmpresaEtiqueta(), 3);
+  if (lida.recusa.Recusada()) return RecusaCaixa(lida.recusa);
   leitura_caixa::TCaixaRecebida caixa;
-  leitura_caixa::TNumeroCaixa numero;
-  if (const auto r = leitura_caixa::NumeroDaCaixa(DadosEntrada, *layout, CodigoEmpresaEtiqueta(), numero); r.Recusada())
-    return RecusaCaixa(r);
-  caixa.numeroCaixa = numero.numero;
+  caixa.numeroCaixa = lida.numero.numero;
   // Further boxes of one recording (a hook rack) get numbers as long as the
   // first one in every layout.
-  caixa.larguraNumero = numero.largura;
-  const auto campos = codigo_barras_caixa::CortaCampos(DadosEntrada, *layout, CodigoEmpresaEtiqueta());
-  if (const auto numerico = codigo_barras_caixa::VerificaCamposNumericos(campos); numerico.Recusado())
-    return RecusaCaixa({numerico.mensagem, numerico.tamanho});
-  const leitura_caixa::TBarraCaixa barra =
-      leitura_caixa::LeBarraCaixa(DadosEntrada, *layout, codigo_barras_caixa::DecimaisDoPeso(campos, 3));
+  caixa.larguraNumero = lida.numero.largura;
+  const leitura_caixa::TBarraCaixa& barra = lida.barra;
 
   // The box among the inbound lots and the expected boxes (in a transfer the
   // expected box is judged first); the header's document is asked either way.
@@ -826,19 +779,12 @@ Variant TF_Recepcao_Produto_Detalhe::DestinoRecepcaoCabecalho() {
 }
 
 bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma) {
-  auto recusaIdioma = [&](const char* texto) {
-    MostrarMensagemPadrao(QString::fromUtf8(texto), 23, false);
-    if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
-    return false;
+  const auto le = [](double id) {
+    return ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
+                         {{QStringLiteral("ID_IDIOMA"), Variant(id)}});
   };
-  double idIdioma = 0;
-  if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty())
-    return recusaIdioma("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!");
-  Idioma = Trim(edtIdioma->Text()).isEmpty()
-               ? Variant::Null()
-               : ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
-                               {{QStringLiteral("ID_IDIOMA"), Variant(idIdioma)}});
-  if (Idioma.IsNull()) return recusaIdioma("Idioma da Etiqueta a ser Impressa não localizado!");
+  if (const auto recusa = conferencia_caixa::IdiomaDaEtiqueta(edtIdioma->Text(), le, Idioma); recusa.Recusada())
+    return RecusaCaixa(recusa, true);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 
 using namespace recepcao_produto;
 
@@ -31,28 +32,6 @@ const char* const kSqlProdutosExpedidos =
     "  JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
     "  JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM\n"
     " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
-
-// The box on the document: an order lot of the document's order whose lot
-// entry carries the number, or a coupon item of the document's coupon whose
-// lot entry does; with whether the box is already in this reception.
-const char* const kSqlCaixaDocumento =
-    "SELECT P.CODIGO_PRODUTO, X.PESO, X.QUANTIDADE,\n"
-    "       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR\n"
-    "         WHERE IR.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND IR.NUMERO_CAIXA = :NUMERO_CAIXA) RECEPCIONADA\n"
-    "  FROM (SELECT IP.SEQUENCIAL_PRODUTO, IPL.PESO, IPL.QUANTIDADE\n"
-    "          FROM KESTO_MAT.NOTA_SAIDA NS\n"
-    "          JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
-    "          JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-    "          JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE\n"
-    "         WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND LE.NUMERO_CAIXA = :NUMERO_CAIXA\n"
-    "        UNION ALL\n"
-    "        SELECT CI.SEQUENCIAL_PRODUTO, CI.PESO, CI.QUANTIDADE\n"
-    "          FROM KESTO_MAT.NOTA_SAIDA NS\n"
-    "          JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
-    "          JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM\n"
-    "          JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = CI.ID_LOTE_ENTRADA\n"
-    "         WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA AND LE.NUMERO_CAIXA = :NUMERO_CAIXA) X\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO";
 
 }  // namespace
 
@@ -179,29 +158,21 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroCaixaExit(TObject*) {
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::validaCaixa(std::int16_t FormaEntrada, const QString& NumeroCaixa) {
   // The box on the document, and whether this reception has it already.
-  TQuery q;
-  AbreConsulta(q, {QString::fromUtf8(kSqlCaixaDocumento)},
-               {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(IdRecepcao())},
-                {QStringLiteral("NUMERO_CAIXA"), Variant(Trim(NumeroCaixa))},
-                {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}});
-  // A box the document did not ship is refused.
-  if (q.IsEmpty()) {
-    MostrarMensagemExpedicao(
-        QStringLiteral("Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!"), 14);
+  const conferencia_caixa::TCaixaNoDocumento documento =
+      conferencia_caixa::LeCaixaNoDocumento(Variant(IdRecepcao()), NumeroCaixa, Variant(SequencialNotaSaida()));
+  if (const auto recusa = conferencia_caixa::RecusaDocumentoRetorno(documento); recusa.Recusada()) {
+    MostrarMensagemExpedicao(recusa.mensagem, recusa.tamanho);
     return false;
   }
-  // A box is received once.
-  if (q.FieldByName(QStringLiteral("RECEPCIONADA"))->AsInteger() > 0) {
-    MostrarMensagemExpedicao(QStringLiteral("Atenção!\rEsta Caixa ja foi recepcionada!"), 28);
-    return false;
-  }
-  // On the scale the box fills in its product and pieces.
-  if (FormaEntrada == 1) {
-    edtPecas->SetText(q.FieldByName(QStringLiteral("QUANTIDADE"))->AsString());
-    edtProduto->SetText(q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString());
-    edtProdutoExit(edtProduto);
-  }
+  if (FormaEntrada == 1) MostraCaixaDoDocumento(documento);
   return true;
+}
+
+void TF_RecepcaoProdutoDetalheRetornoEstoque::MostraCaixaDoDocumento(const conferencia_caixa::TCaixaNoDocumento& documento) {
+  // On the scale the box fills in its product and pieces.
+  edtPecas->SetText(documento.quantidade);
+  edtProduto->SetText(documento.codigoProduto);
+  edtProdutoExit(edtProduto);
 }
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::verificaGancheira() {

@@ -11,6 +11,7 @@
 // start once it commits.
 
 #include <QScopeGuard>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/U_KESTO.h"
@@ -29,8 +30,8 @@
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/GravacaoCaixa.h"
-#include "reception/caixa/RegrasCaixa.h"
 
 using namespace recepcao_produto;
 namespace cb = codigo_barras_caixa;
@@ -39,39 +40,6 @@ namespace {
 
 TF_Recepcao_Produto* RetornoGravLista(const TF_RecepcaoProdutoDetalheRetornoEstoque& f) {
   return dynamic_cast<TF_Recepcao_Produto*>(f.Owner());
-}
-
-// The history of a box number: one row per inbound lot of the number whose
-// reception, if any, is the company's, newest first, with the counters the
-// checks read. EXPEDIDO is the row's own (shipped, or on an order lot);
-// DEVOLVIDO and TEM_RECEPCAO count over every row; TEM_ITEM_LOTE counts the
-// order lots of the number that are tied to a lot.
-QStringList RetornoGravSqlLocalizaCaixa() {
-  return {
-      QStringLiteral("SELECT /*PRG #315*/ X.*,"),
-      QStringLiteral("       SUM(X.DEVOLVIDO_LINHA) OVER () DEVOLVIDO,"),
-      QStringLiteral("       SUM(X.RECEPCAO_LINHA) OVER () TEM_RECEPCAO,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
-      QStringLiteral("                        WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE"),
-      QStringLiteral("  FROM (SELECT L.ID_LOTE_ENTRADA, NVL(L.PESO_EXPEDIDO, L.PESO) PESO, L.DATA_VALIDADE, L.QUANTIDADE,"),
-      QStringLiteral("               L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.SEQUENCIAL_PRODUTO, L.TIPO_EMBALAGEM,"),
-      QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.TARA_TOTAL, NVL(L.CANCELADO, 0) CANCELADO,"),
-      QStringLiteral("               L.ID_LINHA_PRODUCAO, P.CODIGO_PRODUTO,"),
-      QStringLiteral("               CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END"),
-      QStringLiteral("                 EXPEDIDO,"),
-      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'N' AND NVL(L.EXPEDIDO, 0) = 0"),
-      QStringLiteral("                     AND L.ID_ITEM_PEDIDO_LOTE IS NULL THEN 1 ELSE 0 END DEVOLVIDO_LINHA,"),
-      QStringLiteral("               CASE WHEN R.ID_RECEPCAO_PRODUTO IS NOT NULL THEN 1 ELSE 0 END RECEPCAO_LINHA"),
-      QStringLiteral("          FROM KESTO_PCP.LOTE_ENTRADA L"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-      QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)) X"),
-      QStringLiteral(" ORDER BY X.ID_LOTE_ENTRADA DESC"),
-  };
 }
 
 // The line of a product: its origin ("T" hanging) and whether it palletizes.
@@ -176,27 +144,15 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::T
   leitura_caixa::TLayoutsDaLeitura propria(RetornoGravIdCabecalho(*this));
   leitura_caixa::TLayoutsDaLeitura& layouts = leitura ? *leitura : propria;
   auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  // A refusal: the barcode message, nothing written.
-  auto recusa = [&](const QString& texto, int tamanho) {
-    MostrarMensagemExpedicao(texto, tamanho);
-    return false;
-  };
-
-  // A validity date the company requires must be given.
-  if (edtDataValidade->Visible() && edtDataValidade->IsEmpty() && parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1) {
-    recusa(QString::fromUtf8("Atenção! Informe a Data de Validade!"), 22);
-    if (edtDataValidade->CanFocus()) edtDataValidade->SetFocus();
-    return false;
-  }
-  if (edtNumeroLote->Visible() && Trim(edtNumeroLote->Text()).isEmpty() && parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1) {
-    recusa(QString::fromUtf8("Atenção! Informe o Número do Lote!"), 22);
-    if (edtNumeroLote->CanFocus()) edtNumeroLote->SetFocus();
-    return false;
-  }
-  // A closed reception takes no more boxes.
-  if (!campo("Data Encerramento")->IsNull())
-    return recusa(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20);
+  // A validity date or lot number the company requires must be given; a
+  // closed reception takes no more boxes.
+  conferencia_caixa::TCabecalhoCaixa cabecalho;
+  cabecalho.faltaValidade =
+      edtDataValidade->Visible() && edtDataValidade->IsEmpty() && parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1;
+  cabecalho.faltaLote =
+      edtNumeroLote->Visible() && Trim(edtNumeroLote->Text()).isEmpty() && parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1;
+  cabecalho.encerrada = [this] { return !MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull(); };
+  if (const auto recusa = conferencia_caixa::RecusaDoCabecalho(cabecalho); recusa.Recusada()) return RecusaRetorno(recusa);
   // A header typed but not saved is saved first, so the boxes have a reception
   // to belong to.
   if (MainTable && MainTable->Editing()) {
@@ -211,210 +167,83 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::T
   return GravaCaixaRetorno(caixa);
 }
 
+bool TF_RecepcaoProdutoDetalheRetornoEstoque::RecusaRetorno(const leitura_caixa::TRecusa& recusa) {
+  MostrarMensagemExpedicao(recusa.mensagem, recusa.tamanho);
+  FocaRecusa(recusa.foco, edtDataValidade, edtNumeroLote, edtIdioma);
+  return false;
+}
+
+namespace {
+
+// What the box checks ask of the stock-return form on their way.
+class FormularioRetorno final : public conferencia_caixa::TFormularioRetorno {
+ public:
+  explicit FormularioRetorno(TF_RecepcaoProdutoDetalheRetornoEstoque& f) : f_(f) {}
+  void CaixaDoDocumentoNaBalanca(const conferencia_caixa::TCaixaNoDocumento& documento) override {
+    f_.MostraCaixaDoDocumento(documento);
+  }
+  void AlmoxarifadoDoProduto(const Variant& almoxarifado) override {
+    if (!f_.MainTable->Editing()) f_.MainTable->Edit();
+    f_.MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->SetValue(almoxarifado);
+    f_.edtAlmoxarifadoExit(f_.edtAlmoxarifado);
+  }
+  conferencia_caixa::TPesagemCaixa Pesagem() override {
+    conferencia_caixa::TPesagemCaixa p;
+    const bool balanca = f_.IndiceFormaEntrada() == 1;
+    p.gancheira = f_.cbGancheira->Checked();
+    p.pecasGancheira = std::max(1, f_.SpinGancheira->Value());
+    p.pecasDigitadas = f_.edtPecas->Visible() && balanca;
+    p.textoPecas = f_.edtPecas->Text();
+    // A single box weighed outside the scale's limits would be recorded at 0 kg.
+    if (balanca && !p.gancheira && (f_.vPesoForaLimites || !(f_.vPesoGravar > 0)))
+      p.recusaBalanca = {retorno_estoque::TextoPesoForaLimites(
+                             double(f_.vPesoForaLimites ? f_.vLiquidoForaLimites : f_.vPesoGravar)),
+                         26};
+    p.taras = [this](const QString& codigoProduto, int) {
+      f_.CalcularTaraProduto(codigoProduto);
+      return conferencia_caixa::TTarasPadrao{double(f_.p_tara_embalagem), double(f_.p_tara_caixa),
+                                             double(f_.p_tara_total_und)};
+    };
+    p.dataAbate = f_.edtDataAbate->Date();
+    return p;
+  }
+
+ private:
+  TF_RecepcaoProdutoDetalheRetornoEstoque& f_;
+};
+
+}  // namespace
+
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::LeCaixaRetorno(leitura_caixa::TLayoutsDaLeitura& layouts, TCaixaRetorno& r) {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  auto recusa = [&](const QString& texto, int tamanho) {
-    MostrarMensagemExpedicao(texto, tamanho);
-    return false;
-  };
-  auto recusada = [&](const leitura_caixa::TRecusa& x) { return recusa(x.mensagem, x.tamanho); };
-  leitura_caixa::TCaixaRecebida& caixa = r.caixa;
-
-  // The box number, by the layout of the barcode's length (read once for the
-  // reading); each field the layout reads as a number holds digits only.
-  const cb::Layout& layout = layouts.De(int(vDadosEntrada.size()));
-  const QString codigoEmpresa = CodigoEmpresaEtiqueta();
-  leitura_caixa::TNumeroCaixa numero;
-  if (const auto x = leitura_caixa::NumeroDaCaixa(vDadosEntrada, layout, codigoEmpresa, numero); x.Recusada())
-    return recusada(x);
-  caixa.numeroCaixa = numero.numero;
-  // Further pieces are padded to the box number's own row, without the
-  // company digits.
-  const cb::LinhaLayout* linhaCaixa = cb::Linha(layout, QString::fromLatin1(cb::kNumeroCaixa));
-  caixa.larguraNumero = linhaCaixa ? linhaCaixa->qtdDigitos : numero.largura;
-  const std::map<QString, cb::Campo> campos = cb::CortaCampos(vDadosEntrada, layout, codigoEmpresa);
-  if (const cb::CampoRecusado numerico = cb::VerificaCamposNumericos(campos); numerico.Recusado())
-    return recusa(numerico.mensagem, numerico.tamanho);
-  const leitura_caixa::TBarraCaixa barra = leitura_caixa::LeBarraCaixa(vDadosEntrada, layout, cb::DecimaisDoPeso(campos, 2));
-
-  // The box as the plant knows it, by its number in the company; it must be one
-  // the document shipped.
-  const Variant empresa = lista->EmpresaSelecionada();
-  Q_LocalizaCaixa->Close();
-  AbreConsulta(*Q_LocalizaCaixa, RetornoGravSqlLocalizaCaixa(),
-               {{QStringLiteral("NUMERO_CAIXA"), Variant(caixa.numeroCaixa)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
-  Q_LocalizaCaixa->First();
-  if (!validaCaixa(IndiceFormaEntrada(), caixa.numeroCaixa)) return false;
-  const bool conhecida = !Q_LocalizaCaixa->IsEmpty();
-  auto lida = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
-  auto n = [&](const char* nome) { return lida(nome)->IsNull() ? 0.0 : lida(nome)->AsFloat(); };
-
-  // The product: the known box's (refused when cancelled, returned already or
-  // never shipped), else the one the barcode's EAN names.
-  QString codigoProduto;
-  if (conhecida) {
-    caixa.produto = lida("SEQUENCIAL_PRODUTO")->AsFloat();
-    codigoProduto = lida("CODIGO_PRODUTO")->AsString();
-    if (const auto x = regras_caixa::RecusaRetornoPeloEstado(regras_caixa::EstadoDaConsulta(*Q_LocalizaCaixa)); x.Recusada())
-      return recusada(x);
-  } else {
-    const QString eanRecusado =
-        QString::fromUtf8("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
-                          "cadastro de \"Parâmetros de Código de Barras\"!");
-    TQuery q;
-    try {
-      // A blank field matches nothing; "%" and "_" stand for themselves.
-      if (!barra.temEan || !AbreProdutoPorEan(q,
-                                              {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO"),
-                                               QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
-                                               QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-                                               QStringLiteral(" WHERE TRIM(E.CODIGO_EAN) LIKE :PADRAO ESCAPE '\\'"),
-                                               QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO, E.CODIGO_EAN")},
-                                              barra.ean, {}))
-        return recusa(eanRecusado, 19);
-    } catch (const EAbort&) {
-      throw;
-    } catch (...) {
-      return recusa(eanRecusado, 19);
-    }
-    caixa.produto = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
-    codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
-  }
-
-  // The header's warehouse, else the product's. The header's destination for
-  // the station's cold rooms and the label's language as typed (checked
-  // after the weights) come in the same statement.
-  Variant idiomaLido;
-  {
-    double idIdioma = 0;
-    const bool idiomaNumero = TryStrToFloat(Trim(edtIdioma->Text()), idIdioma);
-    TQuery q;
-    AbreConsulta(
-        q,
-        {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
-         QStringLiteral("         WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO)"),
-         QStringLiteral("         ALMOXARIFADO,"),
-         QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
-         QStringLiteral("         WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO AND D.ID_CAMARA IS ") +
-             (vPermiteEnderecarCamara ? QStringLiteral("NOT NULL) DESTINO,") : QStringLiteral("NULL) DESTINO,")),
-         QStringLiteral("       (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :ID_IDIOMA) IDIOMA"),
-         QStringLiteral("  FROM DUAL")},
-        {{QStringLiteral("CODIGO_EMPRESA"), empresa},
-         {QStringLiteral("CODIGO_ALMOXARIFADO"), campo("Código Almoxarifado")->Value()},
-         {QStringLiteral("CODIGO_DESTINO"), campo("CODIGO_DESTINO")->Value()},
-         {QStringLiteral("ID_IDIOMA"), idiomaNumero ? Variant(idIdioma) : Variant::Null()}});
-    caixa.destino = q.FieldByName(QStringLiteral("DESTINO"))->Value();
-    idiomaLido = q.FieldByName(QStringLiteral("IDIOMA"))->Value();
-    if (q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull()) {
-      const Variant doProduto = AlmoxarifadoAtivoDoProduto(caixa.produto, empresa);
-      if (doProduto.IsNull()) return recusa(QString::fromUtf8("Almoxarifado não encontrado ou inativo!"), 28);
-      if (!MainTable->Editing()) MainTable->Edit();
-      campo("Código Almoxarifado")->SetValue(doProduto);
-      edtAlmoxarifadoExit(edtAlmoxarifado);
-    }
-  }
-
-  // The weight: the known box's, else the barcode's.
-  r.pesoBarra = barra.peso;
-  caixa.peso = conhecida ? n("PESO") : barra.peso;
-  if (!(caixa.peso > 0)) return recusa(QString::fromUtf8("Peso do produto deve ser maior que zero!"), 26);
-  if (!PesosCaixaRetorno(barra, conhecida, codigoProduto, r)) return false;
-
-  // The destination, by the station's cold rooms.
-  if (caixa.destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
-  return EtiquetaCaixaRetorno(caixa, idiomaLido);
-}
-
-bool TF_RecepcaoProdutoDetalheRetornoEstoque::PesosCaixaRetorno(const leitura_caixa::TBarraCaixa& barra, bool conhecida,
-                                                                  const QString& codigoProduto, TCaixaRetorno& r) {
-  using leitura_caixa::TTaraBarra;
-  auto recusa = [&](const char* texto, int tamanho) {
-    MostrarMensagemExpedicao(QString::fromUtf8(texto), tamanho);
-    return false;
-  };
-  auto lida = [&](const char* nome) { return Q_LocalizaCaixa->FieldByName(QString::fromUtf8(nome)); };
-  auto n = [&](const char* nome) { return lida(nome)->IsNull() ? 0.0 : lida(nome)->AsFloat(); };
-  leitura_caixa::TCaixaRecebida& caixa = r.caixa;
-  const bool balanca = IndiceFormaEntrada() == 1;
-
-  // Pieces to record and the quantity of each.
-  caixa.quantidade = conhecida ? n("QUANTIDADE") : barra.pecas;
-  if (!(caixa.quantidade > 0)) caixa.quantidade = 1;
-  caixa.etiquetas = 1;
-  r.gancheira = cbGancheira->Checked();
-  if (r.gancheira) {
-    caixa.etiquetas = std::max(1, SpinGancheira->Value());
-    caixa.quantidade = 1;
-  }
-  if (edtPecas->Visible() && balanca) {
-    double v = 0;
-    if (!TryStrToFloat(Trim(edtPecas->Text()), v)) return recusa("Problemas com o valor informado no campo \"Peças\" !", 26);
-    if (!(v > 0)) return recusa("O valor informado no campo Peças deve ser maior que zero!", 26);
-    caixa.quantidade = v;
-  }
-  // A single box weighed outside the scale's limits would be recorded at 0 kg.
-  if (balanca && !r.gancheira && (vPesoForaLimites || !(vPesoGravar > 0))) {
-    MostrarMensagemExpedicao(
-        retorno_estoque::TextoPesoForaLimites(double(vPesoForaLimites ? vLiquidoForaLimites : vPesoGravar)), 26);
-    return false;
-  }
-
-  // Tares: the known box's, else the product's.
-  CalcularTaraProduto(codigoProduto);
-  auto tara = [&](const char* coluna, const TTaraBarra& t, long double padrao, double& valor) {
-    if (conhecida)
-      valor = n(coluna);
-    else if (t.estado == TTaraBarra::Invalida)
-      return false;
-    else
-      valor = t.estado == TTaraBarra::Lida ? t.valor : double(padrao);
-    return true;
-  };
-  if (!tara("TARA_EMBALAGEM", barra.taraEmbalagem, p_tara_embalagem, caixa.taraEmbalagem))
-    return recusa("Problemas ao obter a \"Tara Embalagem\" !", 26);
-  if (!tara("TARA_CAIXA", barra.taraCaixa, p_tara_caixa, caixa.taraCaixa))
-    return recusa("Problemas ao obter a \"Tara Caixa\" !", 26);
-  if (!tara("TARA_TOTAL", barra.taraTotal, p_tara_total_und, caixa.taraTotal))
-    return recusa("Problemas ao obter a \"Tara Total\" !", 26);
-  if (conhecida) v_id_linha_producao = n("ID_LINHA_PRODUCAO");
-
-  // Dates: the known box's, else the barcode's.
-  if (conhecida)
-    caixa.dataProducao = lida("DATA_PRODUCAO")->AsDateTime();
-  else if (!barra.temDataProducao)
-    caixa.dataProducao = RetornaDataServidor();
-  else if (barra.dataInvalida)
-    return recusa("Data inválida!", 28);
-  else
-    caixa.dataProducao = barra.dataProducao;
-  caixa.dataAbate = conhecida ? lida("DATA_ABATE")->AsDateTime() : edtDataAbate->Date();
-  return true;
-}
-
-bool TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaCaixaRetorno(leitura_caixa::TCaixaRecebida& caixa,
-                                                                   const Variant& idiomaLido) {
-  TF_Recepcao_Produto* lista = RetornoGravLista(*this);
   auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
-  // Palletizing and the label.
-  const LinhaRetorno linha = RetornoGravLinha(caixa.produto);
-  caixa.paletizarAutomatico = RetornoGravPaletizaAutomatico(lista, linha);
-  vIdLayoutEtiqueta = linha.origem == QLatin1String("T") ? parametro("ID_LAYOUT_TENDAL_RECEPCAO")
-                                                         : parametro("ID_LAYOUT_TESTEIRA_RECEPCAO");
-  caixa.imprimirEtiqueta =
-      ckbImprimeEtiqueta->Checked() && !Trim(cmbPortaImpressora->Text()).isEmpty() && vIdLayoutEtiqueta != 0;
-  caixa.idioma = Variant::Null();
-  if (!caixa.imprimirEtiqueta) return true;
-  auto recusaIdioma = [&](const char* texto) {
-    MostrarMensagemExpedicao(QString::fromUtf8(texto), 23);
-    if (edtIdioma->Visible() && edtIdioma->Enabled() && edtIdioma->CanFocus()) edtIdioma->SetFocus();
-    return false;
-  };
-  double idIdioma = 0;
-  if (!TryStrToFloat(Trim(edtIdioma->Text()), idIdioma) && !Trim(edtIdioma->Text()).isEmpty())
-    return recusaIdioma("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!");
-  caixa.idioma = Trim(edtIdioma->Text()).isEmpty() ? Variant::Null() : idiomaLido;
-  if (caixa.idioma.IsNull()) return recusaIdioma("Idioma da Etiqueta a ser Impressa não localizado!");
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  conferencia_caixa::TLeituraRetorno leitura;
+  leitura.texto = vDadosEntrada;
+  leitura.balanca = IndiceFormaEntrada() == 1;
+  leitura.layout = &layouts.De(int(vDadosEntrada.size()));
+  leitura.codigoEmpresaEtiqueta = CodigoEmpresaEtiqueta();
+  leitura.empresa = lista->EmpresaSelecionada();
+  leitura.idRecepcao = Variant(IdRecepcao());
+  leitura.notaSaida = Variant(SequencialNotaSaida());
+  leitura.almoxarifado = campo("Código Almoxarifado")->Value();
+  leitura.codigoDestino = campo("CODIGO_DESTINO")->Value();
+  leitura.enderecaCamara = vPermiteEnderecarCamara;
+  leitura.textoIdioma = edtIdioma->Text();
+  leitura.imprimeEtiqueta = ckbImprimeEtiqueta->Checked() && !Trim(cmbPortaImpressora->Text()).isEmpty();
+  leitura.layoutTendal = parametro("ID_LAYOUT_TENDAL_RECEPCAO");
+  leitura.layoutTesteira = parametro("ID_LAYOUT_TESTEIRA_RECEPCAO");
+  leitura.palletizaAutomatico =
+      parametro("PALLETIZA_AUTOMATICO_RECEPCAO") == 1 && parametro("ID_PALLET_RECEPCAO_PRODUTO") != 0;
+  FormularioRetorno formulario(*this);
+  const conferencia_caixa::TCaixaRetornoConferida conferida = conferencia_caixa::ConfereCaixaRetorno(leitura, formulario);
+  if (conferida.recusa.Recusada()) return RecusaRetorno(conferida.recusa);
+  r.caixa = conferida.caixa;
+  r.gancheira = conferida.gancheira;
+  r.pesoBarra = conferida.pesoBarra;
+  // What the recording reads of the box's checks on the form.
+  if (conferida.conhecida) v_id_linha_producao = conferida.caixa.idLinhaProducao;
+  vIdLayoutEtiqueta = conferida.caixa.idLayoutEtiqueta;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/DateUtils.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/LeituraCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
 
@@ -149,6 +150,160 @@ TEST(CaixaServicoTest, AListedBoxsStateRefusesByTheReceptionType) {
     EXPECT_EQ(detalhe.mensagem, c.detalhe ? QString::fromUtf8(c.detalhe) : QString());
     const TRecusa retorno = regras_caixa::RecusaRetornoPeloEstado(c.estado);
     EXPECT_EQ(retorno.mensagem, c.retorno ? QString::fromUtf8(c.retorno) : QString());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace conferencia_caixa;
+
+// The header's refusals in their order, each with its focus; the closing
+// stamp is asked only once the fields are given.
+TEST(CaixaServicoTest, TheHeaderRefusesInOrderWithTheControlToFocus) {
+  struct Caso {
+    const char* nome;
+    bool validade, lote, encerrada, exportacao;
+    const char* mensagem;
+    int tamanho;
+    TFoco foco;
+    bool mantem, perguntaEncerramento;
+  };
+  const Caso casos[] = {
+      {"validity date missing", true, true, true, true, "Atenção! Informe a Data de Validade!", 22, TFoco::DataValidade,
+       true, false},
+      {"lot missing", false, true, true, true, "Atenção! Informe o Número do Lote!", 22, TFoco::NumeroLote, true, false},
+      {"closed", false, false, true, true, "Recepção encerrada!\rImpossível adicionar algum item.", 20, TFoco::Nenhum,
+       false, true},
+      {"export", false, false, false, true,
+       "No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e Grave para "
+       "recepcionar as etiquetas do pedido automaticamente.",
+       16, TFoco::Nenhum, false, true},
+      {"open", false, false, false, false, "", 0, TFoco::Nenhum, false, true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    bool perguntou = false;
+    TCabecalhoCaixa cabecalho{c.validade, c.lote, [&] {
+                                 perguntou = true;
+                                 return c.encerrada;
+                               }, c.exportacao};
+    const TRecusa r = RecusaDoCabecalho(cabecalho);
+    EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(r.tamanho, c.tamanho);
+    EXPECT_EQ(r.foco, c.foco);
+    EXPECT_EQ(r.mantemEntrada, c.mantem);
+    EXPECT_EQ(perguntou, c.perguntaEncerramento);
+  }
+}
+
+// Weight, pieces, tares and dates of a box, listed or read from its barcode,
+// as both forms take them; the tare routine runs once the pieces pass, with
+// the boxes to record, and only for a box that does not bring its own.
+TEST(CaixaServicoTest, WeightsPiecesAndTaresComeFromTheBoxTheBarcodeOrTheDefaults) {
+  TBarraCaixa barra;
+  barra.peso = 12.5;
+  barra.pecas = 3;
+  barra.taraCaixa = {TTaraBarra::Lida, 0.25};
+  barra.temDataProducao = true;
+  barra.dataProducao = EncodeDate(2024, 3, 5);
+  TCaixaListada listada;
+  listada.peso = 18.75;
+  listada.taraEmbalagem = 0.2;
+  listada.taraCaixa = 0.3;
+  listada.taraTotal = 0.5;
+  listada.idLinhaProducao = 7;
+  listada.dataProducao = EncodeDate(2024, 3, 10);
+  listada.dataAbate = EncodeDate(2024, 3, 9);
+  TBarraCaixa semPeso = barra;
+  semPeso.peso = 0;
+  TBarraCaixa taraRuim = barra;
+  taraRuim.taraTotal = {TTaraBarra::Invalida, 0};
+  TBarraCaixa dataRuim = barra;
+  dataRuim.dataInvalida = true;
+  struct Caso {
+    const char* nome;
+    const TBarraCaixa* barra;
+    bool listada, gancheira;
+    const char* pecas;  // typed pieces (null: the field does not count)
+    bool foraDosLimites;
+    const char* mensagem;
+    double peso, quantidade;
+    int etiquetas;
+    double taraEmbalagem, taraCaixa, taraTotal, linha, producao;
+    int tarasPedidas;
+  };
+  const double dia5 = EncodeDate(2024, 3, 5), dia10 = EncodeDate(2024, 3, 10);
+  const Caso casos[] = {
+      {"unlisted, barcode and defaults", &barra, false, false, nullptr, false, "", 12.5, 3, 1, 1, 0.25, 2, 0, dia5, 1},
+      {"listed, its own values", &barra, true, false, nullptr, false, "", 18.75, 1, 1, 0.2, 0.3, 0.5, 7, dia10, 0},
+      {"hook rack of four", &barra, false, true, nullptr, false, "", 12.5, 1, 4, 1, 0.25, 2, 0, dia5, 1},
+      {"typed pieces", &barra, false, false, "5", false, "", 12.5, 5, 1, 1, 0.25, 2, 0, dia5, 1},
+      {"no weight", &semPeso, false, false, nullptr, false, "Peso do produto deve ser maior que zero!", 0, 0, 0, 0, 0, 0,
+       0, 0, 0},
+      {"pieces not a number", &barra, false, false, "x", false, "Problemas com o valor informado no campo \"Peças\" !",
+       12.5, 3, 1, 0, 0, 0, 0, 0, 0},
+      {"no pieces", &barra, false, false, "0", false, "O valor informado no campo Peças deve ser maior que zero!", 12.5,
+       3, 1, 0, 0, 0, 0, 0, 0},
+      {"out of the scale's limits", &barra, false, false, nullptr, true, "fora", 12.5, 3, 1, 0, 0, 0, 0, 0, 0},
+      {"total tare not a number", &taraRuim, false, false, nullptr, false, "Problemas ao obter a \"Tara Total\" !", 12.5,
+       3, 1, 1, 0.25, 0, 0, 0, 1},
+      {"invalid date", &dataRuim, false, false, nullptr, false, "Data inválida!", 12.5, 3, 1, 1, 0.25, 2, 0, 0, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    int pedidas = 0;
+    TPesagemCaixa p;
+    p.gancheira = c.gancheira;
+    p.pecasGancheira = 4;
+    p.pecasDigitadas = c.pecas != nullptr;
+    p.textoPecas = QString::fromLatin1(c.pecas ? c.pecas : "");
+    if (c.foraDosLimites) p.recusaBalanca = {QStringLiteral("fora"), 26};
+    p.taras = [&](const QString& codigo, int etiquetas) {
+      ++pedidas;
+      EXPECT_EQ(codigo, QStringLiteral("101"));
+      EXPECT_EQ(etiquetas, c.etiquetas);
+      return TTarasPadrao{1, 1.5, 2};
+    };
+    p.dataAbate = EncodeDate(2024, 3, 1);
+    TCaixaRecebida caixa;
+    const TRecusa r = PesosDaCaixa(p, *c.barra, c.listada ? &listada : nullptr, QStringLiteral("101"), caixa);
+    EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(pedidas, c.tarasPedidas);
+    EXPECT_DOUBLE_EQ(caixa.peso, c.peso);
+    if (c.peso == 0) continue;
+    EXPECT_DOUBLE_EQ(caixa.quantidade, c.quantidade);
+    EXPECT_EQ(caixa.etiquetas, c.etiquetas);
+    if (c.tarasPedidas == 0 && !c.listada) continue;
+    EXPECT_DOUBLE_EQ(caixa.taraEmbalagem, c.taraEmbalagem);
+    EXPECT_DOUBLE_EQ(caixa.taraCaixa, c.taraCaixa);
+    EXPECT_DOUBLE_EQ(caixa.taraTotal, c.taraTotal);
+    if (r.Recusada()) continue;
+    EXPECT_DOUBLE_EQ(caixa.idLinhaProducao, c.linha);
+    EXPECT_DOUBLE_EQ(caixa.dataProducao, c.producao);
+    EXPECT_DOUBLE_EQ(caixa.dataAbate, c.listada ? EncodeDate(2024, 3, 9) : EncodeDate(2024, 3, 1));
+  }
+}
+
+// The label's language: blank or unknown, or a text that is no number.
+TEST(CaixaServicoTest, TheLabelLanguageIsRefusedWithItsFocus) {
+  struct Caso {
+    const char* texto;
+    const char* mensagem;
+  };
+  const Caso casos[] = {{" 1 ", ""},
+                        {"9", "Idioma da Etiqueta a ser Impressa não localizado!"},
+                        {"", "Idioma da Etiqueta a ser Impressa não localizado!"},
+                        {"PT", "Problemas ao localizar o Idioma da Etiqueta a ser Impressa!"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    Variant idioma;
+    const TRecusa r = IdiomaDaEtiqueta(
+        QString::fromLatin1(c.texto), [](double id) { return id == 1 ? Variant(1.0) : Variant::Null(); }, idioma);
+    EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(r.foco, r.Recusada() ? TFoco::Idioma : TFoco::Nenhum);
+    if (!r.Recusada()) EXPECT_EQ(idioma.AsDouble(), 1);
   }
 }
 

@@ -534,9 +534,9 @@ TEST_F(RetornoEstoqueGravacaoTest, AnotherStationsCommitMadeWhileWaitingForTheLo
 }
 
 // Two boxes typed into the barcode field, each left with Tab: the second (the
-// steady state, statements prepared) takes at most 15 statements (14 on a
+// steady state, statements prepared) takes at most 12 statements (11 on a
 // file, one more on the server), the palletizing frame hidden.
-TEST_F(RetornoEstoqueGravacaoTest, ABoxTypedIntoTheBarcodeFieldTakesAtMost15Statements) {
+TEST_F(RetornoEstoqueGravacaoTest, ABoxTypedIntoTheBarcodeFieldTakesAtMost12Statements) {
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR)"
                       " VALUES (1, 1, 'RECEPCAO01', 'L')"));
   R& r = Retorno();
@@ -554,7 +554,7 @@ TEST_F(RetornoEstoqueGravacaoTest, ABoxTypedIntoTheBarcodeFieldTakesAtMost15Stat
     segunda = contadas.Sent();
   }
   EXPECT_EQ(Caixas(), QStringLiteral("00001001=18.750 00001002=18.750"));
-  EXPECT_LE(segunda, 15u) << ditas.join(QLatin1Char('\n')).toStdString();
+  EXPECT_LE(segunda, 12u) << ditas.join(QLatin1Char('\n')).toStdString();
 }
 
 // A label language typed that the plant does not have: said as the field is

@@ -1,0 +1,390 @@
+#include "reception/caixa/ConferenciaCaixa.h"
+
+#include "framework/U_KESTO.h"
+#include "platform/data/DBTables.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "reception/GravacaoRecepcaoComum.h"
+#include "reception/RecepcaoConsultas.h"
+#include "reception/caixa/RegrasCaixa.h"
+
+namespace conferencia_caixa {
+
+namespace cb = codigo_barras_caixa;
+using leitura_caixa::TTaraBarra;
+
+namespace {
+
+TRecusa Recusa(const char* texto, int tamanho, TFoco foco = TFoco::Nenhum, bool mantem = false) {
+  return {QString::fromUtf8(texto), tamanho, foco, mantem};
+}
+
+}  // namespace
+
+TRecusa RecusaDoCabecalho(const TCabecalhoCaixa& c) {
+  if (c.faltaValidade) return Recusa("Atenção! Informe a Data de Validade!", 22, TFoco::DataValidade, true);
+  if (c.faltaLote) return Recusa("Atenção! Informe o Número do Lote!", 22, TFoco::NumeroLote, true);
+  if (c.encerrada && c.encerrada()) return Recusa("Recepção encerrada!\rImpossível adicionar algum item.", 20);
+  if (c.exportacao)
+    return Recusa("No tipo de recepção \"Exportação\" não é possível adicionar algum item.\rInforme o Pedido e "
+                  "Grave para recepcionar as etiquetas do pedido automaticamente.",
+                  16);
+  return {};
+}
+
+TBarraLida LeBarraDaCaixa(const QString& texto, const cb::Layout& layout, const QString& codigoEmpresa, int decimaisPadrao) {
+  TBarraLida lida;
+  lida.recusa = leitura_caixa::NumeroDaCaixa(texto, layout, codigoEmpresa, lida.numero);
+  if (lida.recusa.Recusada()) return lida;
+  const cb::LinhaLayout* linha = cb::Linha(layout, QString::fromLatin1(cb::kNumeroCaixa));
+  lida.larguraLinha = linha ? linha->qtdDigitos : lida.numero.largura;
+  const auto campos = cb::CortaCampos(texto, layout, codigoEmpresa);
+  if (const cb::CampoRecusado numerico = cb::VerificaCamposNumericos(campos); numerico.Recusado()) {
+    lida.recusa = {numerico.mensagem, numerico.tamanho};
+    return lida;
+  }
+  lida.barra = leitura_caixa::LeBarraCaixa(texto, layout, cb::DecimaisDoPeso(campos, decimaisPadrao));
+  return lida;
+}
+
+TRecusa RecusaEan() {
+  return Recusa("Código EAN do produto não cadastrado ou parametrizado com quantidade de dígitos diferente no "
+                "cadastro de \"Parâmetros de Código de Barras\"!",
+                19);
+}
+
+TCaixaListada CaixaListadaDaConsulta(TDataSet& q) {
+  auto n = [&](const char* nome) {
+    TField* f = q.FieldByName(QString::fromUtf8(nome));
+    return f->IsNull() ? 0.0 : f->AsFloat();
+  };
+  TCaixaListada c;
+  c.peso = n("PESO");
+  c.quantidade = n("QUANTIDADE");
+  c.taraEmbalagem = n("TARA_EMBALAGEM");
+  c.taraCaixa = n("TARA_CAIXA");
+  c.taraTotal = n("TARA_TOTAL");
+  c.idLinhaProducao = n("ID_LINHA_PRODUCAO");
+  c.dataProducao = q.FieldByName(QStringLiteral("DATA_PRODUCAO"))->AsDateTime();
+  c.dataAbate = q.FieldByName(QStringLiteral("DATA_ABATE"))->AsDateTime();
+  return c;
+}
+
+TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
+                     const QString& codigoProduto, TCaixaRecebida& caixa) {
+  caixa.peso = listada ? listada->peso : barra.peso;
+  if (!(caixa.peso > 0)) return Recusa("Peso do produto deve ser maior que zero!", 26);
+  // Pieces: the box's, one each on a hook rack, or the operator's.
+  caixa.quantidade = listada ? listada->quantidade : barra.pecas;
+  if (!(caixa.quantidade > 0)) caixa.quantidade = 1;
+  caixa.etiquetas = 1;
+  if (p.gancheira) {
+    caixa.etiquetas = p.pecasGancheira;
+    caixa.quantidade = 1;
+  }
+  if (p.pecasDigitadas) {
+    double v = 0;
+    if (!TryStrToFloat(Trim(p.textoPecas), v)) return Recusa("Problemas com o valor informado no campo \"Peças\" !", 26);
+    if (!(v > 0)) return Recusa("O valor informado no campo Peças deve ser maior que zero!", 26);
+    caixa.quantidade = v;
+  }
+  if (p.recusaBalanca.Recusada()) return p.recusaBalanca;
+  // Tares: the box's, else the barcode's field, else the product's (the
+  // tare routine runs only for a box that may need it).
+  const TTarasPadrao padrao = !listada && p.taras ? p.taras(codigoProduto, caixa.etiquetas) : TTarasPadrao{};
+  auto tara = [&](double daCaixa, const TTaraBarra& t, double porPadrao, double& valor) {
+    if (listada)
+      valor = daCaixa;
+    else if (t.estado == TTaraBarra::Invalida)
+      return false;
+    else
+      valor = t.estado == TTaraBarra::Lida ? t.valor : porPadrao;
+    return true;
+  };
+  if (!tara(listada ? listada->taraEmbalagem : 0, barra.taraEmbalagem, padrao.embalagem, caixa.taraEmbalagem))
+    return Recusa("Problemas ao obter a \"Tara Embalagem\" !", 26);
+  if (!tara(listada ? listada->taraCaixa : 0, barra.taraCaixa, padrao.caixa, caixa.taraCaixa))
+    return Recusa("Problemas ao obter a \"Tara Caixa\" !", 26);
+  if (!tara(listada ? listada->taraTotal : 0, barra.taraTotal, padrao.total, caixa.taraTotal))
+    return Recusa("Problemas ao obter a \"Tara Total\" !", 26);
+  caixa.idLinhaProducao = listada ? listada->idLinhaProducao : 0;
+  // Dates: a traced piece is produced today; any other box carries its
+  // production date, else it takes the server's.
+  if (p.pecaRastreada || (!listada && !barra.temDataProducao))
+    caixa.dataProducao = RetornaDataServidor();
+  else if (listada)
+    caixa.dataProducao = listada->dataProducao;
+  else if (barra.dataInvalida)
+    return Recusa("Data inválida!", 28);
+  else
+    caixa.dataProducao = barra.dataProducao;
+  if (!p.pecaRastreada) caixa.dataAbate = listada ? listada->dataAbate : p.dataAbate;
+  return {};
+}
+
+TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(double)>& le, Variant& idioma) {
+  const QString digitado = Trim(texto);
+  double id = 0;
+  if (!TryStrToFloat(digitado, id) && !digitado.isEmpty())
+    return Recusa("Problemas ao localizar o Idioma da Etiqueta a ser Impressa!", 23, TFoco::Idioma);
+  idioma = digitado.isEmpty() ? Variant::Null() : le(id);
+  if (idioma.IsNull()) return Recusa("Idioma da Etiqueta a ser Impressa não localizado!", 23, TFoco::Idioma);
+  return {};
+}
+
+// ---------------------------------------------------------------- the stock-return box
+
+namespace {
+
+// The document's first row for the box number (:CAIXA_DOCUMENTO): an order
+// lot of the document's order whose lot entry carries the number, or a
+// coupon item of the document's coupon whose lot entry does; beside it,
+// whether this reception has the number already. One row always.
+QStringList SqlCaixaNoDocumento() {
+  return {
+      QStringLiteral("SELECT D.NO_DOCUMENTO, D.CODIGO_PRODUTO DOC_CODIGO_PRODUTO, D.QUANTIDADE DOC_QUANTIDADE,"),
+      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR"),
+      QStringLiteral("         WHERE IR.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("           AND IR.NUMERO_CAIXA = :CAIXA_DOCUMENTO) RECEPCIONADA"),
+  };
+}
+QStringList SqlDocumentoDaCaixa() {
+  return {
+      QStringLiteral("  FROM DUAL"),
+      QStringLiteral("  LEFT JOIN (SELECT 1 NO_DOCUMENTO, P.CODIGO_PRODUTO, X.QUANTIDADE"),
+      QStringLiteral("               FROM (SELECT IP.SEQUENCIAL_PRODUTO, IPL.QUANTIDADE"),
+      QStringLiteral("                       FROM KESTO_MAT.NOTA_SAIDA NS"),
+      QStringLiteral("                       JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
+      QStringLiteral("                       JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("                         ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
+      QStringLiteral("                       JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE"),
+      QStringLiteral("                      WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
+      QStringLiteral("                        AND LE.NUMERO_CAIXA = :CAIXA_DOCUMENTO"),
+      QStringLiteral("                     UNION ALL"),
+      QStringLiteral("                     SELECT CI.SEQUENCIAL_PRODUTO, CI.QUANTIDADE"),
+      QStringLiteral("                       FROM KESTO_MAT.NOTA_SAIDA NS"),
+      QStringLiteral("                       JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM"),
+      QStringLiteral("                       JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM"),
+      QStringLiteral("                       JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = CI.ID_LOTE_ENTRADA"),
+      QStringLiteral("                      WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
+      QStringLiteral("                        AND LE.NUMERO_CAIXA = :CAIXA_DOCUMENTO) X"),
+      QStringLiteral("               JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
+      QStringLiteral("              WHERE ROWNUM = 1) D ON 1 = 1"),
+  };
+}
+
+// The history of a box number beside its document row: one row per inbound
+// lot of the number whose reception, if any, is the company's, newest first
+// (none: one row of nulls), with the counters the state rules read.
+// EXPEDIDO is the row's own (shipped, or on an order lot); DEVOLVIDO and
+// TEM_RECEPCAO count over every row; TEM_ITEM_LOTE counts the order lots of
+// the number that are tied to a lot.
+QStringList SqlHistoricoDaCaixa() {
+  return {
+      QStringLiteral("  LEFT JOIN (SELECT /*PRG #315*/ Y.*,"),
+      QStringLiteral("                    SUM(Y.DEVOLVIDO_LINHA) OVER () DEVOLVIDO,"),
+      QStringLiteral("                    SUM(Y.RECEPCAO_LINHA) OVER () TEM_RECEPCAO,"),
+      QStringLiteral("                    (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("                      WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("                        AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
+      QStringLiteral("                                     WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE"),
+      QStringLiteral("               FROM (SELECT L.ID_LOTE_ENTRADA, NVL(L.PESO_EXPEDIDO, L.PESO) PESO, L.DATA_VALIDADE,"),
+      QStringLiteral("                            L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE,"),
+      QStringLiteral("                            L.SEQUENCIAL_PRODUTO, L.TIPO_EMBALAGEM, L.TARA_EMBALAGEM, L.TARA_CAIXA,"),
+      QStringLiteral("                            L.TARA_TOTAL, NVL(L.CANCELADO, 0) CANCELADO, L.ID_LINHA_PRODUCAO,"),
+      QStringLiteral("                            P.CODIGO_PRODUTO,"),
+      QStringLiteral("                            CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
+      QStringLiteral("                                 THEN 1 ELSE 0 END EXPEDIDO,"),
+      QStringLiteral("                            CASE WHEN R.TIPO_RECEPCAO = 'N' AND NVL(L.EXPEDIDO, 0) = 0"),
+      QStringLiteral("                                  AND L.ID_ITEM_PEDIDO_LOTE IS NULL THEN 1 ELSE 0 END DEVOLVIDO_LINHA,"),
+      QStringLiteral("                            CASE WHEN R.ID_RECEPCAO_PRODUTO IS NOT NULL THEN 1 ELSE 0 END RECEPCAO_LINHA"),
+      QStringLiteral("                       FROM KESTO_PCP.LOTE_ENTRADA L"),
+      QStringLiteral("                       LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+      QStringLiteral("                         ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("                       LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("                       LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+      QStringLiteral("                      WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("                        AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)) Y) H"),
+      QStringLiteral("    ON 1 = 1"),
+      QStringLiteral(" ORDER BY H.ID_LOTE_ENTRADA DESC"),
+  };
+}
+
+TCaixaNoDocumento DocumentoDaConsulta(TDataSet& q) {
+  TCaixaNoDocumento d;
+  d.noDocumento = !q.FieldByName(QStringLiteral("NO_DOCUMENTO"))->IsNull();
+  d.recepcionada = q.FieldByName(QStringLiteral("RECEPCIONADA"))->AsInteger() > 0;
+  d.codigoProduto = q.FieldByName(QStringLiteral("DOC_CODIGO_PRODUTO"))->AsString();
+  d.quantidade = q.FieldByName(QStringLiteral("DOC_QUANTIDADE"))->AsString();
+  return d;
+}
+
+recepcao_produto::TValoresConsulta ValoresDoDocumento(const Variant& idRecepcao, const QString& numero,
+                                                      const Variant& notaSaida) {
+  return {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao},
+          {QStringLiteral("CAIXA_DOCUMENTO"), Variant(Trim(numero))},
+          {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), notaSaida}};
+}
+
+// The product of a box without history, by its barcode's EAN: a blank field
+// matches nothing; "%" and "_" stand for themselves.
+bool ProdutoPorEan(const leitura_caixa::TBarraCaixa& barra, double& produto, QString& codigo) {
+  TQuery q;
+  try {
+    if (!barra.temEan || !recepcao_produto::AbreProdutoPorEan(
+                             q,
+                             {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO"),
+                              QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
+                              QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+                              QStringLiteral(" WHERE TRIM(E.CODIGO_EAN) LIKE :PADRAO ESCAPE '\\'"),
+                              QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO, E.CODIGO_EAN")},
+                             barra.ean, {}))
+      return false;
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    return false;
+  }
+  produto = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+  codigo = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+  return true;
+}
+
+// What the header and the product answer, in one statement: the header's
+// warehouse for the company, the header's destination for the station's
+// cold rooms, the label's language as typed, and the product's line (its
+// origin, "T" hanging, and whether it palletizes).
+struct TDestinoRetorno {
+  bool almoxarifado = false;
+  Variant destino, idioma;
+  QString origem;
+  bool validaPalletizacao = false;
+};
+TDestinoRetorno LeDestinoRetorno(const TLeituraRetorno& l, double produto) {
+  double idIdioma = 0;
+  const bool idiomaNumero = TryStrToFloat(Trim(l.textoIdioma), idIdioma);
+  TQuery q;
+  recepcao_produto::AbreConsulta(
+      q,
+      {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
+       QStringLiteral("         WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO)"),
+       QStringLiteral("         ALMOXARIFADO,"),
+       QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
+       QStringLiteral("         WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO AND D.ID_CAMARA IS ") +
+           (l.enderecaCamara ? QStringLiteral("NOT NULL) DESTINO,") : QStringLiteral("NULL) DESTINO,")),
+       QStringLiteral("       (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :ID_IDIOMA) IDIOMA,"),
+       QStringLiteral("       (SELECT MIN(L.ORIGEM) FROM KESTO_VEN.PRODUTO P"),
+       QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+       QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) ORIGEM,"),
+       QStringLiteral("       (SELECT MIN(NVL(L.VALIDA_PALLETIZACAO_EXPEDICAO, 0)) FROM KESTO_VEN.PRODUTO P"),
+       QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+       QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) VALIDA_PALLETIZACAO_EXPEDICAO"),
+       QStringLiteral("  FROM DUAL")},
+      {{QStringLiteral("CODIGO_EMPRESA"), l.empresa},
+       {QStringLiteral("CODIGO_ALMOXARIFADO"), l.almoxarifado},
+       {QStringLiteral("CODIGO_DESTINO"), l.codigoDestino},
+       {QStringLiteral("ID_IDIOMA"), idiomaNumero ? Variant(idIdioma) : Variant::Null()},
+       {QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)}});
+  TDestinoRetorno d;
+  d.almoxarifado = !q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull();
+  d.destino = q.FieldByName(QStringLiteral("DESTINO"))->Value();
+  d.idioma = q.FieldByName(QStringLiteral("IDIOMA"))->Value();
+  d.origem = q.FieldByName(QStringLiteral("ORIGEM"))->AsString();
+  d.validaPalletizacao = q.FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
+  return d;
+}
+
+}  // namespace
+
+TCaixaNoDocumento LeCaixaNoDocumento(const Variant& idRecepcao, const QString& numeroCaixa, const Variant& notaSaida) {
+  TQuery q;
+  recepcao_produto::AbreConsulta(q, SqlCaixaNoDocumento() + SqlDocumentoDaCaixa(),
+                                 ValoresDoDocumento(idRecepcao, numeroCaixa, notaSaida));
+  return DocumentoDaConsulta(q);
+}
+
+TRecusa RecusaDocumentoRetorno(const TCaixaNoDocumento& d) {
+  // A box the document did not ship is refused; a box is received once.
+  if (!d.noDocumento)
+    return Recusa("Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!", 14);
+  if (d.recepcionada) return Recusa("Atenção!\rEsta Caixa ja foi recepcionada!", 28);
+  return {};
+}
+
+TCaixaRetornoConferida ConfereCaixaRetorno(const TLeituraRetorno& l, TFormularioRetorno& formulario) {
+  TCaixaRetornoConferida r;
+  TCaixaRecebida& caixa = r.caixa;
+  auto recusa = [&](TRecusa x) {
+    r.recusa = std::move(x);
+    return r;
+  };
+  // The box number and the fields by the layout of the barcode's length;
+  // further pieces are padded to the box number's own row.
+  const TBarraLida lida = LeBarraDaCaixa(l.texto, *l.layout, l.codigoEmpresaEtiqueta, 2);
+  if (lida.recusa.Recusada()) return recusa(lida.recusa);
+  caixa.numeroCaixa = lida.numero.numero;
+  caixa.larguraNumero = lida.larguraLinha;
+  const leitura_caixa::TBarraCaixa& barra = lida.barra;
+
+  // The box on the document and as the plant knows it, in one statement.
+  TQuery q;
+  auto valores = ValoresDoDocumento(l.idRecepcao, caixa.numeroCaixa, l.notaSaida);
+  valores.push_back({QStringLiteral("NUMERO_CAIXA"), Variant(caixa.numeroCaixa)});
+  valores.push_back({QStringLiteral("CODIGO_EMPRESA"), l.empresa});
+  QStringList sql = SqlCaixaNoDocumento();
+  sql.last() += u',';
+  sql << QStringLiteral("       H.*");
+  recepcao_produto::AbreConsulta(q, sql + SqlDocumentoDaCaixa() + SqlHistoricoDaCaixa(), valores);
+  q.First();
+  const TCaixaNoDocumento documento = DocumentoDaConsulta(q);
+  if (const TRecusa x = RecusaDocumentoRetorno(documento); x.Recusada()) return recusa(x);
+  if (l.balanca) formulario.CaixaDoDocumentoNaBalanca(documento);
+  r.conhecida = !q.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->IsNull();
+
+  // The product: the known box's (refused when cancelled, returned already
+  // or never shipped), else the one the barcode's EAN names.
+  QString codigoProduto;
+  TCaixaListada listada;
+  if (r.conhecida) {
+    caixa.produto = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+    codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+    if (const auto x = regras_caixa::RecusaRetornoPeloEstado(regras_caixa::EstadoDaConsulta(q)); x.Recusada())
+      return recusa(x);
+    listada = CaixaListadaDaConsulta(q);
+  } else if (!ProdutoPorEan(barra, caixa.produto, codigoProduto)) {
+    return recusa(RecusaEan());
+  }
+
+  // The header's warehouse, else the product's.
+  const TDestinoRetorno destino = LeDestinoRetorno(l, caixa.produto);
+  caixa.destino = destino.destino;
+  if (!destino.almoxarifado) {
+    const Variant doProduto = recepcao_produto::AlmoxarifadoAtivoDoProduto(caixa.produto, l.empresa);
+    if (doProduto.IsNull()) return recusa(Recusa("Almoxarifado não encontrado ou inativo!", 28));
+    formulario.AlmoxarifadoDoProduto(doProduto);
+  }
+
+  // Weight, pieces, tares and dates: the known box's, else the barcode's.
+  r.pesoBarra = barra.peso;
+  TPesagemCaixa pesagem = formulario.Pesagem();
+  r.gancheira = pesagem.gancheira;
+  if (const TRecusa x = PesosDaCaixa(pesagem, barra, r.conhecida ? &listada : nullptr, codigoProduto, caixa); x.Recusada())
+    return recusa(x);
+
+  // The destination, by the station's cold rooms.
+  if (caixa.destino.IsNull()) return recusa(Recusa("Destino da Recepção inválido!", 18));
+
+  // Palletizing and the label: a hanging product's layout is the rail one.
+  caixa.paletizarAutomatico = l.palletizaAutomatico && destino.validaPalletizacao;
+  caixa.idLayoutEtiqueta = destino.origem == QLatin1String("T") ? l.layoutTendal : l.layoutTesteira;
+  caixa.imprimirEtiqueta = l.imprimeEtiqueta && caixa.idLayoutEtiqueta != 0;
+  caixa.idioma = Variant::Null();
+  if (caixa.imprimirEtiqueta) {
+    const Variant idiomaLido = destino.idioma;
+    if (const TRecusa x = IdiomaDaEtiqueta(l.textoIdioma, [&](double) { return idiomaLido; }, caixa.idioma); x.Recusada())
+      return recusa(x);
+  }
+  return r;
+}
+
+}  // namespace conferencia_caixa

@@ -1,0 +1,165 @@
+#pragma once
+// The checks of one box before it is recorded, without a form: the header's
+// refusals, the barcode read by its layout, the weights, pieces, tares and
+// dates, the label's language, and the stock-return form's whole box check.
+// Each takes the facts of the reading as values (what the form's controls
+// hold, read by the form) and answers the box (TCaixaRecebida) or a refusal
+// with its message and the control to focus; the forms keep their controls,
+// focus, dialogs and sounds and only act on the answer. Both reception forms
+// check alike through the same functions.
+
+#include <QString>
+#include <functional>
+
+#include "platform/rtl/Variant.h"
+#include "reception/CodigoBarrasCaixa.h"
+#include "reception/caixa/CaixaRecebida.h"
+#include "reception/caixa/LeituraCaixa.h"
+
+class TDataSet;
+
+namespace conferencia_caixa {
+
+using leitura_caixa::TCaixaRecebida;
+using leitura_caixa::TFoco;
+using leitura_caixa::TRecusa;
+
+// ---------------------------------------------------------------- the header
+
+// What the header holds that a box needs: a validity date or lot number the
+// plant requires and the form leaves empty (the field shown), the closing
+// stamp (asked only once the fields are given: it may be a statement), and
+// whether the reception is an export one (which takes its boxes from its
+// order, never one by one).
+struct TCabecalhoCaixa {
+  bool faltaValidade = false;
+  bool faltaLote = false;
+  std::function<bool()> encerrada;
+  bool exportacao = false;
+};
+// The refusals of the two fields keep the reading while they are filled in.
+TRecusa RecusaDoCabecalho(const TCabecalhoCaixa& cabecalho);
+
+// ---------------------------------------------------------------- the barcode
+
+// A box's barcode read by the layout of its length: the box number (with the
+// company code's row when the code is set), every field that the layout reads
+// as a number holding digits only, and the values of an unlisted box, the
+// weight divided by the decimals of its field (else `decimaisPadrao`).
+struct TBarraLida {
+  TRecusa recusa;
+  leitura_caixa::TNumeroCaixa numero;
+  int larguraLinha = 0;  // the box number's own row, without the company digits
+  leitura_caixa::TBarraCaixa barra;
+};
+TBarraLida LeBarraDaCaixa(const QString& texto, const codigo_barras_caixa::Layout& layout, const QString& codigoEmpresa,
+                          int decimaisPadrao);
+
+// The product of an unlisted box is found by its barcode's EAN.
+TRecusa RecusaEan();
+
+// ---------------------------------------------------------------- weights
+
+// A box the plant lists brings its own values (nulls read as 0).
+struct TCaixaListada {
+  double peso = 0;
+  double quantidade = 0;  // 0: one piece
+  double taraEmbalagem = 0, taraCaixa = 0, taraTotal = 0;
+  double idLinhaProducao = 0;
+  double dataProducao = 0, dataAbate = 0;
+};
+// The lookup's current row (columns PESO, QUANTIDADE, TARA_EMBALAGEM,
+// TARA_CAIXA, TARA_TOTAL, ID_LINHA_PRODUCAO, DATA_PRODUCAO, DATA_ABATE).
+TCaixaListada CaixaListadaDaConsulta(TDataSet& caixa);
+
+// The tares an unlisted box falls back on, from the form's tare routine.
+struct TTarasPadrao {
+  double embalagem = 0, caixa = 0, total = 0;
+};
+
+// What the weighing gives the checks: a hook rack ticked and its pieces, a
+// pieces field that counts (and its text), a refusal of the scale's own that
+// stands after the pieces (the stock-return form's single box weighed out of
+// its limits), the tare routine (run after the pieces for an unlisted box,
+// given the product's code and the boxes to record), a traced piece (produced today, its slaughter date from its map),
+// and the form's slaughter date for an unlisted box.
+struct TPesagemCaixa {
+  bool gancheira = false;
+  int pecasGancheira = 1;
+  bool pecasDigitadas = false;
+  QString textoPecas;
+  TRecusa recusaBalanca;
+  std::function<TTarasPadrao(const QString& codigoProduto, int etiquetas)> taras;
+  bool pecaRastreada = false;
+  double dataAbate = 0;
+};
+
+// Weight (above 0), pieces, tares, line and dates of the box into `caixa`,
+// in the order they are refused: the listed box's own values, else the
+// barcode's, else the defaults.
+TRecusa PesosDaCaixa(const TPesagemCaixa& pesagem, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
+                     const QString& codigoProduto, TCaixaRecebida& caixa);
+
+// ---------------------------------------------------------------- the label
+
+// The label's language as typed: a text that is no number, or a language the
+// plant does not have (`le` answers it, null when none), is refused.
+TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(double)>& le, Variant& idioma);
+
+// ---------------------------------------------------------------- the stock-return box
+
+// The stock-return box on its document (the invoice that shipped it):
+// whether it is on it, received already in this reception, and, when it is,
+// its product code and pieces as the document has them.
+struct TCaixaNoDocumento {
+  bool noDocumento = false;
+  bool recepcionada = false;
+  QString codigoProduto;
+  QString quantidade;
+};
+// The document's box by its number, in one statement.
+TCaixaNoDocumento LeCaixaNoDocumento(const Variant& idRecepcao, const QString& numeroCaixa, const Variant& notaSaida);
+TRecusa RecusaDocumentoRetorno(const TCaixaNoDocumento& documento);
+
+// The reading of a stock-return box: the barcode and what the form and the
+// header hold for it.
+struct TLeituraRetorno {
+  QString texto;                  // trimmed
+  bool balanca = false;           // the scale entry mode
+  const codigo_barras_caixa::Layout* layout = nullptr;  // of the text's length
+  QString codigoEmpresaEtiqueta;  // the company code's digits of a box number
+  Variant empresa;
+  Variant idRecepcao;
+  Variant notaSaida;              // SEQUENCIAL_NOTA_SAIDA of the document
+  Variant almoxarifado;           // the header's warehouse
+  Variant codigoDestino;          // the header's destination code
+  bool enderecaCamara = false;    // the station addresses pallets in cold rooms
+  QString textoIdioma;            // the label language typed
+  bool imprimeEtiqueta = false;   // ticked, with a printer port
+  double layoutTendal = 0, layoutTesteira = 0;  // the box label layouts
+  bool palletizaAutomatico = false;  // the plant's switch, with a reception pallet
+};
+
+// What the stock-return checks ask of the form on their way.
+class TFormularioRetorno {
+ public:
+  virtual ~TFormularioRetorno() = default;
+  // On the scale the document's box fills in its product and pieces.
+  virtual void CaixaDoDocumentoNaBalanca(const TCaixaNoDocumento& documento) = 0;
+  // The product's own warehouse, the header's being none of the company's.
+  virtual void AlmoxarifadoDoProduto(const Variant& almoxarifado) = 0;
+  // The weighing as the form holds it once the document's box is in.
+  virtual TPesagemCaixa Pesagem() = 0;
+};
+
+// The stock-return box checked whole, in the order its refusals come.
+struct TCaixaRetornoConferida {
+  TRecusa recusa;
+  TCaixaRecebida caixa;
+  bool conhecida = false;  // the box has a history (its line is the hook rack's)
+  bool gancheira = false;
+  double pesoBarra = 0;  // the weight the barcode carries
+};
+TCaixaRetornoConferida ConfereCaixaRetorno(const TLeituraRetorno& leitura, TFormularioRetorno& formulario);
+
+}  // namespace conferencia_caixa

@@ -1,0 +1,159 @@
+// The stock-return box's checks without a form, on a database file of the
+// reception plant: invoice 12007 (order 7007) shipped boxes 00001001 and
+// 00001002 of product 101 (18.75 kg, 2 pieces); the stock return 107 takes
+// them back. Each reading is the barcode and what a form would hold; the
+// answer is the box, or the refusal with its message and focus.
+
+#include "reception/caixa/ConferenciaCaixa.h"
+#include "tests/reception/ReceptionFixture.h"
+
+namespace {
+
+using namespace conferencia_caixa;
+using receptiontest::ReceptionTest;
+
+// The stock-return barcode (37 characters): box number (8), EAN (13), net
+// grams (7), decimals "3", production date YYMMDD, "01".
+QString Barra(const char* caixa) {
+  return QString::fromLatin1(caixa) + QStringLiteral("7890000001010") + QStringLiteral("0020500") +
+         QStringLiteral("324031001");
+}
+
+// What the checks ask of the form, noted.
+struct FormularioDeTeste : TFormularioRetorno {
+  void CaixaDoDocumentoNaBalanca(const TCaixaNoDocumento& d) override {
+    documento = d.codigoProduto + u'x' + d.quantidade;
+  }
+  void AlmoxarifadoDoProduto(const Variant& a) override { almoxarifado = a.AsString(); }
+  TPesagemCaixa Pesagem() override {
+    TPesagemCaixa p;
+    p.taras = [](const QString&, int) { return TTarasPadrao{}; };
+    return p;
+  }
+  QString documento, almoxarifado;
+};
+
+class ConferenciaRetornoTest : public ReceptionTest {
+ protected:
+  void SetUp() override {
+    ReceptionTest::SetUp();
+    Exec(QStringLiteral(
+        "BEGIN"
+        "  INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUES');"
+        "  INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM, VALIDA_PALLETIZACAO_EXPEDICAO)"
+        "    VALUES (1, 'CORTES', 'T', 1);"
+        "  UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1 WHERE SEQUENCIAL_PRODUTO = 101;"
+        "  INSERT INTO KESTO_VEN.PRODUTO_EAN (SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (101, 1, '7890000001010');"
+        "  UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET SEQUENCIAL_NOTA_SAIDA = 9007, ID_DESTINO_RECEPCAO_PRODUTO = 1"
+        "   WHERE ID_RECEPCAO_PRODUTO = 107;"
+        "END;"));
+    for (int i = 1; i <= 2; ++i)
+      Exec(QStringLiteral("BEGIN"
+                          "  INSERT INTO KESTO_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO, NUMERO_CAIXA,"
+                          "    QUANTIDADE, PESO) VALUES (70072%1, 70071, '0000100%1', 2, 18.75);"
+                          "  INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO,"
+                          "    PESO_EXPEDIDO, QUANTIDADE, DATA_PRODUCAO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL,"
+                          "    ID_LINHA_PRODUCAO, ID_ITEM_PEDIDO_LOTE, EXPEDIDO)"
+                          "  VALUES (KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL, '0000100%1', 101, 19, 18.75, 2,"
+                          "    TO_DATE('10/03/2024', 'DD/MM/YYYY'), 0.2, 0.3, 0.5, 3, 70072%1, 1);"
+                          "END;")
+               .arg(i));
+  }
+  // The reading as the stock-return form gives it for reception 107.
+  TLeituraRetorno Leitura(const char* caixa) const {
+    TLeituraRetorno l;
+    l.texto = Barra(caixa);
+    l.layout = &layout;
+    l.empresa = Variant(1.0);
+    l.idRecepcao = Variant(107.0);
+    l.notaSaida = Valor(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM KESTO_VEN.RECEPCAO_PRODUTO"
+                                       " WHERE ID_RECEPCAO_PRODUTO = 107"));
+    l.almoxarifado = Valor(QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KESTO_VEN.RECEPCAO_PRODUTO"
+                                          " WHERE ID_RECEPCAO_PRODUTO = 107"));
+    l.codigoDestino = Valor(QStringLiteral("SELECT D.CODIGO_DESTINO FROM KESTO_VEN.RECEPCAO_PRODUTO R"
+                                           "  JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"
+                                           "    ON D.ID_DESTINO_RECEPCAO_PRODUTO = R.ID_DESTINO_RECEPCAO_PRODUTO"
+                                           " WHERE R.ID_RECEPCAO_PRODUTO = 107"));
+    l.textoIdioma = QStringLiteral("1");
+    l.imprimeEtiqueta = true;
+    l.layoutTendal = 44;
+    l.layoutTesteira = 40;
+    l.palletizaAutomatico = true;
+    return l;
+  }
+  const codigo_barras_caixa::Layout layout = {{QStringLiteral("NUMERO_CAIXA"), 1, 8},
+                                              {QStringLiteral("EAN13"), 9, 13},
+                                              {QStringLiteral("PESO_LIQUIDO"), 22, 7},
+                                              {QStringLiteral("NUMERO_DECIMAIS"), 29, 1},
+                                              {QStringLiteral("DATA_PRODUCAO"), 30, 6}};
+};
+
+// The document's shipped box is taken with its history's values, the line's
+// rail layout and palletizing, in two statements (box with its document and
+// history; header, language and line), on the file and on the server; each
+// refusal comes with its message, its size and its focus, in the order the
+// checks run.
+TEST_F(ConferenciaRetornoTest, EachReadingGivesTheBoxOrItsRefusal) {
+  {
+    FormularioDeTeste f;
+    TLeituraRetorno l = Leitura("00001001");
+    l.balanca = true;
+    // Counted the second time (the steady state: statements prepared).
+    ConfereCaixaRetorno(l, f);
+    const engine::StatementCount contadas(*erp.session);
+    const TCaixaRetornoConferida r = ConfereCaixaRetorno(l, f);
+    EXPECT_EQ(contadas.Sent(), 2u);
+    ASSERT_FALSE(r.recusa.Recusada()) << r.recusa.mensagem.toStdString();
+    EXPECT_TRUE(r.conhecida);
+    EXPECT_EQ(f.documento, QStringLiteral("10101x2"));  // product 101 is code 10101
+    EXPECT_EQ(r.caixa.numeroCaixa, QStringLiteral("00001001"));
+    EXPECT_EQ(r.caixa.larguraNumero, 8);
+    EXPECT_EQ(r.caixa.produto, 101);
+    EXPECT_DOUBLE_EQ(r.caixa.peso, 18.75);
+    EXPECT_DOUBLE_EQ(r.pesoBarra, 20.5);
+    EXPECT_DOUBLE_EQ(r.caixa.quantidade, 2);
+    EXPECT_DOUBLE_EQ(r.caixa.taraTotal, 0.5);
+    EXPECT_DOUBLE_EQ(r.caixa.idLinhaProducao, 3);
+    EXPECT_EQ(r.caixa.dataProducao, EncodeDate(2024, 3, 10));
+    EXPECT_EQ(r.caixa.idLayoutEtiqueta, 44);
+    EXPECT_TRUE(r.caixa.imprimirEtiqueta);
+    EXPECT_TRUE(r.caixa.paletizarAutomatico);
+    EXPECT_EQ(r.caixa.idioma.AsDouble(), 1);
+    EXPECT_EQ(r.caixa.destino.AsDouble(), 1);
+  }
+  struct Caso {
+    const char* nome;
+    const char* caixa;
+    const char* prepara;  // SQL run first, or null
+    const char* idioma;
+    const char* mensagem;
+    int tamanho;
+    TFoco foco;
+  };
+  const Caso casos[] = {
+      {"not on the document", "00009999", nullptr, "1",
+       "Atenção!\rCaixa não encontrada no sistema ou não foi expedido para o documento informado!", 14, TFoco::Nenhum},
+      {"an unknown language", "00001001", nullptr, "9", "Idioma da Etiqueta a ser Impressa não localizado!", 23,
+       TFoco::Idioma},
+      {"cancelled", "00001002", "UPDATE KESTO_PCP.LOTE_ENTRADA SET CANCELADO = 1 WHERE NUMERO_CAIXA = '00001002'", "1",
+       "Esta caixa está cancelada. Não será possível recepcioná-la!", 18, TFoco::Nenhum},
+      {"received already", "00001001",
+       "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+       " NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (1071, 107, 101, '00001001', 1, 19)",
+       "1", "Atenção!\rEsta Caixa ja foi recepcionada!", 28, TFoco::Nenhum},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.prepara) Exec(QString::fromUtf8(c.prepara));
+    FormularioDeTeste f;
+    TLeituraRetorno l = Leitura(c.caixa);
+    l.textoIdioma = QString::fromLatin1(c.idioma);
+    const TCaixaRetornoConferida r = ConfereCaixaRetorno(l, f);
+    EXPECT_EQ(r.recusa.mensagem, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(r.recusa.tamanho, c.tamanho);
+    EXPECT_EQ(r.recusa.foco, c.foco);
+    EXPECT_EQ(f.documento, QString()) << "the document's box fills in the form on the scale only";
+  }
+}
+
+}  // namespace
