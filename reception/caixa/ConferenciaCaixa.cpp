@@ -1,7 +1,11 @@
 #include "reception/caixa/ConferenciaCaixa.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/GravacaoRecepcaoComum.h"
@@ -130,6 +134,53 @@ TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(doubl
   idioma = digitado.isEmpty() ? Variant::Null() : le(id);
   if (idioma.IsNull()) return Recusa("Idioma da Etiqueta a ser Impressa não localizado!", 23, TFoco::Idioma);
   return {};
+}
+
+// ---------------------------------------------------------------- the weighing
+
+TRecusa RecusaValidadeDaPesagem(double validade, double abate) {
+  if (!(DateOf(validade) < DateOf(abate))) return {};
+  return Recusa("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate.", 0, TFoco::DataValidade);
+}
+
+double ArredondaDecimo(double valor) {
+  const double inteiro = std::trunc(valor);
+  const double fracao = valor - inteiro;
+  // The ten-thousandth puts a half that the binary fraction holds just below
+  // it (3.35) on the upper side.
+  return inteiro + std::round(fracao * 10 + 0.0001) / 10;
+}
+
+double GramasPar(double peso) {
+  // The binary fraction of a half is taken within a millionth of a gram.
+  const double g = peso * 1000.0;
+  const double baixo = std::floor(g);
+  const double fracao = g - baixo;
+  double gramas;
+  if (std::fabs(fracao - 0.5) < 1e-6)
+    gramas = std::fmod(baixo, 2.0) == 0 ? baixo : baixo + 1;
+  else
+    gramas = std::round(g);
+  return gramas / 1000.0;
+}
+
+TPesoDaPesagem PesoDaPesagem(const TLinhaPesagem& linha, double peso, bool gancheira, int pecasGancheira, bool comOsso,
+                             bool arredondaDecimo) {
+  TPesoDaPesagem p;
+  p.pesoLinha = peso;
+  p.pesoItem = peso;
+  if (linha.componente || linha.tipo != QLatin1String("C")) {
+    p.pesoLinha = peso * linha.percentual / 100.0;
+    p.pesoItem = p.pesoLinha;
+    p.compostoPai = linha.sequencialPai;
+  }
+  auto arredonda = [&](double v) { return arredondaDecimo ? ArredondaDecimo(v) : GramasPar(v); };
+  p.pesoBarra = p.pesoLinha;
+  if (gancheira)
+    p.pesoBarra = arredonda(p.pesoItem / std::max(1, pecasGancheira));
+  else if (comOsso)
+    p.pesoBarra = arredonda(p.pesoLinha);
+  return p;
 }
 
 // ---------------------------------------------------------------- the stock-return box

@@ -106,6 +106,38 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& pesagem, const leitura_caixa::TBarraCa
 // plant does not have (`le` answers it, null when none), is refused.
 TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(double)>& le, Variant& idioma);
 
+// ---------------------------------------------------------------- the weighing
+
+// A weighing whose validity date comes before the slaughter date (today's
+// when none is given) is refused; its message is the weighing's error
+// dialog's.
+TRecusa RecusaValidadeDaPesagem(double validade, double abate);
+
+// One row of a weighing: the product weighed, or a component of it.
+struct TLinhaPesagem {
+  QString tipo;            // "V": split on every reception; "C": on transfers, or the product itself
+  bool componente = false;
+  double percentual = 0;   // a component's share of the weight
+  double sequencialPai = 0;
+};
+// What the row's box weighs: the whole weighing for the product itself,
+// else its share; the barcode's weight, per piece on a hook rack and
+// rounded there and on a bone-in line (to the tenth when the plant rounds
+// hook-rack weights, else to the even gram); the composed product of a
+// component (0: none).
+struct TPesoDaPesagem {
+  double pesoLinha = 0;
+  double pesoItem = 0;
+  double pesoBarra = 0;
+  double compostoPai = 0;
+};
+TPesoDaPesagem PesoDaPesagem(const TLinhaPesagem& linha, double peso, bool gancheira, int pecasGancheira, bool comOsso,
+                             bool arredondaDecimo);
+// A weight to the tenth, a half going up (3.35 is 3.4).
+double ArredondaDecimo(double valor);
+// Whole grams, a weight exactly halfway between two grams going to the even one.
+double GramasPar(double peso);
+
 // ---------------------------------------------------------------- the stock-return box
 
 // The stock-return box on its document (the invoice that shipped it):

@@ -11,6 +11,7 @@
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/LeituraBalancaFixa.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
@@ -476,13 +477,7 @@ bool TF_Recepcao_Produto_Detalhe::MaterialInativoAlmoxarifado() {
 
 // ---------------------------------------------------------------- small helpers
 
-double TF_Recepcao_Produto_Detalhe::Redonda(double valor) {
-  const double inteiro = std::trunc(valor);
-  const double fracao = valor - inteiro;
-  // The ten-thousandth puts a half that the binary fraction holds just below
-  // it (3.35) on the upper side.
-  return inteiro + std::round(fracao * 10 + 0.0001) / 10;
-}
+double TF_Recepcao_Produto_Detalhe::Redonda(double valor) { return conferencia_caixa::ArredondaDecimo(valor); }
 
 bool TF_Recepcao_Produto_Detalhe::TestaReal(const QString& Linha) {
   if (Linha.isEmpty()) return true;

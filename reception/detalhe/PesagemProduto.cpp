@@ -27,6 +27,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 
 using namespace recepcao_produto;
 
@@ -87,20 +88,6 @@ const char* const kSqlValidaAlmoxarifadoNotaEntrada =
     " WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA AND NE.SERIE = :SERIE\n"
     "   AND NE.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND NE.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
     " ORDER BY IE.SEQUENCIAL_ITEM_ENTRADA";
-
-// Whole grams, a weight exactly halfway between two grams going to the even
-// one (the binary fraction of a half is taken within a millionth of a gram).
-double PesagemProdutoGramasPar(double peso) {
-  const double g = peso * 1000.0;
-  const double baixo = std::floor(g);
-  const double fracao = g - baixo;
-  double gramas;
-  if (std::fabs(fracao - 0.5) < 1e-6)
-    gramas = std::fmod(baixo, 2.0) == 0 ? baixo : baixo + 1;
-  else
-    gramas = std::round(g);
-  return gramas / 1000.0;
-}
 
 // The switches of the product's line: bought-in (PRODUTO_TERCEIRO) and
 // bone-in (CARNE_COM_OSSO), each set when 1; both off without a line.
@@ -341,10 +328,10 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
 
   // A validity before the slaughter date (today's, without one) is refused.
   if (cxDataValidade->Visible() && !cxDataValidade->IsEmpty()) {
-    const TDateTime abate = cxDataAbate->IsEmpty() ? DateOf(RetornaDataServidor()) : DateOf(cxDataAbate->Date());
-    if (DateOf(cxDataValidade->Date()) < abate) {
-      MensagemErro(QString::fromUtf8("Operação Não Permitida! A Data Validade deve ser maior ou igual a Data Abate."));
-      if (cxDataValidade->CanFocus()) cxDataValidade->SetFocus();
+    const TDateTime abate = cxDataAbate->IsEmpty() ? RetornaDataServidor() : cxDataAbate->Date();
+    if (const auto recusa = conferencia_caixa::RecusaValidadeDaPesagem(cxDataValidade->Date(), abate); recusa.Recusada()) {
+      MensagemErro(recusa.mensagem);
+      FocaRecusa(recusa.foco, cxDataValidade, EdtNumeroLote, edtIdioma);
       return false;
     }
   }
@@ -408,8 +395,6 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       // A traced piece must be on the reception's map and not yet in.
       if (tipo == QLatin1String("R") && !PecaRastreadaDaPesagem(codigoEscolhido)) break;
 
-      // On a hook rack the weighing is the rack's, shared by its pieces.
-      if (cbGancheira->Checked()) peso_item = peso;
       // The product's line: bought-in, and bone-in for the rounding below.
       const PesagemProdutoLinha linha = LinhaDoProdutoPesado(codigo);
       vProdutoTerceiro = linha.terceiro ? 1 : 0;
@@ -417,35 +402,23 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       const QString ean = EanDaPesagem(codigo, empresa);
 
       // A composite line weighs its share of the whole; worked out ahead of the
-      // box number, whose return lot is found by it.
-      double pesoLinha = peso;
-      if (!componente && tipoLinha == QLatin1String("C")) {
-        peso_item = peso;
-        vSequencial_produto_composto = 0;
-      } else {
-        pesoLinha = peso * percentual / 100.0;
-        peso_item = pesoLinha;
-        vSequencial_produto_composto = sequencialPai;
-      }
+      // box number, whose return lot is found by it. Hook racks and bone-in
+      // lines are rounded.
+      const conferencia_caixa::TPesoDaPesagem pesos = conferencia_caixa::PesoDaPesagem(
+          {tipoLinha, componente, percentual, sequencialPai}, peso, cbGancheira->Checked(), SpinGancheira->Value(),
+          linha.comOsso, vArredondaPesoGancheira == 1);
+      peso_item = pesos.pesoItem;
+      vSequencial_produto_composto = pesos.compostoPai;
 
       // The box number.
       const QString digitado = Trim(edtNumeroCaixa->Text());
-      const QString numero = NumeroCaixaDaPesagem(digitado, codigo, pesoLinha);
-
-      // Hook racks and bone-in lines are rounded.
-      auto arredonda = [&](double v) { return vArredondaPesoGancheira == 1 ? Redonda(v) : PesagemProdutoGramasPar(v); };
-      double pesoBarra = pesoLinha;
-      if (cbGancheira->Checked()) {
-        pesoBarra = arredonda(double(peso_item) / std::max(1, SpinGancheira->Value()));
-      } else if (linha.comOsso) {
-        pesoBarra = arredonda(pesoLinha);
-      }
+      const QString numero = NumeroCaixaDaPesagem(digitado, codigo, pesos.pesoLinha);
 
       // The one builder refuses what another layout would misread.
       codigo_barras_caixa::CaixaInterna caixa;
       caixa.numeroCaixa = numero;
       caixa.ean = ean;
-      caixa.pesoLiquido = pesoBarra;
+      caixa.pesoLiquido = pesos.pesoBarra;
       caixa.dataRecepcao = DateTimeToQDateTime(campo("Data Recepção")->AsDateTime()).date();
       const codigo_barras_caixa::Montagem barra = codigo_barras_caixa::MontaCodigoBarras(caixa, CodigoEmpresaEtiqueta());
       if (!barra.Ok()) {

@@ -583,7 +583,7 @@ namespace {
 // timed, on the second box of the reading station (the first also prepares
 // the statements a server keeps for the session); on a failure the
 // statements sent are listed.
-TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesAtMostTwelveStatements) {
+TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesAtMostElevenStatements) {
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR)"
                       " VALUES (1, 1, 'RECEPCAO01', 'L')"));
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,"
@@ -604,7 +604,7 @@ TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesAtMostTwelveStatements) {
   }
   EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_EQ(Caixas(), antes + 2);
-  EXPECT_LE(segunda, 12u) << ditas.join(QLatin1Char('\n')).toStdString();
+  EXPECT_LE(segunda, 11u) << ditas.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

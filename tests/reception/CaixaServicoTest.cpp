@@ -308,3 +308,38 @@ TEST(CaixaServicoTest, TheLabelLanguageIsRefusedWithItsFocus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weighing's row: the product itself weighs the whole, a component its
+// share; a hook rack's barcode carries the piece's weight, rounded as the
+// plant rounds (to the tenth, else the even gram), as a bone-in line's does.
+TEST(CaixaServicoTest, AWeighingsRowWeighsItsShareRoundedForRacksAndBoneIn) {
+  using namespace conferencia_caixa;
+  struct Caso {
+    const char* nome;
+    TLinhaPesagem linha;
+    bool gancheira, comOsso, decimo;
+    double linhaKg, barraKg, pai;
+  };
+  const Caso casos[] = {
+      {"the product itself", {QStringLiteral("C"), false, 0, 7}, false, false, false, 10.0, 10.0, 0},
+      {"a component's 30 %", {QStringLiteral("V"), true, 30, 7}, false, false, false, 3.0, 3.0, 7},
+      {"a rack of four, to the tenth", {QStringLiteral("C"), false, 0, 7}, true, false, true, 10.0, 2.5, 0},
+      {"bone-in, the even gram", {QStringLiteral("C"), false, 0, 7}, false, true, false, 10.0, 10.0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const TPesoDaPesagem p = PesoDaPesagem(c.linha, 10.0, c.gancheira, 4, c.comOsso, c.decimo);
+    EXPECT_DOUBLE_EQ(p.pesoLinha, c.linhaKg);
+    EXPECT_DOUBLE_EQ(p.pesoBarra, c.barraKg);
+    EXPECT_DOUBLE_EQ(p.compostoPai, c.pai);
+  }
+  EXPECT_DOUBLE_EQ(ArredondaDecimo(3.35), 3.4);
+  EXPECT_DOUBLE_EQ(GramasPar(1.0125), 1.012);
+  EXPECT_DOUBLE_EQ(GramasPar(1.0135), 1.014);
+  EXPECT_EQ(RecusaValidadeDaPesagem(EncodeDate(2024, 3, 14), EncodeDate(2024, 3, 15)).foco, TFoco::DataValidade);
+  EXPECT_FALSE(RecusaValidadeDaPesagem(EncodeDate(2024, 3, 15), EncodeDate(2024, 3, 15) + 0.5).Recusada());
+}
+
+}  // namespace
