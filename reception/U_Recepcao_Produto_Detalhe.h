@@ -63,6 +63,10 @@ class TF_FramePaletizar;
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
 class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
+namespace gravacao_caixa {
+struct TPassos;
+struct TResultado;
+}  // namespace gravacao_caixa
 
 // The three-digit box-number company code appended to new box numbers: the
 // current company formatted "000" when its label numbering prints the
@@ -534,6 +538,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void RetomaLeitor();
   // Records the box (its `etiquetas` boxes) as the box path found it.
   void GravaItemRecepcao(const leitura_caixa::TCaixaRecebida& caixa);
+  // What the form does around each box of a recording (rack, pallet, tag,
+  // label, automatic palletizing, sound), for the box path or a supplier's box.
+  gravacao_caixa::TPassos PassosDaGravacao(const leitura_caixa::TCaixaRecebida& caixa, double idRecepcao, bool fornecedor);
+  // After the recording: the pallets it closed labelled, the grid read again.
+  void DepoisDaGravacaoCaixa(const gravacao_caixa::TResultado& r, double produto, const std::function<void()>& depois);
   double BuscaProximaSequenceCaixa();
   void ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao);
   void PaletizaCaixaAutomatico(double IdItemRecepcao);

@@ -315,40 +315,9 @@ bool TF_Recepcao_Produto_Detalhe::GravaEtiquetaFornecedor(const QString& B, bool
   TryStrToFloat(Trim(edtSif->Text()), linha.sif);
   linha.etiquetaFornecedor = B;
 
-  gravacao_caixa::TPassos passos;
-  if (cbPaletizar->Checked() && pnlPaletizar->Visible())
-    passos.pallet = [&] {
-      double almoxarifado = 0;
-      TryStrToFloat(Trim(dbAlmoxarifado->Text()), almoxarifado);
-      return F_FramePaletizar1->RetornaPallet(produto, almoxarifado, idRecepcao, 0);
-    };
-  passos.aposLinha = [&](double idItem, double) {
-    exibirMensagemPesagemRealizada();
-    // A tag that cannot be bound rolls the box back.
-    if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
-  };
-  // The pallet this box filled closes with it; its label waits for the commit.
-  if (pnlPaletizar->Visible())
-    passos.encerraPallet = [&](double idPallet) {
-      return idPallet != 0 && EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
-                                                    [](const QString& situacao) { return situacao != QLatin1String("C"); });
-    };
-  passos.aposCaixa = [&](double idItem, double) {
-    // The label job is held until the commit.
-    if (caixa.imprimirEtiqueta) ImprimeEtiquetaCaixa(0, idItem);
-    if (caixa.paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
-    TocaSomOk();
-  };
-  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
-  // A box rolled back closed no pallet: only pallets that really closed get
-  // their labels, after the messages.
+  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica,
+                                                                  PassosDaGravacao(caixa, idRecepcao, true));
   mensagens.Mostrar();
-  DepoisDaGravacao(r.gravou, [&] {
-    // A hidden frame is listed again when it shows.
-    if (!r.palletsEncerrados.empty() || pnlPaletizar->Visible())
-      ImprimeEtiquetasPallets(*F_FramePaletizar1, r.palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
-                              cbPortaImpressora->Text());
-    ReabreGrade(Q_Item_Recepcao_Produto, produto);
-  });
+  DepoisDaGravacaoCaixa(r, produto, {});
   return r.gravou;
 }

@@ -88,48 +88,67 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   linha.notaEntrada = MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value();
   linha.nomeTerminal = nomeTerminal;
 
+  const gravacao_caixa::TPassos passos = PassosDaGravacao(caixa, linha.idRecepcao, false);
+  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
+  if (r.gravou) retornoFuncaoLDE = true;
+  mensagens.Mostrar();
+  DepoisDaGravacaoCaixa(r, caixa.produto, [this] { HabilitarNotaEntrada(); });
+}
+
+gravacao_caixa::TPassos TF_Recepcao_Produto_Detalhe::PassosDaGravacao(const leitura_caixa::TCaixaRecebida& caixa,
+                                                                     double idRecepcao, bool fornecedor) {
   const double produto = caixa.produto;
-  const double idRecepcao = linha.idRecepcao;
+  const bool imprimir = caixa.imprimirEtiqueta;
+  const bool paletizarAutomatico = caixa.paletizarAutomatico;
   gravacao_caixa::TPassos passos;
-  if (UsaQuantidadeGancheira()) passos.criaGancheira = [&] { return CriarGancheira(); };
+  // A supplier's box hangs on no hook rack.
+  if (!fornecedor && UsaQuantidadeGancheira()) passos.criaGancheira = [this] { return CriarGancheira(); };
   if (cbPaletizar->Checked() && pnlPaletizar->Visible())
-    passos.pallet = [&] {
+    passos.pallet = [this, produto, idRecepcao] {
       return F_FramePaletizar1->RetornaPallet(produto, numeroDoTextoGravacao(dbAlmoxarifado->Text()), idRecepcao, 0);
     };
-  passos.aposLinha = [&](double idItem, double) {
+  passos.aposLinha = [this](double idItem, double) {
     exibirMensagemPesagemRealizada();
     // A tag that cannot be bound rolls the whole recording back.
     if (terminal_utiliza_rfid && produto_utiliza_rfid) VinculaTagCaixa(idItem);
   };
+  // The pallet the box filled closes with it; its label waits for the commit.
+  // A box path's pallet closes while it stands open ("I"), a supplier's box's
+  // unless closed already, and only a supplier's box on a pallet lists the
+  // frame again.
+  bool (*fecha)(const QString&) = fornecedor ? +[](const QString& situacao) { return situacao != QLatin1String("C"); }
+                                              : +[](const QString& situacao) { return situacao == QLatin1String("I"); };
   if (pnlPaletizar->Visible())
-    passos.encerraPallet = [&](double idPallet) {
-      return EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet,
-                                   [](const QString& situacao) { return situacao == QLatin1String("I"); });
+    passos.encerraPallet = [this, produto, idRecepcao, fornecedor, fecha](double idPallet) {
+      if (fornecedor && idPallet == 0) return false;
+      return EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet, fecha);
     };
-  passos.aposCaixa = [&](double idItem, double idGancheira) {
-    if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
-    if (caixa.paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
+  passos.aposCaixa = [this, imprimir, paletizarAutomatico](double idItem, double idGancheira) {
+    // The label job is held until the commit.
+    if (imprimir && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
+    if (paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
     TocaSomOk();
   };
-  // Inside the transaction: the job is held until the commit.
-  passos.fim = [&](double idGancheira, double idItem) {
+  // Inside the transaction: the rack's job is held until the commit.
+  passos.fim = [this](double idGancheira, double idItem) {
     if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
   };
-  const gravacao_caixa::TResultado r = gravacao_caixa::GravaCaixas(*Q_AddItemRecepcao, caixa, linha, politica, passos);
-  if (r.gravou) retornoFuncaoLDE = true;
-  mensagens.Mostrar();
+  return passos;
+}
 
+void TF_Recepcao_Produto_Detalhe::DepoisDaGravacaoCaixa(const gravacao_caixa::TResultado& r, double produto,
+                                                        const std::function<void()>& depois) {
   DepoisDaGravacao(r.gravou, [&] {
-    // The pallets this recording filled, now that they are closed for good;
-    // a hidden frame is listed again when it shows.
+    // The pallets this recording filled, now that they are closed for good
+    // (a box rolled back closed none); a hidden frame is listed again when it
+    // shows.
     if (!r.palletsEncerrados.empty() || pnlPaletizar->Visible())
       ImprimeEtiquetasPallets(*F_FramePaletizar1, r.palletsEncerrados, RetornaEmpresaAtual().AsDouble(),
                               cbPortaImpressora->Text());
     ReabreGrade(Q_Item_Recepcao_Produto, produto);
-    HabilitarNotaEntrada();
+    if (depois) depois();
   });
 }
-
 
 double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
   const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
