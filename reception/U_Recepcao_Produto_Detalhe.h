@@ -517,7 +517,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool CabecalhoAceitaCaixa(const leitura_caixa::TLayoutsDaLeitura& leitura);
   bool ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada, leitura_caixa::TCaixaRecebida& caixa,
                       QString& codigoProduto);
-  bool AlmoxarifadoDaCaixa(double produto, Variant& destino);
+  // The header's warehouse (else the product's, written to the header; none
+  // refused with `recusa`) and the header destination's id for the station
+  // (Null when none), in one statement.
+  bool AlmoxarifadoDaCaixa(double produto, Variant& destino,
+                           const char* recusa = "Almoxarifado não encontrado ou inativo!");
   bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada, const QString& codigoProduto,
                     leitura_caixa::TCaixaRecebida& caixa);
   bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa);
@@ -659,12 +663,10 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // The completion dialog while it is up for one label.
   QPointer<TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor> F_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
   // What the box path and the supplier labels both check and record with:
-  // the header destination's id for the station's cold-room rule (Null when
-  // none); the label language typed (refused with its message and the focus
+  // the label language typed (refused with its message and the focus
   // on the language, input kept); the purchase SIF the parameters require
   // (refused with its warning, input cleared); and the box-row insert
   // Q_AddItemRecepcao ready for use.
-  Variant DestinoRecepcaoCabecalho();
   bool IdiomaEtiquetaValido(Variant& Idioma);
   bool SifCompraInformado();
 

@@ -57,6 +57,23 @@ TRecusa RecusaEan() {
                 19);
 }
 
+TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const QString& almoxarifado,
+                                            const QString& codigoDestino, bool enderecaCamara) {
+  TQuery q;
+  recepcao_produto::AbreConsulta(
+      q,
+      {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
+       QStringLiteral("         WHERE A.CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA) ALMOXARIFADO,"),
+       QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D"),
+       QStringLiteral("         WHERE D.CODIGO_DESTINO = :DESTINO AND D.ID_CAMARA IS ") +
+           (enderecaCamara ? QStringLiteral("NOT NULL) DESTINO") : QStringLiteral("NULL) DESTINO")),
+       QStringLiteral("  FROM DUAL")},
+      {{QStringLiteral("ALMOXARIFADO"), Variant(almoxarifado)},
+       {QStringLiteral("EMPRESA"), empresa},
+       {QStringLiteral("DESTINO"), Variant(codigoDestino)}});
+  return {!q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull(), q.FieldByName(QStringLiteral("DESTINO"))->Value()};
+}
+
 TCaixaListada CaixaListadaDaConsulta(TDataSet& q) {
   auto n = [&](const char* nome) {
     TField* f = q.FieldByName(QString::fromUtf8(nome));

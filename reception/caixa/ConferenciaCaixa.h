@@ -58,6 +58,17 @@ TBarraLida LeBarraDaCaixa(const QString& texto, const codigo_barras_caixa::Layou
 // The product of an unlisted box is found by its barcode's EAN.
 TRecusa RecusaEan();
 
+// The detail form's header, in one statement: whether its warehouse is the
+// company's (and active), and its destination's id for the station (one
+// with a cold room where the station addresses rooms, one without
+// otherwise; null: none).
+struct TAlmoxarifadoDestino {
+  bool almoxarifado = false;
+  Variant destino;
+};
+TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const QString& almoxarifado,
+                                            const QString& codigoDestino, bool enderecaCamara);
+
 // ---------------------------------------------------------------- weights
 
 // A box the plant lists brings its own values (nulls read as 0).

@@ -329,29 +329,20 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino) {
+bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino, const char* recusa) {
   // The header's warehouse, else the product's: stock is never recorded into
   // a warehouse that is not the company's or no longer active. The header's
   // destination for the station (a later step's check) comes in the same
-  // statement: a destination with a cold room where the station addresses
-  // rooms, one without otherwise.
+  // statement.
   const Variant empresa = Lista()->EmpresaSelecionada();
   TField* almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"));
-  TQuery q;
-  AbreConsulta(q,
-               {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
-                QStringLiteral("         WHERE A.CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA) ALMOXARIFADO,"),
-                QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D"),
-                QStringLiteral("         WHERE D.CODIGO_DESTINO = :DESTINO AND D.ID_CAMARA IS ") +
-                    (permite_enderecar_camara == 1 ? QStringLiteral("NOT NULL) DESTINO") : QStringLiteral("NULL) DESTINO")),
-                QStringLiteral("  FROM DUAL")},
-               {{QStringLiteral("ALMOXARIFADO"), Variant(almoxarifado->AsString())},
-                {QStringLiteral("EMPRESA"), empresa},
-                {QStringLiteral("DESTINO"), Variant(MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsString())}});
-  destino = q.FieldByName(QStringLiteral("DESTINO"))->Value();
-  if (!q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull()) return true;
+  const conferencia_caixa::TAlmoxarifadoDestino lido = conferencia_caixa::LeAlmoxarifadoEDestino(
+      empresa, almoxarifado->AsString(), MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsString(),
+      permite_enderecar_camara == 1);
+  destino = lido.destino;
+  if (lido.almoxarifado) return true;
   const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
-  if (doProduto.IsNull()) return RecusaCaixa({QString::fromUtf8("Almoxarifado não encontrado ou inativo!"), 28});
+  if (doProduto.IsNull()) return RecusaCaixa({QString::fromUtf8(recusa), 28});
   if (!MainTable->Editing()) MainTable->Edit();
   almoxarifado->SetValue(doProduto);
   dbAlmoxarifadoExit(dbAlmoxarifado);
@@ -768,14 +759,6 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
   vIdLayoutEtiqueta = layout;
   return cbImprimeEtq->Checked() && !Trim(cbPortaImpressora->Text()).isEmpty() && layout != 0 &&
          !(terminal_utiliza_rfid && produto_utiliza_rfid);
-}
-
-Variant TF_Recepcao_Produto_Detalhe::DestinoRecepcaoCabecalho() {
-  return BuscaValorCampo(
-      QStringLiteral("KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"), QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"),
-      QStringLiteral("CODIGO_DESTINO"),
-      permite_enderecar_camara == 1 ? QStringLiteral("ID_CAMARA IS NOT NULL") : QStringLiteral("ID_CAMARA IS NULL"),
-      Variant(MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsString()));
 }
 
 bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma) {

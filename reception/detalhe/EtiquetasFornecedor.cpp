@@ -184,23 +184,10 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   const double produto = v.sequencialProduto;
 
   // The header's warehouse, else the product's: stock never goes into a
-  // warehouse that is not the company's or no longer active.
-  {
-    const Variant almox = ValorConsulta(
-        {QStringLiteral("SELECT CODIGO_ALMOXARIFADO FROM KESTO_MAT.V_ALMOXARIFADO"),
-         QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO AND CODIGO_EMPRESA = :CODIGO_EMPRESA")},
-        {{QStringLiteral("CODIGO_ALMOXARIFADO"), campo("Código Almoxarifado")->Value()},
-         {QStringLiteral("CODIGO_EMPRESA"), empresa}});
-    if (almox.IsNull()) {
-      const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
-      if (doProduto.IsNull()) return recusa(QString::fromUtf8("Almoxarifado não encontrado ou inativo !"), 28);
-      if (!MainTable->Editing()) MainTable->Edit();
-      campo("Código Almoxarifado")->SetValue(doProduto);
-      dbAlmoxarifadoExit(dbAlmoxarifado);
-    }
-  }
-  // The header's destination must suit the station, as for an internal label.
-  Variant destino = DestinoRecepcaoCabecalho();
+  // warehouse that is not the company's or no longer active. The header's
+  // destination must suit the station, as for an internal label.
+  Variant destino;
+  if (!AlmoxarifadoDaCaixa(produto, destino, "Almoxarifado não encontrado ou inativo !")) return false;
   if (destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
   // Palletizing and the label layout by the product's line, as for an internal label.
   AbreLinhaProduto(produto);
