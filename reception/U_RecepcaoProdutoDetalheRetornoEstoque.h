@@ -303,8 +303,9 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   // Creates the hook-rack row and answers its id; a destination without a
   // storage address aborts (its message kept until the transaction ends).
   double CriarGancheira(double SequencialProduto);
-  gravacao_caixa::TEtiquetaCaixa EtiquetaDaCaixa();
-  void ImprimeEtiquetaCaixa(double IdItemRecepcao);
+  // The label request of the station (port, company, spool) for the layout.
+  gravacao_caixa::TEtiquetaCaixa EtiquetaDaCaixa(double idLayout);
+  void ImprimeEtiquetaCaixa(double IdItemRecepcao, double idLayout);
   void ImprimeEtiquetaGancheira(double IdGancheira);
   bool PaletizacaoAutomaticaAtiva(double SequencialProduto);
   void TocaSomOk();

@@ -295,7 +295,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaCaixaRetorno(const TCaixaReto
       return F_FramePaletizar1->RetornaPallet(produto, almoxarifado.IsNull() ? 0 : almoxarifado.AsDouble(), idRecepcao, 0);
     };
   passos.aposLinha = [&](double idItem, double idGancheira) {
-    if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(idItem);
+    if (caixa.imprimirEtiqueta && idGancheira == 0) ImprimeEtiquetaCaixa(idItem, caixa.idLayoutEtiqueta);
     if (caixa.paletizarAutomatico) ReiniciaPesagem();
   };
   // A pallet this box filled is closed now; its label waits for the
@@ -348,10 +348,10 @@ double TF_RecepcaoProdutoDetalheRetornoEstoque::CriarGancheira(double Sequencial
                        lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(), v_id_linha_producao);
 }
 
-gravacao_caixa::TEtiquetaCaixa TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaDaCaixa() {
+gravacao_caixa::TEtiquetaCaixa TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaDaCaixa(double idLayout) {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
   gravacao_caixa::TEtiquetaCaixa e;
-  e.idLayout = vIdLayoutEtiqueta;
+  e.idLayout = idLayout;
   e.porta = cmbPortaImpressora->Text();
   e.empresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
   e.usaSpool = parametroPeriferico.UsaSpoolImpressaoEtiqueta;
@@ -360,9 +360,9 @@ gravacao_caixa::TEtiquetaCaixa TF_RecepcaoProdutoDetalheRetornoEstoque::Etiqueta
   return e;
 }
 
-void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaCaixa(double IdItemRecepcao) {
+void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaCaixa(double IdItemRecepcao, double idLayout) {
   // Held by the job until the recording commits.
-  gravacao_caixa::PedeEtiquetaCaixa(IdItemRecepcao, EtiquetaDaCaixa());
+  gravacao_caixa::PedeEtiquetaCaixa(IdItemRecepcao, EtiquetaDaCaixa(idLayout));
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaGancheira(double IdGancheira) {
@@ -374,7 +374,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ImprimeEtiquetaGancheira(double Id
   }
   const double layout =
       Q_ParametrosProducao->IsEmpty() ? 0 : Q_ParametrosProducao->FieldByName(QStringLiteral("LAYOUT_GANCHEIRA"))->AsFloat();
-  gravacao_caixa::PedeEtiquetaGancheira(IdGancheira, layout, EtiquetaDaCaixa());
+  gravacao_caixa::PedeEtiquetaGancheira(IdGancheira, layout, EtiquetaDaCaixa(layout));
 }
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::PaletizacaoAutomaticaAtiva(double SequencialProduto) {
