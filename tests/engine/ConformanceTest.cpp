@@ -868,6 +868,12 @@ const Case kDecimal[] = {
      "", "A|B|C|D|E\nigual|.125|2.5|.666666666666667|"},
      "the server keeps the quotient's 38 digits, as Oracle; the file a double's",
      "A|B|C|D|E\nigual|.125|2.5|.66666666666666666666666666666666666667|"),
+    // The digits kept counted from the quotient's first one, whatever its place.
+    OnServer({"quotients around powers of ten", "",
+     "SELECT 1 / 300 A, 1000 / 10 B, 1 / 1000 C, 9999 / 10 D, -2 / 30000 E, 99999 / 100000 F FROM DUAL", "",
+     "A|B|C|D|E|F\n.00333333333333333|100|.001|999.9|-6.66666666666667E-05|.99999"},
+     "the server keeps the quotient's 38 digits, as Oracle; the file a double's",
+     "A|B|C|D|E|F\n.0033333333333333333333333333333333333333|100|.001|999.9|-.000066666666666666666666666666666666666667|.99999"),
     {"rounding at .5", "",
      "SELECT ROUND(2.5) A, ROUND(-2.5) B, ROUND(2.675, 2) C, ROUND(1.005, 2) D, ROUND(-0.125, 2) E, ROUND(1.15 * 3, 1) F, "
      "ROUND(2 / 3, 2) G, ROUND(1250, -2) H FROM DUAL", "",

@@ -238,6 +238,8 @@ CREATE OR REPLACE FUNCTION "QV_ORA".ora_div(a numeric, b numeric) RETURNS numeri
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   q numeric;
+  t text;
+  e int;
 BEGIN
   IF a IS NULL OR b IS NULL THEN RETURN NULL; END IF;
   IF b = 0 THEN PERFORM "QV_ORA".ora_raise(1476, 'divisor is equal to zero'); END IF;
@@ -245,7 +247,16 @@ BEGIN
   -- a dividend of 80 decimals gives the quotient as many
   q := (a + 0.00000000000000000000000000000000000000000000000000000000000000000000000000000000) / b;
   IF q = 0 THEN RETURN 0; END IF;
-  RETURN trim_scale(round(q, least(80, 37 - floor(log(abs(q)))::int)));
+  -- The quotient's decimal exponent, floor(log(abs(q))), counted from its
+  -- digits: the logarithm of an 80-decimal number costs some twenty times
+  -- the whole division (every division of a query's rows pays it).
+  t := abs(q)::text;
+  IF abs(q) >= 1 THEN
+    e := position('.' IN t || '.') - 2;
+  ELSE
+    e := -(length(substring(t FROM '^0\.(0*)')) + 1);
+  END IF;
+  RETURN trim_scale(round(q, least(80, 37 - e)));
 END $$;
 
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_mod(a numeric, b numeric) RETURNS numeric
