@@ -63,6 +63,9 @@ class TF_FramePaletizar;
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
 class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
+namespace conferencia_caixa {
+struct TCaixaLocalizada;
+}
 namespace gravacao_caixa {
 struct TPassos;
 struct TResultado;
@@ -515,15 +518,15 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // refuses with its message (RecusaCaixa) and fills in what it found.
   bool RecusaCaixa(const leitura_caixa::TRecusa& recusa, bool mantemEntrada = false);
   bool CabecalhoAceitaCaixa(const leitura_caixa::TLayoutsDaLeitura& leitura);
-  bool ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada, leitura_caixa::TCaixaRecebida& caixa,
-                      QString& codigoProduto);
+  bool ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra, const conferencia_caixa::TCaixaLocalizada& localizada,
+                      leitura_caixa::TCaixaRecebida& caixa, QString& codigoProduto);
   // The header's warehouse (else the product's, written to the header; none
   // refused with `recusa`) and the header destination's id for the station
   // (Null when none), in one statement.
   bool AlmoxarifadoDaCaixa(double produto, Variant& destino,
                            const char* recusa = "Almoxarifado não encontrado ou inativo!");
-  bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada, const QString& codigoProduto,
-                    leitura_caixa::TCaixaRecebida& caixa);
+  bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, const conferencia_caixa::TCaixaLocalizada& localizada,
+                    const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa);
   bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa);
   // Parks the box for its weight (a transfer that confirms weights).
   void AguardaPesoDaCaixa(const leitura_caixa::TCaixaRecebida& caixa, const QString& codigoProduto);

@@ -91,6 +91,104 @@ TCaixaListada CaixaListadaDaConsulta(TDataSet& q) {
   return c;
 }
 
+namespace {
+
+// The box lookup: the inbound lots of a box number and the expected boxes of
+// it for the company, one statement. States are summed per source (TIPO);
+// PRIORIDADE puts the expected box first in a transfer (type "E") and the
+// lot first otherwise, and only the first row is used.
+QStringList CaixaSqlLocalizaCaixa() {
+  return {
+      QStringLiteral("SELECT /*PRG #315*/ X.*,"),
+      QStringLiteral("       SUM(X.RECEBIDO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO,"),
+      QStringLiteral("       SUM(X.RECEBIDO_EXPORTACAO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO_EXPORTACAO,"),
+      QStringLiteral("       SUM(X.DEVOLVIDO_LINHA) OVER (PARTITION BY X.TIPO) DEVOLVIDO,"),
+      QStringLiteral("       SUM(X.EXPEDIDO_LINHA) OVER (PARTITION BY X.TIPO) EXPEDIDO,"),
+      QStringLiteral("       COUNT(*) OVER (PARTITION BY X.TIPO) TEM_RECEPCAO,"),
+      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
+      QStringLiteral("                        WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE,"),
+      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
+      QStringLiteral("          JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
+      QStringLiteral("          JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO"),
+      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND (PE.SITUACAO = 'F'"),
+      QStringLiteral("                OR (PE.SITUACAO = 'C' AND EXISTS (SELECT 1 FROM KESTO_MAT.NOTA_SAIDA NS"),
+      QStringLiteral("                                                   WHERE NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
+      QStringLiteral("                                                     AND NS.SITUACAO = 'I')))) FATURADO,"),
+      QStringLiteral("       PR.DIAS_VALIDADE, PR.CODIGO_PRODUTO, PR.TIPO_CLASSIFICACAO, PR.MOVIMENTACAO_PRODUCAO"),
+      QStringLiteral("  FROM (SELECT 'LOTE_ENTRADA' TIPO,"),
+      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 1 ELSE 0 END PRIORIDADE,"),
+      QStringLiteral("               L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
+      QStringLiteral("               L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
+      QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, NVL(L.CANCELADO, 0) CANCELADO,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
+      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END) RECEBIDO_LINHA,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END) RECEBIDO_EXPORTACAO_LINHA,"),
+      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END)"),
+      QStringLiteral("                 DEVOLVIDO_LINHA,"),
+      QStringLiteral("               MAX(CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END)"),
+      QStringLiteral("                 EXPEDIDO_LINHA,"),
+      QStringLiteral("               CASE WHEN LENGTH(L.NUMERO_CAIXA) = 16 THEN"),
+      QStringLiteral("                 DECODE(SUBSTR(L.NUMERO_CAIXA, 15, 1), 'A', '1', 'B', '2') END BANDA,"),
+      QStringLiteral("               I.BANDA BANDA_ITEM,"),
+      QStringLiteral("               NULL SEQUENCIA_ABATE, NULL ESPECIE, NULL SEXO, NULL IDADE, NULL DIA"),
+      QStringLiteral("          FROM KESTO_PCP.LOTE_ENTRADA L"),
+      QStringLiteral("          LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
+      QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
+      QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
+      QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
+      QStringLiteral("         GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
+      QStringLiteral("                  L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
+      QStringLiteral("                  L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, L.CANCELADO, I.BANDA"),
+      QStringLiteral("        UNION ALL"),
+      QStringLiteral("        SELECT 'CONSISTENCIA' TIPO,"),
+      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 0 ELSE 1 END PRIORIDADE,"),
+      QStringLiteral("               NULL ID_LOTE_ENTRADA, C.NUMERO_CAIXA, C.SEQUENCIAL_PRODUTO, C.PESO, C.DATA_VALIDADE,"),
+      QStringLiteral("               C.QUANTIDADE, C.DATA_IMPRESSA, C.DATA_PRODUCAO, C.DATA_ABATE, C.TARA_TOTAL,"),
+      QStringLiteral("               C.TARA_EMBALAGEM, C.TARA_CAIXA, C.ID_LINHA_PRODUCAO, 0 CANCELADO,"),
+      QStringLiteral("               0 RECEBIDO_LINHA, 0 RECEBIDO_EXPORTACAO_LINHA, 0 DEVOLVIDO_LINHA, 0 EXPEDIDO_LINHA,"),
+      QStringLiteral("               TO_CHAR(C.BANDA) BANDA, C.BANDA BANDA_ITEM,"),
+      QStringLiteral("               C.SEQUENCIA_ABATE, C.ESPECIE, C.SEXO, C.IDADE, C.DIA"),
+      QStringLiteral("          FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+      QStringLiteral("         WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA) X"),
+      QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
+      QStringLiteral(" ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC"),
+  };
+}
+
+}  // namespace
+
+TCaixaLocalizada CaixaLocalizadaDaConsulta(TDataSet& q) {
+  TCaixaLocalizada c;
+  c.listada = q.Active() && !q.IsEmpty();
+  if (!c.listada) return c;
+  c.produto = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+  c.codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+  c.movimentacao = q.FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
+  c.classificacao = q.FieldByName(QStringLiteral("TIPO_CLASSIFICACAO"))->AsString();
+  c.estado = regras_caixa::EstadoDaConsulta(q);
+  c.valores = CaixaListadaDaConsulta(q);
+  return c;
+}
+
+TCaixaLocalizada LocalizaCaixaInterna(TQuery& q, const QString& numeroCaixa, const Variant& empresa, bool transferencia) {
+  q.Close();
+  recepcao_produto::AbreConsulta(q, CaixaSqlLocalizaCaixa(),
+                                 {{QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)},
+                                  {QStringLiteral("CODIGO_EMPRESA"), empresa},
+                                  {QStringLiteral("TRANSFERENCIA"), Variant(transferencia ? 1 : 0)}});
+  q.First();
+  return CaixaLocalizadaDaConsulta(q);
+}
+
+TRecusa RecusaMovimentacaoManual(const QString& movimentacao) {
+  if (movimentacao != QLatin1String("M")) return {};
+  return Recusa("Atenção! Produto informado está parametrizado como movimentação manual, verifique o cadastro do Produto.",
+                19);
+}
+
 TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
                      const QString& codigoProduto, TCaixaRecebida& caixa) {
   caixa.peso = listada ? listada->peso : barra.peso;

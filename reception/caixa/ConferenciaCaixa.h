@@ -15,8 +15,10 @@
 #include "reception/CodigoBarrasCaixa.h"
 #include "reception/caixa/CaixaRecebida.h"
 #include "reception/caixa/LeituraCaixa.h"
+#include "reception/caixa/RegrasCaixa.h"
 
 class TDataSet;
+class TQuery;
 
 namespace conferencia_caixa {
 
@@ -82,6 +84,25 @@ struct TCaixaListada {
 // The lookup's current row (columns PESO, QUANTIDADE, TARA_EMBALAGEM,
 // TARA_CAIXA, TARA_TOTAL, ID_LINHA_PRODUCAO, DATA_PRODUCAO, DATA_ABATE).
 TCaixaListada CaixaListadaDaConsulta(TDataSet& caixa);
+
+// The detail form's box lookup read once (its first row): whether the plant
+// lists the box, its product (code, sequence, how it moves: "M" by hand),
+// its state for the rules, its own values and its classification ("CCO"
+// boxes of a transfer wait for their weight).
+struct TCaixaLocalizada {
+  bool listada = false;
+  double produto = 0;
+  QString codigoProduto, movimentacao, classificacao;
+  regras_caixa::TEstadoCaixa estado;
+  TCaixaListada valores;
+};
+TCaixaLocalizada CaixaLocalizadaDaConsulta(TDataSet& caixa);
+// The lookup, one statement on `q` (left open on its rows): the inbound lots
+// of the number and its expected boxes for the company, the states summed
+// per source, the expected box judged first in a transfer.
+TCaixaLocalizada LocalizaCaixaInterna(TQuery& q, const QString& numeroCaixa, const Variant& empresa, bool transferencia);
+// A product moved by hand is never received by a box.
+TRecusa RecusaMovimentacaoManual(const QString& movimentacao);
 
 // The tares an unlisted box falls back on, from the form's tare routine.
 struct TTarasPadrao {

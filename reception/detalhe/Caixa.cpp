@@ -26,76 +26,10 @@ using namespace recepcao_produto;
 
 namespace {
 
-// The box lookup: the inbound lots of a box number and the expected boxes of
-// it for the company, one statement. States are summed per source (TIPO);
-// PRIORIDADE puts the expected box first in a transfer (type "E") and the
-// lot first otherwise, and only the first row is used.
-QStringList CaixaSqlLocalizaCaixa() {
-  return {
-      QStringLiteral("SELECT /*PRG #315*/ X.*,"),
-      QStringLiteral("       SUM(X.RECEBIDO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO,"),
-      QStringLiteral("       SUM(X.RECEBIDO_EXPORTACAO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO_EXPORTACAO,"),
-      QStringLiteral("       SUM(X.DEVOLVIDO_LINHA) OVER (PARTITION BY X.TIPO) DEVOLVIDO,"),
-      QStringLiteral("       SUM(X.EXPEDIDO_LINHA) OVER (PARTITION BY X.TIPO) EXPEDIDO,"),
-      QStringLiteral("       COUNT(*) OVER (PARTITION BY X.TIPO) TEM_RECEPCAO,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
-      QStringLiteral("                        WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("          JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
-      QStringLiteral("          JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND (PE.SITUACAO = 'F'"),
-      QStringLiteral("                OR (PE.SITUACAO = 'C' AND EXISTS (SELECT 1 FROM KESTO_MAT.NOTA_SAIDA NS"),
-      QStringLiteral("                                                   WHERE NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("                                                     AND NS.SITUACAO = 'I')))) FATURADO,"),
-      QStringLiteral("       PR.DIAS_VALIDADE, PR.CODIGO_PRODUTO, PR.TIPO_CLASSIFICACAO, PR.MOVIMENTACAO_PRODUCAO"),
-      QStringLiteral("  FROM (SELECT 'LOTE_ENTRADA' TIPO,"),
-      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 1 ELSE 0 END PRIORIDADE,"),
-      QStringLiteral("               L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
-      QStringLiteral("               L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
-      QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, NVL(L.CANCELADO, 0) CANCELADO,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
-      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END) RECEBIDO_LINHA,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END) RECEBIDO_EXPORTACAO_LINHA,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END)"),
-      QStringLiteral("                 DEVOLVIDO_LINHA,"),
-      QStringLiteral("               MAX(CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END)"),
-      QStringLiteral("                 EXPEDIDO_LINHA,"),
-      QStringLiteral("               CASE WHEN LENGTH(L.NUMERO_CAIXA) = 16 THEN"),
-      QStringLiteral("                 DECODE(SUBSTR(L.NUMERO_CAIXA, 15, 1), 'A', '1', 'B', '2') END BANDA,"),
-      QStringLiteral("               I.BANDA BANDA_ITEM,"),
-      QStringLiteral("               NULL SEQUENCIA_ABATE, NULL ESPECIE, NULL SEXO, NULL IDADE, NULL DIA"),
-      QStringLiteral("          FROM KESTO_PCP.LOTE_ENTRADA L"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-      QStringLiteral("         GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
-      QStringLiteral("                  L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
-      QStringLiteral("                  L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, L.CANCELADO, I.BANDA"),
-      QStringLiteral("        UNION ALL"),
-      QStringLiteral("        SELECT 'CONSISTENCIA' TIPO,"),
-      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 0 ELSE 1 END PRIORIDADE,"),
-      QStringLiteral("               NULL ID_LOTE_ENTRADA, C.NUMERO_CAIXA, C.SEQUENCIAL_PRODUTO, C.PESO, C.DATA_VALIDADE,"),
-      QStringLiteral("               C.QUANTIDADE, C.DATA_IMPRESSA, C.DATA_PRODUCAO, C.DATA_ABATE, C.TARA_TOTAL,"),
-      QStringLiteral("               C.TARA_EMBALAGEM, C.TARA_CAIXA, C.ID_LINHA_PRODUCAO, 0 CANCELADO,"),
-      QStringLiteral("               0 RECEBIDO_LINHA, 0 RECEBIDO_EXPORTACAO_LINHA, 0 DEVOLVIDO_LINHA, 0 EXPEDIDO_LINHA,"),
-      QStringLiteral("               TO_CHAR(C.BANDA) BANDA, C.BANDA BANDA_ITEM,"),
-      QStringLiteral("               C.SEQUENCIA_ABATE, C.ESPECIE, C.SEXO, C.IDADE, C.DIA"),
-      QStringLiteral("          FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-      QStringLiteral("         WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA) X"),
-      QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
-      QStringLiteral(" ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC"),
-  };
-}
-
 // The header's identifier for a reading (none without a header).
 Variant CaixaIdCabecalho(TDataSet* cabecalho) {
   return cabecalho ? cabecalho->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value() : Variant();
 }
-
 
 }  // namespace
 
@@ -278,13 +212,14 @@ bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLay
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada,
+bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra,
+                                                 const conferencia_caixa::TCaixaLocalizada& localizada,
                                                  leitura_caixa::TCaixaRecebida& caixa, QString& codigoProduto) {
   QString movimentacao;
-  if (listada) {
-    caixa.produto = Q_LocalizaCaixa->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
-    codigoProduto = Q_LocalizaCaixa->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
-    movimentacao = Q_LocalizaCaixa->FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
+  if (localizada.listada) {
+    caixa.produto = localizada.produto;
+    codigoProduto = localizada.codigoProduto;
+    movimentacao = localizada.movimentacao;
   } else {
     if (!barra.temEan || barra.ean.isEmpty()) return RecusaCaixa(conferencia_caixa::RecusaEan());
     // The weighing's composition row narrows an EAN to one product code:
@@ -322,10 +257,8 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
     codigoProduto = Q_LocalizaProduto->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
     movimentacao = Q_LocalizaProduto->FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
   }
-  if (movimentacao == QLatin1String("M"))
-    return RecusaCaixa({QString::fromUtf8("Atenção! Produto informado está parametrizado como movimentação manual, verifique o "
-                                          "cadastro do Produto."),
-                        19});
+  if (const auto recusa = conferencia_caixa::RecusaMovimentacaoManual(movimentacao); recusa.Recusada())
+    return RecusaCaixa(recusa);
   return true;
 }
 
@@ -349,8 +282,10 @@ bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& d
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, bool listada,
+bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra,
+                                               const conferencia_caixa::TCaixaLocalizada& localizada,
                                                const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa) {
+  const bool listada = localizada.listada;
   const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
   const QString forma = rgFormaEntrada->Value();
   conferencia_caixa::TPesagemCaixa pesagem;
@@ -377,9 +312,8 @@ bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa&
   };
   pesagem.pecaRastreada = tipo == QLatin1String("R");
   pesagem.dataAbate = cxDataAbate->Date();
-  const conferencia_caixa::TCaixaListada lida =
-      listada ? conferencia_caixa::CaixaListadaDaConsulta(*Q_LocalizaCaixa) : conferencia_caixa::TCaixaListada{};
-  if (const auto recusa = conferencia_caixa::PesosDaCaixa(pesagem, barra, listada ? &lida : nullptr, codigoProduto, caixa);
+  if (const auto recusa =
+          conferencia_caixa::PesosDaCaixa(pesagem, barra, listada ? &localizada.valores : nullptr, codigoProduto, caixa);
       recusa.Recusada())
     return RecusaCaixa(recusa);
   if (listada) v_id_linha_producao = caixa.idLinhaProducao;
@@ -502,26 +436,23 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
 
   // The box among the inbound lots and the expected boxes (in a transfer the
   // expected box is judged first); the header's document is asked either way.
-  Q_LocalizaCaixa->Close();
-  AbreConsulta(*Q_LocalizaCaixa, CaixaSqlLocalizaCaixa(),
-               {{QStringLiteral("NUMERO_CAIXA"), Variant(caixa.numeroCaixa)},
-                {QStringLiteral("CODIGO_EMPRESA"), lista->EmpresaSelecionada()},
-                {QStringLiteral("TRANSFERENCIA"), Variant(tipo == QLatin1String("E") ? 1 : 0)}});
-  Q_LocalizaCaixa->First();
-  const bool listada = !Q_LocalizaCaixa->IsEmpty();
+  // Read once; the steps below take it as a value (the hook rack reads the
+  // product from the lookup when it is made).
+  const conferencia_caixa::TCaixaLocalizada localizada = conferencia_caixa::LocalizaCaixaInterna(
+      *Q_LocalizaCaixa, caixa.numeroCaixa, lista->EmpresaSelecionada(), tipo == QLatin1String("E"));
+  const bool listada = localizada.listada;
   if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), caixa.numeroCaixa)) return false;
 
   // The product: a listed box names it; any other is found by its barcode's
   // EAN. What the box has been through decides whether this type may take it.
   QString codigoProduto;
-  if (!ProdutoDaCaixa(barra, listada, caixa, codigoProduto)) return false;
+  if (!ProdutoDaCaixa(barra, localizada, caixa, codigoProduto)) return false;
   if (listada) {
-    const auto estado = regras_caixa::RecusaPeloEstado(tipo, regras_caixa::EstadoDaConsulta(*Q_LocalizaCaixa),
-                                                       vProdutoTerceiro != 0, informouCaixa);
+    const auto estado = regras_caixa::RecusaPeloEstado(tipo, localizada.estado, vProdutoTerceiro != 0, informouCaixa);
     if (estado.Recusada()) return RecusaCaixa(estado);
   }
   if (!AlmoxarifadoDaCaixa(caixa.produto, caixa.destino)) return false;
-  if (!PesosDaCaixa(barra, listada, codigoProduto, caixa)) return false;
+  if (!PesosDaCaixa(barra, localizada, codigoProduto, caixa)) return false;
 
   // The header's destination must suit the station (read with the warehouse).
   if (caixa.destino.IsNull()) return RecusaCaixa({QString::fromUtf8("Destino da Recepção inválido!"), 18});
@@ -540,7 +471,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   // A "CCO" box of a transfer waits for its weight; any other is recorded.
   const bool aguardaPeso = tipo == QLatin1String("E") && forma == QLatin1String("L") &&
                            lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1 && listada &&
-                           Q_LocalizaCaixa->FieldByName(QStringLiteral("TIPO_CLASSIFICACAO"))->AsString() == QLatin1String("CCO");
+                           localizada.classificacao == QLatin1String("CCO");
   if (aguardaPeso) {
     AguardaPesoDaCaixa(caixa, codigoProduto);
   } else {

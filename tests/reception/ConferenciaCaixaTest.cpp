@@ -1,8 +1,9 @@
-// The stock-return box's checks without a form, on a database file of the
-// reception plant: invoice 12007 (order 7007) shipped boxes 00001001 and
+// The box checks without a form, on a database of the reception plant. The
+// stock return: invoice 12007 (order 7007) shipped boxes 00001001 and
 // 00001002 of product 101 (18.75 kg, 2 pieces); the stock return 107 takes
 // them back. Each reading is the barcode and what a form would hold; the
-// answer is the box, or the refusal with its message and focus.
+// answer is the box, or the refusal with its message and focus. The detail
+// form's box lookup: shipping list 5002 expects box 00050021001 of 101.
 
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -154,6 +155,29 @@ TEST_F(ConferenciaRetornoTest, EachReadingGivesTheBoxOrItsRefusal) {
     EXPECT_EQ(r.recusa.foco, c.foco);
     EXPECT_EQ(f.documento, QString()) << "the document's box fills in the form on the scale only";
   }
+}
+
+// The detail form's lookup read once: an expected box names its product,
+// weight and pieces, a number the plant does not list is no listed box, and
+// a product moved by hand is refused.
+TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
+  TQuery q;
+  const TCaixaLocalizada esperada = LocalizaCaixaInterna(q, QStringLiteral("00050021001"), Variant(1.0), true);
+  ASSERT_TRUE(esperada.listada);
+  EXPECT_EQ(esperada.produto, 101);
+  EXPECT_EQ(esperada.codigoProduto, QStringLiteral("10101"));
+  EXPECT_DOUBLE_EQ(esperada.valores.peso, 20.1);
+  EXPECT_DOUBLE_EQ(esperada.valores.quantidade, 1);
+  EXPECT_EQ(esperada.estado.recebido, 0);
+  EXPECT_FALSE(RecusaMovimentacaoManual(esperada.movimentacao).Recusada());
+  EXPECT_FALSE(LocalizaCaixaInterna(q, QStringLiteral("99999999999"), Variant(1.0), true).listada);
+
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET MOVIMENTACAO_PRODUCAO = 'M' WHERE SEQUENCIAL_PRODUTO = 101"));
+  const TRecusa manual =
+      RecusaMovimentacaoManual(LocalizaCaixaInterna(q, QStringLiteral("00050021001"), Variant(1.0), true).movimentacao);
+  EXPECT_EQ(manual.mensagem, QString::fromUtf8("Atenção! Produto informado está parametrizado como movimentação manual, "
+                                               "verifique o cadastro do Produto."));
+  EXPECT_EQ(manual.tamanho, 19);
 }
 
 }  // namespace
