@@ -578,3 +578,54 @@ TEST_F(RetornoEstoqueGravacaoTest, AnUnknownLabelLanguageRefusesTheReadersBox) {
   ASSERT_TRUE(testsupport::WaitForLabelJobs());
   EXPECT_TRUE(lpt->Lines().isEmpty());
 }
+
+// After each box typed at the barcode field the products grid holds the
+// header's boxes as they stand: one row per product, destination and
+// warehouse with its sums, and the totals over every box of the header (one
+// without a destination too, which has no row); a box another station took
+// out is gone from its row and the totals.
+TEST_F(RetornoEstoqueGravacaoTest, TheProductsGridSumsTheHeadersBoxesAsTheyStandAfterEachBox) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR)"
+                      " VALUES (1, 1, 'RECEPCAO01', 'L')"));
+  R& r = Retorno();
+  PRECISA_DO_DOCUMENTO(r);
+  // Another station's boxes: two of product 101 and one of 103 to
+  // destination 1, one of 103 without a destination.
+  for (auto [id, produto, destino, peso, pecas] :
+       {std::tuple{1701, 101, "1", "10.5", "3"}, std::tuple{1702, 101, "1", "9.25", "NULL"}, std::tuple{1703, 103, "1", "5", "1"},
+        std::tuple{1704, 103, "NULL", "7", "2"}})
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+                        " NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, ID_DESTINO_RECEPCAO_PRODUTO)"
+                        " VALUES (%1, 107, %2, 'OUTRA%1', 1, %5, %4, %3)")
+             .arg(id)
+             .arg(produto)
+             .arg(QLatin1String(destino), QLatin1String(peso), QLatin1String(pecas)));
+  TQuery& grade = *r.Q_ItemRecepcaoProduto;
+  auto linhas = [&] {
+    QStringList out;
+    const char* const campos[] = {"SEQUENCIAL_PRODUTO", "CODIGO_DESTINO", "CODIGO_ALMOXARIFADO", "PESO", "PESO_ITEM",
+                                  "QUANTIDADE_PC", "QUANTIDADE_CAIXA", "PESO_TOTAL", "QUANTIDADE_PC_TOTAL", "QUANTIDADE_CAIXA_TOTAL"};
+    for (int i = 0; i < grade.RecordCount(); ++i) {
+      QStringList linha;
+      for (const char* c : campos) {
+        const Variant v = grade.ValueAt(i, grade.FieldByName(QLatin1String(c))->Index());
+        linha << (v.IsClear() ? QString() : QString::number(v.AsDouble(), 'f', 3));
+      }
+      out << linha.join(u'|');
+    }
+    return out.join(u'\n').toStdString();
+  };
+  auto le = [&](const char* numero) {
+    ASSERT_TRUE(ui::UserClick(r.edtCodBar));
+    ui::TypeText(&r, Barra(numero));
+    ui::PressKey(&r, Qt::Key_Tab);
+  };
+  le("00001001");  // 101 to destination 1: 18.75 kg, 2 pieces
+  const Variant almoxarifado = Coluna("CODIGO_ALMOXARIFADO");
+  ASSERT_EQ(almoxarifado.AsInteger(), 1) << "the clerk's box is in the other station's warehouse";
+  EXPECT_EQ(linhas(), "101.000|1.000|1.000|38.500|7.700|5.000|3.000|50.500|8.000|5.000\n"
+                      "103.000|1.000|1.000|5.000|5.000|1.000|1.000|50.500|8.000|5.000");
+  Exec(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO IN (1701, 1703)"));
+  le("00001002");
+  EXPECT_EQ(linhas(), "101.000|1.000|1.000|46.750|11.688|4.000|3.000|53.750|6.000|4.000");
+}
