@@ -111,13 +111,14 @@ void Foca(TControl* controle) {
   if (controle && controle->CanFocus()) controle->SetFocus();
 }
 
-void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma) {
+void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma, TControl* codigoBarras) {
   switch (foco) {
     case leitura_caixa::TFoco::DataValidade: Foca(validade); break;
     case leitura_caixa::TFoco::NumeroLote: Foca(lote); break;
     case leitura_caixa::TFoco::Idioma:
       if (idioma->Visible() && idioma->Enabled()) Foca(idioma);
       break;
+    case leitura_caixa::TFoco::CodigoBarras: Foca(codigoBarras); break;
     case leitura_caixa::TFoco::Nenhum: break;
   }
 }

@@ -72,7 +72,8 @@ Variant NumeroDigitado(const QString& texto);
 void Foca(TControl* controle);
 // After a refused box: the focus on the form's control the refusal names
 // (the language's only while it is shown and enabled), when it can take it.
-void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma);
+void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma,
+                TControl* codigoBarras = nullptr);
 // The search dialog in word-search style for a field: the field takes the
 // focus and a chosen value is written by `grava` (with the header put into
 // edit first, when one is given), then the field's exit check runs; a

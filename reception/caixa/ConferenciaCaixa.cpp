@@ -189,6 +189,37 @@ TRecusa RecusaMovimentacaoManual(const QString& movimentacao) {
                 19);
 }
 
+TRecusa ProdutoDaCaixaInterna(const TCaixaLocalizada& localizada, const leitura_caixa::TBarraCaixa& barra, TQuery& q,
+                              const Variant& empresa, double codigoFiltro, double& produto, QString& codigoProduto) {
+  if (localizada.listada) {
+    produto = localizada.produto;
+    codigoProduto = localizada.codigoProduto;
+    return RecusaMovimentacaoManual(localizada.movimentacao);
+  }
+  if (!barra.temEan || barra.ean.isEmpty()) return RecusaEan();
+  try {
+    recepcao_produto::AbreProdutoPorEan(
+        q,
+        {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
+         QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
+         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
+         QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+         QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
+         QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
+         QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
+        barra.ean, {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
+  } catch (const EAbort&) {
+    throw;
+  } catch (...) {
+    return RecusaEan();
+  }
+  if (!q.Active() || q.IsEmpty()) return RecusaEan();
+  q.First();
+  produto = q.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
+  codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+  return RecusaMovimentacaoManual(q.FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString());
+}
+
 TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
                      const QString& codigoProduto, TCaixaRecebida& caixa) {
   caixa.peso = listada ? listada->peso : barra.peso;
@@ -238,6 +269,41 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
   else
     caixa.dataProducao = barra.dataProducao;
   if (!p.pecaRastreada) caixa.dataAbate = listada ? listada->dataAbate : p.dataAbate;
+  return {};
+}
+
+TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TPecaRastreada& peca, double& idMapa) {
+  const QString textoPeca = QString::number(peca.sequencia);
+  const QString textoData = DateToStr(peca.dataAbate);
+  const Variant mapa = recepcao_produto::ValorConsulta(
+      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
+       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA) AND SEQUENCIAL_PRODUTO = :PRODUTO")},
+      {{QStringLiteral("ID"), idRecepcao},
+       {QStringLiteral("SEQUENCIA"), Variant(peca.sequencia)},
+       {QStringLiteral("BANDA"), Variant(peca.banda)},
+       {QStringLiteral("DATA"), Variant::FromDate(DateOf(peca.dataAbate))},
+       {QStringLiteral("PRODUTO"), Variant(produto)}});
+  if (mapa.IsNull())
+    return {QStringLiteral("Sequencia ") + textoPeca + QStringLiteral(" - ") + QString::number(peca.banda) +
+                QStringLiteral(" - ") + textoData + QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"),
+            14, TFoco::CodigoBarras, true};
+  idMapa = mapa.AsDouble();
+  const Variant recebidas = recepcao_produto::ValorConsulta(
+      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+       QStringLiteral("  JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+       QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
+       QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
+       QStringLiteral("   AND I.BANDA = :BANDA AND I.SEQUENCIAL_PRODUTO = :PRODUTO AND TRUNC(M.DATA_ABATE) = TRUNC(:DATA)")},
+      {{QStringLiteral("ID"), idRecepcao},
+       {QStringLiteral("SEQUENCIA"), Variant(peca.sequencia)},
+       {QStringLiteral("BANDA"), Variant(peca.banda)},
+       {QStringLiteral("PRODUTO"), Variant(produto)},
+       {QStringLiteral("DATA"), Variant::FromDate(DateOf(peca.dataAbate))}});
+  if (!recebidas.IsNull() && recebidas.AsInteger() > 0)
+    return {QString::fromUtf8("A peça sequencia ") + textoPeca + QStringLiteral("-") + QString::number(peca.banda) +
+                QStringLiteral("-") + textoData + QString::fromUtf8(" já foi recepcionada! !"),
+            14, TFoco::CodigoBarras, true};
   return {};
 }
 

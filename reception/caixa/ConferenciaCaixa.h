@@ -103,6 +103,12 @@ TCaixaLocalizada CaixaLocalizadaDaConsulta(TDataSet& caixa);
 TCaixaLocalizada LocalizaCaixaInterna(TQuery& q, const QString& numeroCaixa, const Variant& empresa, bool transferencia);
 // A product moved by hand is never received by a box.
 TRecusa RecusaMovimentacaoManual(const QString& movimentacao);
+// The detail form's product of a box: a listed box names it; any other is
+// found by its barcode's EAN for the company, on `q` (left open on it),
+// narrowed to the product code `codigoFiltro` when that is not 0 (a
+// weighing's composition row); then a product moved by hand is refused.
+TRecusa ProdutoDaCaixaInterna(const TCaixaLocalizada& localizada, const leitura_caixa::TBarraCaixa& barra, TQuery& q,
+                              const Variant& empresa, double codigoFiltro, double& produto, QString& codigoProduto);
 
 // The tares an unlisted box falls back on, from the form's tare routine.
 struct TTarasPadrao {
@@ -131,6 +137,18 @@ struct TPesagemCaixa {
 // barcode's, else the defaults.
 TRecusa PesosDaCaixa(const TPesagemCaixa& pesagem, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
                      const QString& codigoProduto, TCaixaRecebida& caixa);
+
+// A traced piece as the operator gave it: its slaughter sequence, side and
+// date.
+struct TPecaRastreada {
+  int sequencia = 0;
+  int banda = 0;
+  double dataAbate = 0;
+};
+// A traced box's piece must be on the reception's map for the product and
+// not received yet; `idMapa` takes its map row. A refusal keeps the reading
+// and sends the focus to the barcode.
+TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TPecaRastreada& peca, double& idMapa);
 
 // ---------------------------------------------------------------- the label
 

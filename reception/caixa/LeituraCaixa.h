@@ -19,7 +19,7 @@ namespace leitura_caixa {
 
 // The control a refusal sends the operator to (none: the form's own next
 // reading).
-enum class TFoco { Nenhum, DataValidade, NumeroLote, Idioma };
+enum class TFoco { Nenhum, DataValidade, NumeroLote, Idioma, CodigoBarras };
 
 // A refused box: the whole message and its font size in the standard
 // message form, the control to focus, and whether the reading is kept while

@@ -176,7 +176,7 @@ bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna(leitura_caixa::TLayouts
 bool TF_Recepcao_Produto_Detalhe::RecusaCaixa(const leitura_caixa::TRecusa& recusa, bool mantemEntrada) {
   MostrarMensagemPadrao(recusa.mensagem, recusa.tamanho, false);
   if (!mantemEntrada && !recusa.mantemEntrada) DadosEntrada.clear();
-  FocaRecusa(recusa.foco, cxDataValidade, EdtNumeroLote, edtIdioma);
+  FocaRecusa(recusa.foco, cxDataValidade, EdtNumeroLote, edtIdioma, edtCodBar);
   return false;
 }
 
@@ -215,49 +215,23 @@ bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLay
 bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaixa& barra,
                                                  const conferencia_caixa::TCaixaLocalizada& localizada,
                                                  leitura_caixa::TCaixaRecebida& caixa, QString& codigoProduto) {
-  QString movimentacao;
-  if (localizada.listada) {
-    caixa.produto = localizada.produto;
-    codigoProduto = localizada.codigoProduto;
-    movimentacao = localizada.movimentacao;
-  } else {
-    if (!barra.temEan || barra.ean.isEmpty()) return RecusaCaixa(conferencia_caixa::RecusaEan());
-    // The weighing's composition row narrows an EAN to one product code:
-    // the row's own product (a component, or the product weighed); without
-    // a weighing any product of the EAN counts (code 0).
-    double codigoFiltro = 0;
-    TQuery& composicao = *Q_VerificaProdutoComposto;
-    if (composicao.Active() && !composicao.IsEmpty() && !composicao.Eof()) {
-      const QString tipoLinha = composicao.FieldByName(QStringLiteral("TIPO"))->AsString();
-      double escolhido = 0;
-      const bool comProduto = edProduto->CanFocus() && TryStrToFloat(Trim(edProduto->Text()), escolhido) && escolhido > 0;
-      if (tipoLinha == QLatin1String("V") || (tipoLinha == QLatin1String("C") && comProduto))
-        TryStrToFloat(composicao.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(), codigoFiltro);
-    }
-    try {
-      AbreProdutoPorEan(*Q_LocalizaProduto,
-                        {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
-                         QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
-                         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-                         QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                         QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
-                         QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
-                         QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
-                        barra.ean,
-                        {{QStringLiteral("CODIGO_EMPRESA"), Lista()->EmpresaSelecionada()},
-                         {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
-    } catch (const EAbort&) {
-      throw;
-    } catch (...) {
-      return RecusaCaixa(conferencia_caixa::RecusaEan());
-    }
-    if (!Q_LocalizaProduto->Active() || Q_LocalizaProduto->IsEmpty()) return RecusaCaixa(conferencia_caixa::RecusaEan());
-    Q_LocalizaProduto->First();
-    caixa.produto = Q_LocalizaProduto->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat();
-    codigoProduto = Q_LocalizaProduto->FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
-    movimentacao = Q_LocalizaProduto->FieldByName(QStringLiteral("MOVIMENTACAO_PRODUCAO"))->AsString();
+  // The weighing's composition row narrows an EAN to one product code: the
+  // row's own product (a component, or the product weighed); without a
+  // weighing any product of the EAN counts (code 0).
+  double codigoFiltro = 0;
+  TQuery& composicao = *Q_VerificaProdutoComposto;
+  if (!localizada.listada && composicao.Active() && !composicao.IsEmpty() && !composicao.Eof()) {
+    const QString tipoLinha = composicao.FieldByName(QStringLiteral("TIPO"))->AsString();
+    double escolhido = 0;
+    const bool comProduto = edProduto->CanFocus() && TryStrToFloat(Trim(edProduto->Text()), escolhido) && escolhido > 0;
+    if (tipoLinha == QLatin1String("V") || (tipoLinha == QLatin1String("C") && comProduto))
+      TryStrToFloat(composicao.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(), codigoFiltro);
   }
-  if (const auto recusa = conferencia_caixa::RecusaMovimentacaoManual(movimentacao); recusa.Recusada())
+  // Q_LocalizaProduto stays on the product: the hook rack reads it.
+  if (const auto recusa = conferencia_caixa::ProdutoDaCaixaInterna(localizada, barra, *Q_LocalizaProduto,
+                                                                   Lista()->EmpresaSelecionada(), codigoFiltro,
+                                                                   caixa.produto, codigoProduto);
+      recusa.Recusada())
     return RecusaCaixa(recusa);
   return true;
 }
@@ -329,54 +303,19 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaCaixa(leitura_caixa::TCaixaRece
     if (edProduto->CanFocus()) edProduto->SetFocus();
     return false;
   }
-  int sequencia = 0, banda = 0;
-  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
-  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
-  const TDateTime dataDialogo = dialogo->cxDataAbate->Date();
-  const QString textoPeca = QString::number(sequencia);
-  const QString textoData = DateToStr(dataDialogo);
-  auto focaLeitura = [&] {
-    if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
-    return false;
-  };
-  const Variant idRecepcao = MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value();
-  const Variant idMapa = ValorConsulta(
-      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
-       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA) AND SEQUENCIAL_PRODUTO = :PRODUTO")},
-      {{QStringLiteral("ID"), idRecepcao},
-       {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
-       {QStringLiteral("BANDA"), Variant(banda)},
-       {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))},
-       {QStringLiteral("PRODUTO"), Variant(caixa.produto)}});
-  if (idMapa.IsNull()) {
-    MostrarMensagemPadrao(QString::fromUtf8("Sequencia ") + textoPeca + QString::fromUtf8(" - ") + QString::number(banda) +
-                              QString::fromUtf8(" - ") + textoData +
-                              QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"),
-                          14, false);
-    return focaLeitura();
-  }
-  caixa.sequenciaRastreabilidade = sequencia;
-  caixa.banda = banda;
-  caixa.idRastreado = idMapa.AsDouble();
-  caixa.dataAbate = dataDialogo;
-  const Variant recebidas = ValorConsulta(
-      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-       QStringLiteral("  JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-       QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
-       QStringLiteral("   AND I.BANDA = :BANDA AND I.SEQUENCIAL_PRODUTO = :PRODUTO AND TRUNC(M.DATA_ABATE) = TRUNC(:DATA)")},
-      {{QStringLiteral("ID"), idRecepcao},
-       {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
-       {QStringLiteral("BANDA"), Variant(banda)},
-       {QStringLiteral("PRODUTO"), Variant(caixa.produto)},
-       {QStringLiteral("DATA"), Variant::FromDate(DateOf(dataDialogo))}});
-  if (!recebidas.IsNull() && recebidas.AsInteger() > 0) {
-    MostrarMensagemPadrao(QString::fromUtf8("A peça sequencia ") + textoPeca + QString::fromUtf8("-") + QString::number(banda) +
-                              QString::fromUtf8("-") + textoData + QString::fromUtf8(" já foi recepcionada! !"),
-                          14, false);
-    return focaLeitura();
-  }
+  conferencia_caixa::TPecaRastreada peca;
+  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), peca.sequencia);
+  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), peca.banda);
+  peca.dataAbate = dialogo->cxDataAbate->Date();
+  double idMapa = 0;
+  if (const auto recusa = conferencia_caixa::ConferePecaRastreada(
+          MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value(), caixa.produto, peca, idMapa);
+      recusa.Recusada())
+    return RecusaCaixa(recusa);
+  caixa.sequenciaRastreabilidade = peca.sequencia;
+  caixa.banda = peca.banda;
+  caixa.idRastreado = idMapa;
+  caixa.dataAbate = peca.dataAbate;
   return true;
 }
 

@@ -3,7 +3,8 @@
 // 00001002 of product 101 (18.75 kg, 2 pieces); the stock return 107 takes
 // them back. Each reading is the barcode and what a form would hold; the
 // answer is the box, or the refusal with its message and focus. The detail
-// form's box lookup: shipping list 5002 expects box 00050021001 of 101.
+// form's box lookup: shipping list 5002 expects box 00050021001 of 101; its
+// traced pieces, on the map of reception 101.
 
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -178,6 +179,43 @@ TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
   EXPECT_EQ(manual.mensagem, QString::fromUtf8("Atenção! Produto informado está parametrizado como movimentação manual, "
                                                "verifique o cadastro do Produto."));
   EXPECT_EQ(manual.tamanho, 19);
+}
+
+// A traced piece: on the reception's map for the product and not received
+// yet, else refused with its message, the reading kept and the focus on the
+// barcode.
+TEST_F(ReceptionTest, ATracedPieceMustBeOnTheMapAndNotYetReceived) {
+  Exec(QStringLiteral(
+      "BEGIN"
+      "  INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      "    SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (1, 101, 101, 5, 1, TO_DATE('14/03/2024', 'DD/MM/YYYY'));"
+      "  INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      "    SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (2, 101, 101, 7, 2, TO_DATE('14/03/2024', 'DD/MM/YYYY'));"
+      "  INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      "    NUMERO_CAIXA, QUANTIDADE, PESO, SEQUENCIA_RASTREABILIDADE, BANDA, ID_RECEPCAO_ITEM_RASTREADO)"
+      "    VALUES (1011, 101, 101, '00000001', 1, 20, 5, 1, 1);"
+      "END;"));
+  struct Caso {
+    int sequencia, banda;
+    const char* mensagem;
+    double mapa;
+  };
+  const Caso casos[] = {
+      {7, 2, "", 2},
+      {6, 1, "Sequencia 6 - 1 - 14/03/2024 da peça não foi encontrada no mapa de rastreabilidade!", 0},
+      {5, 1, "A peça sequencia 5-1-14/03/2024 já foi recepcionada! !", 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.sequencia);
+    double idMapa = 0;
+    const TRecusa r = ConferePecaRastreada(Variant(101.0), 101, {c.sequencia, c.banda, EncodeDate(2024, 3, 14) + 0.25}, idMapa);
+    EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(idMapa, c.mapa);
+    if (!r.Recusada()) continue;
+    EXPECT_EQ(r.tamanho, 14);
+    EXPECT_EQ(r.foco, TFoco::CodigoBarras);
+    EXPECT_TRUE(r.mantemEntrada);
+  }
 }
 
 }  // namespace
