@@ -530,11 +530,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa);
   // Parks the box for its weight (a transfer that confirms weights).
   void AguardaPesoDaCaixa(const leitura_caixa::TCaixaRecebida& caixa, const QString& codigoProduto);
-  bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa);
-  // Opens `q` on the header document's expected box of the number (columns
-  // NUMERO_CAIXA, CODIGO_PRODUTO, PESO, QUANTIDADE, ID_CONSISTENCIA_ITEM_RECEPCAO,
-  // RECEBIDA): false when the document has no lookup or no such box.
-  bool AbreCaixaDocumento(TQuery& q, const QString& NumeroCaixa);
+  // `esperada`, when given, takes the expected box found (0: none).
+  bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa, double* esperada = nullptr);
   double NumeroDocumentoNota(const QString& Texto);
   void ValidaProdutoRastreado(const QString& NumeroCaixa, const TChecagemDigitada* lida = nullptr);
   void AbreLinhaProduto(double SequencialProduto);

@@ -272,6 +272,44 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
   return {};
 }
 
+TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
+                                               const QString& numeroCaixa) {
+  QString filtro;
+  if (tipoDocumento == QLatin1String("R"))
+    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
+  else if (tipoDocumento == QLatin1String("P"))
+    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
+  else if (tipoDocumento == QLatin1String("N"))
+    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+  TCaixaDocumentoInterna d;
+  if (filtro.isEmpty() || !numeroValido) return d;
+  TQuery q;
+  recepcao_produto::AbreConsulta(
+      q,
+      {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
+       QStringLiteral("       C.ID_CONSISTENCIA_ITEM_RECEPCAO,"),
+       QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
+       QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
+       QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
+       QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
+       QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
+      {{QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(numero)}});
+  d.encontrada = q.Active() && !q.IsEmpty();
+  if (!d.encontrada) return d;
+  d.recebida = q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1;
+  d.codigoProduto = q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString();
+  d.peso = q.FieldByName(QStringLiteral("PESO"))->AsString();
+  d.quantidade = q.FieldByName(QStringLiteral("QUANTIDADE"))->AsString();
+  d.idEsperada = q.FieldByName(QStringLiteral("ID_CONSISTENCIA_ITEM_RECEPCAO"))->AsFloat();
+  return d;
+}
+
+TRecusa RecusaCaixaDocumentoInterna(const TCaixaDocumentoInterna& d) {
+  if (!d.encontrada) return Recusa("Atenção!\rEtiqueta não encontrada!", 28, TFoco::Nenhum, true);
+  if (d.recebida) return Recusa("Atenção!\rEsta etiqueta ja foi recepcionada!", 28, TFoco::Nenhum, true);
+  return {};
+}
+
 TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TPecaRastreada& peca, double& idMapa) {
   const QString textoPeca = QString::number(peca.sequencia);
   const QString textoData = DateToStr(peca.dataAbate);

@@ -138,6 +138,23 @@ struct TPesagemCaixa {
 TRecusa PesosDaCaixa(const TPesagemCaixa& pesagem, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
                      const QString& codigoProduto, TCaixaRecebida& caixa);
 
+// The expected box of the header's document by its number: the document's
+// kind ("R" shipping list, "P" export order, "N" invoice; any other has no
+// lookup) and number (`numeroValido` false: it is none, nothing is found).
+// Found, received already, and as the document has it: product code,
+// weight and pieces as texts, the expected box's id.
+struct TCaixaDocumentoInterna {
+  bool encontrada = false;
+  bool recebida = false;
+  QString codigoProduto, peso, quantidade;
+  double idEsperada = 0;
+};
+TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
+                                               const QString& numeroCaixa);
+// A box the document does not expect, or received already; the reading is
+// kept.
+TRecusa RecusaCaixaDocumentoInterna(const TCaixaDocumentoInterna& documento);
+
 // A traced piece as the operator gave it: its slaughter sequence, side and
 // date.
 struct TPecaRastreada {

@@ -380,7 +380,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   const conferencia_caixa::TCaixaLocalizada localizada = conferencia_caixa::LocalizaCaixaInterna(
       *Q_LocalizaCaixa, caixa.numeroCaixa, lista->EmpresaSelecionada(), tipo == QLatin1String("E"));
   const bool listada = localizada.listada;
-  if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), caixa.numeroCaixa)) return false;
+  if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), caixa.numeroCaixa, &caixa.idEsperada))
+    return false;
 
   // The product: a listed box names it; any other is found by its barcode's
   // EAN. What the box has been through decides whether this type may take it.
@@ -424,7 +425,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
 
 // ---------------------------------------------------------------- expected boxes
 
-bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa) {
+bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa,
+                                                       double* esperada) {
   // Weighed and standard-weight boxes, and a manual box without a number, are
   // made here and expected by no document. The entry-form radio: reader 0,
   // scale 1, manual 2, standard weight 3, file 4.
@@ -437,29 +439,35 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   // expected box, so that a box that left the storage can be found.
   if (lista && lista->rgTipoRecepcao->ItemIndex() == 5)
     GerarConsistenciaArmazenagem(NumeroCaixa, campo("ID_RECEPCAO_PRODUTO")->AsFloat());
-  // The box among those the header's document expects.
-  TQuery q;
-  AbreCaixaDocumento(q, NumeroCaixa);
-  // A box the document does not expect, or received already, is refused; a
-  // document kind without a lookup finds nothing.
-  bool resultado = false;
-  if (!q.Active() || q.IsEmpty())
-    MostrarMensagemPadrao(QString::fromUtf8("Atenção!\rEtiqueta não encontrada!"), 28, false);
-  else if (q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1)
-    MostrarMensagemPadrao(QString::fromUtf8("Atenção!\rEsta etiqueta ja foi recepcionada!"), 28, false);
-  else
-    resultado = true;
+  // The box among those the header's document expects: a box the document
+  // does not expect, or received already, is refused; a document kind
+  // without a lookup finds nothing.
+  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
+  double numero = 0;
+  bool numeroValido = true;
+  if (documento == QLatin1String("R"))
+    numeroValido = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), numero);
+  else if (documento == QLatin1String("P"))
+    numeroValido = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), numero);
+  else if (documento == QLatin1String("N"))
+    numero = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
+  const conferencia_caixa::TCaixaDocumentoInterna caixa =
+      conferencia_caixa::LeCaixaDocumentoInterna(documento, numeroValido, numero, NumeroCaixa);
+  const auto recusa = conferencia_caixa::RecusaCaixaDocumentoInterna(caixa);
+  if (recusa.Recusada()) RecusaCaixa(recusa);
+  const bool resultado = !recusa.Recusada();
   // The recording looks at the expected box again once it holds the lock.
   caixaDocumentoConferida = resultado ? NumeroCaixa : QString();
-  caixaDocumentoEsperada = resultado ? q.FieldByName(QStringLiteral("ID_CONSISTENCIA_ITEM_RECEPCAO"))->AsFloat() : 0;
+  caixaDocumentoEsperada = resultado ? caixa.idEsperada : 0;
+  if (esperada) *esperada = caixaDocumentoEsperada;
   // A manual box the document expects takes product, weight and pieces from it,
   // locked; one it does not expect hands them back to the operator.
   if (FormaEntrada == 2) {
     if (resultado) {
-      edProduto->SetText(q.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString());
+      edProduto->SetText(caixa.codigoProduto);
       edProdutoExit(edProduto);
-      edPeso->SetText(q.FieldByName(QStringLiteral("PESO"))->AsString());
-      edPecas->SetText(q.FieldByName(QStringLiteral("QUANTIDADE"))->AsString());
+      edPeso->SetText(caixa.peso);
+      edPecas->SetText(caixa.quantidade);
     }
     for (TControl* c : std::initializer_list<TControl*>{edProduto, edPeso, edPecas, B_Produto}) c->SetEnabled(!resultado);
     if (!resultado) {
@@ -468,35 +476,6 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
     }
   }
   return resultado;
-}
-
-bool TF_Recepcao_Produto_Detalhe::AbreCaixaDocumento(TQuery& q, const QString& NumeroCaixa) {
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
-  QString filtro;
-  double valor = 0;
-  bool numero = true;
-  if (documento == QLatin1String("R")) {
-    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
-    numero = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), valor);
-  } else if (documento == QLatin1String("P")) {
-    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
-    numero = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), valor);
-  } else if (documento == QLatin1String("N")) {
-    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
-    valor = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
-  }
-  if (!filtro.isEmpty() && numero)
-    AbreConsulta(q,
-                 {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
-                  QStringLiteral("       C.ID_CONSISTENCIA_ITEM_RECEPCAO,"),
-                  QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
-                  QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-                  QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
-                  QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
-                  QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
-                 {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(valor)}});
-  return q.Active() && !q.IsEmpty();
 }
 
 double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString& Texto) {

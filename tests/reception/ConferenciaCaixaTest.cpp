@@ -159,8 +159,9 @@ TEST_F(ConferenciaRetornoTest, EachReadingGivesTheBoxOrItsRefusal) {
 }
 
 // The detail form's lookup read once: an expected box names its product,
-// weight and pieces, a number the plant does not list is no listed box, and
-// a product moved by hand is refused.
+// weight and pieces, a number the plant does not list is no listed box, the
+// header's document expects it or not, and a product moved by hand is
+// refused.
 TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
   TQuery q;
   const TCaixaLocalizada esperada = LocalizaCaixaInterna(q, QStringLiteral("00050021001"), Variant(1.0), true);
@@ -172,6 +173,19 @@ TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
   EXPECT_EQ(esperada.estado.recebido, 0);
   EXPECT_FALSE(RecusaMovimentacaoManual(esperada.movimentacao).Recusada());
   EXPECT_FALSE(LocalizaCaixaInterna(q, QStringLiteral("99999999999"), Variant(1.0), true).listada);
+  // On the header's document: shipping list 5002 expects it, 5003 does not,
+  // and a document kind without a lookup finds nothing.
+  const TCaixaDocumentoInterna documento = LeCaixaDocumentoInterna(QStringLiteral("R"), true, 5002, QStringLiteral("00050021001"));
+  EXPECT_TRUE(documento.encontrada);
+  EXPECT_FALSE(RecusaCaixaDocumentoInterna(documento).Recusada());
+  EXPECT_EQ(documento.idEsperada, 1);
+  EXPECT_EQ(documento.codigoProduto, QStringLiteral("10101"));
+  for (const auto& [tipo, numero] : {std::pair{"R", 5003.0}, std::pair{"O", 1.0}}) {
+    const TRecusa r = RecusaCaixaDocumentoInterna(
+        LeCaixaDocumentoInterna(QString::fromLatin1(tipo), true, numero, QStringLiteral("00050021001")));
+    EXPECT_EQ(r.mensagem, QString::fromUtf8("Atenção!\rEtiqueta não encontrada!")) << tipo;
+    EXPECT_TRUE(r.mantemEntrada);
+  }
 
   Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET MOVIMENTACAO_PRODUCAO = 'M' WHERE SEQUENCIAL_PRODUTO = 101"));
   const TRecusa manual =
