@@ -85,8 +85,6 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   Upd_InserirGancheira = NovaConsulta(this, "Upd_InserirGancheira");
   Q_Armazem = NovaConsulta(this, "Q_Armazem");
   Q_LayoutRetornoArmazenagem = NovaConsulta(this, "Q_LayoutRetornoArmazenagem");
-  qryParametrosCodigoBarraFornecedor = NovaConsulta(this, "qryParametrosCodigoBarraFornecedor");
-  qryLocalizaMaterialFornecedor = NovaConsulta(this, "qryLocalizaMaterialFornecedor");
   qryValidaEtqFornecedor = NovaConsulta(this, "qryValidaEtqFornecedor");
 
   OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::FormKeyDown);

@@ -392,8 +392,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TQuery* Upd_InserirGancheira;
   TQuery* Q_Armazem;
   TQuery* Q_LayoutRetornoArmazenagem;
-  TQuery* qryParametrosCodigoBarraFornecedor;
-  TQuery* qryLocalizaMaterialFornecedor;
   TQuery* qryValidaEtqFornecedor;
 
   // ======================= construction, grids =======================
@@ -654,7 +652,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool CompletaEtiquetaFornecedor(double codigoEntidade, etiqueta_fornecedor::TValores& valores);
   bool GravaEtiquetaFornecedor(const QString& etiqueta, bool permiteRepetida, const etiqueta_fornecedor::TValores& valores,
                                const leitura_caixa::TCaixaRecebida& caixa);
-  void LocalizaParametrosFornecedores(double codEntidade, double Tamanho, const QString& campo);
   QString FormatarDataEtiqueta(const QString& Texto, const QString& Formato);
   // Enables the completion dialog's edits (light yellow) and their F-key
   // buttons by the flags; the others are disabled and grey.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "framework/U_KESTO.h"
 #include "platform/data/DBTables.h"
@@ -10,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/GravacaoRecepcaoComum.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/caixa/GravacaoCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
 
 namespace conferencia_caixa {
@@ -400,6 +402,95 @@ TPesoDaPesagem PesoDaPesagem(const TLinhaPesagem& linha, double peso, bool ganch
   else if (comOsso)
     p.pesoBarra = arredonda(p.pesoLinha);
   return p;
+}
+
+// ---------------------------------------------------------------- the supplier label
+
+namespace {
+
+// The layout rows of the supplier of an entity for one barcode length; an
+// empty field name selects every field. The rows of a field come in a fixed
+// order, so its first row is always the same one.
+const char* const kSqlParametrosCodigoBarraFornecedor =
+    "SELECT /*PRG #315*/ C.ID_CODBAR_FORNECEDOR, C.CAMPO, C.POSICAO, C.TAMANHO, C.TIPO, C.FORMATO, C.CASO_NULO,\n"
+    "       C.CALCULA_CAMPO, B.PERMITE_LEITURA_ETQ_REPETIDA\n"
+    "  FROM KESTO_VEN.ENTIDADE E\n"
+    "  JOIN KESTO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
+    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR B ON B.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR\n"
+    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR_CAMPO C ON C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR\n"
+    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+    "   AND B.TAMANHO_CODBAR = :TAMANHO\n"
+    "   AND (:CAMPO IS NULL OR C.CAMPO = :CAMPO)\n"
+    " ORDER BY B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO";
+
+// The product that the supplier's material code names for the entity.
+const char* const kSqlLocalizaMaterialFornecedor =
+    "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, NVL(P.DIAS_VALIDADE, 0) DIAS_VALIDADE,\n"
+    "       NVL(P.PESO_BRUTO, 0) PESO_BRUTO\n"
+    "  FROM KESTO_VEN.ENTIDADE E\n"
+    "  JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF ON MF.ID_ENTIDADE = E.ID_ENTIDADE\n"
+    "  JOIN KESTO_VEN.PRODUTO P ON P.CODIGO_MATERIAL = TO_CHAR(MF.CODIGO_MATERIAL)\n"
+    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
+    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
+    " ORDER BY P.SEQUENCIAL_PRODUTO";
+
+}  // namespace
+
+TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, double entidade) {
+  TEtiquetaFornecedorLida lida;
+  // A read the box row cannot keep is refused before any layout, dialog or
+  // question: no layout or operator can make it fit later.
+  const int coluna = recepcao_produto::TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
+                                                          QStringLiteral("ETIQUETA_FORNECEDOR"));
+  if (coluna > 0 && barra.size() > coluna) {
+    lida.recusa = {QString::fromUtf8("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
+                       QString::fromUtf8(" caracteres."),
+                   19};
+    return lida;
+  }
+  // A supplier label is received once, unless its layout allows repeated reads.
+  TQuery linhas;
+  recepcao_produto::AbreConsulta(linhas, {QString::fromLatin1(kSqlParametrosCodigoBarraFornecedor)},
+                                 {{QStringLiteral("CODIGO_ENTIDADE"), Variant(entidade)},
+                                  {QStringLiteral("TAMANHO"), Variant(double(tamanho))},
+                                  {QStringLiteral("CAMPO"), Variant::Null()}});
+  lida.permiteRepetida =
+      !linhas.IsEmpty() && linhas.FieldByName(QStringLiteral("PERMITE_LEITURA_ETQ_REPETIDA"))->AsInteger() == 1;
+  if (!lida.permiteRepetida) {
+    const QString lidaEm = gravacao_caixa::EtiquetaFornecedorLidaEm(barra);
+    if (!lidaEm.isEmpty()) {
+      lida.recusa = {lidaEm, 28};
+      return lida;
+    }
+  }
+  // The fields are cut out of the barcode by the supplier's layout for its
+  // length; the product comes from the supplier's material code.
+  etiqueta_fornecedor::TLayout layout;
+  for (linhas.First(); !linhas.Eof(); linhas.Next()) {
+    auto f = [&](const char* nome) { return linhas.FieldByName(QLatin1String(nome)); };
+    layout.push_back({f("CAMPO")->AsString(), int(f("POSICAO")->AsInteger()), int(f("TAMANHO")->AsInteger()),
+                      f("TIPO")->AsString().trimmed(), f("FORMATO")->AsString(), f("CASO_NULO")->AsString(),
+                      int(f("CALCULA_CAMPO")->AsInteger())});
+  }
+  TQuery material;
+  const auto busca = [&](double codigo) -> std::optional<etiqueta_fornecedor::TProduto> {
+    material.Close();
+    recepcao_produto::AbreConsulta(material, {QString::fromLatin1(kSqlLocalizaMaterialFornecedor)},
+                                   {{QStringLiteral("CODIGO_ENTIDADE"), Variant(entidade)},
+                                    {QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"), Variant(codigo)}});
+    if (material.IsEmpty()) return std::nullopt;
+    return etiqueta_fornecedor::TProduto{material.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(),
+                                         material.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat(),
+                                         material.FieldByName(QStringLiteral("DIAS_VALIDADE"))->AsFloat(),
+                                         material.FieldByName(QStringLiteral("PESO_BRUTO"))->AsFloat()};
+  };
+  const etiqueta_fornecedor::TResultado lido = etiqueta_fornecedor::Extrai(layout, barra, busca);
+  if (!lido.Ok()) {
+    lida.erroLayout = lido.erro;
+    return lida;
+  }
+  lida.valores = lido.valores;
+  return lida;
 }
 
 // ---------------------------------------------------------------- the stock-return box

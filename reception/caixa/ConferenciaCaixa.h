@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Variant.h"
 #include "reception/CodigoBarrasCaixa.h"
+#include "reception/EtiquetaFornecedor.h"
 #include "reception/caixa/CaixaRecebida.h"
 #include "reception/caixa/LeituraCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
@@ -204,6 +205,22 @@ TPesoDaPesagem PesoDaPesagem(const TLinhaPesagem& linha, double peso, bool ganch
 double ArredondaDecimo(double valor);
 // Whole grams, a weight exactly halfway between two grams going to the even one.
 double GramasPar(double peso);
+
+// ---------------------------------------------------------------- the supplier label
+
+// A supplier's label read at the detail form (`barra` trimmed, `tamanho` the
+// length as read): cut by the layout of the entity's supplier for its
+// length, its product found by the supplier's material code. `recusa`: a
+// label longer than the box row keeps, or one received already unless the
+// layout allows repeated reads (the standard message); `erroLayout`: a
+// layout that cannot cut it (the error dialog's text).
+struct TEtiquetaFornecedorLida {
+  TRecusa recusa;
+  QString erroLayout;
+  bool permiteRepetida = false;
+  etiqueta_fornecedor::TValores valores;
+};
+TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, double entidade);
 
 // ---------------------------------------------------------------- the stock-return box
 

@@ -24,49 +24,11 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/GravacaoCaixa.h"
 
 using namespace recepcao_produto;
 
-namespace {
-
-// The layout rows of the supplier of an entity for one barcode length; an
-// empty field name selects every field. The rows of a field come in a fixed
-// order, so its first row is always the same one.
-const char* const kSqlParametrosCodigoBarraFornecedor =
-    "SELECT /*PRG #315*/ C.ID_CODBAR_FORNECEDOR, C.CAMPO, C.POSICAO, C.TAMANHO, C.TIPO, C.FORMATO, C.CASO_NULO,\n"
-    "       C.CALCULA_CAMPO, B.PERMITE_LEITURA_ETQ_REPETIDA\n"
-    "  FROM KESTO_VEN.ENTIDADE E\n"
-    "  JOIN KESTO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
-    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR B ON B.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR\n"
-    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR_CAMPO C ON C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR\n"
-    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
-    "   AND B.TAMANHO_CODBAR = :TAMANHO\n"
-    "   AND (:CAMPO IS NULL OR C.CAMPO = :CAMPO)\n"
-    " ORDER BY B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO";
-
-// The product that the supplier's material code names for the entity.
-const char* const kSqlLocalizaMaterialFornecedor =
-    "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, NVL(P.DIAS_VALIDADE, 0) DIAS_VALIDADE,\n"
-    "       NVL(P.PESO_BRUTO, 0) PESO_BRUTO\n"
-    "  FROM KESTO_VEN.ENTIDADE E\n"
-    "  JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF ON MF.ID_ENTIDADE = E.ID_ENTIDADE\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.CODIGO_MATERIAL = TO_CHAR(MF.CODIGO_MATERIAL)\n"
-    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
-    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
-    " ORDER BY P.SEQUENCIAL_PRODUTO";
-
-}  // namespace
-
-void TF_Recepcao_Produto_Detalhe::LocalizaParametrosFornecedores(double codEntidade, double Tamanho, const QString& campo) {
-  TQuery& q = *qryParametrosCodigoBarraFornecedor;
-  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlParametrosCodigoBarraFornecedor));
-  q.Close();
-  q.ParamByName(QStringLiteral("CODIGO_ENTIDADE")).SetValue(codEntidade);
-  q.ParamByName(QStringLiteral("TAMANHO")).SetValue(Tamanho);
-  q.ParamByName(QStringLiteral("CAMPO")).SetValue(campo.isEmpty() ? Variant::Null() : Variant(campo));
-  q.Open();
-}
 
 QString TF_Recepcao_Produto_Detalhe::FormatarDataEtiqueta(const QString& Texto, const QString& Formato) {
   return etiqueta_fornecedor::FormatarDataEtiqueta(Texto, Formato);
@@ -105,15 +67,17 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
 
   // A closed reception takes no box, whether closed here or, as the database
   // says, at another workstation.
-  {
+  conferencia_caixa::TCabecalhoCaixa cabecalho;
+  cabecalho.encerrada = [&] {
     const Variant encerrada =
         ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
-    if (!encerrada.IsNull() || !campo("Data Encerramento")->IsNull()) {
-      MostrarMensagemPadrao(QString::fromUtf8("Recepção encerrada!\rImpossível adicionar algum item."), 20, false);
-      return false;
-    }
+    return !encerrada.IsNull() || !campo("Data Encerramento")->IsNull();
+  };
+  if (const auto fechada = conferencia_caixa::RecusaDoCabecalho(cabecalho); fechada.Recusada()) {
+    MostrarMensagemPadrao(fechada.mensagem, fechada.tamanho, false);
+    return false;
   }
   // The box row hangs on the saved header, which stays in edit for the next read.
   if (MainTable && MainTable->Editing()) {
@@ -123,59 +87,21 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   // An empty read is no refusal: there is nothing to record.
   if (DadosEntrada.isEmpty()) return true;
 
+  // The label cut by the supplier's layout for its length, refused when
+  // the box row cannot keep it, when it was received already (unless its
+  // layout allows repeated reads) or when the layout cannot cut it.
   const QString B = Trim(DadosEntrada);
-  const int L = int(DadosEntrada.size());
-  // A read the box row cannot keep is refused here, before any layout, dialog
-  // or question: no layout or operator can make it fit later.
-  {
-    const int coluna = TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"), QStringLiteral("ETIQUETA_FORNECEDOR"));
-    if (coluna > 0 && B.size() > coluna)
-      return recusa(QString::fromUtf8("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
-                        QString::fromUtf8(" caracteres."),
-                    19);
-  }
   const double E = campo("Código Entidade")->AsFloat();
-  const Variant empresa = lista->EmpresaSelecionada();
-
-  // A supplier label is received once, unless its layout allows repeated reads.
-  LocalizaParametrosFornecedores(E, L, QString());
-  TQuery& layoutRows = *qryParametrosCodigoBarraFornecedor;
-  const bool permiteRepetida =
-      !layoutRows.IsEmpty() && layoutRows.FieldByName(QStringLiteral("PERMITE_LEITURA_ETQ_REPETIDA"))->AsInteger() == 1;
-  if (!permiteRepetida) {
-    const QString lida = EtiquetaFornecedorLidaEm(B);
-    if (!lida.isEmpty()) return recusa(lida, 28);
-  }
-
-  // The fields are cut out of the barcode by the supplier's layout for its
-  // length; the product comes from the supplier's material code.
-  etiqueta_fornecedor::TLayout layout;
-  for (layoutRows.First(); !layoutRows.Eof(); layoutRows.Next()) {
-    auto f = [&](const char* nome) { return layoutRows.FieldByName(QLatin1String(nome)); };
-    layout.push_back({f("CAMPO")->AsString(), int(f("POSICAO")->AsInteger()), int(f("TAMANHO")->AsInteger()),
-                      f("TIPO")->AsString().trimmed(), f("FORMATO")->AsString(), f("CASO_NULO")->AsString(),
-                      int(f("CALCULA_CAMPO")->AsInteger())});
-  }
-  TQuery& material = *qryLocalizaMaterialFornecedor;
-  if (material.SQL.Count() == 0) material.SQL.SetText(QString::fromLatin1(kSqlLocalizaMaterialFornecedor));
-  const auto busca = [&](double codigo) -> std::optional<etiqueta_fornecedor::TProduto> {
-    material.Close();
-    material.ParamByName(QStringLiteral("CODIGO_ENTIDADE")).SetValue(E);
-    material.ParamByName(QStringLiteral("CODIGO_MATERIAL_FORNECEDOR")).SetValue(codigo);
-    material.Open();
-    if (material.IsEmpty()) return std::nullopt;
-    return etiqueta_fornecedor::TProduto{material.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(),
-                                         material.FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->AsFloat(),
-                                         material.FieldByName(QStringLiteral("DIAS_VALIDADE"))->AsFloat(),
-                                         material.FieldByName(QStringLiteral("PESO_BRUTO"))->AsFloat()};
-  };
-  const etiqueta_fornecedor::TResultado lido = etiqueta_fornecedor::Extrai(layout, B, busca);
-  if (!lido.Ok()) {
+  const conferencia_caixa::TEtiquetaFornecedorLida lido =
+      conferencia_caixa::LeEtiquetaFornecedor(B, int(DadosEntrada.size()), E);
+  if (lido.recusa.Recusada()) return recusa(lido.recusa.mensagem, lido.recusa.tamanho);
+  if (!lido.erroLayout.isEmpty()) {
     // A layout that cannot cut this barcode records nothing.
-    MessageDlg(lido.erro, TMsgDlgType::mtError, mbOK);
+    MessageDlg(lido.erroLayout, TMsgDlgType::mtError, mbOK);
     DadosEntrada.clear();
     return false;
   }
+  const bool permiteRepetida = lido.permiteRepetida;
   etiqueta_fornecedor::TValores v = lido.valores;
 
   // What the layout cannot give, the operator completes; a cancelled dialog
