@@ -67,12 +67,16 @@ function(qv_test)
   qv_moc_if_needed(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
-  # The test programs of one folder share one precompiled header (GoogleTest,
-  # Qt and the standard headers, and the folder's QV_TEST_PCH_HEADERS: the
-  # fixture most of its programs include): they are compiled with the same
-  # definitions, which a precompiled header must match. The folder's first
-  # program builds it.
-  qv_shared_pch(${T_NAME} DIRECTORY QV_TEST_PCH <gtest/gtest.h> ${QV_PCH_HEADERS} ${QV_TEST_PCH_HEADERS})
+  # The test programs share one precompiled header (GoogleTest, Qt and the
+  # standard headers): they are compiled with the same definitions, which a
+  # precompiled header must match, and the first program builds it. A folder
+  # whose programs mostly include one fixture names it in QV_TEST_PCH_HEADERS
+  # and gets a header of its own with it, built by its first program.
+  if(QV_TEST_PCH_HEADERS)
+    qv_shared_pch(${T_NAME} DIRECTORY QV_TEST_PCH <gtest/gtest.h> ${QV_PCH_HEADERS} ${QV_TEST_PCH_HEADERS})
+  else()
+    qv_shared_pch(${T_NAME} GLOBAL QV_TEST_PCH <gtest/gtest.h> ${QV_PCH_HEADERS})
+  endif()
   if(T_PLUGIN)
     target_link_libraries(${T_NAME} PRIVATE quorvane_plugin_core)
   endif()
@@ -144,18 +148,15 @@ function(qv_bench)
   # Benchmark programs built with the same definitions share one precompiled
   # header (Google Benchmark, Qt and the standard headers), which must match
   # them: the plug-in core brings definitions of its own, and the test
-  # support Qt's test library's, which name the program's folder. The first
-  # program of each kind (of a folder, with the test support) builds it.
+  # support Qt's test library's. The first program of each kind builds it.
   set(kind QV_PCH_BENCH)
-  set(scope GLOBAL)
   if(B_PLUGIN)
     string(APPEND kind _PLUGIN)
   endif()
   if(qv_test_support IN_LIST B_LIBS OR qv_certificate_form IN_LIST B_LIBS)
     string(APPEND kind _SUPPORT)
-    set(scope DIRECTORY)
   endif()
-  qv_shared_pch(${B_NAME} ${scope} ${kind} <benchmark/benchmark.h> ${QV_PCH_HEADERS})
+  qv_shared_pch(${B_NAME} GLOBAL ${kind} <benchmark/benchmark.h> ${QV_PCH_HEADERS})
 endfunction()
 
 # qv_fuzz(NAME name SOURCES files... [LIBS libs...] [PLUGIN])

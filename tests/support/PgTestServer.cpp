@@ -41,7 +41,7 @@ QString keywordValue(const QString& v) {
 // a new server connection (a process started and ended) costs the server more
 // than the statement. It is never closed, so that a process forked from this
 // one cannot end the session of its parent; a forked child connects anew.
-QString adminExec(const QString& admin, const QString& sql) {
+QString adminExec(const QString& admin, const QString& sql, QString* value = nullptr) {
   struct Held {
     QString conninfo;
     pid_t owner = 0;
@@ -63,11 +63,29 @@ QString adminExec(const QString& admin, const QString& sql) {
       held->owner = ::getpid();
     }
     engine::pg::PgResult r = held->connection->Exec(sql);
-    if (r.Ok()) return QString();
+    if (r.Ok()) {
+      if (value) *value = r.Rows() > 0 ? r.Text(0, 0) : QString();
+      return QString();
+    }
     error = QStringLiteral("%1: %2 (%3)").arg(sql, r.Message(), r.SqlState());
     if (held->connection->Alive()) break;
   }
   return error;
+}
+
+// A session a test has just closed is still leaving the server for a moment,
+// and the server's drop or copy of a database that finds one there waits a
+// tenth of a second before it looks again. This looks every millisecond, for
+// a second at most (a session still open then is the caller's to handle).
+void waitForSessionsToLeave(const QString& admin, const QString& dbname) {
+  QString literal = dbname;
+  literal.replace(u'\'', QLatin1String("''"));
+  const QString open = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(literal);
+  for (int waited = 0; waited < 1000; ++waited) {
+    QString sessions;
+    if (!adminExec(admin, open, &sessions).isEmpty() || sessions == u"0") return;
+    ::usleep(1000);
+  }
 }
 
 }  // namespace
@@ -146,7 +164,10 @@ PgTestDatabase::PgTestDatabase(const QString& templateName) {
   QString sql = QStringLiteral("CREATE DATABASE ") + quoted(name_);
   // A copy of a small template is quicker copied as files than through the
   // write-ahead log (the server's default), and the test cluster does not sync.
-  if (!templateName.isEmpty()) sql += QStringLiteral(" TEMPLATE ") + quoted(templateName) + QStringLiteral(" STRATEGY FILE_COPY");
+  if (!templateName.isEmpty()) {
+    sql += QStringLiteral(" TEMPLATE ") + quoted(templateName) + QStringLiteral(" STRATEGY FILE_COPY");
+    waitForSessionsToLeave(admin_, templateName);
+  }
   error_ = adminExec(admin_, sql);
   made_ = error_.isEmpty();
 }
@@ -187,8 +208,9 @@ PgTestDatabase::~PgTestDatabase() {
 
 bool PgTestDatabase::Drop() {
   if (!made_) return true;
-  // FORCE ends the connections still open on it (a session a test leaked, a
-  // server process still closing), which would otherwise refuse the drop.
+  // FORCE ends the connections still open on it (a session a test leaked),
+  // which would otherwise refuse the drop.
+  waitForSessionsToLeave(admin_, name_);
   const QString error = adminExec(admin_, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name_)));
   if (!error.isEmpty()) {
     error_ = error;
