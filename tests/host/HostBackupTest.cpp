@@ -60,7 +60,12 @@ TEST(HostBackup, DISABLED_Records) {
   const int produto = Number(*session, QStringLiteral("SELECT MIN(SEQUENCIAL_PRODUTO) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"
                                                       " WHERE SEQUENCIAL_ROMANEIO = 5301"));
   ASSERT_GT(recepcao, 0);
+  const QString copied = qEnvironmentVariable("QV_BACKUP_COPIED");
   for (int n = 1; n <= kBoxes; ++n) {
+    // The last box waits for the copy's end, so that the copy is taken while
+    // boxes still come however slowly the copy runs on a busy machine.
+    if (n == kBoxes)
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(copied); }, 60000)) << "the copy never ended";
     session->StartTransaction();
     session->Execute(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
                                     " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO, NOME_TERMINAL) VALUES (:ID, :RECEPCAO,"
@@ -94,6 +99,8 @@ TEST(HostBackup, ACopyTakenWhileAStationRecordsHoldsEveryCommittedBox) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QV_BACKUP_DATABASE"), options.database);
   env.insert(QStringLiteral("QV_BACKUP_TOLD"), told);
+  const QString copied = folder.filePath(QStringLiteral("copiada"));
+  env.insert(QStringLiteral("QV_BACKUP_COPIED"), copied);
   recorder.setProcessEnvironment(env);
   recorder.setProcessChannelMode(QProcess::MergedChannels);
   recorder.start(QCoreApplication::applicationFilePath(),
@@ -104,6 +111,7 @@ TEST(HostBackup, ACopyTakenWhileAStationRecordsHoldsEveryCommittedBox) {
   ASSERT_GE(before.size(), 40) << recorder.readAll().toStdString();
   const testsupport::ConsoleRun backup = Sqlite(options.database, QStringLiteral("VACUUM INTO '%1'").arg(copy));
   const int after = int(Committed(told).size());
+  QFile(copied).open(QIODevice::WriteOnly);
   ASSERT_EQ(backup.status, 0) << backup.err.toStdString();
   EXPECT_LT(after, kBoxes) << "the copy was taken while the station recorded";
   ASSERT_TRUE(recorder.state() == QProcess::NotRunning || recorder.waitForFinished(60000));
