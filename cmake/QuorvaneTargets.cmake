@@ -96,7 +96,9 @@ function(qv_test)
   if(T_NAME IN_LIST QV_LONG_TESTS)
     set(cost 100)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts")
+  # QV_TEST_TEMPLATE_DIR: the test databases' templates, which the programs
+  # of a run share (see support/ErpTestDatabase.cpp).
+  set(env "QT_QPA_PLATFORM=offscreen;QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QV_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts;QV_TEST_TEMPLATE_DIR=${CMAKE_BINARY_DIR}/test-templates")
   # A long program runs as SHARDS CTest entries (<name>_1of3, ...), each one
   # GoogleTest shard of its cases: they run side by side, and no entry comes
   # near its timeout on a slow machine.

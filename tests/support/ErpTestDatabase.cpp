@@ -1,7 +1,14 @@
 #include "support/ErpTestDatabase.h"
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -16,22 +23,66 @@
 namespace testsupport {
 
 namespace {
-// The schema, the role and the test user are built once per test program into a
-// template file; every test database starts as a copy of it.
+// What builds a template: the platform library (the engine, the schema and
+// the demo scripts) as it stands on disk, and this file's own build.
+QString templateBuilder() {
+  QByteArray id = __DATE__ " " __TIME__;
+  Dl_info info;
+  struct stat st;
+  if (dladdr(reinterpret_cast<void*>(&engine::Database::Initialize), &info) && info.dli_fname &&
+      ::stat(info.dli_fname, &st) == 0)
+    id += QByteArray(info.dli_fname) + ' ' + QByteArray::number(qint64(st.st_ino)) + ' ' +
+          QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+          QByteArray::number(qint64(st.st_mtim.tv_nsec));
+  else
+    id += QByteArray::number(::getpid());  // unknown: this program's own
+  return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(12));
+}
+
+// The schema, the role and the test user are built once into a template
+// file; every test database starts as a copy of it. The programs of a CTest
+// run share the templates through a folder of the build (QV_TEST_TEMPLATE_DIR,
+// which CTest sets): the first program that needs one builds it, and the
+// others copy it as it stands. A template's name says what it holds and
+// which build made it, so that a rebuilt library never copies an older
+// one (the older ones go when a new one is made). A program run by hand
+// builds its own.
 QString templateFile(const QString& user, const QString& password, const QString& rolePassword, ErpContents contents) {
   static std::mutex mu;
-  static QTemporaryDir dir;
+  static QTemporaryDir own;
   static std::map<QStringList, QString> files;
   std::lock_guard<std::mutex> lock(mu);
   QStringList key{user, password, rolePassword, QString::number(int(contents))};
   auto it = files.find(key);
   if (it != files.end()) return it->second;
-  QString file = dir.filePath(QStringLiteral("template%1.db").arg(files.size()));
-  auto db = engine::Database::Open(file, true);
-  engine::Database::Initialize(db);
-  db->CreateRole(QStringLiteral("KESTO_USER"), rolePassword);
-  db->CreateUser(user, password, {QStringLiteral("KESTO_USER")});
-  if (contents == ErpContents::Demo) LoadDemoScripts(*db);
+  QString shared = qEnvironmentVariable("QV_TEST_TEMPLATE_DIR");
+  if (!shared.isEmpty() && !QDir().mkpath(shared)) shared.clear();
+  const QString builder = templateBuilder();
+  const QString name = QStringLiteral("erp-%1-%2.db")
+                           .arg(QString::fromLatin1(QCryptographicHash::hash(key.join(u'\n').toUtf8(),
+                                                                             QCryptographicHash::Sha1)
+                                                        .toHex()
+                                                        .left(12)),
+                                builder);
+  const QString file = (shared.isEmpty() ? own.path() : shared) + u'/' + name;
+  if (!QFile::exists(file)) {
+    // Built aside and moved in at once: a program copying it meanwhile
+    // sees the whole file or none.
+    const QString building = file + QStringLiteral(".%1.part").arg(::getpid());
+    QFile::remove(building);
+    {
+      auto db = engine::Database::Open(building, true);
+      engine::Database::Initialize(db);
+      db->CreateRole(QStringLiteral("KESTO_USER"), rolePassword);
+      db->CreateUser(user, password, {QStringLiteral("KESTO_USER")});
+      if (contents == ErpContents::Demo) LoadDemoScripts(*db);
+    }
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(file).constData()) != 0)
+      throw Exception(QStringLiteral("no test template %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!shared.isEmpty())
+      for (const QString& old : QDir(shared).entryList({QStringLiteral("erp-*.db")}, QDir::Files))
+        if (!old.endsWith(u'-' + builder + QStringLiteral(".db"))) QFile::remove(shared + u'/' + old);
+  }
   files[key] = file;
   return file;
 }

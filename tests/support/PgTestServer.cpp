@@ -75,13 +75,14 @@ QString adminExec(const QString& admin, const QString& sql, QString* value = nul
 
 // A session a test has just closed is still leaving the server for a moment,
 // and the server's drop or copy of a database that finds one there waits a
-// tenth of a second before it looks again. This looks every millisecond, for
-// a second at most (a session still open then is the caller's to handle).
+// tenth of a second before it looks again. This looks every millisecond for
+// as long (a session still open then is one a test left open, which the
+// caller's statement deals with).
 void waitForSessionsToLeave(const QString& admin, const QString& dbname) {
   QString literal = dbname;
   literal.replace(u'\'', QLatin1String("''"));
   const QString open = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(literal);
-  for (int waited = 0; waited < 1000; ++waited) {
+  for (int waited = 0; waited < 100; ++waited) {
     QString sessions;
     if (!adminExec(admin, open, &sessions).isEmpty() || sessions == u"0") return;
     ::usleep(1000);
