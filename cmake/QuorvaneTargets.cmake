@@ -91,10 +91,12 @@ function(qv_test)
   if(QV_SANITIZE)
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
-  # The long programs start first (see QV_LONG_TESTS).
+  # The long programs start first, the longest first (see QV_LONG_TESTS).
   set(cost 0)
-  if(T_NAME IN_LIST QV_LONG_TESTS)
-    set(cost 100)
+  list(FIND QV_LONG_TESTS ${T_NAME} rank)
+  if(rank GREATER_EQUAL 0)
+    list(LENGTH QV_LONG_TESTS long)
+    math(EXPR cost "100 + 10 * (${long} - ${rank})")
   endif()
   # QV_TEST_TEMPLATE_DIR: the test databases' templates, which the programs
   # of a run share (see support/ErpTestDatabase.cpp).
