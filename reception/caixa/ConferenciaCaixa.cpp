@@ -347,6 +347,20 @@ TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TP
   return {};
 }
 
+TLayoutEtiqueta LayoutDaEtiqueta(const QString& origem, const QString& movimentacao, double layoutTendal,
+                                 double layoutTesteira, const QString& digitado) {
+  TLayoutEtiqueta l;
+  if (origem == QLatin1String("T")) {
+    l.layout = layoutTendal;
+    return l;
+  }
+  l.layout = layoutTesteira;
+  l.digitavel = (origem == QLatin1String("E") || origem == QLatin1String("I")) && movimentacao == QLatin1String("L");
+  double typed = 0;
+  if (l.digitavel && !Trim(digitado).isEmpty()) l.layout = TryStrToFloat(Trim(digitado), typed) ? typed : 0;
+  return l;
+}
+
 TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(double)>& le, Variant& idioma) {
   const QString digitado = Trim(texto);
   double id = 0;
@@ -737,7 +751,7 @@ TCaixaRetornoConferida ConfereCaixaRetorno(const TLeituraRetorno& l, TFormulario
 
   // Palletizing and the label: a hanging product's layout is the rail one.
   caixa.paletizarAutomatico = l.palletizaAutomatico && destino.validaPalletizacao;
-  caixa.idLayoutEtiqueta = destino.origem == QLatin1String("T") ? l.layoutTendal : l.layoutTesteira;
+  caixa.idLayoutEtiqueta = LayoutDaEtiqueta(destino.origem, QString(), l.layoutTendal, l.layoutTesteira, QString()).layout;
   caixa.imprimirEtiqueta = l.imprimeEtiqueta && caixa.idLayoutEtiqueta != 0;
   caixa.idioma = Variant::Null();
   if (caixa.imprimirEtiqueta) {

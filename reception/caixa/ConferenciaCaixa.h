@@ -170,6 +170,17 @@ TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TP
 
 // ---------------------------------------------------------------- the label
 
+// The box label's layout by the product's line: a hanging line ("T") takes
+// the rail layout, any other the front-label one; a line of origin "E" or
+// "I" moved by label ("L") takes the layout the operator typed when one is
+// (`digitavel`: the form offers its layout field there).
+struct TLayoutEtiqueta {
+  double layout = 0;
+  bool digitavel = false;
+};
+TLayoutEtiqueta LayoutDaEtiqueta(const QString& origem, const QString& movimentacao, double layoutTendal,
+                                 double layoutTesteira, const QString& digitado);
+
 // The label's language as typed: a text that is no number, or a language the
 // plant does not have (`le` answers it, null when none), is refused.
 TRecusa IdiomaDaEtiqueta(const QString& texto, const std::function<Variant(double)>& le, Variant& idioma);

@@ -403,6 +403,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   AbreLinhaProduto(caixa.produto);
   caixa.paletizarAutomatico = PaletizacaoAutomaticaAtiva(caixa.produto);
   caixa.imprimirEtiqueta = DefineLayoutEtiqueta(caixa.destino.AsDouble(), caixa.produto);
+  caixa.idLayoutEtiqueta = vIdLayoutEtiqueta;
   if (caixa.imprimirEtiqueta && !IdiomaEtiquetaValido(caixa.idioma)) return false;
 
   // A purchase where the plant requires the inspection number (SIF) waits for it.
@@ -582,24 +583,20 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
   const QString origem = Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString();
   const QString movimentacao =
       Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("FORMA_MOVIMENTACAO"))->AsString();
-  auto mostraLayout = [&](double id) {
-    edtLayoutEtiqueta->SetText(id == 0 ? QString() : FloatToStr(id));
-    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
-  };
-  if (origem == QLatin1String("T")) {
-    // Carcasses on the rail (line origin "T") take the rail-label layout.
-    mostraLayout(parametro("ID_LAYOUT_TENDAL_RECEPCAO"));
-    pnlLayoutEtiqueta->SetVisible(false);
-  } else if ((origem == QLatin1String("E") || origem == QLatin1String("I")) && movimentacao == QLatin1String("L")) {
-    // Lines moved by label ("L") take the layout typed on the form, the
-    // front-label layout when none is typed.
+  // Carcasses on the rail take the rail-label layout, any other line the
+  // front-label one; lines moved by label take the layout typed on the
+  // form, the front-label layout when none is typed.
+  const conferencia_caixa::TLayoutEtiqueta regra =
+      conferencia_caixa::LayoutDaEtiqueta(origem, movimentacao, parametro("ID_LAYOUT_TENDAL_RECEPCAO"),
+                                          parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"), edtLayoutEtiqueta->Text());
+  const QString texto = regra.layout == 0 ? QString() : FloatToStr(regra.layout);
+  if (regra.digitavel) {
     pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
-    if (Trim(edtLayoutEtiqueta->Text()).isEmpty()) edtLayoutEtiqueta->SetText(
-        parametro("ID_LAYOUT_TESTEIRA_RECEPCAO") == 0 ? QString() : FloatToStr(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO")));
+    if (Trim(edtLayoutEtiqueta->Text()).isEmpty()) edtLayoutEtiqueta->SetText(texto);
     edtLayoutEtiquetaExit(edtLayoutEtiqueta);
   } else {
-    // Any other line takes the front-label layout.
-    mostraLayout(parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"));
+    edtLayoutEtiqueta->SetText(texto);
+    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
     pnlLayoutEtiqueta->SetVisible(false);
   }
   // The label prints the layout the edit shows, whichever branch set it.

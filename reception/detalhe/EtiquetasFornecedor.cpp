@@ -140,6 +140,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   caixa.destino = destino;
   caixa.idioma = idioma;
   caixa.imprimirEtiqueta = imprimir;
+  caixa.idLayoutEtiqueta = vIdLayoutEtiqueta;
   caixa.paletizarAutomatico = paletizarAutomatico;
   return GravaEtiquetaFornecedor(B, permiteRepetida, v, caixa);
 }

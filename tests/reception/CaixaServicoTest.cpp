@@ -343,3 +343,30 @@ TEST(CaixaServicoTest, AWeighingsRowWeighsItsShareRoundedForRacksAndBoneIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box label's layout by the line, one rule for both forms: the rail
+// layout for a hanging line, the front label otherwise, the typed one for a
+// cut line moved by label.
+TEST(CaixaServicoTest, TheLabelLayoutFollowsTheProductsLine) {
+  using namespace conferencia_caixa;
+  struct Caso {
+    const char* origem;
+    const char* movimentacao;
+    const char* digitado;
+    double layout;
+    bool digitavel;
+  };
+  const Caso casos[] = {{"T", "L", "9", 44, false}, {"E", "L", " 9 ", 9, true}, {"I", "L", "", 40, true},
+                        {"E", "C", "9", 40, false}, {"", "", "9", 40, false},  {"E", "L", "x", 0, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.origem) + c.movimentacao + c.digitado);
+    const TLayoutEtiqueta l = LayoutDaEtiqueta(QLatin1String(c.origem), QLatin1String(c.movimentacao), 44, 40,
+                                               QLatin1String(c.digitado));
+    EXPECT_EQ(l.layout, c.layout);
+    EXPECT_EQ(l.digitavel, c.digitavel);
+  }
+}
+
+}  // namespace
