@@ -347,6 +347,53 @@ TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TP
   return {};
 }
 
+TRecusa ConferePecaDaPesagem(const Variant& idRecepcao, const QString& codigoProduto, const TPecaRastreada& peca) {
+  const double data = DateOf(peca.dataAbate);
+  const QString textoData = DateToStr(data);
+  // The piece: reception, sequence, side and the chosen product.
+  const recepcao_produto::TValoresConsulta valoresPeca = {{QStringLiteral("ID"), idRecepcao},
+                                                          {QStringLiteral("SEQUENCIA"), Variant(peca.sequencia)},
+                                                          {QStringLiteral("BANDA"), Variant(peca.banda)},
+                                                          {QStringLiteral("CODIGO"), Variant(codigoProduto)}};
+  recepcao_produto::TValoresConsulta valoresMapa = valoresPeca;
+  valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(data));
+  const Variant idMapa = recepcao_produto::ValorConsulta(
+      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
+       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
+       QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+       QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
+      valoresMapa);
+  if (idMapa.IsNull())
+    return {QStringLiteral("Sequencia ") + QString::number(peca.sequencia) + QStringLiteral(" - ") +
+                QString::number(peca.banda) + QStringLiteral(" - ") + textoData +
+                QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"),
+            14, TFoco::Nenhum, true};
+  TQuery recebidas;
+  recepcao_produto::AbreConsulta(
+      recebidas,
+      {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
+       QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
+       QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
+       QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
+       QStringLiteral("   AND I.BANDA = :BANDA"),
+       QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
+       QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
+       QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
+      valoresPeca);
+  if (recebidas.IsEmpty()) return {};
+  recebidas.First();
+  const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
+  const QString textoPeca = QString::number(peca.sequencia) + QStringLiteral("-") + QString::number(peca.banda);
+  if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != data)
+    return {QString::fromUtf8("A peça com a sequencia ") + textoPeca + QString::fromUtf8(" não encontrada na data de abate ") +
+                textoData + QStringLiteral("!"),
+            14, TFoco::Nenhum, true};
+  return {QString::fromUtf8("A peça sequencia ") + textoPeca + QStringLiteral("-") + textoData +
+              QString::fromUtf8(" já foi recepcionada! !"),
+          14, TFoco::Nenhum, true};
+}
+
 TLayoutEtiqueta LayoutDaEtiqueta(const QString& origem, const QString& movimentacao, double layoutTendal,
                                  double layoutTesteira, const QString& digitado) {
   TLayoutEtiqueta l;

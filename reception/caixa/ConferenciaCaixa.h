@@ -168,6 +168,12 @@ struct TPecaRastreada {
 // and sends the focus to the barcode.
 TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TPecaRastreada& peca, double& idMapa);
 
+// A weighed piece of a traced reception, by the product code chosen: on the
+// reception's map at its slaughter date, and neither received already nor
+// received at another slaughter date (each its message; the form starts the
+// weighing again).
+TRecusa ConferePecaDaPesagem(const Variant& idRecepcao, const QString& codigoProduto, const TPecaRastreada& peca);
+
 // ---------------------------------------------------------------- the label
 
 // The box label's layout by the product's line: a hanging line ("T") takes

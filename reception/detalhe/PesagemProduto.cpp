@@ -211,66 +211,23 @@ QString TF_Recepcao_Produto_Detalhe::EanDaPesagem(const QString& codigo, const V
 }
 
 bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaPesagem(const QString& codigoEscolhido) {
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
   if (!dialogo || dialogo->ShowModal() != mrOk) {
     if (edProduto->CanFocus()) edProduto->SetFocus();
     return false;
   }
-  int sequencia = 0, banda = 0;
-  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), sequencia);
-  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), banda);
-  const TDateTime dataDialogo = DateOf(dialogo->cxDataAbate->Date());
-  const QString textoData = DateToStr(dataDialogo);
-  auto refazPesagem = [&](const QString& texto) {
-    MostrarMensagemPadrao(texto, 14, false);
-    if (edPeso->CanFocus()) edPeso->SetFocus();
-    AtivaPesagem();
-  };
-  // The piece: reception, sequence, side and the chosen product.
-  const TValoresConsulta valoresPeca = {{QStringLiteral("ID"), campo("ID_RECEPCAO_PRODUTO")->Value()},
-                                        {QStringLiteral("SEQUENCIA"), Variant(sequencia)},
-                                        {QStringLiteral("BANDA"), Variant(banda)},
-                                        {QStringLiteral("CODIGO"), Variant(codigoEscolhido)}};
-  TValoresConsulta valoresMapa = valoresPeca;
-  valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(dataDialogo));
-  const Variant idMapa = ValorConsulta(
-      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
-       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
-       QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-       QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
-      valoresMapa);
-  if (idMapa.IsNull()) {
-    refazPesagem(QStringLiteral("Sequencia ") + QString::number(sequencia) + QStringLiteral(" - ") +
-                 QString::number(banda) + QStringLiteral(" - ") + textoData +
-                 QString::fromUtf8(" da peça não foi encontrada no mapa de rastreabilidade!"));
-    return false;
-  }
-  TQuery recebidas;
-  AbreConsulta(recebidas,
-               {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-                QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-                QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
-                QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
-                QStringLiteral("   AND I.BANDA = :BANDA"),
-                QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-                QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
-                QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
-               valoresPeca);
-  if (!recebidas.IsEmpty()) {
-    recebidas.First();
-    const TField* dataRecebida = recebidas.FieldByName(QStringLiteral("DATA_ABATE"));
-    const QString peca = QString::number(sequencia) + QStringLiteral("-") + QString::number(banda);
-    if (!dataRecebida->IsNull() && DateOf(dataRecebida->AsDateTime()) != dataDialogo)
-      refazPesagem(QString::fromUtf8("A peça com a sequencia ") + peca +
-                   QString::fromUtf8(" não encontrada na data de abate ") + textoData + QStringLiteral("!"));
-    else
-      refazPesagem(QString::fromUtf8("A peça sequencia ") + peca + QStringLiteral("-") + textoData +
-                   QString::fromUtf8(" já foi recepcionada! !"));
-    return false;
-  }
-  return true;
+  conferencia_caixa::TPecaRastreada peca;
+  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), peca.sequencia);
+  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), peca.banda);
+  peca.dataAbate = dialogo->cxDataAbate->Date();
+  const auto recusa = conferencia_caixa::ConferePecaDaPesagem(
+      MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value(), codigoEscolhido, peca);
+  if (!recusa.Recusada()) return true;
+  // A refused piece: the weighing starts again.
+  MostrarMensagemPadrao(recusa.mensagem, recusa.tamanho, false);
+  if (edPeso->CanFocus()) edPeso->SetFocus();
+  AtivaPesagem();
+  return false;
 }
 
 QString TF_Recepcao_Produto_Detalhe::NumeroCaixaDaPesagem(const QString& digitado, const QString& codigo, double pesoLinha) {

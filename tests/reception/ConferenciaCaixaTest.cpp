@@ -205,6 +205,8 @@ TEST_F(ReceptionTest, ATracedPieceMustBeOnTheMapAndNotYetReceived) {
       "    SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (1, 101, 101, 5, 1, TO_DATE('14/03/2024', 'DD/MM/YYYY'));"
       "  INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
       "    SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (2, 101, 101, 7, 2, TO_DATE('14/03/2024', 'DD/MM/YYYY'));"
+      "  INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
+      "    SEQUENCIA_ABATE, BANDA, DATA_ABATE) VALUES (3, 101, 101, 5, 1, TO_DATE('15/03/2024', 'DD/MM/YYYY'));"
       "  INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,"
       "    NUMERO_CAIXA, QUANTIDADE, PESO, SEQUENCIA_RASTREABILIDADE, BANDA, ID_RECEPCAO_ITEM_RASTREADO)"
       "    VALUES (1011, 101, 101, '00000001', 1, 20, 5, 1, 1);"
@@ -229,6 +231,24 @@ TEST_F(ReceptionTest, ATracedPieceMustBeOnTheMapAndNotYetReceived) {
     EXPECT_EQ(r.tamanho, 14);
     EXPECT_EQ(r.foco, TFoco::CodigoBarras);
     EXPECT_TRUE(r.mantemEntrada);
+  }
+  // The weighing asks by the product code chosen, and names a piece received
+  // at another slaughter date.
+  struct CasoPesagem {
+    int sequencia, banda, dia;
+    const char* mensagem;
+  };
+  const CasoPesagem pesagens[] = {
+      {7, 2, 14, ""},
+      {6, 1, 14, "Sequencia 6 - 1 - 14/03/2024 da peça não foi encontrada no mapa de rastreabilidade!"},
+      {5, 1, 14, "A peça sequencia 5-1-14/03/2024 já foi recepcionada! !"},
+      {5, 1, 15, "A peça com a sequencia 5-1 não encontrada na data de abate 15/03/2024!"},
+  };
+  for (const CasoPesagem& c : pesagens) {
+    SCOPED_TRACE(c.dia * 100 + c.sequencia);
+    const TRecusa r = ConferePecaDaPesagem(Variant(101.0), QStringLiteral("10101"),
+                                           {c.sequencia, c.banda, EncodeDate(2024, 3, c.dia) + 0.25});
+    EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
   }
 }
 
