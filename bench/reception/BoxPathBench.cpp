@@ -25,6 +25,7 @@
 //   reception_box_bench --benchmark_filter=CaixaLeitura
 //   export QV_PG_SERVER="$(scripts/pg-cluster.sh start /tmp/qvpg-bench)"
 //   reception_box_bench --benchmark_filter='CaixaLeitura/(servidor|libpq)'
+//   QV_BENCH_VACUUM=1 reception_box_bench --benchmark_filter='servidor'   (the box rows vacuumed first)
 //   scripts/pg-cluster.sh remove /tmp/qvpg-bench
 
 #include <benchmark/benchmark.h>
@@ -146,6 +147,14 @@ struct CaixaPlanta : CopiaDaPlanta {
       for (int t = 0; t < 3; ++t)
         if (b.name.compare(QStringLiteral("R%1").arg(t), Qt::CaseInsensitive) == 0) recepcoes[t] = b.value.AsInteger();
     session->Execute(QStringLiteral("COMMIT"));
+    // QV_BENCH_VACUUM=1: the server's box rows vacuumed once the boxes are
+    // in, as autovacuum leaves them once it caught up (their pages all
+    // visible, so the product grid reads the index alone); without it, none
+    // of the transfers' boxes has been vacuumed yet.
+    if (noServidor && qEnvironmentVariable("QV_BENCH_VACUUM") == u"1") {
+      engine::pg::PgResult v = Pg().Exec(QStringLiteral("VACUUM ANALYZE \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\""));
+      if (!v.Ok()) throw Exception(v.Message());
+    }
   }
   ~CaixaPlanta() {
     Solta();
