@@ -239,6 +239,19 @@ class GridView : public QTreeView {
  protected:
   void mousePressEvent(QMouseEvent* e) override { grid_->ViewMousePress(e); }
   void keyPressEvent(QKeyEvent* e) override { grid_->ViewKeyPress(e); }
+  // Every row of the grid is one line high (uniform rows, flat): a cell's new
+  // value is painted in its place, never measured. The tree view would
+  // measure the whole first row again for each of its cells that changed,
+  // laying out every column's text, which after a box is most of a refresh's
+  // painting. Ranges, and grouped grids' rows that hold others, go the tree
+  // view's way.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override {
+    if (topLeft == bottomRight && uniformRowHeights() && !topLeft.parent().isValid() && grid_->groupField_.isEmpty()) {
+      QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+      return;
+    }
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+  }
 
  private:
   TDBGrid* grid_;

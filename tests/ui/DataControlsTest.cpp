@@ -5,6 +5,8 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QComboBox>
+#include <QPaintEvent>
+#include <QTreeView>
 
 #include "ui/DemoForm.h"
 #include "ui/UiTestSupport.h"
@@ -275,6 +277,60 @@ TEST(DataGrids, AGridCreatedOnAShowingFormLaysOutAndShowsItsRows) {
   QApplication::processEvents();
   EXPECT_TRUE(nav->Button(nbFirst)->isVisible());
   EXPECT_TRUE(nav->Button(nbLast)->isVisible());
+  f->Free();
+}
+}  // namespace
+
+namespace {
+// What a grid's viewport painted, gathered while this lives.
+class Painted : public QObject {
+ public:
+  explicit Painted(QWidget* w) : w_(w) { w->installEventFilter(this); }
+  ~Painted() override { w_->removeEventFilter(this); }
+  QRegion region;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == w_ && e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+};
+
+// A value of the first row changed in place (a post) is painted in its own
+// cell with the new text, and every row keeps its height.
+TEST(DataGrids, AChangedCellOfTheFirstRowIsPaintedInPlace) {
+  ScriptedUi script;
+  Boxes b;
+  TForm* f = TForm::Create<TForm>(nullptr);
+  f->SetClientSize(400, 300);
+  auto* grid = new TDBGrid(f, QStringLiteral("DBGrid1"));
+  grid->SetAlign(TAlign::alClient);
+  grid->SetDataSource(&b.src);
+  grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Id"));
+  grid->AddColumn(QStringLiteral("PESO"), QStringLiteral("Peso"));
+  f->Show();
+  QApplication::processEvents();
+  QTreeView* view = grid->View();
+  const int altura = view->visualRect(view->model()->index(0, 0)).height();
+  ASSERT_GT(altura, 0);
+  b.ds.Last();  // the first row is not the current one
+  QApplication::processEvents();
+  {
+    Painted painted(view->viewport());
+    b.ds.First();
+    b.ds.Edit();
+    b.ds.FieldByName(QStringLiteral("PESO"))->SetValue(Variant(12.5));
+    b.ds.Post();
+    QApplication::processEvents();
+    const QRect cell = view->visualRect(view->model()->index(0, 1));
+    EXPECT_TRUE(painted.region.contains(cell)) << "the changed cell was not painted again";
+  }
+  EXPECT_EQ(grid->RowText(0, 1), QStringLiteral("12,5"));
+  for (int row = 0; row < view->model()->rowCount(); ++row)
+    EXPECT_EQ(view->visualRect(view->model()->index(row, 1)).height(), altura) << "row " << row;
   f->Free();
 }
 }  // namespace
