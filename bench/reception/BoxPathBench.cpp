@@ -12,7 +12,9 @@
 // straight on SQLite, on a connection of its own set as the engine sets its
 // own (the lot and the expected box by box number, the
 // product, the box row, its lot, the taken mark and the commit), each value
-// read into a Qt string or a number.
+// read into a Qt string or a number. "sqlite_outra_estacao": the same with a
+// commit of another connection between boxes, which empties SQLite's page
+// cache of this one, as the label job's commit does for the form's.
 //
 // The same on the PostgreSQL server (bench/reception/PlantaServidor.h): the
 // box through the engine on a copy of the plant there ("servidor", the box
@@ -118,6 +120,10 @@ const char* const kPreparoCaixa[] = {
     " WHERE ID_LAYOUT_EXP = 1",
 };
 
+// The label job's use stamp of the box label's layout, on the file.
+const char* const kCarimboLayout =
+    "UPDATE \"KESTO_VEN.LAYOUT_EXP\" SET DATA_UTILIZACAO = datetime('now') WHERE ID_LAYOUT_EXP = 1";
+
 struct CaixaPlanta : CopiaDaPlanta {
   QString porta;  // the file behind "LPT1"
   std::shared_ptr<engine::Session> session;
@@ -159,6 +165,7 @@ struct CaixaPlanta : CopiaDaPlanta {
   ~CaixaPlanta() {
     Solta();
     if (cru) sqlite3_close(cru);
+    if (outra) sqlite3_close(outra);
     session.reset();
     pg.reset();
   }
@@ -201,6 +208,11 @@ struct CaixaPlanta : CopiaDaPlanta {
     if (!cru) cru = ConexaoCrua(file);
     return cru;
   }
+  // A second one, for the writes of another station.
+  sqlite3* Outra() {
+    if (!outra) outra = ConexaoCrua(file);
+    return outra;
+  }
   // A connection of its own on the server copy (the administrator's), whose
   // triggers do not fire: the raw side does their work by hand.
   engine::pg::PgConnection& Pg() {
@@ -242,6 +254,7 @@ struct CaixaPlanta : CopiaDaPlanta {
     sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
   }
   sqlite3* cru = nullptr;
+  sqlite3* outra = nullptr;
   std::unique_ptr<engine::pg::PgConnection> pg;
 };
 
@@ -353,7 +366,11 @@ void CaixaLeituraEngine(benchmark::State& state, bool servidor) {
 void BM_CaixaLeituraEngine(benchmark::State& state) { CaixaLeituraEngine(state, false); }
 void BM_CaixaLeituraServidor(benchmark::State& state) { CaixaLeituraEngine(state, true); }
 
-void BM_CaixaLeituraSqlite(benchmark::State& state) {
+// `outraEstacao`: another connection commits between two boxes (the label
+// job's use stamp of the layout, as the form's connection meets it after
+// every box), so each box finds SQLite's page cache emptied, as a station's
+// connection does.
+void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
   const int t = TransferenciaCaixa(state);
   CaixaPlanta* planta = PlantaCaixas(state, false);
   if (!planta) return;
@@ -416,11 +433,14 @@ void BM_CaixaLeituraSqlite(benchmark::State& state) {
     tempos.Termina();
     state.PauseTiming();
     p.Desfaz(QString::fromLatin1(numero));
+    if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout, nullptr, nullptr, nullptr);
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
   tempos.Conta(state);
 }
+void BM_CaixaLeituraSqlite(benchmark::State& state) { CaixaLeituraSqlite(state, false); }
+void BM_CaixaLeituraSqliteOutraEstacao(benchmark::State& state) { CaixaLeituraSqlite(state, true); }
 
 
 // The same statements prepared through libpq on the server copy, in one
@@ -564,6 +584,7 @@ int main(int argc, char** argv) {
   library::Load();
   for (auto [nome, f] : {std::pair{"BM_CaixaLeitura/engine", &BM_CaixaLeituraEngine},
                          std::pair{"BM_CaixaLeitura/sqlite", &BM_CaixaLeituraSqlite},
+                         std::pair{"BM_CaixaLeitura/sqlite_outra_estacao", &BM_CaixaLeituraSqliteOutraEstacao},
                          std::pair{"BM_CaixaLeitura/servidor", &BM_CaixaLeituraServidor},
                          std::pair{"BM_CaixaLeitura/libpq", &BM_CaixaLeituraLibpq},
                          std::pair{"BM_GradeProdutos/arquivo", &BM_GradeProdutosArquivo},
