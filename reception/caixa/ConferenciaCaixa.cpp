@@ -277,8 +277,10 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
 TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
                                                const QString& numeroCaixa) {
   QString filtro;
+  // The box number finds the one row; a shipping list holds a thousand boxes
+  // and more, so its index ("+ 0" keeps it out of the choice) would read them all.
   if (tipoDocumento == QLatin1String("R"))
-    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO = :DOCUMENTO");
+    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO + 0 = :DOCUMENTO");
   else if (tipoDocumento == QLatin1String("P"))
     filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
   else if (tipoDocumento == QLatin1String("N"))
