@@ -121,8 +121,6 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   long double p_tara_total_und = 0;
   long double p_pesoCarretilha = 0;
   long double p_pesoGancheira = 0;
-  double v_id_linha_producao = 0;   // the known box's line, for a hook rack
-  double vIdLayoutEtiqueta = 0;  // the box layout of the recording under way
 
   // ======================= controls =======================
   TPanel* pnlCabecalho;
@@ -302,7 +300,8 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   void CalcularTaraProduto(const QString& CodigoProduto);
   // Creates the hook-rack row and answers its id; a destination without a
   // storage address aborts (its message kept until the transaction ends).
-  double CriarGancheira(double SequencialProduto);
+  // `idLinhaProducao`: the known box's line (0: the company's first hanging line).
+  double CriarGancheira(double SequencialProduto, double idLinhaProducao);
   // The label request of the station (port, company, spool) for the layout.
   gravacao_caixa::TEtiquetaCaixa EtiquetaDaCaixa(double idLayout);
   void ImprimeEtiquetaCaixa(double IdItemRecepcao, double idLayout);

@@ -85,7 +85,6 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   Upd_InserirGancheira = NovaConsulta(this, "Upd_InserirGancheira");
   Q_Armazem = NovaConsulta(this, "Q_Armazem");
   Q_LayoutRetornoArmazenagem = NovaConsulta(this, "Q_LayoutRetornoArmazenagem");
-  qryValidaEtqFornecedor = NovaConsulta(this, "qryValidaEtqFornecedor");
 
   OnKeyDown = Bind(this, &TF_Recepcao_Produto_Detalhe::FormKeyDown);
   OnDestroy = Bind(this, &TF_Recepcao_Produto_Detalhe::FormDestroy);

@@ -132,17 +132,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
 
   // Box path (reading and recording).
   bool retornoFuncaoLDE = false;
-  // The box number whose expected box the box check found untaken last, and
-  // that expected box: the recording looks at it again under its lock.
-  QString caixaDocumentoConferida;
-  double caixaDocumentoEsperada = 0;
   bool informouCaixa = false;
   int vProdutoTerceiro = 0;
-  double v_id_linha_producao = 0;
   // The weighing asked the traced piece of the box it hands to the box path:
   // the box path takes that answer instead of asking again.
   bool vPecaRastreadaInformada = false;
-  double vIdLayoutEtiqueta = 0;
   TDateTime v_dataAbate = 0;  // the slaughter date proposed by the traceability dialog
   // The box read that waits for its weight (a transfer that confirms
   // weights): the weighing records it with the weight weighed.
@@ -169,13 +163,11 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // Weighing.
   std::int16_t contadorPesagens = 0;
   long double nPesoAnterior = 0;
-  long double peso_item = 0;
   long double p_pesoCarretilha = 0;
   long double p_pesoGancheira = 0;
   long double p_tara_embalagem = 0;
   long double p_tara_caixa = 0;
   long double p_tara_total_und = 0;
-  double vSequencial_produto_composto = 0;
   // The waits of the weighing in milliseconds: after an auto-confirming
   // scale's answer was recorded, and before a network scale reconnects.
   int vEsperaRespostaBalanca = 4000;
@@ -392,7 +384,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   TQuery* Upd_InserirGancheira;
   TQuery* Q_Armazem;
   TQuery* Q_LayoutRetornoArmazenagem;
-  TQuery* qryValidaEtqFornecedor;
 
   // ======================= construction, grids =======================
   void FormCreate(TObject* Sender) override;
@@ -506,12 +497,18 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // rows agree; when they do not, the message is shown, DadosEntrada cleared
   // and false returned. Any other text passes unchanged (trimmed).
   bool VerificaCodigoBarrasInterno(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr);
-  bool ProcessaCodigoBarras(const QString& Texto);
+  // What a weighing knows of the box it hands to the box path, for the
+  // recording.
+  struct TDaPesagem {
+    long double pesoTotal = 0;
+    double produtoOrigem = 0;
+  };
+  bool ProcessaCodigoBarras(const QString& Texto, const TDaPesagem* pesagem = nullptr);
   void ComDataPacket1Packet(TObject* Sender, const QString& Str);
   // The box path of one reading: `layouts` holds the layouts the reading has
   // read so far (none given: the call reads its own).
-  bool LeituraEtiquetaInterna(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr);
-  bool ProcessaCaixaInterna(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr);
+  bool LeituraEtiquetaInterna(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr, const TDaPesagem* pesagem = nullptr);
+  bool ProcessaCaixaInterna(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr, const TDaPesagem* pesagem = nullptr);
   // The box checks' steps, in the order ProcessaCaixaInterna runs them; each
   // refuses with its message (RecusaCaixa) and fills in what it found.
   bool RecusaCaixa(const leitura_caixa::TRecusa& recusa, bool mantemEntrada = false);
@@ -533,7 +530,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   double NumeroDocumentoNota(const QString& Texto);
   void ValidaProdutoRastreado(const QString& NumeroCaixa, const TChecagemDigitada* lida = nullptr);
   void AbreLinhaProduto(double SequencialProduto);
-  bool DefineLayoutEtiqueta(double IdDestino, double SequencialProduto);
+  // Whether the box's label prints; `layout`, when given, takes the layout
+  // the edit shows (0: none).
+  bool DefineLayoutEtiqueta(double IdDestino, double SequencialProduto, double* layout = nullptr);
   bool PaletizacaoAutomaticaAtiva(double SequencialProduto);
   void FocaCodigoBarras();
   void PausaLeitor();
@@ -546,7 +545,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // After the recording: the pallets it closed labelled, the grid read again.
   void DepoisDaGravacaoCaixa(const gravacao_caixa::TResultado& r, double produto, const std::function<void()>& depois);
   double BuscaProximaSequenceCaixa();
-  void ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao);
+  void ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao, double idLayout);
   void PaletizaCaixaAutomatico(double IdItemRecepcao);
   void TocaSomOk();
 
@@ -621,7 +620,8 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   QString EanDaPesagem(const QString& codigo, const Variant& empresa);
   // Opens Q_VerificaProdutoComposto on the rows the weighing is split into.
   void AbreLinhasPesagem(const QString& codigoEscolhido, const QString& tipo);
-  double CriarGancheira();
+  // The rack of the box being recorded, for its product and line.
+  double CriarGancheira(const leitura_caixa::TCaixaRecebida& caixa);
   bool UsaQuantidadeGancheira();
   void SpinGancheiraExit(TObject* Sender);
   void exibirMensagemPesagemRealizada();

@@ -37,6 +37,11 @@ struct TCaixaRecebida {
   // (0: none); the recording looks at it again under its lock.
   double idEsperada = 0;
   double idLinhaProducao = 0;   // a listed box's production line (0: none), for a hook rack
+  // A weighed box: the whole weighing's weight (the last piece of a rack
+  // takes what the others left of it) and the composite product it was
+  // weighed as (0: none).
+  long double pesoPesagem = 0;
+  double produtoOrigem = 0;
 };
 
 }  // namespace leitura_caixa

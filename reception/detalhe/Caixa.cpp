@@ -35,7 +35,7 @@ Variant CaixaIdCabecalho(TDataSet* cabecalho) {
 
 // ---------------------------------------------------------------- entry points
 
-bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
+bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto, const TDaPesagem* pesagem) {
   retornoFuncaoLDE = false;
   if (!CapturaPermitida()) return false;
   bool resultado = false;
@@ -72,7 +72,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto) {
     // without rows cannot be read at all.
     const int tamanho = int(DadosEntrada.size());
     if (!layouts.De(tamanho).empty()) {
-      resultado = LeituraEtiquetaInterna(&layouts);
+      resultado = LeituraEtiquetaInterna(&layouts, pesagem);
       DadosEntrada.clear();
     } else {
       MostrarMensagemPadrao(QString::fromUtf8("É Necessário Cadastrar o Parâmetro de Código de Barras de ") +
@@ -135,13 +135,14 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
 
 // ---------------------------------------------------------------- pallet barcode
 
-bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna(leitura_caixa::TLayoutsDaLeitura* leitura) {
+bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna(leitura_caixa::TLayoutsDaLeitura* leitura,
+                                                          const TDaPesagem* pesagem) {
   leitura_caixa::TLayoutsDaLeitura propria(CaixaIdCabecalho(MainTable));
   leitura_caixa::TLayoutsDaLeitura& layouts = leitura ? *leitura : propria;
   TF_Recepcao_Produto* lista = Lista();
   const int tipoLista = lista ? lista->rgTipoRecepcao->ItemIndex() : -1;
   const bool tipoComPallet = tipoLista == 0 || tipoLista == 3;  // "E", "C"
-  if (!(tipoComPallet && DadosEntrada.startsWith(u'P'))) return ProcessaCaixaInterna(&layouts);
+  if (!(tipoComPallet && DadosEntrada.startsWith(u'P'))) return ProcessaCaixaInterna(&layouts, pesagem);
 
   // A pallet barcode: the expected boxes of the pallet still to come, one by one.
   const QString idTexto = DadosEntrada.mid(1);
@@ -227,7 +228,6 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
     if (tipoLinha == QLatin1String("V") || (tipoLinha == QLatin1String("C") && comProduto))
       TryStrToFloat(composicao.FieldByName(QStringLiteral("CODIGO_PRODUTO"))->AsString(), codigoFiltro);
   }
-  // Q_LocalizaProduto stays on the product: the hook rack reads it.
   if (const auto recusa = conferencia_caixa::ProdutoDaCaixaInterna(localizada, barra, *Q_LocalizaProduto,
                                                                    Lista()->EmpresaSelecionada(), codigoFiltro,
                                                                    caixa.produto, codigoProduto);
@@ -290,7 +290,6 @@ bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa&
           conferencia_caixa::PesosDaCaixa(pesagem, barra, listada ? &localizada.valores : nullptr, codigoProduto, caixa);
       recusa.Recusada())
     return RecusaCaixa(recusa);
-  if (listada) v_id_linha_producao = caixa.idLinhaProducao;
   return true;
 }
 
@@ -340,7 +339,7 @@ void TF_Recepcao_Produto_Detalhe::AguardaPesoDaCaixa(const leitura_caixa::TCaixa
   if (edPeso->CanFocus()) edPeso->SetFocus();
 }
 
-bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDaLeitura* leitura) {
+bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDaLeitura* leitura, const TDaPesagem* pesagem) {
   retornoFuncaoLDE = false;
   TF_Recepcao_Produto* lista = Lista();
   if (!MainTable || !lista) return false;
@@ -371,12 +370,15 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   // Further boxes of one recording (a hook rack) get numbers as long as the
   // first one in every layout.
   caixa.larguraNumero = lida.numero.largura;
+  if (pesagem) {
+    caixa.pesoPesagem = pesagem->pesoTotal;
+    caixa.produtoOrigem = pesagem->produtoOrigem;
+  }
   const leitura_caixa::TBarraCaixa& barra = lida.barra;
 
   // The box among the inbound lots and the expected boxes (in a transfer the
   // expected box is judged first); the header's document is asked either way.
-  // Read once; the steps below take it as a value (the hook rack reads the
-  // product from the lookup when it is made).
+  // Read once; the steps below take it as a value.
   const conferencia_caixa::TCaixaLocalizada localizada = conferencia_caixa::LocalizaCaixaInterna(
       *Q_LocalizaCaixa, caixa.numeroCaixa, lista->EmpresaSelecionada(), tipo == QLatin1String("E"));
   const bool listada = localizada.listada;
@@ -402,8 +404,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   // print needs a known language.
   AbreLinhaProduto(caixa.produto);
   caixa.paletizarAutomatico = PaletizacaoAutomaticaAtiva(caixa.produto);
-  caixa.imprimirEtiqueta = DefineLayoutEtiqueta(caixa.destino.AsDouble(), caixa.produto);
-  caixa.idLayoutEtiqueta = vIdLayoutEtiqueta;
+  caixa.imprimirEtiqueta = DefineLayoutEtiqueta(caixa.destino.AsDouble(), caixa.produto, &caixa.idLayoutEtiqueta);
   if (caixa.imprimirEtiqueta && !IdiomaEtiquetaValido(caixa.idioma)) return false;
 
   // A purchase where the plant requires the inspection number (SIF) waits for it.
@@ -458,9 +459,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   if (recusa.Recusada()) RecusaCaixa(recusa);
   const bool resultado = !recusa.Recusada();
   // The recording looks at the expected box again once it holds the lock.
-  caixaDocumentoConferida = resultado ? NumeroCaixa : QString();
-  caixaDocumentoEsperada = resultado ? caixa.idEsperada : 0;
-  if (esperada) *esperada = caixaDocumentoEsperada;
+  if (esperada) *esperada = resultado ? caixa.idEsperada : 0;
   // A manual box the document expects takes product, weight and pieces from it,
   // locked; one it does not expect hands them back to the operator.
   if (FormaEntrada == 2) {
@@ -573,7 +572,7 @@ bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialPr
          Q_LinhaProduto->FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
 }
 
-bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto) {
+bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto, double* layoutDefinido) {
   // The line query may still be open for another product, or lack the origin.
   if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto) ||
       Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString().isEmpty())
@@ -602,7 +601,7 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
   // The label prints the layout the edit shows, whichever branch set it.
   double layout = 0;
   if (!TryStrToFloat(Trim(edtLayoutEtiqueta->Text()), layout)) layout = 0;
-  vIdLayoutEtiqueta = layout;
+  if (layoutDefinido) *layoutDefinido = layout;
   return cbImprimeEtq->Checked() && !Trim(cbPortaImpressora->Text()).isEmpty() && layout != 0 &&
          !(terminal_utiliza_rfid && produto_utiliza_rfid);
 }

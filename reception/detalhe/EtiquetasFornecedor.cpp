@@ -118,7 +118,8 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   // Palletizing and the label layout by the product's line, as for an internal label.
   AbreLinhaProduto(produto);
   const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto);
-  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto);
+  double layout = 0;
+  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto, &layout);
   // A label to print needs a known language.
   Variant idioma;
   if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
@@ -140,7 +141,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   caixa.destino = destino;
   caixa.idioma = idioma;
   caixa.imprimirEtiqueta = imprimir;
-  caixa.idLayoutEtiqueta = vIdLayoutEtiqueta;
+  caixa.idLayoutEtiqueta = layout;
   caixa.paletizarAutomatico = paletizarAutomatico;
   return GravaEtiquetaFornecedor(B, permiteRepetida, v, caixa);
 }

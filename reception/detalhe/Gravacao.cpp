@@ -45,12 +45,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   TF_Recepcao_Produto* lista = Lista();
   auto parametro = [&](const char* coluna) { return lista ? lista->Parametro(QLatin1String(coluna)) : 0.0; };
   // The expected box the box check found untaken for this number, if any.
-  const double esperada = caixa.idEsperada != 0 ? caixa.idEsperada
-                          : !caixa.numeroCaixa.isEmpty() && caixaDocumentoConferida == caixa.numeroCaixa
-                              ? caixaDocumentoEsperada
-                              : 0;
-  caixaDocumentoConferida.clear();
-  caixaDocumentoEsperada = 0;
+  const double esperada = caixa.idEsperada;
 
   gravacao_caixa::TPolitica politica;
   politica.trava = gravacao_caixa::TTrava::Caixas;
@@ -69,7 +64,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
       caixa.numeroCaixa.trimmed().isEmpty() ? caixa.larguraNumero : int(caixa.numeroCaixa.trimmed().size());
   politica.falhaNumeroComAviso = true;
   politica.restoNaUltima = vArredondaPesoGancheira == 0;
-  politica.pesoTotal = peso_item;
+  politica.pesoTotal = caixa.pesoPesagem;
 
   const QString tipo = MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString();
   TLinhaCaixa linha = gravacao_caixa::LinhaDaCaixa(caixa);
@@ -77,7 +72,7 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   linha.almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Value();
   linha.formaEntrada = rgFormaEntrada->Value();
   linha.rastreado = tipo == QLatin1String("R");
-  linha.produtoOrigem = vSequencial_produto_composto;
+  linha.produtoOrigem = caixa.produtoOrigem;
   if (!((parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || linha.rastreado) && tipo != QLatin1String("M")))
     linha.dataAbate = 0;
   if (parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty())
@@ -100,9 +95,10 @@ gravacao_caixa::TPassos TF_Recepcao_Produto_Detalhe::PassosDaGravacao(const leit
   const double produto = caixa.produto;
   const bool imprimir = caixa.imprimirEtiqueta;
   const bool paletizarAutomatico = caixa.paletizarAutomatico;
+  const double layout = caixa.idLayoutEtiqueta;
   gravacao_caixa::TPassos passos;
   // A supplier's box hangs on no hook rack.
-  if (!fornecedor && UsaQuantidadeGancheira()) passos.criaGancheira = [this] { return CriarGancheira(); };
+  if (!fornecedor && UsaQuantidadeGancheira()) passos.criaGancheira = [this, caixa] { return CriarGancheira(caixa); };
   if (cbPaletizar->Checked() && pnlPaletizar->Visible())
     passos.pallet = [this, produto, idRecepcao] {
       return F_FramePaletizar1->RetornaPallet(produto, numeroDoTextoGravacao(dbAlmoxarifado->Text()), idRecepcao, 0);
@@ -123,15 +119,15 @@ gravacao_caixa::TPassos TF_Recepcao_Produto_Detalhe::PassosDaGravacao(const leit
       if (fornecedor && idPallet == 0) return false;
       return EncerraPalletCompleto(*F_FramePaletizar1, produto, idRecepcao, idPallet, fecha);
     };
-  passos.aposCaixa = [this, imprimir, paletizarAutomatico](double idItem, double idGancheira) {
+  passos.aposCaixa = [this, imprimir, paletizarAutomatico, layout](double idItem, double idGancheira) {
     // The label job is held until the commit.
-    if (imprimir && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem);
+    if (imprimir && idGancheira == 0) ImprimeEtiquetaCaixa(0, idItem, layout);
     if (paletizarAutomatico) PaletizaCaixaAutomatico(idItem);
     TocaSomOk();
   };
   // Inside the transaction: the rack's job is held until the commit.
-  passos.fim = [this](double idGancheira, double idItem) {
-    if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem);
+  passos.fim = [this, layout](double idGancheira, double idItem) {
+    if (idGancheira != 0) ImprimeEtiquetaCaixa(idGancheira, idItem, layout);
   };
   return passos;
 }
@@ -155,10 +151,10 @@ double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
   return v.IsClear() ? 0 : v.AsDouble();
 }
 
-void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao) {
+void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, double IdItemRecepcao, double idLayout) {
   TF_Recepcao_Produto* lista = Lista();
   gravacao_caixa::TEtiquetaCaixa e;
-  e.idLayout = vIdLayoutEtiqueta;
+  e.idLayout = idLayout;
   e.porta = cbPortaImpressora->Text();
   e.empresa = lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual();
   e.imprimeTesteira = cbImprimeEtq->Checked();

@@ -28,14 +28,6 @@ QString CampoCabecalho(const TF_Recepcao_Produto_Detalhe& f, const char* nome) {
   return f.MainTable ? f.MainTable->FieldByName(QString::fromUtf8(nome))->AsString() : QString();
 }
 
-// The product of the box being recorded, as the box path found it: the
-// listed box's, else the one its EAN named; Null when no box was read.
-Variant ProdutoDaLeitura(const TF_Recepcao_Produto_Detalhe& f) {
-  for (TQuery* q : {f.Q_LocalizaCaixa, f.Q_LocalizaProduto})
-    if (q->Active() && !q->IsEmpty()) return q->FieldByName(QStringLiteral("SEQUENCIAL_PRODUTO"))->Value();
-  return Variant::Null();
-}
-
 // A code or weight typed into an edit, 0 when it is none.
 double PesagemValor(const TEdit* e) { return StrToFloatDef(Trim(e->Text()), 0); }
 
@@ -503,10 +495,12 @@ double TF_Recepcao_Produto_Detalhe::CalcularTaraProduto(const QString& CodigoPro
   p_pesoGancheira = t.gancheira;
   return t.total + t.carretilha + t.gancheira;
 }
-double TF_Recepcao_Produto_Detalhe::CriarGancheira() {
+double TF_Recepcao_Produto_Detalhe::CriarGancheira(const leitura_caixa::TCaixaRecebida& caixa) {
   const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : Variant::Null();
-  return CriaGancheira(ProdutoDaLeitura(*this), MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->AsVariant(),
-                       empresa, v_id_linha_producao);
+  // The listed box's line, else the company's first hanging line.
+  double linha = caixa.idLinhaProducao;
+  return CriaGancheira(caixa.produto == 0 ? Variant::Null() : Variant(caixa.produto),
+                       MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->AsVariant(), empresa, linha);
 }
 bool TF_Recepcao_Produto_Detalhe::UsaQuantidadeGancheira() {
   const QString forma = CampoCabecalho(*this, "Forma Entrada");

@@ -301,10 +301,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
   AbreLinhasPesagem(codigoEscolhido, tipo);
   // The composition rows narrow the box path's EAN lookup only while they
   // are weighed; a reading afterwards is not a component.
-  const auto fim = qScopeGuard([this] {
-    Q_VerificaProdutoComposto->Close();
-    vSequencial_produto_composto = 0;
-  });
+  const auto fim = qScopeGuard([this] { Q_VerificaProdutoComposto->Close(); });
 
   const Variant empresa = lista->EmpresaSelecionada();
   const int total = linhas.RecordCount();
@@ -364,8 +361,6 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       const conferencia_caixa::TPesoDaPesagem pesos = conferencia_caixa::PesoDaPesagem(
           {tipoLinha, componente, percentual, sequencialPai}, peso, cbGancheira->Checked(), SpinGancheira->Value(),
           linha.comOsso, vArredondaPesoGancheira == 1);
-      peso_item = pesos.pesoItem;
-      vSequencial_produto_composto = pesos.compostoPai;
 
       // The box number.
       const QString digitado = Trim(edtNumeroCaixa->Text());
@@ -392,7 +387,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       {
         vPecaRastreadaInformada = tipo == QLatin1String("R");
         const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
-        resultado = ProcessaCodigoBarras(barra.codigo);
+        const TDaPesagem daPesagem{pesos.pesoItem, pesos.compostoPai};
+        resultado = ProcessaCodigoBarras(barra.codigo, &daPesagem);
       }
       if (resultado) gravados << Trim(codigo);
       informouCaixa = false;

@@ -241,9 +241,6 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::LeCaixaRetorno(leitura_caixa::TLay
   r.caixa = conferida.caixa;
   r.gancheira = conferida.gancheira;
   r.pesoBarra = conferida.pesoBarra;
-  // What the recording reads of the box's checks on the form.
-  if (conferida.conhecida) v_id_linha_producao = conferida.caixa.idLinhaProducao;
-  vIdLayoutEtiqueta = conferida.caixa.idLayoutEtiqueta;
   return true;
 }
 
@@ -289,7 +286,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaCaixaRetorno(const TCaixaReto
   const double idRecepcao = linha.idRecepcao;
   const Variant almoxarifado = linha.almoxarifado;
   gravacao_caixa::TPassos passos;
-  if (verificaGancheira()) passos.criaGancheira = [&] { return CriarGancheira(produto); };
+  if (verificaGancheira()) passos.criaGancheira = [&] { return CriarGancheira(produto, caixa.idLinhaProducao); };
   if (cbPaletizar->Checked() && pnlPaletizar->Visible())
     passos.pallet = [&] {
       return F_FramePaletizar1->RetornaPallet(produto, almoxarifado.IsNull() ? 0 : almoxarifado.AsDouble(), idRecepcao, 0);
@@ -342,10 +339,10 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::CalcularTaraProduto(const QString&
   p_pesoGancheira = t.gancheira;
 }
 
-double TF_RecepcaoProdutoDetalheRetornoEstoque::CriarGancheira(double SequencialProduto) {
+double TF_RecepcaoProdutoDetalheRetornoEstoque::CriarGancheira(double SequencialProduto, double idLinhaProducao) {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
   return CriaGancheira(Variant(SequencialProduto), MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->Value(),
-                       lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(), v_id_linha_producao);
+                       lista ? lista->EmpresaSelecionada() : RetornaEmpresaAtual(), idLinhaProducao);
 }
 
 gravacao_caixa::TEtiquetaCaixa TF_RecepcaoProdutoDetalheRetornoEstoque::EtiquetaDaCaixa(double idLayout) {

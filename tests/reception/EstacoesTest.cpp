@@ -340,10 +340,7 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     lpt = std::make_unique<testsupport::PortCapture>(QStringLiteral("LPT1"));
     d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
   }
-  if (etiqueta) {
-    d.cbImprimeEtq->SetChecked(true);
-    d.vIdLayoutEtiqueta = 40;
-  }
+  if (etiqueta) d.cbImprimeEtq->SetChecked(true);
   if (paletiza) {
     ASSERT_TRUE(ui::UserClick(d.cbPaletizar));
     ASSERT_TRUE(d.cbPaletizar->Checked() && d.pnlPaletizar->Visible()) << Linha(ditas).toStdString();
@@ -360,11 +357,12 @@ TEST_F(EstacaoFilha, DISABLED_Roda) {
     ditas.clear();
     d.retornoFuncaoLDE = false;
     // The box path: the box check, then the recording.
-    if (d.ValidaCaixaDocumento(std::int16_t(forma), numero)) {
+    if (double esperada = 0; d.ValidaCaixaDocumento(std::int16_t(forma), numero, &esperada)) {
       const double produto = c.size() > 5 ? c.value(5).toDouble() : 101;
       d.GravaItemRecepcao({.larguraNumero = int(numero.size()), .numeroCaixa = numero, .peso = 20, .produto = produto,
                            .taraTotal = 0.5, .taraEmbalagem = 0.2, .taraCaixa = 0.3, .dataProducao = 45360,
-                           .destino = Variant(1), .idioma = Variant(0), .imprimirEtiqueta = etiqueta});
+                           .destino = Variant(1), .idioma = Variant(0), .imprimirEtiqueta = etiqueta,
+                           .idLayoutEtiqueta = etiqueta ? 40.0 : 0.0, .idEsperada = esperada});
     }
     if (lpt) {
       ASSERT_TRUE(testsupport::WaitForLabelJobs());

@@ -72,7 +72,6 @@ class GravacaoCaixaTest : public ReceptionTest {
     script->ExpectForm<D>([&](D& d) {
       d.cbImprimeEtq->SetChecked(true);
       d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
-      d.vIdLayoutEtiqueta = 40;
       f(d);
       ASSERT_TRUE(testsupport::WaitForLabelJobs());
       ui::UserClick(d.B_Sair);
@@ -80,14 +79,19 @@ class GravacaoCaixaTest : public ReceptionTest {
     script->SetDefaultAnswer(mrNo);
     ui::UserClick(l->B_Altera);
   }
+  // The box label's layout and the whole weighing's weight the box path
+  // hands over with each box.
+  double layoutCaixa = 40;
+  long double pesoPesagem = 0;
   // One box of product 101 as the box path hands it over.
-  static void Grava(D& d, const QString& numero, double peso, int etiquetas = 1, bool imprimir = true,
-                    bool paletizarAutomatico = false) {
+  void Grava(D& d, const QString& numero, double peso, int etiquetas = 1, bool imprimir = true,
+             bool paletizarAutomatico = false) const {
     d.retornoFuncaoLDE = false;
     d.GravaItemRecepcao({.etiquetas = etiquetas, .larguraNumero = int(numero.size()), .numeroCaixa = numero, .peso = peso,
                          .produto = 101, .quantidade = 4, .taraTotal = 0.5, .taraEmbalagem = 0.2, .taraCaixa = 0.3,
                          .dataProducao = 45360, .destino = Variant(1), .idioma = Variant(0), .imprimirEtiqueta = imprimir,
-                         .paletizarAutomatico = paletizarAutomatico});
+                         .paletizarAutomatico = paletizarAutomatico, .idLayoutEtiqueta = layoutCaixa,
+                         .pesoPesagem = pesoPesagem});
   }
   // The standard message with the text, checking that no transaction is open
   // while it shows.
@@ -318,7 +322,7 @@ TEST_F(GravacaoCaixaTest, AHookRacksFurtherBoxesGetNewNumbersAndTheLastTheRemain
   Detalhe([&](D& d) {
     DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));  // the show sets it from the company
     d.vArredondaPesoGancheira = 0;
-    d.peso_item = 10;
+    pesoPesagem = 10;
     Grava(d, QStringLiteral("00000042007"), 3.333, 3, false);
     EXPECT_TRUE(d.retornoFuncaoLDE);
   });
@@ -337,7 +341,7 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
         .Text(U("Problemas ao gerar um numero de caixa novo.\r\nProcesso não concluído na totalidade!"))
         .Icon(ui::MsgIcon::Error);
     script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
-    d.peso_item = 10;
+    pesoPesagem = 10;
     // Three digits: no sequence value followed by "007" fits.
     Grava(d, QStringLiteral("042"), 3.333, 3, false);
     EXPECT_FALSE(d.retornoFuncaoLDE);
@@ -367,7 +371,7 @@ TEST_F(GravacaoCaixaTest, AFailureAtTheSecondBoxLeavesNothingOfTheFirst) {
     SCOPED_TRACE(caso.nome);
     Detalhe([&](D& d) {
       DefineCodigoEmpresaEtiqueta(QStringLiteral("007"));
-      d.peso_item = 10;
+      pesoPesagem = 10;
       caso.prepara(d);
       GravaTresCaixasQueFalham(d);
     });
@@ -418,7 +422,7 @@ TEST_F(GravacaoCaixaTest, TheBoxThatFillsThePalletClosesItAndItIsLabelledAfterTh
 // commit.
 TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
   Detalhe([&](D& d) {
-    d.vIdLayoutEtiqueta = 0;
+    layoutCaixa = 0;
     // The box has its lot, so the message is the layout's; either way the
     // box stays.
     script->ExpectForm(QStringLiteral("TF_MensagemPadrao"), [](TForm& f) {
@@ -715,11 +719,7 @@ class GancheiraGravacaoTest : public GravacaoCaixaTest {
           d.SpinGancheira->SetValue(3);
           d.vUtilizaGancheira = true;
           d.vArredondaPesoGancheira = 0;
-          d.peso_item = 10;
-          d.Q_LocalizaProduto->Close();
-          d.Q_LocalizaProduto->SQL.SetText(
-              QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE SEQUENCIAL_PRODUTO = 101"));
-          d.Q_LocalizaProduto->Open();
+          pesoPesagem = 10;
           ASSERT_TRUE(d.UsaQuantidadeGancheira());
           f(d);
         },
@@ -735,7 +735,6 @@ TEST_F(GancheiraGravacaoTest, AHookRackIsOneRackOfBoxesWithOneLabelAfterTheCommi
   Gancheira([&](D& d) {
     Grava(d, QStringLiteral("00000042007"), 3.333, 3);
     EXPECT_TRUE(d.retornoFuncaoLDE);
-    EXPECT_EQ(d.v_id_linha_producao, 0);
     EXPECT_EQ(script->PendingExpectations(), 0);
   });
   auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')) + QStringLiteral("007"); };
@@ -779,7 +778,7 @@ TEST_F(GancheiraGravacaoTest, ADestinationWithoutStorageAddressRefusesTheRackAft
     {
       // Kept while a recording is on.
       recepcao_produto::TMensagensAdiadas mensagens;
-      EXPECT_THROW(d.CriarGancheira(), EAbort);
+      EXPECT_THROW(d.CriarGancheira({.produto = 101}), EAbort);
       EXPECT_EQ(recepcao_produto::TMensagensAdiadas::Pendentes(), 1);
       script->ExpectMessage(mrOk).Text(semEndereco).Icon(ui::MsgIcon::Error);
       mensagens.Mostrar();

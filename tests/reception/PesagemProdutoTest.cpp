@@ -216,7 +216,6 @@ TEST_F(PesagemProdutoTest, ACompositeBecomesOneBoxPerComponentAndTheWeightStaysU
   EXPECT_EQ(origem.rows[0][0].AsString(), QStringLiteral("104/101"));
   EXPECT_EQ(origem.rows[1][0].AsString(), QStringLiteral("105/101"));
   EXPECT_EQ(d.edPeso->Text(), QStringLiteral("0"));
-  EXPECT_EQ(d.vSequencial_produto_composto, 0);
 
   // The second component without its EAN: the first is kept, and the
   // weighing is reset as after a recorded one, saying what went in and what
