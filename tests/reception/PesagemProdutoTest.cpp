@@ -25,6 +25,15 @@ using D = TF_Recepcao_Produto_Detalhe;
 
 using testsupport::U;
 
+// No pause between labels until the guard goes, once the label jobs are done.
+std::shared_ptr<void> SemPausaEntreEtiquetas() {
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+  return {nullptr, [](void*) {
+            EXPECT_TRUE(testsupport::WaitForLabelJobs());
+            TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
+          }};
+}
+
 class PesagemProdutoTest : public ReceptionTest {
  protected:
   void SetUp() override {
@@ -396,6 +405,43 @@ TEST_F(PesagemProdutoTest, TheWaitingTransferBoxIsRecordedWithTheWeighedWeight) 
   Cabecalho().Cancel();
 }
 
+// The waiting box's label takes the layout its check found, whatever layout
+// the form works out meanwhile (ticking "print label" again while the box
+// waits).
+TEST_F(PesagemProdutoTest, TheWaitingBoxsLabelTakesTheLayoutItsCheckFound) {
+  testsupport::PortCapture lpt(QStringLiteral("LPT1"));
+  const auto pausa = SemPausaEntreEtiquetas();
+  for (const char* layout : {"40, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>'",
+                             "44, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'TD<<CAIXA>>'"})
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
+                        "LAYOUT_ETIQUETA) VALUES (%1)")
+             .arg(QLatin1String(layout)));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET CONFIRMAR_PESO_TRANSFERENCIA = 1, ID_LAYOUT_TESTEIRA_RECEPCAO = 44 "
+                      "WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUÊS')"));
+  D& d = Pesagem(101, "L", 0);
+  d.edtIdioma->SetText(QStringLiteral("1"));
+  d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+  d.vconfirmou_peso_transferencia = false;
+  d.caixaAguardandoPeso = leitura_caixa::TCaixaRecebida{.larguraNumero = 11,
+                                                        .numeroCaixa = QStringLiteral("00050021001"),
+                                                        .produto = 101,
+                                                        .dataProducao = EncodeDate(2024, 3, 14),
+                                                        .destino = Variant(1),
+                                                        .idioma = Variant(1),
+                                                        .imprimirEtiqueta = true,
+                                                        .idLayoutEtiqueta = 40};
+  ASSERT_TRUE(ui::UserClick(d.cbImprimeEtq));
+  ASSERT_EQ(d.edtLayoutEtiqueta->Text(), QStringLiteral("44"));
+  EXPECT_FALSE(Pesa(d, "21,7"));
+  EXPECT_EQ(Caixas(101), QStringLiteral("00050021001=21.700"));
+  ASSERT_TRUE(lpt.WaitForBytes(qsizetype(sizeof("CX00050021001") - 1)));
+  ASSERT_TRUE(testsupport::WaitForLabelJobs());
+  EXPECT_EQ(QString::fromLatin1(lpt.All()).trimmed().toStdString(), "CX00050021001");
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  Cabecalho().Cancel();
+}
+
 // A trolley product ("CCO") adds the trolley tare, its own when it has one,
 // else the company's, and the hook rack's the same way when it uses one.
 TEST_F(PesagemProdutoTest, ATrolleyProductTakesItsOwnTaresOrTheCompanys) {
@@ -502,11 +548,7 @@ TEST_F(QuantidadeEtiquetaTest, TheFirstFailureStopsAndZeroDoesNothing) {
 // started after its box's commit; the dialog did not wait for them.
 TEST_F(QuantidadeEtiquetaTest, EachLabelStartsAfterItsBoxsCommit) {
   testsupport::PortCapture lpt(QStringLiteral("LPT1"));
-  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
-  const std::shared_ptr<void> pausa(nullptr, [](void*) {
-    EXPECT_TRUE(testsupport::WaitForLabelJobs());
-    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
-  });
+  const auto pausa = SemPausaEntreEtiquetas();
   // The company's box layout, in Portuguese: the box and how many rows of it the job sees.
   Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT, "
                       "LAYOUT_ETIQUETA) VALUES (40, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA, (SELECT COUNT(*) FROM "
