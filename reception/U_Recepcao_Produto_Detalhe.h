@@ -134,9 +134,6 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   bool retornoFuncaoLDE = false;
   bool informouCaixa = false;
   int vProdutoTerceiro = 0;
-  // The weighing asked the traced piece of the box it hands to the box path:
-  // the box path takes that answer instead of asking again.
-  bool vPecaRastreadaInformada = false;
   TDateTime v_dataAbate = 0;  // the slaughter date proposed by the traceability dialog
   // The box read that waits for its weight (a transfer that confirms
   // weights): the weighing records it with the weight weighed.
@@ -502,6 +499,9 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   struct TDaPesagem {
     long double pesoTotal = 0;
     double produtoOrigem = 0;
+    // The weighing asked the box's traced piece: the box path takes that
+    // answer, still in the dialog, instead of asking again.
+    bool pecaRastreadaInformada = false;
   };
   bool ProcessaCodigoBarras(const QString& Texto, const TDaPesagem* pesagem = nullptr);
   void ComDataPacket1Packet(TObject* Sender, const QString& Str);
@@ -522,7 +522,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
                            const char* recusa = "Almoxarifado não encontrado ou inativo!");
   bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, const conferencia_caixa::TCaixaLocalizada& localizada,
                     const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa);
-  bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa);
+  bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa, bool informada);
   // Parks the box for its weight (a transfer that confirms weights).
   void AguardaPesoDaCaixa(const leitura_caixa::TCaixaRecebida& caixa, const QString& codigoProduto);
   // `esperada`, when given, takes the expected box found (0: none).

@@ -293,12 +293,12 @@ bool TF_Recepcao_Produto_Detalhe::PesosDaCaixa(const leitura_caixa::TBarraCaixa&
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa) {
+bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa, bool informada) {
   // A traced piece, by its sequence, side and slaughter date. A weighed
   // box's piece was asked by the weighing: its answer stands, still in the
   // dialog.
   TF_Recepcao_Produto_Sequencia* dialogo = F_Recepcao_Produto_Sequencia;
-  if (!dialogo || (!vPecaRastreadaInformada && dialogo->ShowModal() != mrOk)) {
+  if (!dialogo || (!informada && dialogo->ShowModal() != mrOk)) {
     if (edProduto->CanFocus()) edProduto->SetFocus();
     return false;
   }
@@ -398,7 +398,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
 
   // The header's destination must suit the station (read with the warehouse).
   if (caixa.destino.IsNull()) return RecusaCaixa({QString::fromUtf8("Destino da Recepção inválido!"), 18});
-  if (tipo == QLatin1String("R") && !PecaRastreadaDaCaixa(caixa)) return false;
+  if (tipo == QLatin1String("R") && !PecaRastreadaDaCaixa(caixa, pesagem && pesagem->pecaRastreadaInformada)) return false;
 
   // The product's line decides palletizing and the label layout; a label to
   // print needs a known language.

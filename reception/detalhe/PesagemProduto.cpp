@@ -384,12 +384,8 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
       // The last box of the weighing clears the weight, so it is not recorded again.
       if (k == total && forma != QLatin1String("P")) edPeso->SetText(QStringLiteral("0"));
       // A traced piece was asked above, once for the box.
-      {
-        vPecaRastreadaInformada = tipo == QLatin1String("R");
-        const auto respondida = qScopeGuard([this] { vPecaRastreadaInformada = false; });
-        const TDaPesagem daPesagem{pesos.pesoItem, pesos.compostoPai};
-        resultado = ProcessaCodigoBarras(barra.codigo, &daPesagem);
-      }
+      const TDaPesagem daPesagem{pesos.pesoItem, pesos.compostoPai, tipo == QLatin1String("R")};
+      resultado = ProcessaCodigoBarras(barra.codigo, &daPesagem);
       if (resultado) gravados << Trim(codigo);
       informouCaixa = false;
       if (edProduto->Enabled()) {

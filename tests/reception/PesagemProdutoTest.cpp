@@ -369,7 +369,6 @@ TEST_F(PesagemProdutoTest, ATracedBoxAsksItsPieceOnce) {
                                  "ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 150"))
                 .AsString(),
             QStringLiteral("00000030/7/2/2"));
-  EXPECT_FALSE(d.vPecaRastreadaInformada);
   // The same piece again is already in: asked once more (a new box), refused, nothing recorded.
   EsperaMensagem(U("A peça sequencia 7-2-14/03/2024 já foi recepcionada! !"), 14);
   EXPECT_FALSE(Pesa(d, "20"));
