@@ -1023,25 +1023,25 @@ std::int64_t storedInteger(sqlite3_stmt* st, int col) {
 
 Variant SessionImpl::NextVal(const QString& seq) {
   if (running_ == 0) CountStatement();  // a block's own read of the sequence
-  sqlite3_stmt* st = nullptr;
+  // Both statements are the connection's own, prepared once: a box takes
+  // a sequence value or two, and preparing them was most of the cost.
+  const QByteArray n = seq.toUtf8();
   std::int64_t last = 0, inc = 1, minv = 1, maxv = std::numeric_limits<std::int64_t>::max();
   bool cycle = false, found = false;
-  if (sqlite3_prepare_v2(conn_,
-                         "SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM \"SYS.SEQUENCES\" WHERE NAME = ?1",
-                         -1, &st, nullptr) == SQLITE_OK) {
-    QByteArray n = seq.toUtf8();
-    sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st) == SQLITE_ROW) {
-      found = true;
-      last = storedInteger(st, 0);
-      inc = storedInteger(st, 1);
-      minv = storedInteger(st, 2);
-      maxv = storedInteger(st, 3);
-      const unsigned char* c = sqlite3_column_text(st, 4);
-      cycle = c && c[0] == 'Y';
-    }
+  sqlite3_stmt* st =
+      OwnStatement(QStringLiteral("SELECT LAST_VALUE, INCREMENT_BY, MIN_VALUE, MAX_VALUE, CYCLE_FLAG FROM \"SYS.SEQUENCES\" WHERE NAME = ?1"));
+  sqlite3_bind_text(st, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    found = true;
+    last = storedInteger(st, 0);
+    inc = storedInteger(st, 1);
+    minv = storedInteger(st, 2);
+    maxv = storedInteger(st, 3);
+    const unsigned char* c = sqlite3_column_text(st, 4);
+    cycle = c && c[0] == 'Y';
   }
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
   if (!found) throw OracleError(2289, QStringLiteral("sequence does not exist: %1").arg(seq));
   EnsureBegun(seq);
   std::int64_t handed;
@@ -1056,16 +1056,14 @@ Variant SessionImpl::NextVal(const QString& seq) {
                                   .arg(seq, inc > 0 ? QStringLiteral("exceeds MAXVALUE") : QStringLiteral("goes below MINVALUE")));
     next = inc > 0 ? minv : maxv;
   }
-  st = nullptr;
-  int rc = sqlite3_prepare_v2(conn_, "UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2", -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_bind_int64(st, 1, next);
-    QByteArray n = seq.toUtf8();
-    sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-  }
-  sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("NEXTVAL"), QString(), seq);
+  st = OwnStatement(QStringLiteral("UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = ?2"));
+  sqlite3_bind_int64(st, 1, next);
+  sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  const int code = sqlite3_extended_errcode(conn_);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (rc != SQLITE_DONE) RaiseSqlite(code, QStringLiteral("NEXTVAL"), QString(), seq);
   db_->RecordHandedOut(seq, next);
   Variant v{next};
   currval_[seq] = v;

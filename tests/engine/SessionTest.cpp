@@ -427,6 +427,28 @@ TEST(Session, OneEngineObjectPerFile) {
   EXPECT_EQ(other->Execute(QStringLiteral("SELECT TO_CHAR(SYSDATE, 'YYYY-MM-DD') FROM DUAL")).rows[0][0].AsString(), QStringLiteral("2024-03-14"));
 }
 
+// Sequences read in turn on one connection, in one statement and across
+// statements, each give their own next value; a sequence made afterwards by
+// another connection is read at once, another's advance seen.
+TEST(Session, SequencesReadInTurnEachGiveTheirOwnNextValue) {
+  ErpTestDatabase erp;
+  auto admin = erp.Admin();
+  admin->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_VEZ_A START WITH 10"));
+  admin->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_VEZ_B START WITH 500 INCREMENT BY 5"));
+  auto par = [&](engine::Session& s) {
+    const engine::Result r = s.Execute(QStringLiteral("SELECT KESTO.SQ_VEZ_A.NEXTVAL, KESTO.SQ_VEZ_B.NEXTVAL FROM DUAL"));
+    return std::pair{r.rows[0][0].AsInteger(), r.rows[0][1].AsInteger()};
+  };
+  EXPECT_EQ(par(*admin), std::pair(10, 500));
+  EXPECT_EQ(par(*admin), std::pair(11, 505));
+  EXPECT_EQ(admin->Execute(QStringLiteral("SELECT KESTO.SQ_VEZ_B.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 510);
+  auto other = erp.Admin();
+  EXPECT_EQ(par(*other), std::pair(12, 515));
+  other->Execute(QStringLiteral("CREATE SEQUENCE KESTO.SQ_VEZ_C START WITH 7"));
+  EXPECT_EQ(admin->Execute(QStringLiteral("SELECT KESTO.SQ_VEZ_C.NEXTVAL FROM DUAL")).rows[0][0].AsInteger(), 7);
+  EXPECT_EQ(par(*admin), std::pair(13, 520));
+}
+
 // Cases whose answer is the same on both storages.
 class OnBothStorages : public ::testing::TestWithParam<testsupport::ErpStorage> {};
 
