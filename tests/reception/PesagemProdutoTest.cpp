@@ -276,6 +276,53 @@ TEST_F(PesagemProdutoTest, HookRacksAndBoneInLinesRoundTheirWeights) {
   Cabecalho().Cancel();
 }
 
+// A listed box weighed without a hook rack, then a box of no list weighed on
+// one: the rack hangs on the company's first hanging line, not on the listed
+// box's line left over from the box before.
+TEST_F(PesagemProdutoTest, ARackOfAnUnlistedBoxTakesTheFirstHangingLineNotAnEarlierBoxs) {
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE,"
+                      " LIBERADO, ID_LINHA_PRODUCAO) VALUES (KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL, '00007001', 101, 20, 1, 1, 4)"));
+  for (const char* linha : {"(4, 1, 'T')", "(3, 1, 'T')"})
+    Exec(QStringLiteral("INSERT INTO KESTO_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, TIPO_PROCESSO) VALUES ") +
+         QLatin1String(linha));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.DESTINO_RECEPCAO_PRODUTO SET ID_ENDERECO_ALMOXARIFADO = 77"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET UTILIZA_GANCHEIRA = 1 WHERE SEQUENCIAL_PRODUTO = 101"));
+  // A shipping list's boxes: the scale shows the box number.
+  Exec(QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET TIPO_DOCUMENTO = 'R', NUMERO_ROMANEIO = 5002"
+                      " WHERE ID_RECEPCAO_PRODUTO = 150"));
+  D& d = Pesagem();
+  // The product entered by the clerk, so that its hook-rack setting is read.
+  ASSERT_TRUE(ui::UserClick(d.edProduto));
+  ui::PressKey(&d, Qt::Key_Tab);
+  if (!d.cbImprimeEtq->Checked()) ASSERT_TRUE(ui::UserClick(d.cbImprimeEtq));
+  ASSERT_FALSE(d.cbGancheira->Checked());
+
+  ASSERT_TRUE(ui::UserClick(d.edtNumeroCaixa));
+  ui::TypeText(&d, QStringLiteral("00007001"));
+  EXPECT_TRUE(Pesa(d, "20"));
+  ASSERT_TRUE(Caixas().startsWith(QStringLiteral("00007001="))) << Caixas().toStdString();
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.GANCHEIRA")).AsInteger(), 0);
+
+  // The next box has no number of its own: the clerk empties the edit.
+  ASSERT_TRUE(ui::UserClick(d.edtNumeroCaixa));
+  ui::PressKey(&d, Qt::Key_A, Qt::ControlModifier);
+  ui::PressKey(&d, Qt::Key_Backspace);
+  ASSERT_TRUE(d.edtNumeroCaixa->Text().isEmpty());
+  ASSERT_TRUE(ui::UserClick(d.cbGancheira));
+  ASSERT_TRUE(d.UsaQuantidadeGancheira());
+  // No rack layout here: the rack is kept and said to have no label.
+  EsperaMensagem(U("É necessário configurar o Layout de Gancheira no Cadastro de \"Parâmetros da Produção\"!"), 19);
+  EXPECT_TRUE(Pesa(d, "10"));
+  EXPECT_EQ(script->PendingExpectations(), 0);
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) || '|' || MAX(ID_LINHA_PRODUCAO) FROM KESTO_PCP.GANCHEIRA")).AsString().toStdString(),
+            "1|3");
+  EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_GANCHEIRA IS NOT NULL"))
+                .AsInteger(),
+            1)
+      << Caixas().toStdString();
+  Cabecalho().Cancel();
+}
+
 // A return weighed on the reader brings a bought-in product's shipped box of
 // the same weight back under its own number; without one it is refused. On
 // the scale a return takes a new number even when such a box exists.
