@@ -99,7 +99,6 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   bool vUtilizaGancheira = false;
   double vQuantidadePecaGancheira = 0;
   long double vPesoGravar = 0;
-  long double vPesoItem = 0;
   QString vDadosEntrada;
   // The product's line is a bone-in line (CARNE_COM_OSSO = 1).
   bool vProdutoComOsso = false;
@@ -270,12 +269,13 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
   void ComDataPacketLeitorPacket(TObject* Sender, const QString& Str);
   void edtCodBarExit(TObject* Sender);
   // The barcode entry (also the weighing confirmation's): layout check and
-  // recording of Texto; false when refused.
-  bool EntradaCodigoBarras(const QString& Texto);
+  // recording of Texto; false when refused. `pesoPesagem`: the whole
+  // weighing's weight of a weighed box (0: a box read, not weighed).
+  bool EntradaCodigoBarras(const QString& Texto, double pesoPesagem = 0);
   // Records the box in vDadosEntrada; false when refused or failed.
   // `layouts` holds what the reading has read of the barcode layouts (none
-  // given: the call reads its own).
-  bool GravaItemRecepcao(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr);
+  // given: the call reads its own); `pesoPesagem` as for EntradaCodigoBarras.
+  bool GravaItemRecepcao(leitura_caixa::TLayoutsDaLeitura* layouts = nullptr, double pesoPesagem = 0);
   // A returned box as its checks found it: the box service's facts (its
   // pieces as `etiquetas`), whether it hangs on a hook rack, the weight its
   // barcode carries.

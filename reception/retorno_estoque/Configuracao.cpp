@@ -43,7 +43,6 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormShow(TObject* Sender) {
   vPesagemLiberada = false;
   vNovaPesagem = true;
   vPesoGravar = 0;
-  vPesoItem = 0;
   vErroPesagemAberto = false;
   // The printer panel follows the label switch; each showing starts at the
   // first port.

@@ -119,7 +119,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtCodBarExit(TObject*) {
   edtCodBar->SetText(QString());
 }
 
-bool TF_RecepcaoProdutoDetalheRetornoEstoque::EntradaCodigoBarras(const QString& Texto) {
+bool TF_RecepcaoProdutoDetalheRetornoEstoque::EntradaCodigoBarras(const QString& Texto, double pesoPesagem) {
   vDadosEntrada = Trim(Texto);
   const auto fim = qScopeGuard([this] {
     vDadosEntrada.clear();
@@ -129,7 +129,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::EntradaCodigoBarras(const QString&
   });
   leitura_caixa::TLayoutsDaLeitura layouts(RetornoGravIdCabecalho(*this));
   if (!RetornoGravCodigoParametrizado(*this, layouts)) return false;
-  return GravaItemRecepcao(&layouts);
+  return GravaItemRecepcao(&layouts, pesoPesagem);
 }
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::LocalizaParametros(double campo_chave, const QString& coluna_relacionada) {
@@ -138,7 +138,8 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::LocalizaParametros(double campo_ch
 
 // ---------------------------------------------------------------- recording
 
-bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::TLayoutsDaLeitura* leitura) {
+bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::TLayoutsDaLeitura* leitura,
+                                                                double pesoPesagem) {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
   if (!MainTable || !lista) return false;
   leitura_caixa::TLayoutsDaLeitura propria(RetornoGravIdCabecalho(*this));
@@ -164,6 +165,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::T
 
   TCaixaRetorno caixa;
   if (!LeCaixaRetorno(layouts, caixa)) return false;
+  caixa.caixa.pesoPesagem = pesoPesagem;
   return GravaCaixaRetorno(caixa);
 }
 
@@ -269,7 +271,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaCaixaRetorno(const TCaixaReto
   politica.codigoEmpresa = CodigoEmpresaEtiqueta();
   politica.largura = caixa.larguraNumero;
   politica.restoNaUltima = balanca && vArredondaPesoGancheira == 0;
-  politica.pesoTotal = vPesoItem;
+  politica.pesoTotal = caixa.pesoPesagem;
   politica.pesoTotalLongo = true;
 
   TLinhaCaixa linha = gravacao_caixa::LinhaDaCaixa(caixa);

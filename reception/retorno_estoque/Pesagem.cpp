@@ -238,7 +238,6 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::ConfirmaPesagem() {
     return false;
   }
   // The barcode's weight: per piece for a hook rack, rounded as the parameters say.
-  vPesoItem = peso;
   const double pesoBarra = retorno_estoque::PesoCodigoBarras(peso, gancheira, SpinGancheira->Value(), vProdutoComOsso,
                                                              int(vArredondaPesoGancheira));
   // The internal barcode of the weighed box; a box number it cannot carry is refused.
@@ -249,7 +248,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::ConfirmaPesagem() {
   }
   edtPesoBruto->SetText(FormatFloat(QStringLiteral("0.000"), 0));
   // The box takes the barcode path as if read.
-  const bool gravou = EntradaCodigoBarras(m.codigo);
+  const bool gravou = EntradaCodigoBarras(m.codigo, peso);
   // The scale is ready for the next box; with the product locked, the product
   // fields start empty.
   if (edtProduto->Enabled()) {

@@ -168,11 +168,12 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
     r.SpinGancheira->SetValue(4);
     r.vUtilizaGancheira = true;
     r.vArredondaPesoGancheira = 0;
-    r.vPesoItem = 40.5;
     r.edtPecas->SetText(QStringLiteral("1"));
     ASSERT_EQ(r.IndiceFormaEntrada(), 1);
     ASSERT_TRUE(r.verificaGancheira());
   }
+  // The whole weighing's weight the weighing hands over with a rack's box.
+  static constexpr double kPesoGancheira = 40.5;
 
   std::unique_ptr<testsupport::PortCapture> lpt;
   QPointer<R> formulario;
@@ -337,7 +338,7 @@ TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLab
   PRECISA_DO_DOCUMENTO(r);
   ASSERT_NO_FATAL_FAILURE(GancheiraDeQuatroNaBalanca(r));
   const qint64 proxima = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
-  EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125")));
+  EXPECT_TRUE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125"), kPesoGancheira));
   auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
   EXPECT_EQ(Caixas(), QStringLiteral("00001001=10.125 %1=10.125 %2=10.125 %3=10.125")
                           .arg(numero(proxima), numero(proxima + 1), numero(proxima + 2)));
@@ -442,7 +443,7 @@ TEST_F(RetornoEstoqueGravacaoTest, ARackStoppedAtTheThirdPieceCountsTheTwoItHold
   const qint64 lote = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_LOTE_ENTRADA.NEXTVAL FROM DUAL")).AsInt64();
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA) VALUES (%1, 'OCUPADO')").arg(lote + 3));
   script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
-  EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125")));
+  EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001001", "7890000001010", "0010125"), kPesoGancheira));
   EXPECT_EQ(script->PendingExpectations(), 0);
   const Variant rack = Valor(QStringLiteral("SELECT MAX(ID_GANCHEIRA) FROM KESTO_PCP.GANCHEIRA"));
   ASSERT_FALSE(rack.IsClear());
