@@ -128,10 +128,13 @@ bool CaixaNoCabecalho(double idRecepcao, double produto, const QString& numero) 
 }
 
 // The weight of piece `i`: the box's, or on a rack without rounding the last
-// piece what the others left of the weighing.
+// piece what the others left of the weighing. A rack read from a label, not
+// weighed, has no whole weight to take a rest of: its last piece weighs what
+// the label says, as the others do (the rest of nothing would be negative).
 double PesoDaPeca(const TGravacao& g, int i) {
   const TPolitica& p = g.politica;
-  if (!(p.restoNaUltima && g.caixa.etiquetas > 1 && i == g.caixa.etiquetas)) return g.caixa.peso;
+  const bool pesada = p.pesoTotal > 0;
+  if (!(p.restoNaUltima && pesada && g.caixa.etiquetas > 1 && i == g.caixa.etiquetas)) return g.caixa.peso;
   return p.pesoTotalLongo ? double(p.pesoTotal - g.lancadoLongo) : double(p.pesoTotal) - g.lancado;
 }
 

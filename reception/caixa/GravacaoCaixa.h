@@ -68,7 +68,8 @@ struct TPolitica {
   // the company code, unpadded.
   bool numeraPelaSequencia = false;
   // A rack whose last piece takes what the others left of `pesoTotal`
-  // (no rounding); `pesoTotalLongo` keeps the stock-return form's arithmetic.
+  // (no rounding; 0: not weighed, every piece keeps the box's weight);
+  // `pesoTotalLongo` keeps the stock-return form's arithmetic.
   bool restoNaUltima = false;
   long double pesoTotal = 0;
   bool pesoTotalLongo = false;

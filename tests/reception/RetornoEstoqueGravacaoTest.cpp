@@ -355,6 +355,37 @@ TEST_F(RetornoEstoqueGravacaoTest, HookRackOfFourIsOneRackAndFourBoxesWithOneLab
   EXPECT_EQ(lpt->Lines(), QList<QByteArray>{"GA" + rack.AsString().toLatin1() + "\r\n"});
 }
 
+// A rack's label the serial reader reads while the form is on the scale was
+// never weighed: each of its pieces weighs what the label says, the last one
+// too (the rest of no weighing would be negative).
+TEST_F(RetornoEstoqueGravacaoTest, ARackReadByTheReaderOnTheScaleGivesEachPieceTheLabelsWeight) {
+  ProdutoDeQuatroPorGancheiraNaBalanca();
+  testsupport::PtyDevice leitor(QStringLiteral("COM5"));
+  Exec(QStringLiteral("BEGIN"
+                      "  INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR,"
+                      "    PORTA_LEITOR) VALUES (1, 1, 'RECEPCAO01', 'S', 'COM5');"
+                      "  UPDATE KESTO_VEN.PARAMETROS SET ARREDONDA_PESO_GANCHEIRA = 0 WHERE CODIGO_EMPRESA = 1;"
+                      "END;"));
+  R& r = Retorno();
+  PRECISA_DO_DOCUMENTO(r);
+  ASSERT_EQ(r.IndiceFormaEntrada(), 1);
+  ASSERT_TRUE(r.ComPortLeitor->Connected());
+  // The clerk ticks the rack and enters its product, which proposes its four pieces.
+  ASSERT_TRUE(ui::UserClick(r.cbGancheira));
+  ASSERT_TRUE(ui::UserClick(r.edtProduto));
+  ui::TypeText(&r, QStringLiteral("10101"));
+  ui::PressKey(&r, Qt::Key_Tab);
+  ASSERT_EQ(r.SpinGancheira->Value(), 4);
+  const qint64 proxima = Valor(QStringLiteral("SELECT KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")).AsInt64() + 1;
+  leitor.Write((Barra("00001001", "7890000001010", "0010125") + QStringLiteral("\r\n")).toLatin1());
+  EXPECT_TRUE(testsupport::WaitUntil([&] {
+    return Linhas(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = 107")) == 4;
+  }));
+  auto numero = [](qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
+  EXPECT_EQ(Caixas(), QStringLiteral("00001001=10.125 %1=10.125 %2=10.125 %3=10.125")
+                          .arg(numero(proxima), numero(proxima + 1), numero(proxima + 2)));
+}
+
 // A single box whose weighing lay outside (1, 300) kg would go in at 0 kg:
 // the recording refuses it however it was reached.
 TEST_F(RetornoEstoqueGravacaoTest, ScaleBoxOutsideTheLimitsIsRefused) {
