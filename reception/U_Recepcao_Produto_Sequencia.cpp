@@ -85,3 +85,11 @@ bool TF_Recepcao_Produto_Sequencia::BandaValida() {
   if (Edit_Banda->CanFocus()) Edit_Banda->SetFocus();
   return false;
 }
+
+conferencia_caixa::TPecaRastreada TF_Recepcao_Produto_Sequencia::Peca() const {
+  conferencia_caixa::TPecaRastreada peca;
+  TryStrToInt(Trim(Edit_Sequencia->Text()), peca.sequencia);
+  TryStrToInt(Trim(Edit_Banda->Text()), peca.banda);
+  peca.dataAbate = cxDataAbate->Date();
+  return peca;
+}

@@ -10,6 +10,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 
 class TF_Recepcao_Produto_Sequencia : public TForm {
   Q_OBJECT
@@ -30,6 +31,8 @@ class TF_Recepcao_Produto_Sequencia : public TForm {
   void Edit_BandaKeyPress(TObject* Sender, QChar& Key);
   void cxDataAbateKeyPress(TObject* Sender, QChar& Key);
   void Edit_BandaExit(TObject* Sender);
+  // The piece as the edits hold it (0 where a number is not one).
+  conferencia_caixa::TPecaRastreada Peca() const;
 
  private:
   // Whether the side is 1 or 2; otherwise the error, with the focus back on it.

@@ -302,10 +302,7 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaCaixa(leitura_caixa::TCaixaRece
     if (edProduto->CanFocus()) edProduto->SetFocus();
     return false;
   }
-  conferencia_caixa::TPecaRastreada peca;
-  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), peca.sequencia);
-  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), peca.banda);
-  peca.dataAbate = dialogo->cxDataAbate->Date();
+  const conferencia_caixa::TPecaRastreada peca = dialogo->Peca();
   double idMapa = 0;
   if (const auto recusa = conferencia_caixa::ConferePecaRastreada(
           MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value(), caixa.produto, peca, idMapa);

@@ -216,10 +216,7 @@ bool TF_Recepcao_Produto_Detalhe::PecaRastreadaDaPesagem(const QString& codigoEs
     if (edProduto->CanFocus()) edProduto->SetFocus();
     return false;
   }
-  conferencia_caixa::TPecaRastreada peca;
-  TryStrToInt(Trim(dialogo->Edit_Sequencia->Text()), peca.sequencia);
-  TryStrToInt(Trim(dialogo->Edit_Banda->Text()), peca.banda);
-  peca.dataAbate = dialogo->cxDataAbate->Date();
+  const conferencia_caixa::TPecaRastreada peca = dialogo->Peca();
   const auto recusa = conferencia_caixa::ConferePecaDaPesagem(
       MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value(), codigoEscolhido, peca);
   if (!recusa.Recusada()) return true;
