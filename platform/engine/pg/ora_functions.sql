@@ -175,19 +175,28 @@ END $$;
 
 -- NUMBER holds magnitudes below 1E126; the server's numeric holds far more,
 -- so a computation that can leave NUMBER's range is checked where it ends.
+-- In PL/pgSQL: the SQL form could never be inlined (it raises through a
+-- volatile call), and a SQL function not inlined is parsed and planned again
+-- in each transaction that calls it, some twenty times the check's own cost.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_number_range(x numeric) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN abs(x) >= 1e126 THEN "QV_ORA".ora_fail(1426, 'numeric overflow', 0::numeric) ELSE x END
-$$;
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF abs(x) >= 1e126 THEN PERFORM "QV_ORA".ora_raise(1426, 'numeric overflow'); END IF;
+  RETURN x;
+END $$;
 
 -- Text read as a number (Oracle's implicit conversion): blanks around, a sign,
 -- digits with the session's decimal character, an exponent.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_parse_number(s text, dch text) RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-  t text := btrim(s, E' \t\n\r');
+  t text;
+  v numeric;
 BEGIN
   IF s IS NULL THEN RETURN NULL; END IF;
+  -- Most texts bound where a number goes are plain digits, well inside the range.
+  IF s ~ '^[0-9]{1,30}$' THEN RETURN s::numeric; END IF;
+  t := btrim(s, E' \t\n\r');
   IF dch <> '.' THEN
     IF position('.' IN t) > 0 THEN PERFORM "QV_ORA".ora_raise(1722, 'invalid number'); END IF;
     t := replace(t, dch, '.');
@@ -195,7 +204,9 @@ BEGIN
   IF t !~ '^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$' THEN
     PERFORM "QV_ORA".ora_raise(1722, 'invalid number');
   END IF;
-  RETURN "QV_ORA".ora_number_range(t::numeric);
+  v := t::numeric;
+  IF abs(v) >= 1e126 THEN PERFORM "QV_ORA".ora_raise(1426, 'numeric overflow'); END IF;
+  RETURN v;
 END $$;
 
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_to_number(x numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
