@@ -1092,6 +1092,53 @@ const Case kExactNumbers[] = {
 
 TEST_P(Conformance, ExactNumbers) { runTable("ExactNumbers", kExactNumbers); }
 
+// Statements of one transaction in turn, each undoing only itself when it
+// fails, whatever ran before it: queries after queries, a write after a
+// query, a failure after a lock, the caller's own savepoints among them. "*"
+// before a statement runs it on a second session of the same copy.
+const struct {
+  const char* sql;
+  const char* expected;
+} kOneTransaction[] = {
+    {"INSERT INTO KESTO.T_A (ID) VALUES (8)", "rows=1"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
+    {"SELECT TO_NUMBER('x') N FROM DUAL", "ERROR: ORA-01722"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
+    {"INSERT INTO KESTO.T_A (ID) VALUES (8)", "ERROR: ORA-00001"},
+    {"INSERT INTO KESTO.T_A (ID) VALUES (9)", "rows=1"},
+    {"SELECT 1 / 0 X FROM DUAL", "ERROR: ORA-01476"},
+    {"SELECT ID FROM KESTO.T_A WHERE ID = 1 FOR UPDATE", "ID\n1"},
+    {"SELECT TO_NUMBER('y') N FROM DUAL", "ERROR: ORA-01722"},
+    {"*UPDATE KESTO.T_A SET NOME = 'x' WHERE ID = 1", "ERROR: ORA-00054"},
+    {"SAVEPOINT S1", "rows=0"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n5"},
+    {"INSERT INTO KESTO.T_A (ID) VALUES (10)", "rows=1"},
+    {"SELECT TO_NUMBER('z') N FROM DUAL", "ERROR: ORA-01722"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n6"},
+    {"ROLLBACK TO S1", "rows=0"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n5"},
+    {"SELECT KESTO.SQ_T.NEXTVAL V FROM DUAL", "V\n100"},
+    {"SELECT TO_NUMBER('w') N FROM DUAL", "ERROR: ORA-01722"},
+    {"UPDATE KESTO.T_A SET VALOR = 7 WHERE ID = 9", "rows=1"},
+    {"COMMIT", "rows=0"},
+    {"*SELECT ID, VALOR FROM KESTO.T_A WHERE ID > 3 ORDER BY ID", "ID|VALOR\n8|\n9|7"},
+};
+
+TEST_P(Conformance, StatementsOfOneTransaction) {
+  std::vector<std::string> faults;
+  auto copy = erp_->Copy();
+  copy->db->SetBusyTimeout(50);  // the second session's wait for a lock
+  auto s = copy->db->Connect(erp_->user, erp_->password);
+  auto other = copy->db->Connect(erp_->user, erp_->password);
+  s->StartTransaction();
+  for (const auto& step : kOneTransaction) {
+    const bool second = step.sql[0] == '*';
+    const QString sql = QString::fromUtf8(step.sql + (second ? 1 : 0));
+    checkResult(render(second ? *other : *s, sql, {}), QString::fromUtf8(step.expected), step.sql, "result", faults);
+  }
+  for (const auto& f : faults) ADD_FAILURE() << f;
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, Conformance, ::testing::Values(ErpStorage::File, ErpStorage::Server),
                          [](const ::testing::TestParamInfo<ErpStorage>& info) { return std::string(storageName(info.param)); });
 

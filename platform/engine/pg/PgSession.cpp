@@ -506,6 +506,7 @@ void PgSession::dropConnection() {
   tempGeneration_ = 0;
   forgetSettings();
   inTx_ = false;
+  stmtSavepoint_ = false;
   std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
 }
 
@@ -520,6 +521,12 @@ void PgSession::lost(const QString& reason) {
     pendingBegin_ = false;
   }
   throw OracleError(3113, QStringLiteral("end-of-file on communication channel (%1)").arg(reason));
+}
+
+void PgSession::releaseStatementSavepoint() {
+  if (!stmtSavepoint_) return;
+  pending_.push_back({QStringLiteral("RELEASE SAVEPOINT qv_stmt"), 0});
+  stmtSavepoint_ = false;
 }
 
 void PgSession::forgetSettings() {
@@ -620,16 +627,36 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     inTx_ = true;
     pendingBegin_ = false;
   }
+  // A savepoint left open by queries stays only under statements: the
+  // session's own commands and rollback points go after its release.
+  if (stmtSavepoint_ && (!pending_.empty() || (st && st->own))) {
+    before << QStringLiteral("RELEASE SAVEPOINT qv_stmt");
+    stmtSavepoint_ = false;
+  }
   for (const Pending& p : pending_) {
     before << p.sql;
     if (p.atomic > 0) atomicSent_[size_t(p.atomic)] = 1;
   }
   pending_.clear();
   if (!st && before.isEmpty() && !sendCustom && after.isEmpty()) return PgResult();
-  const bool savepoint = st && !st->own && inTx_;
+  // `guarded`: a failure of the statement is undone to qv_stmt, made now
+  // unless one is open with only queries run since; a query leaves it open,
+  // anything else releases it with itself.
+  const bool guarded = st && !st->own && inTx_;
+  const bool savepoint = guarded && !stmtSavepoint_;
+  const bool keep = guarded && st->readOnly;
   if (savepoint) before << QStringLiteral("SAVEPOINT qv_stmt");
   QStringList tail = after;
-  if (savepoint) tail.prepend(QStringLiteral("RELEASE SAVEPOINT qv_stmt"));
+  if (guarded && !keep) tail.prepend(QStringLiteral("RELEASE SAVEPOINT qv_stmt"));
+  // Open after the round trip: what the statement leaves, else as it was
+  // (settings only, sent after it). Until it has gone well none is known.
+  const bool openAfter = guarded ? keep : stmtSavepoint_;
+  stmtSavepoint_ = false;
+  // Only the statement is undone; the transaction goes on.
+  auto undoStatement = [&] {
+    PgResult undo = c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    if (!undo.Ok() && isLost(undo)) lost(undo.Message());
+  };
 
   std::vector<const char*> values;
   std::vector<int> lengths, formats;
@@ -652,8 +679,10 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     if (!r.Ok()) {
       forgetSettings();
       if (isLost(r)) lost(r ? r.Message() : c.ErrorMessage());
+      if (guarded) undoStatement();
       Raise(r, object, sqlForErrors);
     }
+    stmtSavepoint_ = openAfter;
     return r;
   }
 
@@ -722,7 +751,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     // Nothing was run past the command libpq refused to send.
     forgetSettings();
     if (!c.Alive()) lost(sendError);
-    if (savepoint && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    if (guarded && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
     throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(sendError));
   }
   // The first command that failed (those after it were not run).
@@ -734,17 +763,14 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     }
   if (failed < 0) {
     if (st && st->prepare) serverStatements_.insert(st->key, st->name);
+    stmtSavepoint_ = openAfter;
     return stIndex >= 0 ? results[size_t(stIndex)] : (commands > 0 ? results[size_t(commands - 1)] : PgResult());
   }
   const PgResult& bad = results[size_t(failed)];
   // What the failed round trip set is undone with it (or may be).
   forgetSettings();
   if (isLost(bad)) lost(bad ? bad.Message() : c.ErrorMessage());
-  if (savepoint && (failed == stIndex || failed == prepIndex)) {
-    // Only the statement is undone; the transaction goes on.
-    PgResult undo = c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
-    if (!undo.Ok() && isLost(undo)) lost(undo.Message());
-  }
+  if (guarded && (failed == stIndex || failed == prepIndex)) undoStatement();
   Raise(bad, object, sqlForErrors);
 }
 
@@ -850,6 +876,9 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   // The server's routines, triggers and views it runs read SYSDATE from
   // qv.sysdate: the statement's time, as its own SYSDATE.
   st.clock = p.tr.callsServerRoutines || p.tr.readsViews || p.hooked;
+  // A query without locks: the server's routines it may call are STABLE
+  // (they cannot write) and a sequence's next value is not taken back anyway.
+  st.readOnly = !p.tr.dml && !p.tr.forUpdate && p.tr.tableFunctions.empty();
   st.params.reserve(size_t(p.tr.params.size()));
   for (const QString& name : p.tr.params) {
     if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
@@ -963,6 +992,7 @@ void PgSession::EnsureTempTables() {
       if (made.contains(name)) continue;
       // The table and its indexes: several statements, in the simple
       // protocol, after what waits to go out.
+      releaseStatementSavepoint();
       roundTrip(nullptr, {}, QString(), QString());
       PgResult r = c.Exec(TempTableDdl(name, ddl));
       if (!r.Ok()) {
@@ -1126,6 +1156,11 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       // The server decides whether the user holds the role; the engine, whether
       // the password is the role's (the server keeps none for a role).
       const QString role = s.role == u"ALL" ? QString() : s.role;
+      // The password check writes its challenge on this connection.
+      if (stmtSavepoint_) {
+        releaseStatementSavepoint();
+        roundTrip(nullptr, {}, QString(), QString());
+      }
       if (!role.isEmpty()) {
         if (!internal_) {
           PgResult held = connection().ExecParams(
@@ -1181,6 +1216,7 @@ void PgSession::finishTransaction(const char* command) {
   PgConnection& c = connection();
   PgResult r = c.Exec(QString::fromLatin1(command));
   inTx_ = false;
+  stmtSavepoint_ = false;
   std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
   const bool rollback = std::strcmp(command, "ROLLBACK") == 0;
   if (rollback) {
@@ -1275,6 +1311,7 @@ void PgSession::EndAtomic(int id, bool ok) {
   // waits refers to rollback points inside it, which go with it. Called while
   // an error unwinds: a failure here is left for the next call to find.
   pending_.clear();
+  stmtSavepoint_ = false;  // made inside it: gone with it
   PgResult r = conn_->Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_atomic_%1; RELEASE SAVEPOINT qv_atomic_%1").arg(id));
   forgetSettings();
   tempGeneration_ = 0;
@@ -1338,6 +1375,7 @@ void PgSession::EndImplicitTransaction(bool ok) {
   if (!ok) {
     if (conn_) conn_->Exec(QStringLiteral("ROLLBACK"));
     inTx_ = false;
+    stmtSavepoint_ = false;
     std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
     forgetSettings();
     tempGeneration_ = 0;
@@ -1359,6 +1397,7 @@ TDateTime PgSession::StatementTime() {
 Variant PgSession::sequenceValue(const char* function, const QString& sequence) {
   Send st;
   st.sql = QByteArray("SELECT ") + function + "($1::regclass)";
+  st.readOnly = true;  // a rollback does not take a sequence's value back
   st.params.push_back(toParam(Variant(ServerObjectName(sequence))));
   st.types.push_back(st.params.back().type);
   try {

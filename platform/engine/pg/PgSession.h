@@ -5,9 +5,12 @@
 // Transactions are Oracle's: with none open each statement commits on its
 // own; inside one each statement runs inside a savepoint of its own, sent in
 // the same round trip (libpq's pipeline mode), so that a failing statement
-// undoes only itself. The session's own commands that need no answer at once
-// (BEGIN, the rollback points of blocks and their releases) wait and go out
-// with the next statement.
+// undoes only itself. A query that changes nothing leaves its savepoint open
+// for the statements after it, which need none of their own until one that
+// writes has run (its savepoint is then released with it): a rollback to it
+// undoes only the failing statement still. The session's own commands that
+// need no answer at once (BEGIN, the rollback points of blocks and their
+// releases) wait and go out with the next statement.
 //
 // A lost server is ORA-03113 on the call that finds it; with no transaction
 // open the next statement connects again, inside one each call is ORA-03114
@@ -111,6 +114,7 @@ class PgSession final : public SessionCore {
     QByteArray key;      // text and bind types, for serverStatements_
     bool prepare = false;
     bool own = false;    // the session's own command: no savepoint of its own
+    bool readOnly = false;  // changes nothing a rollback would undo (a plain query)
     bool clock = false;  // the server's routines it runs read the statement's time
     std::vector<Oid> types;
     std::vector<PgParam> params;
@@ -148,6 +152,9 @@ class PgSession final : public SessionCore {
   // the parameters of one set_config query; false when nothing differs.
   bool customToSend(bool clock, QByteArray& command, std::vector<PgParam>& params);
   void forgetSettings();
+  // Releases the open statement savepoint with the next round trip: what is
+  // sent next is none of a query's, and a rollback to it must not undo it.
+  void releaseStatementSavepoint();
   // A server transaction that ended: what waited for it goes.
   void transactionEnded(bool committed);
   void restartAfterCommit();
@@ -192,6 +199,9 @@ class PgSession final : public SessionCore {
   bool implicitBlock_ = false;
   bool broken_ = false;  // the server lost an open transaction
   int savepoints_ = 0;
+  // The savepoint qv_stmt is open on the server with nothing run since it
+  // that a rollback to it could take back (only queries).
+  bool stmtSavepoint_ = false;
   std::vector<char> atomicSent_;  // by rollback point: made on the server
   std::vector<Pending> pending_;
   std::atomic<unsigned long long> ended_{0};
