@@ -65,7 +65,9 @@ class TF_Recepcao_Produto_Sequencia;
 class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
 namespace conferencia_caixa {
 struct TCaixaLocalizada;
-}
+struct TEtiquetaLida;
+struct TLinhaProduto;
+}  // namespace conferencia_caixa
 namespace gravacao_caixa {
 struct TPassos;
 struct TResultado;
@@ -517,9 +519,12 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
                       leitura_caixa::TCaixaRecebida& caixa, QString& codigoProduto);
   // The header's warehouse (else the product's, written to the header; none
   // refused with `recusa`) and the header destination's id for the station
-  // (Null when none), in one statement.
+  // (Null when none), in one statement; given `etiqueta`, that statement also
+  // reads what the box's label may need (the product's line, the language
+  // and layouts the edits and parameters give), for the steps below.
   bool AlmoxarifadoDaCaixa(double produto, Variant& destino,
-                           const char* recusa = "Almoxarifado não encontrado ou inativo!");
+                           const char* recusa = "Almoxarifado não encontrado ou inativo!",
+                           conferencia_caixa::TEtiquetaLida* etiqueta = nullptr);
   bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, const conferencia_caixa::TCaixaLocalizada& localizada,
                     const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa);
   bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa, bool informada);
@@ -531,9 +536,14 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   void ValidaProdutoRastreado(const QString& NumeroCaixa, const TChecagemDigitada* lida = nullptr);
   void AbreLinhaProduto(double SequencialProduto);
   // Whether the box's label prints; `layout`, when given, takes the layout
-  // the edit shows (0: none).
-  bool DefineLayoutEtiqueta(double IdDestino, double SequencialProduto, double* layout = nullptr);
-  bool PaletizacaoAutomaticaAtiva(double SequencialProduto);
+  // the edit shows (0: none). Given `lida` (read with the warehouse), the
+  // product's line and the layout's description come from it.
+  bool DefineLayoutEtiqueta(double IdDestino, double SequencialProduto, double* layout = nullptr,
+                            const conferencia_caixa::TEtiquetaLida* lida = nullptr);
+  bool PaletizacaoAutomaticaAtiva(double SequencialProduto, const conferencia_caixa::TLinhaProduto* linha = nullptr);
+  // The label layout's description under its edit (edtLayoutEtiquetaExit),
+  // from `lida` when it read that layout.
+  void DescreveLayoutEtiqueta(const conferencia_caixa::TEtiquetaLida* lida);
   void FocaCodigoBarras();
   void PausaLeitor();
   void RetomaLeitor();
@@ -664,7 +674,7 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // on the language, input kept); the purchase SIF the parameters require
   // (refused with its warning, input cleared); and the box-row insert
   // Q_AddItemRecepcao ready for use.
-  bool IdiomaEtiquetaValido(Variant& Idioma);
+  bool IdiomaEtiquetaValido(Variant& Idioma, const conferencia_caixa::TEtiquetaLida* lida = nullptr);
   bool SifCompraInformado();
 
  private:

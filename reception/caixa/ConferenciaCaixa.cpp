@@ -59,21 +59,77 @@ TRecusa RecusaEan() {
                 19);
 }
 
-TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const QString& almoxarifado,
-                                            const QString& codigoDestino, bool enderecaCamara) {
+bool TEtiquetaLida::Idioma(double id, Variant& lido) const {
+  if (idiomaPedido.IsClear() || idiomaPedido.AsDouble() != id) return false;
+  lido = idioma;
+  return true;
+}
+
+bool TEtiquetaLida::Descricao(const Variant& layout, Variant& lida) const {
+  if (layout.IsClear()) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!layouts[i].IsClear() && layouts[i].AsDouble() == layout.AsDouble()) {
+      lida = descricoes[i];
+      return true;
+    }
+  return false;
+}
+
+TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Variant& almoxarifado,
+                                            const Variant& codigoDestino, bool enderecaCamara,
+                                            const TEtiquetaPedida* etiqueta) {
+  // The codes go as the numbers they are: compared with a number column, a
+  // text would be converted on every row where a number takes the index.
+  QStringList sql = {
+      QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
+      QStringLiteral("         WHERE A.CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA) ALMOXARIFADO,"),
+      QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D"),
+      QStringLiteral("         WHERE D.CODIGO_DESTINO = :DESTINO AND D.ID_CAMARA IS ") +
+          (enderecaCamara ? QStringLiteral("NOT NULL) DESTINO") : QStringLiteral("NULL) DESTINO"))};
+  recepcao_produto::TValoresConsulta valores = {{QStringLiteral("ALMOXARIFADO"), almoxarifado},
+                                                {QStringLiteral("EMPRESA"), empresa},
+                                                {QStringLiteral("DESTINO"), codigoDestino}};
+  if (etiqueta) {
+    sql << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) PRODUTO")
+        << QStringLiteral("     , (SELECT MIN(P.FORMA_MOVIMENTACAO) FROM KESTO_VEN.PRODUTO P")
+        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) FORMA_MOVIMENTACAO")
+        << QStringLiteral("     , (SELECT MIN(L.ORIGEM) FROM KESTO_VEN.PRODUTO P")
+        << QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA")
+        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) ORIGEM")
+        << QStringLiteral("     , (SELECT MIN(L.VALIDA_PALLETIZACAO_EXPEDICAO) FROM KESTO_VEN.PRODUTO P")
+        << QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA")
+        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) VALIDA_PALLETIZACAO_EXPEDICAO")
+        << QStringLiteral("     , (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :IDIOMA) IDIOMA");
+    valores.emplace_back(QStringLiteral("PRODUTO"), Variant(etiqueta->produto));
+    valores.emplace_back(QStringLiteral("IDIOMA"), etiqueta->idioma);
+    valores.emplace_back(QStringLiteral("EMPRESA_LAYOUT"), etiqueta->empresa);
+    for (int i = 0; i < 3; ++i) {
+      const QString n = QString::number(i);
+      sql << QStringLiteral("     , (SELECT MIN(E.DESCRICAO) FROM KESTO_VEN.LAYOUT_EXP E WHERE E.ID_LAYOUT_EXP = :LAYOUT") + n +
+                 QStringLiteral(" AND E.ATIVO = 1 AND E.CODIGO_EMPRESA = :EMPRESA_LAYOUT) DESCRICAO") + n;
+      valores.emplace_back(QStringLiteral("LAYOUT") + n, etiqueta->layouts[i]);
+    }
+  }
+  sql << QStringLiteral("  FROM DUAL");
   TQuery q;
-  recepcao_produto::AbreConsulta(
-      q,
-      {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
-       QStringLiteral("         WHERE A.CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA) ALMOXARIFADO,"),
-       QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D"),
-       QStringLiteral("         WHERE D.CODIGO_DESTINO = :DESTINO AND D.ID_CAMARA IS ") +
-           (enderecaCamara ? QStringLiteral("NOT NULL) DESTINO") : QStringLiteral("NULL) DESTINO")),
-       QStringLiteral("  FROM DUAL")},
-      {{QStringLiteral("ALMOXARIFADO"), Variant(almoxarifado)},
-       {QStringLiteral("EMPRESA"), empresa},
-       {QStringLiteral("DESTINO"), Variant(codigoDestino)}});
-  return {!q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull(), q.FieldByName(QStringLiteral("DESTINO"))->Value()};
+  recepcao_produto::AbreConsulta(q, sql, valores);
+  TAlmoxarifadoDestino r{!q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull(), q.FieldByName(QStringLiteral("DESTINO"))->Value(),
+                         {}};
+  if (etiqueta) {
+    TEtiquetaLida& l = r.lida;
+    l.linha.produto = etiqueta->produto;
+    l.linha.existe = q.FieldByName(QStringLiteral("PRODUTO"))->AsInteger() > 0;
+    l.linha.movimentacao = q.FieldByName(QStringLiteral("FORMA_MOVIMENTACAO"))->AsString();
+    l.linha.origem = q.FieldByName(QStringLiteral("ORIGEM"))->AsString();
+    l.linha.validaPalletizacao = q.FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
+    l.idiomaPedido = etiqueta->idioma;
+    l.idioma = q.FieldByName(QStringLiteral("IDIOMA"))->Value();
+    for (int i = 0; i < 3; ++i) {
+      l.layouts[i] = etiqueta->layouts[i];
+      l.descricoes[i] = q.FieldByName(QStringLiteral("DESCRICAO") + QString::number(i))->Value();
+    }
+  }
+  return r;
 }
 
 TCaixaListada CaixaListadaDaConsulta(TDataSet& q) {

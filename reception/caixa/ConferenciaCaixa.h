@@ -61,16 +61,50 @@ TBarraLida LeBarraDaCaixa(const QString& texto, const codigo_barras_caixa::Layou
 // The product of an unlisted box is found by its barcode's EAN.
 TRecusa RecusaEan();
 
+// The product's line as a box's palletizing and label layout read it: the
+// product found, its line's origin ("T" hanging) and palletizing switch (0
+// without a line), and the product's way of moving.
+struct TLinhaProduto {
+  double produto = 0;
+  bool existe = false;
+  QString origem, movimentacao;
+  bool validaPalletizacao = false;
+};
+
+// What a box's label may need, asked beside the header's warehouse: the
+// product's line, the language typed (null when the text is no number) and
+// the layouts the label may take (the rail's, the front label's, the typed
+// one; null when none), each described for the company.
+struct TEtiquetaPedida {
+  double produto = 0;
+  Variant idioma = Variant::Null();
+  Variant empresa = Variant::Null();
+  Variant layouts[3] = {Variant::Null(), Variant::Null(), Variant::Null()};
+};
+// The answers, kept for the rest of the box: a language or layout asked for
+// again that is not the one read here is read afresh (`Idioma`, `Descricao`
+// answer whether it was).
+struct TEtiquetaLida {
+  TLinhaProduto linha;
+  Variant idiomaPedido, idioma;
+  Variant layouts[3], descricoes[3];
+  bool Idioma(double id, Variant& lido) const;
+  bool Descricao(const Variant& layout, Variant& lida) const;
+};
+
 // The detail form's header, in one statement: whether its warehouse is the
 // company's (and active), and its destination's id for the station (one
 // with a cold room where the station addresses rooms, one without
-// otherwise; null: none).
+// otherwise; null: none). Given `etiqueta`, the same statement also reads
+// what the box's label may need (`lida`).
 struct TAlmoxarifadoDestino {
   bool almoxarifado = false;
   Variant destino;
+  TEtiquetaLida lida;
 };
-TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const QString& almoxarifado,
-                                            const QString& codigoDestino, bool enderecaCamara);
+TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Variant& almoxarifado,
+                                            const Variant& codigoDestino, bool enderecaCamara,
+                                            const TEtiquetaPedida* etiqueta = nullptr);
 
 // ---------------------------------------------------------------- weights
 

@@ -236,17 +236,32 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino, const char* recusa) {
+bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino, const char* recusa,
+                                                      conferencia_caixa::TEtiquetaLida* etiqueta) {
   // The header's warehouse, else the product's: stock is never recorded into
   // a warehouse that is not the company's or no longer active. The header's
   // destination for the station (a later step's check) comes in the same
-  // statement.
-  const Variant empresa = Lista()->EmpresaSelecionada();
+  // statement, and so may what the box's label needs.
+  TF_Recepcao_Produto* lista = Lista();
+  const Variant empresa = lista->EmpresaSelecionada();
   TField* almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"));
+  conferencia_caixa::TEtiquetaPedida pedida;
+  if (etiqueta) {
+    pedida.produto = produto;
+    double idioma = 0;
+    if (TryStrToFloat(Trim(edtIdioma->Text()), idioma)) pedida.idioma = Variant(idioma);
+    pedida.empresa = empresa;
+    const double tendal = lista->Parametro(QStringLiteral("ID_LAYOUT_TENDAL_RECEPCAO"));
+    const double testeira = lista->Parametro(QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO"));
+    if (tendal != 0) pedida.layouts[0] = Variant(tendal);
+    if (testeira != 0) pedida.layouts[1] = Variant(testeira);
+    pedida.layouts[2] = NumeroDigitado(edtLayoutEtiqueta->Text());
+  }
   const conferencia_caixa::TAlmoxarifadoDestino lido = conferencia_caixa::LeAlmoxarifadoEDestino(
-      empresa, almoxarifado->AsString(), MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsString(),
-      permite_enderecar_camara == 1);
+      empresa, almoxarifado->Value(), MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->Value(),
+      permite_enderecar_camara == 1, etiqueta ? &pedida : nullptr);
   destino = lido.destino;
+  if (etiqueta) *etiqueta = lido.lida;
   if (lido.almoxarifado) return true;
   const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
   if (doProduto.IsNull()) return RecusaCaixa({QString::fromUtf8(recusa), 28});
@@ -390,19 +405,27 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
     const auto estado = regras_caixa::RecusaPeloEstado(tipo, localizada.estado, vProdutoTerceiro != 0, informouCaixa);
     if (estado.Recusada()) return RecusaCaixa(estado);
   }
-  if (!AlmoxarifadoDaCaixa(caixa.produto, caixa.destino)) return false;
+  // What the label needs is read with the warehouse, unless a traced piece's
+  // dialog comes between them: then it is read once the dialog is answered.
+  const bool rastreada = tipo == QLatin1String("R");
+  conferencia_caixa::TEtiquetaLida etiqueta;
+  const conferencia_caixa::TEtiquetaLida* paraEtiqueta = rastreada ? nullptr : &etiqueta;
+  if (!AlmoxarifadoDaCaixa(caixa.produto, caixa.destino, "Almoxarifado não encontrado ou inativo!",
+                           rastreada ? nullptr : &etiqueta))
+    return false;
   if (!PesosDaCaixa(barra, localizada, codigoProduto, caixa)) return false;
 
   // The header's destination must suit the station (read with the warehouse).
   if (caixa.destino.IsNull()) return RecusaCaixa({QString::fromUtf8("Destino da Recepção inválido!"), 18});
-  if (tipo == QLatin1String("R") && !PecaRastreadaDaCaixa(caixa, pesagem && pesagem->pecaRastreadaInformada)) return false;
+  if (rastreada && !PecaRastreadaDaCaixa(caixa, pesagem && pesagem->pecaRastreadaInformada)) return false;
 
   // The product's line decides palletizing and the label layout; a label to
   // print needs a known language.
-  AbreLinhaProduto(caixa.produto);
-  caixa.paletizarAutomatico = PaletizacaoAutomaticaAtiva(caixa.produto);
-  caixa.imprimirEtiqueta = DefineLayoutEtiqueta(caixa.destino.AsDouble(), caixa.produto, &caixa.idLayoutEtiqueta);
-  if (caixa.imprimirEtiqueta && !IdiomaEtiquetaValido(caixa.idioma)) return false;
+  if (!paraEtiqueta) AbreLinhaProduto(caixa.produto);
+  caixa.paletizarAutomatico = PaletizacaoAutomaticaAtiva(caixa.produto, paraEtiqueta ? &paraEtiqueta->linha : nullptr);
+  caixa.imprimirEtiqueta =
+      DefineLayoutEtiqueta(caixa.destino.AsDouble(), caixa.produto, &caixa.idLayoutEtiqueta, paraEtiqueta);
+  if (caixa.imprimirEtiqueta && !IdiomaEtiquetaValido(caixa.idioma, paraEtiqueta)) return false;
 
   // A purchase where the plant requires the inspection number (SIF) waits for it.
   if (!SifCompraInformado()) return false;
@@ -559,40 +582,65 @@ bool CaixaLinhaAbertaPara(TQuery& linha, double produto) {
 
 }  // namespace
 
-bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialProduto) {
-  if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto)) AbreLinhaProduto(SequencialProduto);
+namespace {
+
+// The line query as the box's palletizing and label read it.
+conferencia_caixa::TLinhaProduto CaixaLinhaDaConsulta(TQuery& linha, double produto) {
+  conferencia_caixa::TLinhaProduto l;
+  l.produto = produto;
+  l.existe = !linha.IsEmpty();
+  if (!l.existe) return l;
+  l.origem = linha.FieldByName(QStringLiteral("ORIGEM"))->AsString();
+  l.movimentacao = linha.FieldByName(QStringLiteral("FORMA_MOVIMENTACAO"))->AsString();
+  l.validaPalletizacao = linha.FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
+  return l;
+}
+
+}  // namespace
+
+bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialProduto,
+                                                             const conferencia_caixa::TLinhaProduto* linha) {
+  conferencia_caixa::TLinhaProduto aberta;
+  if (!linha) {
+    if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto)) AbreLinhaProduto(SequencialProduto);
+    aberta = CaixaLinhaDaConsulta(*Q_LinhaProduto, SequencialProduto);
+    linha = &aberta;
+  }
   TF_Recepcao_Produto* lista = Lista();
   if (!lista || lista->Parametro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) != 1 ||
       lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) == 0)
     return false;
-  return !Q_LinhaProduto->IsEmpty() &&
-         Q_LinhaProduto->FieldByName(QStringLiteral("VALIDA_PALLETIZACAO_EXPEDICAO"))->AsInteger() == 1;
+  return linha->existe && linha->validaPalletizacao;
 }
 
-bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto, double* layoutDefinido) {
-  // The line query may still be open for another product, or lack the origin.
-  if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto) ||
-      Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString().isEmpty())
-    AbreLinhaProduto(SequencialProduto);
+bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double SequencialProduto, double* layoutDefinido,
+                                                       const conferencia_caixa::TEtiquetaLida* lida) {
+  conferencia_caixa::TLinhaProduto aberta;
+  const conferencia_caixa::TLinhaProduto* linha = lida ? &lida->linha : nullptr;
+  if (!linha) {
+    // The line query may still be open for another product, or lack the origin.
+    if (!CaixaLinhaAbertaPara(*Q_LinhaProduto, SequencialProduto) ||
+        Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString().isEmpty())
+      AbreLinhaProduto(SequencialProduto);
+    aberta = CaixaLinhaDaConsulta(*Q_LinhaProduto, SequencialProduto);
+    linha = &aberta;
+  }
   TF_Recepcao_Produto* lista = Lista();
   auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
-  const QString origem = Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("ORIGEM"))->AsString();
-  const QString movimentacao =
-      Q_LinhaProduto->IsEmpty() ? QString() : Q_LinhaProduto->FieldByName(QStringLiteral("FORMA_MOVIMENTACAO"))->AsString();
   // Carcasses on the rail take the rail-label layout, any other line the
   // front-label one; lines moved by label take the layout typed on the
   // form, the front-label layout when none is typed.
   const conferencia_caixa::TLayoutEtiqueta regra =
-      conferencia_caixa::LayoutDaEtiqueta(origem, movimentacao, parametro("ID_LAYOUT_TENDAL_RECEPCAO"),
+      conferencia_caixa::LayoutDaEtiqueta(linha->origem, linha->movimentacao, parametro("ID_LAYOUT_TENDAL_RECEPCAO"),
                                           parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"), edtLayoutEtiqueta->Text());
   const QString texto = regra.layout == 0 ? QString() : FloatToStr(regra.layout);
   if (regra.digitavel) {
     pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
     if (Trim(edtLayoutEtiqueta->Text()).isEmpty()) edtLayoutEtiqueta->SetText(texto);
-    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
+    DescreveLayoutEtiqueta(lida);
   } else {
     edtLayoutEtiqueta->SetText(texto);
-    edtLayoutEtiquetaExit(edtLayoutEtiqueta);
+    DescreveLayoutEtiqueta(lida);
     pnlLayoutEtiqueta->SetVisible(false);
   }
   // The label prints the layout the edit shows, whichever branch set it.
@@ -603,8 +651,10 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
          !(terminal_utiliza_rfid && produto_utiliza_rfid);
 }
 
-bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma) {
-  const auto le = [](double id) {
+bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma, const conferencia_caixa::TEtiquetaLida* lida) {
+  const auto le = [lida](double id) {
+    Variant lido;
+    if (lida && lida->Idioma(id, lido)) return lido;
     return ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
                          {{QStringLiteral("ID_IDIOMA"), Variant(id)}});
   };

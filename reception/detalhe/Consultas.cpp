@@ -4,6 +4,7 @@
 // never pasted into its text.
 
 #include <QScopeGuard>
+#include <functional>
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_KESTO.h"
@@ -14,6 +15,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/caixa/ConferenciaCaixa.h"
 
 using namespace recepcao_produto;
 
@@ -603,8 +605,10 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
 namespace {
 // The description behind an identifier edit: "< Nenhum >" when blank; the
 // standard message when the identifier (a pasted text included) is unknown.
+// `lida`, when given, answers an identifier it has read already.
 void ConsultaDescricao(TEdit* edit, TLabel* rotulo, const QStringList& sql, const TValoresConsulta& extra,
-                       const QString& naoEncontrado) {
+                       const QString& naoEncontrado,
+                       const std::function<bool(const Variant& id, Variant& descricao)>& lida = {}) {
   const QString texto = Trim(edit->Text());
   if (texto.isEmpty()) {
     rotulo->SetCaption(QStringLiteral("< Nenhum >"));
@@ -612,7 +616,7 @@ void ConsultaDescricao(TEdit* edit, TLabel* rotulo, const QStringList& sql, cons
   }
   const Variant id = NumeroDigitado(texto);
   Variant d = Variant::Null();
-  if (!id.IsNull()) {
+  if (!id.IsNull() && !(lida && lida(id, d))) {
     TValoresConsulta valores = extra;
     valores.emplace_back(QStringLiteral("ID"), id);
     d = ValorConsulta(sql, valores);
@@ -622,12 +626,17 @@ void ConsultaDescricao(TEdit* edit, TLabel* rotulo, const QStringList& sql, cons
 }
 }  // namespace
 
-void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit(TObject*) {
+void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit(TObject*) { DescreveLayoutEtiqueta(nullptr); }
+
+void TF_Recepcao_Produto_Detalhe::DescreveLayoutEtiqueta(const conferencia_caixa::TEtiquetaLida* lida) {
   ConsultaDescricao(edtLayoutEtiqueta, txtEtiqueta,
                     {QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.LAYOUT_EXP"),
                      QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID AND ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
                     {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
-                    QStringLiteral("Layout Etiqueta informado não encontrado!"));
+                    QStringLiteral("Layout Etiqueta informado não encontrado!"),
+                    lida ? std::function<bool(const Variant&, Variant&)>(
+                               [lida](const Variant& id, Variant& d) { return lida->Descricao(id, d); })
+                         : std::function<bool(const Variant&, Variant&)>());
 }
 
 void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(TObject*) {

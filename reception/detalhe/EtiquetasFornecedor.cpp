@@ -112,17 +112,18 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   // The header's warehouse, else the product's: stock never goes into a
   // warehouse that is not the company's or no longer active. The header's
   // destination must suit the station, as for an internal label.
+  // What the label needs comes in the same statement.
   Variant destino;
-  if (!AlmoxarifadoDaCaixa(produto, destino, "Almoxarifado não encontrado ou inativo !")) return false;
+  conferencia_caixa::TEtiquetaLida etiqueta;
+  if (!AlmoxarifadoDaCaixa(produto, destino, "Almoxarifado não encontrado ou inativo !", &etiqueta)) return false;
   if (destino.IsNull()) return recusa(QString::fromUtf8("Destino da Recepção inválido!"), 18);
   // Palletizing and the label layout by the product's line, as for an internal label.
-  AbreLinhaProduto(produto);
-  const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto);
+  const bool paletizarAutomatico = PaletizacaoAutomaticaAtiva(produto, &etiqueta.linha);
   double layout = 0;
-  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto, &layout);
+  const bool imprimir = DefineLayoutEtiqueta(destino.AsDouble(), produto, &layout, &etiqueta);
   // A label to print needs a known language.
   Variant idioma;
-  if (imprimir && !IdiomaEtiquetaValido(idioma)) return false;
+  if (imprimir && !IdiomaEtiquetaValido(idioma, &etiqueta)) return false;
   // A purchase where the plant requires the inspection number (SIF) waits for it.
   if (!SifCompraInformado()) return false;
   // The entry invoice's warehouse: a divergence refuses, before anything is

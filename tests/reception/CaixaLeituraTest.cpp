@@ -579,32 +579,70 @@ namespace {
 // A box typed at a keyboard reader goes from its barcode to its committed
 // row in few statements on the station's connection: what cannot change
 // within one box (the layout, the header's stamp, its warehouse and
-// destination, the first box's guard and row id) is read once. Counted, not
-// timed, on the second box of the reading station (the first also prepares
-// the statements a server keeps for the session); on a failure the
-// statements sent are listed.
-TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesAtMostElevenStatements) {
+// destination, the product's line, the label's layout and language, the
+// first box's guard and row id) is read once. Counted, not timed, on the
+// second box of each case (the first also prepares the statements a server
+// keeps for the session): without a label, and with its label printed (its
+// lot read for the job, and the job held until the commit); on a failure
+// the statements sent are listed.
+TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesFewStatements) {
+  testsupport::PortCapture lpt(QStringLiteral("LPT1"));
+  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+  const std::shared_ptr<void> pausa(nullptr, [](void*) {
+    EXPECT_TRUE(testsupport::WaitForLabelJobs());
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(800);
+  });
   Exec(QStringLiteral("INSERT INTO KESTO_PCP.PARAMETRO_BALANCA (ID_PARAMETRO_BALANCA, CODIGO_EMPRESA, ESTACAO, TIPO_LEITOR)"
                       " VALUES (1, 1, 'RECEPCAO01', 'L')"));
-  Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA, CODIGO_EMPRESA_DESTINO,"
-                      " NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, SEQUENCIAL_ROMANEIO) VALUES (4, 2, 1, '00050024001', 101, 18.5, 1, 5002)"));
+  for (const char* esperada : {"4, 2, 1, '00050024001'", "5, 2, 1, '00050025001'", "6, 2, 1, '00050026001'"})
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO (ID_CONSISTENCIA_ITEM_RECEPCAO, CODIGO_EMPRESA,"
+                        " CODIGO_EMPRESA_DESTINO, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, SEQUENCIAL_ROMANEIO)"
+                        " VALUES (%1, 101, 18.5, 1, 5002)")
+             .arg(QLatin1String(esperada)));
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, SQL, ATIVO, NOVO_LAYOUT,"
+                      " LAYOUT_ETIQUETA) VALUES (40, 1, 'ZPL', 'SELECT :NUMERO_CAIXA CAIXA FROM DUAL', 1, 1, 'CX<<CAIXA>>')"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET ID_LAYOUT_TESTEIRA_RECEPCAO = 40 WHERE CODIGO_EMPRESA = 1"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUÊS')"));
   TF_Recepcao_Produto_Detalhe& d = Detalhe(101);
-  const int antes = Caixas();
-  QStringList ditas;
-  erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) { ditas << sql.simplified().left(90); };
-  const auto solta = qScopeGuard([this] { erp.session->OnStatement = nullptr; });
-  unsigned long long segunda = 0;
-  for (const char* numero : {"00050021001", "00050024001"}) {
-    ASSERT_TRUE(ui::UserClick(d.edtCodBar));
-    ui::TypeText(&d, QLatin1String(numero));
-    ditas.clear();
-    const engine::StatementCount contadas(*erp.session);
-    ui::PressKey(&d, Qt::Key_Tab);
-    segunda = contadas.Sent();
+  struct Caso {
+    const char* nome;
+    bool etiqueta;
+    const char* caixas[2];
+    unsigned long long limite;
+  };
+  const Caso casos[] = {
+      {"without a label", false, {"00050021001", "00050024001"}, 10},
+      {"with its label", true, {"00050025001", "00050026001"}, 13},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.etiqueta) {
+      d.cbImprimeEtq->SetChecked(true);
+      d.edtIdioma->SetText(QStringLiteral("1"));
+      d.cbPortaImpressora->SetItemIndex(d.cbPortaImpressora->Items().indexOf(QStringLiteral("LPT1")));
+    }
+    const int antes = Caixas();
+    QStringList ditas;
+    erp.session->OnStatement = [&](const QString& sql, const engine::Binds&) { ditas << sql.simplified().left(90); };
+    const auto solta = qScopeGuard([this] { erp.session->OnStatement = nullptr; });
+    unsigned long long segunda = 0;
+    for (const char* numero : c.caixas) {
+      ASSERT_TRUE(ui::UserClick(d.edtCodBar));
+      ui::TypeText(&d, QLatin1String(numero));
+      ditas.clear();
+      const engine::StatementCount contadas(*erp.session);
+      ui::PressKey(&d, Qt::Key_Tab);
+      segunda = contadas.Sent();
+    }
+    EXPECT_EQ(script->PendingExpectations(), 0);
+    EXPECT_EQ(Caixas(), antes + 2);
+    EXPECT_LE(segunda, c.limite) << ditas.join(QLatin1Char('\n')).toStdString();
+    if (c.etiqueta) {
+      ASSERT_TRUE(lpt.WaitForBytes(2 * qsizetype(sizeof("CX00050025001") - 1)));
+      const QByteArray etiquetas = lpt.All();
+      EXPECT_TRUE(etiquetas.contains("CX00050025001") && etiquetas.contains("CX00050026001")) << etiquetas.toStdString();
+    }
   }
-  EXPECT_EQ(script->PendingExpectations(), 0);
-  EXPECT_EQ(Caixas(), antes + 2);
-  EXPECT_LE(segunda, 11u) << ditas.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
