@@ -639,11 +639,17 @@ QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto() {
       QStringLiteral("       SUM(G.PESO) OVER () PESO_TOTAL,"),
       QStringLiteral("       SUM(G.QUANTIDADE_PC) OVER () QUANTIDADE_PC_TOTAL,"),
       QStringLiteral("       SUM(G.QUANTIDADE_CAIXA) OVER () QUANTIDADE_CAIXA_TOTAL"),
-      // The header's rows are summed first and only the sums are joined, so
-      // the refresh after every box does not join each box row again.
-      QStringLiteral("  FROM (SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,"),
-      QStringLiteral("               P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO PRODUTO,"),
-      QStringLiteral("               P.DESCRICAO,"),
+      // The header's rows are summed first, in one pass over its index
+      // entries, so the refresh after every box joins only the sums. Each
+      // sum's product is then looked up by its key: a join lets a server
+      // hash the whole product table for a dozen rows.
+      QStringLiteral("  FROM (SELECT S.SEQUENCIAL_PRODUTO,"),
+      QStringLiteral("               (SELECT P.CODIGO_PRODUTO FROM KESTO_VEN.PRODUTO P"),
+      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) CODIGO_PRODUTO,"),
+      QStringLiteral("               (SELECT P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO FROM KESTO_VEN.PRODUTO P"),
+      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) PRODUTO,"),
+      QStringLiteral("               (SELECT P.DESCRICAO FROM KESTO_VEN.PRODUTO P"),
+      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) DESCRICAO,"),
       QStringLiteral("               D.DESCRICAO DESCRICAO_DESTINO, D.CODIGO_DESTINO,"),
       QStringLiteral("               S.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO,"),
       QStringLiteral("               S.PESO, S.PESO / NULLIF(S.QUANTIDADE_PC, 0) PESO_ITEM,"),
@@ -653,10 +659,12 @@ QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto() {
       QStringLiteral("                  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
       QStringLiteral("                 WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"),
       QStringLiteral("                 GROUP BY I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO) S"),
-      QStringLiteral("          JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO"),
       QStringLiteral("          LEFT JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
       QStringLiteral("            ON D.ID_DESTINO_RECEPCAO_PRODUTO = S.ID_DESTINO_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO) G"),
+      QStringLiteral("          LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO"),
+      // A box whose product is not in the table has no row, nor a share of the totals.
+      QStringLiteral("         WHERE EXISTS (SELECT 1 FROM KESTO_VEN.PRODUTO P"),
+      QStringLiteral("                        WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO)) G"),
       QStringLiteral(" ORDER BY G.CODIGO_PRODUTO, G.CODIGO_DESTINO, G.CODIGO_ALMOXARIFADO"),
   };
 }

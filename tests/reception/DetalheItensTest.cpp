@@ -432,6 +432,80 @@ TEST_F(DetalheItensTest, TheProductsGridAndTheReceptionDate) {
   EXPECT_FALSE(detalhe->AdrockDBDateTimeEdit1->Enabled());
 }
 
+// The products grid's statement looks each summed row's product up by its
+// key; it must read as the summed rows joined with the products read: the
+// same columns, kinds, values and order, on a header whose boxes hold every
+// edge a grid row can have.
+TEST_F(DetalheItensTest, TheProductsGridReadsAsTheSumsJoinedWithTheProducts) {
+  // The statement the grid read before: the sums joined with the products.
+  const QString juncao = QStringLiteral(
+      "SELECT G.*, SUM(G.PESO) OVER () PESO_TOTAL, SUM(G.QUANTIDADE_PC) OVER () QUANTIDADE_PC_TOTAL,"
+      "       SUM(G.QUANTIDADE_CAIXA) OVER () QUANTIDADE_CAIXA_TOTAL"
+      "  FROM (SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO PRODUTO,"
+      "               P.DESCRICAO, D.DESCRICAO DESCRICAO_DESTINO, D.CODIGO_DESTINO, S.CODIGO_ALMOXARIFADO,"
+      "               A.NOME NOME_ALMOXARIFADO, S.PESO, S.PESO / NULLIF(S.QUANTIDADE_PC, 0) PESO_ITEM,"
+      "               S.QUANTIDADE_PC, S.QUANTIDADE_CAIXA"
+      "          FROM (SELECT I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO,"
+      "                       SUM(I.PESO) PESO, SUM(I.QUANTIDADE) QUANTIDADE_PC, COUNT(*) QUANTIDADE_CAIXA"
+      "                  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"
+      "                 GROUP BY I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO) S"
+      "          JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO"
+      "          LEFT JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = S.ID_DESTINO_RECEPCAO_PRODUTO"
+      "          LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO) G"
+      " ORDER BY G.CODIGO_PRODUTO, G.CODIGO_DESTINO, G.CODIGO_ALMOXARIFADO");
+  // A product without a code (its row comes last) nor an invoicing description.
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, DESCRICAO) VALUES (191, 'SEM CÓDIGO')"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET DESCRICAO_FATURAMENTO = 'PICANHA NF' WHERE SEQUENCIAL_PRODUTO = 101"));
+  // Product, destination, warehouse, pieces, weight.
+  const char* const caixas[][5] = {
+      {"101", "1", "1", "2", "21.5"},
+      {"101", "1", "1", "3", "19.255"},   // a third decimal, and an average of many digits
+      {"101", "NULL", "1", "1", "10"},    // no destination
+      {"101", "1", "NULL", "0", "5.1"},   // no warehouse, no pieces
+      {"103", "99", "98", "0", "7.333"},  // a destination and a warehouse not in their tables; no pieces: no average
+      {"103", "1", "1", "NULL", "NULL"},  // neither pieces nor weight
+      {"103", "1", "1", "1", "0.001"},
+      {"191", "1", "1", "3", "1"},
+      {"999", "1", "1", "4", "40"},       // a product not in its table: no row, no share of the totals
+      {"NULL", "1", "1", "1", "2"},       // no product: the same
+  };
+  int id = 1900;
+  for (const auto& c : caixas)
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+                        " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, ID_DESTINO_RECEPCAO_PRODUTO, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO)"
+                        " VALUES (%1, 150, %2, '%1', %3, %4, %5, %6)")
+             .arg(++id)
+             .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]), QLatin1String(c[3]), QLatin1String(c[4])));
+  // Another header's box is no part of it.
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+                      " SEQUENCIAL_PRODUTO, NUMERO_CAIXA, QUANTIDADE, PESO) VALUES (1999, 101, 101, '1999', 1, 50)"));
+  auto le = [](const QString& sql) {
+    TQuery q;
+    q.SQL.SetText(sql);
+    q.ParamByName(QStringLiteral("id_recepcao_produto")).SetValue(Variant(150));
+    q.Open();
+    QStringList out;
+    for (int f = 0; f < q.FieldCount(); ++f) {
+      const TField& campo = *q.Fields(f);
+      out << QStringLiteral("%1 %2/%3/%4").arg(campo.FieldName()).arg(int(campo.DataType())).arg(campo.Size()).arg(campo.Precision());
+    }
+    for (int r = 0; r < q.RecordCount(); ++r) {
+      QStringList linha;
+      for (int f = 0; f < q.FieldCount(); ++f) {
+        const Variant v = q.ValueAt(r, f);
+        const QString texto = v.IsDecimal() ? v.DecimalText() : v.IsFloat() ? QString::number(v.AsDouble(), 'g', 17) : v.AsString();
+        linha << QString::fromLatin1(Variant::TypeName(v.Type())) + u':' + texto;
+      }
+      out << linha.join(u'|');
+    }
+    return out.join(u'\n').toStdString();
+  };
+  const std::string esperado = le(juncao);
+  // Its 15 columns' lines and the six rows of the header's products.
+  EXPECT_EQ(std::count(esperado.begin(), esperado.end(), '\n'), 15 + 6 - 1) << esperado;
+  EXPECT_EQ(le(TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto().join(u'\n')), esperado);
+}
+
 // Warehouse, destination and export order: a default warehouse locks its
 // edit; an export header being edited locks all three; a traced header is
 // left as it is.
