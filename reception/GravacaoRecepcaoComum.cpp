@@ -341,14 +341,18 @@ bool CaixaJaGravada(const QString& falha) {
 }
 
 bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada,
-                      const std::function<bool()>& gravada) {
+                      const std::function<bool()>& gravada, bool* respondido) {
   QString falha;
   bool recusada = false;
   bool noCommit = false;
+  if (respondido) *respondido = false;
   try {
     gravar();
     noCommit = true;
-    if (db.InTransaction()) db.Commit();
+    if (db.InTransaction()) {
+      db.Commit();
+      if (respondido) *respondido = true;
+    }
     return true;
   } catch (const ERecusaGravacao&) {
     recusada = true;

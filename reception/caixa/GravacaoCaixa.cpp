@@ -40,6 +40,50 @@ const char* const kSqlSimilar =
     "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
     " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
+// The label jobs a recording asks for, kept by GravaCaixas while it runs and
+// started once its own commit has answered, in the order asked (dropped
+// otherwise): asked for inside the transaction, each job would be held by a
+// marker row written into it and cleared after it, two more statements a box
+// on the station's connection.
+thread_local std::vector<TEtiqueta>* etiquetasDaGravacao = nullptr;
+
+void PedeEtiqueta(const TEtiqueta& etq) {
+  if (etiquetasDaGravacao)
+    etiquetasDaGravacao->push_back(etq);
+  else
+    TGeraEtiquetaTesteira::CriarEtq(etq, false);
+}
+
+class TEtiquetasDaGravacao {
+ public:
+  TEtiquetasDaGravacao() : anteriores_(etiquetasDaGravacao) { etiquetasDaGravacao = &pedidas_; }
+  ~TEtiquetasDaGravacao() { etiquetasDaGravacao = anteriores_; }
+  TEtiquetasDaGravacao(const TEtiquetasDaGravacao&) = delete;
+  TEtiquetasDaGravacao& operator=(const TEtiquetasDaGravacao&) = delete;
+  // The committed boxes' labels; a job that cannot start says so after the
+  // recording's messages, as what fails after a commit does.
+  void Inicia() {
+    etiquetasDaGravacao = anteriores_;
+    std::vector<TEtiqueta> pedidas = std::move(pedidas_);
+    pedidas_.clear();
+    for (const TEtiqueta& etq : pedidas) {
+      try {
+        TGeraEtiquetaTesteira::CriarEtq(etq, false);
+      } catch (const EAbort&) {
+        throw;
+      } catch (const Exception& e) {
+        MessageDlgAdiada(QString::fromUtf8("Caixa gravada na recepção.\rFalha depois da gravação: ") +
+                             MensagemFalhaBanco(e.Message()),
+                         TMsgDlgType::mtWarning);
+      }
+    }
+  }
+
+ private:
+  std::vector<TEtiqueta> pedidas_;
+  std::vector<TEtiqueta>* anteriores_;
+};
+
 const char* const kRecepcaoEncerrada = "Recepção encerrada!\rImpossível adicionar algum item.";
 const char* const kProblemasGravar = "Problemas ao Gravar o Item da Recepção!\r";
 
@@ -176,10 +220,12 @@ void GravaTudo(TGravacao& g, TQuery& insert) {
   if (g.passos.fim) g.passos.fim(g.r.idGancheira, g.r.idItem());
 }
 
-// An error taken back whole: the transaction's own ending.
-void TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
+// An error taken back whole: the transaction's own ending. True when the
+// commit answered.
+bool TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
   TResultado& r = g.r;
   const TPolitica& p = g.politica;
+  bool respondido = false;
   const bool gravou = GravaNaTransacao(
       db, [&] { GravaTudo(g, insert); },
       p.avisaDuplicada ? std::function<void()>([&] {
@@ -189,7 +235,8 @@ void TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
       })
                        : std::function<void()>(),
       p.confereAoPerderCommit ? std::function<bool()>([&] { return CaixaGravada(r.idItem()); })
-                              : std::function<bool()>());
+                              : std::function<bool()>(),
+      &respondido);
   r.gravou = gravou;
   r.falhou = !gravou;
   r.recusada = !gravou && !r.recusa.isEmpty();
@@ -199,12 +246,13 @@ void TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
     r.idGancheira = 0;
     r.palletsEncerrados.clear();
   }
+  return gravou && respondido;
 }
 
 // An error that keeps the pieces recorded before it: what stays is
 // committed, the reason said; a refusal, or a rack left with no piece, takes
 // everything back; a commit that fails takes it back too.
-void TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QString& falha) {
+bool TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QString& falha) {
   TResultado& r = g.r;
   const int pecas = g.caixa.etiquetas;
   if (r.falhou && !recusada) MessageDlgAdiada(QString::fromUtf8(kProblemasGravar) + MensagemFalhaBanco(falha), TMsgDlgType::mtError);
@@ -235,8 +283,12 @@ void TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QSt
     r.palletsEncerrados.clear();
   };
   if (recusada) desfaz();
+  bool respondido = false;
   try {
-    if (db.InTransaction()) db.Commit();
+    if (db.InTransaction()) {
+      db.Commit();
+      respondido = true;
+    }
   } catch (const Exception& e) {
     desfaz();
     MessageDlgAdiada(QString::fromUtf8(kProblemasGravar) + MensagemFalhaBanco(e.Message()), TMsgDlgType::mtError);
@@ -248,9 +300,10 @@ void TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QSt
   r.gravou = r.gravadas > 0 || (!r.falhou && pecas == 0);
   if (!r.gravou) r.idsItens.clear();
   else r.idsItens.resize(size_t(r.gravadas));
+  return r.gravou && respondido;
 }
 
-void GravaGuardandoPecas(TDatabase& db, TGravacao& g, TQuery& insert) {
+bool GravaGuardandoPecas(TDatabase& db, TGravacao& g, TQuery& insert) {
   TResultado& r = g.r;
   QString falha;
   bool recusada = false;
@@ -275,7 +328,7 @@ void GravaGuardandoPecas(TDatabase& db, TGravacao& g, TQuery& insert) {
     r.falhou = true;
     falha = QString::fromLocal8Bit(e.what());
   }
-  TerminaGuardandoPecas(db, g, recusada, falha);
+  return TerminaGuardandoPecas(db, g, recusada, falha);
 }
 
 }  // namespace
@@ -306,10 +359,10 @@ TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caix
   if (!db->InTransaction()) db->StartTransaction();
   TResultado r;
   TGravacao g{caixa, modelo, politica, passos, r, {}};
-  if (politica.guardaPecasAnteriores)
-    GravaGuardandoPecas(*db, g, insert);
-  else
-    TerminaTudoOuNada(*db, g, insert);
+  TEtiquetasDaGravacao etiquetas;
+  const bool respondido =
+      politica.guardaPecasAnteriores ? GravaGuardandoPecas(*db, g, insert) : TerminaTudoOuNada(*db, g, insert);
+  if (respondido) etiquetas.Inicia();
   return r;
 }
 
@@ -333,7 +386,7 @@ void PedeEtiquetaCaixa(double idItem, const TEtiquetaCaixa& e) {
   etq.idLoteEntrada = lote.FieldByName(QStringLiteral("ID_LOTE_ENTRADA"))->Value();
   etq.numeroCaixa = lote.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
   etq.idIdioma = lote.FieldByName(QStringLiteral("ID_IDIOMA"))->Value();
-  TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  PedeEtiqueta(etq);
 }
 
 void PedeEtiquetaGancheira(double idGancheira, double layoutGancheira, const TEtiquetaCaixa& e) {
@@ -345,7 +398,7 @@ void PedeEtiquetaGancheira(double idGancheira, double layoutGancheira, const TEt
   TEtiqueta etq = EtiquetaRecepcao(layoutGancheira, e.porta, e.empresa, e.usaSpool);
   etq.imprimeTesteira = e.imprimeTesteira;
   etq.idGancheira = Variant(idGancheira);
-  TGeraEtiquetaTesteira::CriarEtq(etq, false);
+  PedeEtiqueta(etq);
 }
 
 void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(const QString& texto, int tamanho)) {

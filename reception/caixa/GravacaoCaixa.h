@@ -119,8 +119,11 @@ recepcao_produto::TLinhaCaixa LinhaDaCaixa(const leitura_caixa::TCaixaRecebida& 
 TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caixa,
                        const recepcao_produto::TLinhaCaixa& modelo, const TPolitica& politica, const TPassos& passos);
 
-// The label request of a recorded box or hook rack, held by the label job
-// until the recording commits (asked for inside it) or started at once.
+// The label request of a recorded box or hook rack: asked for inside
+// GravaCaixas, it starts once the recording's commit has answered and is
+// dropped when the recording is taken back or the commit's answer is lost;
+// asked for elsewhere, the label job holds it until an open transaction
+// ends, or starts it at once.
 struct TEtiquetaCaixa {
   double idLayout = 0;  // the box label's layout (0: none set up)
   QString porta;

@@ -583,8 +583,8 @@ namespace {
 // first box's guard and row id) is read once. Counted, not timed, on the
 // second box of each case (the first also prepares the statements a server
 // keeps for the session): without a label, and with its label printed (its
-// lot read for the job, and the job held until the commit); on a failure
-// the statements sent are listed.
+// lot read for the job, which starts once the commit has answered); on a
+// failure the statements sent are listed.
 TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesFewStatements) {
   testsupport::PortCapture lpt(QStringLiteral("LPT1"));
   TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
@@ -612,7 +612,7 @@ TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesFewStatements) {
   };
   const Caso casos[] = {
       {"without a label", false, {"00050021001", "00050024001"}, 10},
-      {"with its label", true, {"00050025001", "00050026001"}, 13},
+      {"with its label", true, {"00050025001", "00050026001"}, 11},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
