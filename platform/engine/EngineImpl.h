@@ -303,7 +303,17 @@ class SessionImpl final : public SessionCore {
   QHash<QString, sqlite3_stmt*> own_;
   void finalizeOwn();
   int tempGeneration_ = 0;
-  std::map<QString, int> hookGeneration_;  // table -> catalog generation its row triggers were made for
+  // A table's row triggers on this connection: the catalog's and the hook
+  // registry's generations they were made for, the transaction ends counted
+  // when they were made, and whether they are known to stay (see
+  // ensureRowHooks).
+  struct HookTriggers {
+    int catalog = -1;
+    int registry = -1;
+    unsigned long long madeAt = 0;
+    bool settled = false;
+  };
+  std::map<QString, HookTriggers> hookTriggers_;
   // hook -> the catalog generation and its table's column names
   std::map<int, std::pair<int, QStringList>> hookColumns_;
   std::set<int> tableFunctions_;  // routines whose module this connection knows

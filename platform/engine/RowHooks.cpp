@@ -37,13 +37,19 @@ QString triggerName(int id, const char* letter) { return QStringLiteral("QV$HOOK
 
 void SessionImpl::ensureRowHooks(const QString& table) {
   const int generation = db_->Cat().Generation();
+  const int registryGeneration = RoutineRegistry::Instance().RowHookGeneration();
+  HookTriggers& made = hookTriggers_[table];
+  const bool current = made.catalog == generation && made.registry == registryGeneration;
+  // Temporary triggers stay for the connection's life once the transaction
+  // they were made in has ended and they are still there (it committed), or
+  // when no transaction is open; until then a rollback may take them away
+  // again, and they are looked for before each statement.
+  if (current && made.settled) return;
   const std::vector<int> hooks = RoutineRegistry::Instance().RowHooksOf(table);
   int expected = 0;
   for (int id : hooks)
     for (const auto& e : kHookEvents) expected += (RoutineRegistry::Instance().RowHook(id).events & e.event) != 0;
-  auto made = hookGeneration_.find(table);
-  if (made != hookGeneration_.end() && made->second == generation) {
-    // A rollback of the transaction they were made in takes them away again.
+  if (current) {
     sqlite3_stmt* st = OwnStatement(QStringLiteral(
         "SELECT COUNT(*) FROM temp.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND name LIKE 'QV$HOOK$%'"));
     int present = -1;
@@ -52,7 +58,10 @@ void SessionImpl::ensureRowHooks(const QString& table) {
     if (sqlite3_step(st) == SQLITE_ROW) present = sqlite3_column_int(st, 0);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (present == expected) return;
+    if (present == expected) {
+      made.settled = made.madeAt != ended_.load() || sqlite3_get_autocommit(conn_);
+      return;
+    }
   }
   auto info = db_->Cat().ResolveTable(source_, table.split(u'.'), QString());
   if (!info || info->view) return;
@@ -77,7 +86,7 @@ void SessionImpl::ensureRowHooks(const QString& table) {
                .arg(QLatin1String(e.letter), values.join(QStringLiteral(", "))));
     }
   }
-  hookGeneration_[table] = generation;
+  made = HookTriggers{generation, registryGeneration, ended_.load(), false};
 }
 
 void SessionImpl::RunRowHook(int id, const QString& event, std::vector<Variant>& values) {

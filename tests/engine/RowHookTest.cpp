@@ -160,4 +160,61 @@ TEST_F(RowHooks, RunInsideBlocksAndFailOnRequest) {
   EXPECT_EQ(calls().back().row.New(QStringLiteral("OBS")).AsString(), QStringLiteral("x"));
 }
 
+// However the transaction that made a connection's row triggers ended (a
+// statement of it refused by the hook, a commit, a rollback), every later
+// row on that connection runs the hook, also after later transactions are
+// rolled back.
+TEST_F(RowHooks, EveryRowAfterTheFirstTransactionsEndRunsTheHook) {
+  struct Case {
+    const char* name;
+    bool transaction;
+    const char* first;  // the first hooked row's name ('falha' is refused)
+    bool commit;
+  };
+  const Case cases[] = {
+      {"refused row, then commit", true, "falha", true},
+      {"refused row, then rollback", true, "falha", false},
+      {"row, then commit", true, "um", true},
+      {"row, then rollback", true, "um", false},
+      {"refused row without a transaction", false, "falha", true},
+      {"row without a transaction", false, "um", true},
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = erp.Connect();
+    if (c.transaction) {
+      // A write first, so that the triggers are made inside the transaction.
+      fresh->StartTransaction();
+      fresh->Execute(QStringLiteral("INSERT INTO KESTO.T_OUTRA (ID) VALUES (:ID)"), {{QStringLiteral("ID"), Variant(id)}});
+    }
+    try {
+      fresh->Execute(QStringLiteral("INSERT INTO KESTO.T_HOOK (ID, NOME) VALUES (:ID, :NOME)"),
+                     {{QStringLiteral("ID"), Variant(++id)}, {QStringLiteral("NOME"), Variant(QString::fromLatin1(c.first))}});
+    } catch (const engine::OracleError&) {
+    }
+    if (c.transaction) {
+      // The triggers are found again inside the transaction that made them.
+      fresh->Execute(QStringLiteral("INSERT INTO KESTO.T_HOOK (ID, NOME) VALUES (:ID, 'dentro')"), {{QStringLiteral("ID"), Variant(++id)}});
+      c.commit ? fresh->Commit() : fresh->Rollback();
+    }
+    for (bool rollback : {false, true, false, false}) {
+      const size_t before = calls().size();
+      const long long logged = count("KESTO.T_HOOK_LOG");
+      if (rollback) {
+        fresh->StartTransaction();
+        fresh->Execute(QStringLiteral("INSERT INTO KESTO.T_OUTRA (ID) VALUES (:ID)"), {{QStringLiteral("ID"), Variant(id)}});
+      }
+      fresh->Execute(QStringLiteral("INSERT INTO KESTO.T_HOOK (ID, NOME) VALUES (:ID, 'depois')"), {{QStringLiteral("ID"), Variant(++id)}});
+      EXPECT_EQ(calls().size(), before + 1);
+      if (rollback) {
+        fresh->Rollback();
+        EXPECT_EQ(count("KESTO.T_HOOK_LOG"), logged);
+      } else {
+        EXPECT_EQ(count("KESTO.T_HOOK_LOG"), logged + 1);
+      }
+    }
+  }
+}
+
 }  // namespace
