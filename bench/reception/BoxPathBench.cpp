@@ -13,8 +13,10 @@
 // own (the lot and the expected box by box number, the
 // product, the box row, its lot, the taken mark and the commit), each value
 // read into a Qt string or a number. "sqlite_outra_estacao": the same with a
-// commit of another connection between boxes, which empties SQLite's page
-// cache of this one, as the label job's commit does for the form's.
+// change committed by another connection between boxes, which empties
+// SQLite's page cache of this one, as the form's connection meets each box
+// (here its box was taken out again on another connection; at a station the
+// label job's stamp or another station's box does it).
 //
 // The same on the PostgreSQL server (bench/reception/PlantaServidor.h): the
 // box through the engine on a copy of the plant there ("servidor", the box
@@ -120,9 +122,14 @@ const char* const kPreparoCaixa[] = {
     " WHERE ID_LAYOUT_EXP = 1",
 };
 
-// The label job's use stamp of the box label's layout, on the file.
-const char* const kCarimboLayout =
-    "UPDATE \"KESTO_VEN.LAYOUT_EXP\" SET DATA_UTILIZACAO = datetime('now') WHERE ID_LAYOUT_EXP = 1";
+// A use stamp of the box label's layout, on the file, as the label job
+// writes it, but a day apart from the one before: SQLite writes no page for
+// a row updated to the value it holds (a stamp within the second of the
+// last), and the other connection's page cache would stay.
+const char* const kCarimboLayout[] = {
+    "UPDATE \"KESTO_VEN.LAYOUT_EXP\" SET DATA_UTILIZACAO = datetime('now') WHERE ID_LAYOUT_EXP = 1",
+    "UPDATE \"KESTO_VEN.LAYOUT_EXP\" SET DATA_UTILIZACAO = datetime('now', '+1 day') WHERE ID_LAYOUT_EXP = 1",
+};
 
 struct CaixaPlanta : CopiaDaPlanta {
   QString porta;  // the file behind "LPT1"
@@ -366,10 +373,12 @@ void CaixaLeituraEngine(benchmark::State& state, bool servidor) {
 void BM_CaixaLeituraEngine(benchmark::State& state) { CaixaLeituraEngine(state, false); }
 void BM_CaixaLeituraServidor(benchmark::State& state) { CaixaLeituraEngine(state, true); }
 
-// `outraEstacao`: another connection commits between two boxes (the label
-// job's use stamp of the layout, as the form's connection meets it after
-// every box), so each box finds SQLite's page cache emptied, as a station's
-// connection does.
+// `outraEstacao`: another connection commits a change between two boxes (a
+// use stamp of the layout), so each box finds SQLite's page cache emptied,
+// as the form's connection finds it after every box: the box is taken out
+// again on another connection here, and at a station the label job's stamp
+// (from the second after the last one on) or another station's box empties
+// it.
 void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
   const int t = TransferenciaCaixa(state);
   CaixaPlanta* planta = PlantaCaixas(state, false);
@@ -433,7 +442,7 @@ void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
     tempos.Termina();
     state.PauseTiming();
     p.Desfaz(QString::fromLatin1(numero));
-    if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout, nullptr, nullptr, nullptr);
+    if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout[id % 2], nullptr, nullptr, nullptr);
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
