@@ -366,9 +366,12 @@ QString Writer::coerce(const Expr& e, Scope& scope, ColumnKind want) {
   // (a malformed one is ORA-01722 through its SQLSTATE 22P02) only where the
   // context says so; here it goes through Oracle's reading.
   switch (to) {
-    case Cat::Number:
+    case Cat::Number: {
       if (known && catOf(k) == Cat::Date) return expr(e, scope);  // the server refuses it, as Oracle does
-      return lib("ora_to_number(") + expr(e, scope) + u')';
+      const QString arg = expr(e, scope);
+      boundAsNumber(e);
+      return lib("ora_to_number(") + arg + u')';
+    }
     case Cat::Text:
       return lib("ora_to_char(") + expr(e, scope) + u')';
     case Cat::Date:

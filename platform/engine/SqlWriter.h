@@ -131,6 +131,9 @@ class SqlWriter {
   QString func(const sql::Expr& e, Scope& scope);
   QString call(int id, const sql::Expr& e, Scope& scope);
   QString bind(const QString& name);
+  // The bind `e` (if it is one) was just written as the argument of the
+  // conversion to NUMBER.
+  void boundAsNumber(const sql::Expr& e);
   QString over(const sql::Over& o, Scope& scope);
   QString orderBy(const std::vector<sql::OrderItem>& items, Scope& scope);
   const ColumnInfo* columnOf(const sql::Expr& e, Scope& scope);
@@ -164,6 +167,7 @@ class SqlWriter {
 
  private:
   QHash<QString, int> bindIndex_;
+  std::vector<int> bindUses_, numberUses_;  // by position: placeholders written, of them read as numbers
   int derivedTables_ = 0;  // the names of unnamed derived tables
   QStringList ctes_;
   // The hints of each query block's result columns, and of each CTE by name.

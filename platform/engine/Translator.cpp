@@ -287,11 +287,22 @@ QString SqlWriter::bind(const QString& name) {
     return text;
   }
   auto it = bindIndex_.find(name);
-  if (it != bindIndex_.end()) return placeholder(it.value());
+  if (it != bindIndex_.end()) {
+    ++bindUses_[size_t(it.value() - 1)];
+    return placeholder(it.value());
+  }
   out_.params << name;
   int idx = int(out_.params.size());
   bindIndex_.insert(name, idx);
+  bindUses_.push_back(1);
+  numberUses_.push_back(0);
   return placeholder(idx);
+}
+
+void SqlWriter::boundAsNumber(const Expr& e) {
+  if (e.kind != EK::Bind || ctx_.bindText) return;
+  auto it = bindIndex_.find(e.text);
+  if (it != bindIndex_.end()) ++numberUses_[size_t(it.value() - 1)];
 }
 
 std::shared_ptr<const TableInfo> SqlWriter::resolveTable(const QStringList& n) {
@@ -1296,6 +1307,8 @@ void SqlWriter::checkInsertedValues(const QStringList&, const QStringList&) {}
 Translation SqlWriter::Statement(const Stmt& s) {
   out_ = Translation();
   bindIndex_.clear();
+  bindUses_.clear();
+  numberUses_.clear();
   derivedTables_ = 0;
   coreHints_.clear();
   cteHints_.clear();
@@ -1384,12 +1397,16 @@ Translation SqlWriter::Statement(const Stmt& s) {
   }
   for (const auto& target : out_.returningTargets)
     if (target->kind == EK::Bind) out_.returningInto << target->text;
+  out_.numberParams.resize(bindUses_.size());
+  for (size_t i = 0; i < bindUses_.size(); ++i) out_.numberParams[i] = numberUses_[i] == bindUses_[i];
   return std::move(out_);
 }
 
 Translation SqlWriter::Expression(const Expr& e) {
   out_ = Translation();
   bindIndex_.clear();
+  bindUses_.clear();
+  numberUses_.clear();
   derivedTables_ = 0;
   Scope scope;
   out_.query = true;

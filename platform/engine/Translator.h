@@ -40,6 +40,9 @@ struct ColumnHint {
 struct Translation {
   QString sql;
   QStringList params;             // ?1..?n: the bind names, upper case ("1" for :1)
+  // By position: every use of the bind is read as a number (Oracle's
+  // conversion of a text to NUMBER), so a plain number's text may go as one.
+  std::vector<bool> numberParams;
   QStringList returningInto;      // bind names (or variables) RETURNING ... INTO fills
   std::vector<sql::ExprP> returningTargets;
   QHash<QString, ColumnHint> hints;  // result column -> kind and size, where the tree tells them

@@ -421,6 +421,14 @@ const Case kSql[] = {
     {"implicit date", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY HH24:MI:SS'",
      "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, DATA, NUMERO) VALUES (:1, :2, :3)", "1=5;2='01/02/2024';3='42'", "rows=1",
      "SELECT TO_CHAR(DATA, 'YYYY-MM-DD') D, NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 5", "D|NUMERO\n2024-02-01|42"},
+    // A text bound where a number goes is read as Oracle reads it; the same
+    // bind where a text goes keeps its text.
+    {"text bound as a number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :A", "A='02'", "NOME\ndois"},
+    {"text bound as a decimal", "", "SELECT NOME FROM KESTO.T_A WHERE VALOR = :A", "A='1.50'", "NOME\num"},
+    {"text bound as a negative number", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :A + 5", "A='-3'", "NOME\ndois"},
+    {"text bound as a number with blanks", "", "SELECT NOME FROM KESTO.T_A WHERE ID = :A", "A=' 2 '", "NOME\ndois"},
+    {"text bound as a number and as a text", "", "SELECT NOME, :A || 'x' T FROM KESTO.T_A WHERE ID = :A", "A='02'",
+     "NOME|T\ndois|02x"},
     {"implicit date without year", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM'",
      "INSERT INTO KESTO.CLAUSULA_IN (CHAVE, DATA) VALUES (:1, :2)", "1=6;2='07/09'", "rows=1",
      "SELECT TO_CHAR(DATA, 'YYYY-MM-DD') D FROM KESTO.CLAUSULA_IN WHERE CHAVE = 6", "D\n2024-09-07"},

@@ -190,6 +190,29 @@ void number(const char* t, int n, ColumnKind kind, Out& out) {
   else out.integer(v);
 }
 
+// Digits with at most one decimal point (when the session's decimal character
+// is the point), an optional minus before them and no more than NUMBER's 38
+// of them: what Oracle's conversion of a text reads as exactly that number.
+// Anything else (blanks, a sign +, an exponent, a comma) is left to it.
+bool plainNumber(const QByteArray& t, QChar decimal) {
+  const char* p = t.constData();
+  const char* end = p + t.size();
+  if (p < end && *p == '-') ++p;
+  int digits = 0;
+  bool point = false, before = false, after = false;
+  for (; p < end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      ++digits;
+      (point ? after : before) = true;
+    } else if (*p == '.' && !point && decimal == u'.') {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return before && (!point || after) && digits <= 38;
+}
+
 std::vector<Oid> typesOf(const PgResult& r) {
   std::vector<Oid> types(static_cast<size_t>(r.Columns()));
   for (int i = 0; i < r.Columns(); ++i) types[size_t(i)] = r.ColumnType(i);
@@ -884,6 +907,12 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
     if (name == SysdateParam()) st.params.push_back(toParam(Variant::FromDate(StatementTime())));
     else if (name == UserParam()) st.params.push_back(toParam(Variant(user_)));
     else st.params.push_back(toParam(bindValue(name)));
+    // A bind read only as a number whose text is a plain number goes as
+    // that number: the server's reading of it would give the same.
+    PgParam& last = st.params.back();
+    const size_t at = st.params.size() - 1;
+    if (last.type == oid::Text && at < p.tr.numberParams.size() && p.tr.numberParams[at] && plainNumber(last.value, nls_.decimal))
+      last.type = oid::Numeric;
   }
   st.types.reserve(st.params.size());
   for (const PgParam& prm : st.params) st.types.push_back(prm.type);
