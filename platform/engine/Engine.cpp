@@ -1693,7 +1693,8 @@ Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed)
 namespace {
 Variant lookupBind(const Binds& binds, const QString& name, int position) {
   for (const auto& b : binds) {
-    QString n = b.name.startsWith(u':') ? b.name.mid(1) : b.name;
+    QStringView n = b.name;
+    if (n.startsWith(u':')) n = n.mid(1);
     if (n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
   }
   if (position >= 0 && position < int(binds.size()) && binds[size_t(position)].name.isEmpty()) return binds[size_t(position)].value;
@@ -1743,9 +1744,9 @@ std::shared_ptr<Prepared> SessionCore::KeptStatement(const QString& text) {
   return nullptr;
 }
 
-Result ExecuteText(SessionCore& s, const QString& sqlText, const Binds& binds, bool packed) {
+Result ExecuteText(SessionCore& s, const QString& sqlText, const Binds& binds, bool packed, std::shared_ptr<Prepared> kept) {
   Result result;
-  std::shared_ptr<Prepared> p = s.KeptStatement(sqlText);
+  std::shared_ptr<Prepared> p = kept ? std::move(kept) : s.KeptStatement(sqlText);
   if (p) {
   } else if (s.BlockCache().contains(sqlText)) {
     // A block run before: its program is kept by its text.

@@ -39,6 +39,8 @@ struct Prepared {
   int hookGeneration = -1;
   bool hooked = false;
   bool cppHooked = false;  // one of them has only a C++ body (the server refuses it)
+  // Its text names no station-private table (the server session looks once).
+  bool namesNoStationTable = false;
   ~Prepared();
 };
 
@@ -120,7 +122,9 @@ class SessionCore : public Session, public FunctionHost {
 // One statement's text on a session, whichever storage runs it: a kept
 // translation, a block, a CALL, a session statement, DDL, or a query or DML
 // translated (and kept by its text) for the session.
-Result ExecuteText(SessionCore& s, const QString& sql, const Binds& binds, bool packed);
+// `kept`: the translation the caller found kept for the text already.
+Result ExecuteText(SessionCore& s, const QString& sql, const Binds& binds, bool packed,
+                   std::shared_ptr<Prepared> kept = nullptr);
 // ALTER SESSION of the NLS settings (and the parameters accepted without
 // effect); ORA-02248 for any other parameter.
 void SetSessionParameter(NlsSettings& nls, const QString& param, const QString& value);

@@ -567,13 +567,21 @@ void PgSession::forgetSettings() {
 bool PgSession::customToSend(bool clock, QByteArray& command, std::vector<PgParam>& params) {
   // The values go as parameters: a date format is the user's text.
   std::vector<std::pair<QByteArray, QByteArray>> set;
-  std::vector<QByteArray> nls{nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(),
-                              nls_.dateLanguage.toUtf8()};
-  if (nls != appliedNls_) {
+  // The texts are made only when the settings are not the ones sent last.
+  const bool sameNls = !appliedNls_.empty() && appliedNlsOf_.dateFormat == nls_.dateFormat &&
+                       appliedNlsOf_.decimal == nls_.decimal && appliedNlsOf_.group == nls_.group &&
+                       appliedNlsOf_.dateLanguage == nls_.dateLanguage;
+  std::vector<QByteArray> nls;
+  if (!sameNls)
+    nls = {nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(), nls_.dateLanguage.toUtf8()};
+  if (!sameNls && nls != appliedNls_) {
     set.emplace_back("qv.nls_date_format", nls[0]);
     set.emplace_back("qv.nls_numeric_characters", nls[1]);
     set.emplace_back("qv.nls_date_language", nls[2]);
+  }
+  if (!sameNls) {
     appliedNls_ = std::move(nls);
+    appliedNlsOf_ = nls_;
   }
   if (!userApplied_) {
     set.emplace_back("qv.user_name", user_.toUtf8());
@@ -624,10 +632,13 @@ QStringList PgSession::settingsToSend() {
     appliedTimeout_ = timeout;
   }
   // The function library after the user's schema, for unqualified calls.
-  const QString path = QuotedName(schema_) + QStringLiteral(", \"QV_ORA\"");
-  if (path != appliedPath_) {
-    out << QStringLiteral("SET search_path = ") + path;
-    appliedPath_ = path;
+  if (appliedPath_.isEmpty() || appliedPathSchema_ != schema_) {
+    const QString path = QuotedName(schema_) + QStringLiteral(", \"QV_ORA\"");
+    if (path != appliedPath_) {
+      out << QStringLiteral("SET search_path = ") + path;
+      appliedPath_ = path;
+    }
+    appliedPathSchema_ = schema_;
   }
   if (!roleKnown_ || appliedRole_ != role_) {
     out << (role_.isEmpty() ? QStringLiteral("RESET ROLE") : QStringLiteral("SET ROLE ") + QuotedName(role_));
@@ -1041,21 +1052,24 @@ Result PgSession::ExecutePacked(const QString& sql, const Binds& binds) { return
 Result PgSession::execute(const QString& sql, const Binds& binds, bool packed) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
+  std::shared_ptr<Prepared> kept;
   if (depth_ == 0) {
     readAll();
     if (OnStatement) OnStatement(sql, binds);
     // The connection parameters (passwords among them) never go to the server.
-    if (NamesStationTable(sql)) {
+    kept = KeptStatement(sql);
+    if (!(kept && kept->namesNoStationTable) && NamesStationTable(sql)) {
       if (!station_) station_ = OpenStationSession(db_->Cat().TempTables(source_));
       // In the host's transaction they are written or taken back with it.
       if (explicit_ && !station_->InTransaction()) station_->StartTransaction();
       return packed ? station_->ExecutePacked(sql, binds) : station_->Execute(sql, binds);
     }
+    if (kept) kept->namesNoStationTable = true;
     stmtTimeSet_ = false;
     pendingError_ = nullptr;
   }
   Nested nested(*this);
-  return ExecuteText(*this, sql, binds, packed);
+  return ExecuteText(*this, sql, binds, packed, std::move(kept));
 }
 
 // ---------------------------------------------------------------- DDL and session statements

@@ -211,6 +211,8 @@ class PgSession final : public SessionCore {
   QString appliedRole_;
   bool roleKnown_ = false;
   std::vector<QByteArray> appliedNls_;  // empty: unknown
+  NlsSettings appliedNlsOf_;            // the settings appliedNls_ was made of
+  QString appliedPathSchema_;           // the schema appliedPath_ was made of
   bool userApplied_ = false;
   int appliedFailures_ = -1;            // the database's failures generation sent
   int appliedVariables_ = -1;           // the registry's getters' generation sent
