@@ -354,6 +354,10 @@ const Case kSql[] = {
     {"replace translate", "",
      "SELECT REPLACE('a.b.c', '.', '') A, REPLACE('aXb', 'X', '--') B, TRANSLATE('12-34', '-', '/') C, TRANSLATE('abc', 'ab', 'b') D FROM DUAL",
      "", "A|B|C|D\nabc|a--b|12/34|bc"},
+    {"replace without a search or a replacement", "",
+     "SELECT REPLACE('a.b', NULL) A, REPLACE('a.b', '.') B, REPLACE(NULL, 'a') C, REPLACE('ab', 'ab') D, "
+     "REPLACE(TO_CHAR(ID, 'FM0.0'), '.', ',') E FROM KESTO.T_A WHERE ID = 2",
+     "", "A|B|C|D|E\na.b|ab|||2,0"},
     {"unicode case", "", "SELECT UPPER('ação é') A, LOWER('ÇÃO') B, INITCAP('josé da silva') C, LENGTH('ação') D FROM DUAL", "",
      "A|B|C|D\nAÇÃO É|ção|José Da Silva|4"},
     {"greatest least", "", "SELECT GREATEST(3, 7, 5) A, LEAST('b', 'a') B, GREATEST(1, NULL) C FROM DUAL", "", "A|B|C\n7|a|"},

@@ -987,10 +987,13 @@ CREATE OR REPLACE FUNCTION "QV_ORA".ora_rpad(s text, n numeric, fill text DEFAUL
 LANGUAGE sql IMMUTABLE AS $$ SELECT "QV_ORA".ora_pad(s, n, fill, false) $$;
 
 -- REPLACE: a NULL search leaves the text; a NULL replacement removes it.
+-- Each argument once, so that the server writes the call into the statement
+-- whatever the arguments are (one used twice is inlined only when cheap; a
+-- call not inlined is planned again in every statement that makes it).
+-- The server's replace leaves the text alone when the search is empty.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_replace(s text, search text, replacement text DEFAULT NULL) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN s IS NULL THEN NULL WHEN search IS NULL THEN s
-    ELSE nullif(replace(s, search, coalesce(replacement, '')), '') END
+  SELECT nullif(replace(s, coalesce(search, ''), coalesce(replacement, '')), '')
 $$;
 
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_chr(n numeric) RETURNS text
