@@ -64,7 +64,10 @@ class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Sequencia;
 class TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor;
 namespace conferencia_caixa {
+struct TAlmoxarifadoDestino;
+struct TCaixaDocumentoInterna;
 struct TCaixaLocalizada;
+struct TDocumentoCaixa;
 struct TEtiquetaLida;
 struct TLinhaProduto;
 }  // namespace conferencia_caixa
@@ -522,16 +525,27 @@ class TF_Recepcao_Produto_Detalhe : public TF_DetailGrid5 {
   // (Null when none), in one statement; given `etiqueta`, that statement also
   // reads what the box's label may need (the product's line, the language
   // and layouts the edits and parameters give), for the steps below.
+  // `lido`, when given, is that statement read already.
   bool AlmoxarifadoDaCaixa(double produto, Variant& destino,
                            const char* recusa = "Almoxarifado não encontrado ou inativo!",
-                           conferencia_caixa::TEtiquetaLida* etiqueta = nullptr);
+                           conferencia_caixa::TEtiquetaLida* etiqueta = nullptr,
+                           const conferencia_caixa::TAlmoxarifadoDestino* lido = nullptr);
+  // That statement (with the label's needs when `comEtiqueta`, and the
+  // document's expected box when `documento` is given).
+  conferencia_caixa::TAlmoxarifadoDestino LeAlmoxarifadoDaCaixa(double produto, bool comEtiqueta,
+                                                                const conferencia_caixa::TDocumentoCaixa* documento);
+  // The header's document as its expected-box lookup asks it.
+  conferencia_caixa::TDocumentoCaixa DocumentoDaCaixa(const QString& NumeroCaixa);
   bool PesosDaCaixa(const leitura_caixa::TBarraCaixa& barra, const conferencia_caixa::TCaixaLocalizada& localizada,
                     const QString& codigoProduto, leitura_caixa::TCaixaRecebida& caixa);
   bool PecaRastreadaDaCaixa(leitura_caixa::TCaixaRecebida& caixa, bool informada);
   // Parks the box for its weight (a transfer that confirms weights).
   void AguardaPesoDaCaixa(const leitura_caixa::TCaixaRecebida& caixa, const QString& codigoProduto);
-  // `esperada`, when given, takes the expected box found (0: none).
-  bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa, double* esperada = nullptr);
+  // `esperada`, when given, takes the expected box found (0: none); `lida`,
+  // when given, is the document's expected box read already (a reader's or
+  // a file's box, never a storage return's).
+  bool ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa, double* esperada = nullptr,
+                            const conferencia_caixa::TCaixaDocumentoInterna* lida = nullptr);
   double NumeroDocumentoNota(const QString& Texto);
   void ValidaProdutoRastreado(const QString& NumeroCaixa, const TChecagemDigitada* lida = nullptr);
   void AbreLinhaProduto(double SequencialProduto);

@@ -59,6 +59,21 @@ TRecusa RecusaEan() {
                 19);
 }
 
+namespace {
+
+// The document's own condition on its expected boxes (empty: the document
+// has no lookup).
+QString FiltroDoDocumento(const QString& tipoDocumento) {
+  // The box number finds the one row; a shipping list holds a thousand boxes
+  // and more, so its index ("+ 0" keeps it out of the choice) would read them all.
+  if (tipoDocumento == QLatin1String("R")) return QStringLiteral("C.SEQUENCIAL_ROMANEIO + 0 = :DOCUMENTO");
+  if (tipoDocumento == QLatin1String("P")) return QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
+  if (tipoDocumento == QLatin1String("N")) return QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+  return QString();
+}
+
+}  // namespace
+
 bool TEtiquetaLida::Idioma(double id, Variant& lido) const {
   if (idiomaPedido.IsClear() || idiomaPedido.AsDouble() != id) return false;
   lido = idioma;
@@ -77,7 +92,7 @@ bool TEtiquetaLida::Descricao(const Variant& layout, Variant& lida) const {
 
 TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Variant& almoxarifado,
                                             const Variant& codigoDestino, bool enderecaCamara,
-                                            const TEtiquetaPedida* etiqueta) {
+                                            const TEtiquetaPedida* etiqueta, const TDocumentoCaixa* documento) {
   // The codes go as the numbers they are: compared with a number column, a
   // text would be converted on every row where a number takes the index.
   QStringList sql = {
@@ -110,11 +125,27 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
       valores.emplace_back(QStringLiteral("LAYOUT") + n, etiqueta->layouts[i]);
     }
   }
+  // The document's first expected box of the number, as its own lookup
+  // orders them, and whether it is received.
+  const QString filtro = documento && documento->numeroValido ? FiltroDoDocumento(documento->tipo) : QString();
+  if (!filtro.isEmpty()) {
+    const QString primeira =
+        QStringLiteral("(SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+                       " WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") +
+        filtro + u')';
+    sql << QStringLiteral("     , ") + primeira + QStringLiteral(" ESPERADA")
+        << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO E")
+        << QStringLiteral("         WHERE E.ID_CONSISTENCIA_ITEM_RECEPCAO = ") + primeira
+        << QStringLiteral("           AND E.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) ESPERADA_RECEBIDA");
+    valores.emplace_back(QStringLiteral("NUMERO_CAIXA"), Variant(documento->numeroCaixa));
+    valores.emplace_back(QStringLiteral("DOCUMENTO"), Variant(documento->numero));
+  }
   sql << QStringLiteral("  FROM DUAL");
   TQuery q;
   recepcao_produto::AbreConsulta(q, sql, valores);
-  TAlmoxarifadoDestino r{!q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull(), q.FieldByName(QStringLiteral("DESTINO"))->Value(),
-                         {}};
+  TAlmoxarifadoDestino r;
+  r.almoxarifado = !q.FieldByName(QStringLiteral("ALMOXARIFADO"))->IsNull();
+  r.destino = q.FieldByName(QStringLiteral("DESTINO"))->Value();
   if (etiqueta) {
     TEtiquetaLida& l = r.lida;
     l.linha.produto = etiqueta->produto;
@@ -128,6 +159,12 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
       l.layouts[i] = etiqueta->layouts[i];
       l.descricoes[i] = q.FieldByName(QStringLiteral("DESCRICAO") + QString::number(i))->Value();
     }
+  }
+  if (!filtro.isEmpty()) {
+    TField* esperada = q.FieldByName(QStringLiteral("ESPERADA"));
+    r.caixaDocumento.encontrada = !esperada->IsNull();
+    r.caixaDocumento.idEsperada = esperada->IsNull() ? 0 : esperada->AsFloat();
+    r.caixaDocumento.recebida = q.FieldByName(QStringLiteral("ESPERADA_RECEBIDA"))->AsInteger() > 0;
   }
   return r;
 }
@@ -332,15 +369,7 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
 
 TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
                                                const QString& numeroCaixa) {
-  QString filtro;
-  // The box number finds the one row; a shipping list holds a thousand boxes
-  // and more, so its index ("+ 0" keeps it out of the choice) would read them all.
-  if (tipoDocumento == QLatin1String("R"))
-    filtro = QStringLiteral("C.SEQUENCIAL_ROMANEIO + 0 = :DOCUMENTO");
-  else if (tipoDocumento == QLatin1String("P"))
-    filtro = QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
-  else if (tipoDocumento == QLatin1String("N"))
-    filtro = QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
+  const QString filtro = FiltroDoDocumento(tipoDocumento);
   TCaixaDocumentoInterna d;
   if (filtro.isEmpty() || !numeroValido) return d;
   TQuery q;

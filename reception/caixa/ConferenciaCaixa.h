@@ -92,19 +92,44 @@ struct TEtiquetaLida {
   bool Descricao(const Variant& layout, Variant& lida) const;
 };
 
+// The expected box of the header's document by its number: the document's
+// kind ("R" shipping list, "P" export order, "N" invoice; any other has no
+// lookup) and number (`numeroValido` false: it is none, nothing is found).
+// Found, received already, and as the document has it: product code,
+// weight and pieces as texts, the expected box's id.
+struct TDocumentoCaixa {
+  QString tipo;
+  bool numeroValido = true;
+  double numero = 0;
+  QString numeroCaixa;
+};
+struct TCaixaDocumentoInterna {
+  bool encontrada = false;
+  bool recebida = false;
+  QString codigoProduto, peso, quantidade;
+  double idEsperada = 0;
+};
+TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
+                                               const QString& numeroCaixa);
+
 // The detail form's header, in one statement: whether its warehouse is the
 // company's (and active), and its destination's id for the station (one
 // with a cold room where the station addresses rooms, one without
 // otherwise; null: none). Given `etiqueta`, the same statement also reads
-// what the box's label may need (`lida`).
+// what the box's label may need (`lida`); given `documento`, whether the
+// header's document expects the box and has it received already, and its
+// expected box (`caixaDocumento`, without the document's product, weight and
+// pieces).
 struct TAlmoxarifadoDestino {
   bool almoxarifado = false;
   Variant destino;
   TEtiquetaLida lida;
+  TCaixaDocumentoInterna caixaDocumento;
 };
 TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Variant& almoxarifado,
                                             const Variant& codigoDestino, bool enderecaCamara,
-                                            const TEtiquetaPedida* etiqueta = nullptr);
+                                            const TEtiquetaPedida* etiqueta = nullptr,
+                                            const TDocumentoCaixa* documento = nullptr);
 
 // ---------------------------------------------------------------- weights
 
@@ -173,19 +198,6 @@ struct TPesagemCaixa {
 TRecusa PesosDaCaixa(const TPesagemCaixa& pesagem, const leitura_caixa::TBarraCaixa& barra, const TCaixaListada* listada,
                      const QString& codigoProduto, TCaixaRecebida& caixa);
 
-// The expected box of the header's document by its number: the document's
-// kind ("R" shipping list, "P" export order, "N" invoice; any other has no
-// lookup) and number (`numeroValido` false: it is none, nothing is found).
-// Found, received already, and as the document has it: product code,
-// weight and pieces as texts, the expected box's id.
-struct TCaixaDocumentoInterna {
-  bool encontrada = false;
-  bool recebida = false;
-  QString codigoProduto, peso, quantidade;
-  double idEsperada = 0;
-};
-TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
-                                               const QString& numeroCaixa);
 // A box the document does not expect, or received already; the reading is
 // kept.
 TRecusa RecusaCaixaDocumentoInterna(const TCaixaDocumentoInterna& documento);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QScopeGuard>
 #include <cmath>
+#include <optional>
 
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
@@ -236,17 +237,12 @@ bool TF_Recepcao_Produto_Detalhe::ProdutoDaCaixa(const leitura_caixa::TBarraCaix
   return true;
 }
 
-bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino, const char* recusa,
-                                                      conferencia_caixa::TEtiquetaLida* etiqueta) {
-  // The header's warehouse, else the product's: stock is never recorded into
-  // a warehouse that is not the company's or no longer active. The header's
-  // destination for the station (a later step's check) comes in the same
-  // statement, and so may what the box's label needs.
+conferencia_caixa::TAlmoxarifadoDestino TF_Recepcao_Produto_Detalhe::LeAlmoxarifadoDaCaixa(
+    double produto, bool comEtiqueta, const conferencia_caixa::TDocumentoCaixa* documento) {
   TF_Recepcao_Produto* lista = Lista();
   const Variant empresa = lista->EmpresaSelecionada();
-  TField* almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"));
   conferencia_caixa::TEtiquetaPedida pedida;
-  if (etiqueta) {
+  if (comEtiqueta) {
     pedida.produto = produto;
     double idioma = 0;
     if (TryStrToFloat(Trim(edtIdioma->Text()), idioma)) pedida.idioma = Variant(idioma);
@@ -257,11 +253,25 @@ bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& d
     if (testeira != 0) pedida.layouts[1] = Variant(testeira);
     pedida.layouts[2] = NumeroDigitado(edtLayoutEtiqueta->Text());
   }
-  const conferencia_caixa::TAlmoxarifadoDestino lido = conferencia_caixa::LeAlmoxarifadoEDestino(
-      empresa, almoxarifado->Value(), MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->Value(),
-      permite_enderecar_camara == 1, etiqueta ? &pedida : nullptr);
+  return conferencia_caixa::LeAlmoxarifadoEDestino(
+      empresa, MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"))->Value(),
+      MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->Value(), permite_enderecar_camara == 1,
+      comEtiqueta ? &pedida : nullptr, documento);
+}
+
+bool TF_Recepcao_Produto_Detalhe::AlmoxarifadoDaCaixa(double produto, Variant& destino, const char* recusa,
+                                                      conferencia_caixa::TEtiquetaLida* etiqueta,
+                                                      const conferencia_caixa::TAlmoxarifadoDestino* jaLido) {
+  // The header's warehouse, else the product's: stock is never recorded into
+  // a warehouse that is not the company's or no longer active. The header's
+  // destination for the station (a later step's check) comes in the same
+  // statement, and so may what the box's label needs.
+  const conferencia_caixa::TAlmoxarifadoDestino lido =
+      jaLido ? *jaLido : LeAlmoxarifadoDaCaixa(produto, etiqueta != nullptr, nullptr);
   destino = lido.destino;
   if (etiqueta) *etiqueta = lido.lida;
+  TField* almoxarifado = MainTable->FieldByName(QString::fromUtf8("Código Almoxarifado"));
+  const Variant empresa = Lista()->EmpresaSelecionada();
   if (lido.almoxarifado) return true;
   const Variant doProduto = AlmoxarifadoAtivoDoProduto(produto, empresa);
   if (doProduto.IsNull()) return RecusaCaixa({QString::fromUtf8(recusa), 28});
@@ -394,7 +404,20 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
   const conferencia_caixa::TCaixaLocalizada localizada = conferencia_caixa::LocalizaCaixaInterna(
       *Q_LocalizaCaixa, caixa.numeroCaixa, lista->EmpresaSelecionada(), tipo == QLatin1String("E"));
   const bool listada = localizada.listada;
-  if (!ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), caixa.numeroCaixa, &caixa.idEsperada))
+  // What the label needs is read with the warehouse, unless a traced piece's
+  // dialog comes between them: then it is read once the dialog is answered.
+  const bool rastreada = tipo == QLatin1String("R");
+  // A listed box from the reader or a file names its product: the header
+  // document's expected box, the warehouse, the destination and what the
+  // label needs are then one statement, judged below in the checks' order.
+  const auto formaIndice = std::int16_t(rgFormaEntrada->ItemIndex());
+  std::optional<conferencia_caixa::TAlmoxarifadoDestino> lidoJunto;
+  if (listada && !rastreada && (formaIndice == 0 || formaIndice == 4) && lista->rgTipoRecepcao->ItemIndex() != 5) {
+    const conferencia_caixa::TDocumentoCaixa documento = DocumentoDaCaixa(caixa.numeroCaixa);
+    lidoJunto = LeAlmoxarifadoDaCaixa(localizada.produto, true, &documento);
+  }
+  if (!ValidaCaixaDocumento(formaIndice, caixa.numeroCaixa, &caixa.idEsperada,
+                            lidoJunto ? &lidoJunto->caixaDocumento : nullptr))
     return false;
 
   // The product: a listed box names it; any other is found by its barcode's
@@ -405,13 +428,10 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
     const auto estado = regras_caixa::RecusaPeloEstado(tipo, localizada.estado, vProdutoTerceiro != 0, informouCaixa);
     if (estado.Recusada()) return RecusaCaixa(estado);
   }
-  // What the label needs is read with the warehouse, unless a traced piece's
-  // dialog comes between them: then it is read once the dialog is answered.
-  const bool rastreada = tipo == QLatin1String("R");
   conferencia_caixa::TEtiquetaLida etiqueta;
   const conferencia_caixa::TEtiquetaLida* paraEtiqueta = rastreada ? nullptr : &etiqueta;
   if (!AlmoxarifadoDaCaixa(caixa.produto, caixa.destino, "Almoxarifado não encontrado ou inativo!",
-                           rastreada ? nullptr : &etiqueta))
+                           rastreada ? nullptr : &etiqueta, lidoJunto ? &*lidoJunto : nullptr))
     return false;
   if (!PesosDaCaixa(barra, localizada, codigoProduto, caixa)) return false;
 
@@ -447,8 +467,23 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
 
 // ---------------------------------------------------------------- expected boxes
 
+conferencia_caixa::TDocumentoCaixa TF_Recepcao_Produto_Detalhe::DocumentoDaCaixa(const QString& NumeroCaixa) {
+  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
+  conferencia_caixa::TDocumentoCaixa d;
+  d.tipo = campo("TIPO_DOCUMENTO")->AsString();
+  d.numeroCaixa = NumeroCaixa;
+  if (d.tipo == QLatin1String("R"))
+    d.numeroValido = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), d.numero);
+  else if (d.tipo == QLatin1String("P"))
+    d.numeroValido = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), d.numero);
+  else if (d.tipo == QLatin1String("N"))
+    d.numero = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
+  return d;
+}
+
 bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada, const QString& NumeroCaixa,
-                                                       double* esperada) {
+                                                       double* esperada,
+                                                       const conferencia_caixa::TCaixaDocumentoInterna* lida) {
   // Weighed and standard-weight boxes, and a manual box without a number, are
   // made here and expected by no document. The entry-form radio: reader 0,
   // scale 1, manual 2, standard weight 3, file 4.
@@ -456,25 +491,20 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   if (FormaEntrada == 2 && Trim(edtNumeroCaixa->Text()).isEmpty()) return true;
   if (!MainTable) return false;
   TF_Recepcao_Produto* lista = Lista();
-  auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   // A storage return first turns the storage's records of this box into an
   // expected box, so that a box that left the storage can be found.
-  if (lista && lista->rgTipoRecepcao->ItemIndex() == 5)
-    GerarConsistenciaArmazenagem(NumeroCaixa, campo("ID_RECEPCAO_PRODUTO")->AsFloat());
+  if (!lida && lista && lista->rgTipoRecepcao->ItemIndex() == 5)
+    GerarConsistenciaArmazenagem(NumeroCaixa, MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsFloat());
   // The box among those the header's document expects: a box the document
   // does not expect, or received already, is refused; a document kind
   // without a lookup finds nothing.
-  const QString documento = campo("TIPO_DOCUMENTO")->AsString();
-  double numero = 0;
-  bool numeroValido = true;
-  if (documento == QLatin1String("R"))
-    numeroValido = TryStrToFloat(Trim(campo("NUMERO_ROMANEIO")->AsString()), numero);
-  else if (documento == QLatin1String("P"))
-    numeroValido = TryStrToFloat(Trim(campo("SEQUENCIAL_PEDIDO_EXPORTACAO")->AsString()), numero);
-  else if (documento == QLatin1String("N"))
-    numero = NumeroDocumentoNota(campo("Número Nota Entrada")->AsString());
-  const conferencia_caixa::TCaixaDocumentoInterna caixa =
-      conferencia_caixa::LeCaixaDocumentoInterna(documento, numeroValido, numero, NumeroCaixa);
+  conferencia_caixa::TCaixaDocumentoInterna caixa;
+  if (lida) {
+    caixa = *lida;
+  } else {
+    const conferencia_caixa::TDocumentoCaixa documento = DocumentoDaCaixa(NumeroCaixa);
+    caixa = conferencia_caixa::LeCaixaDocumentoInterna(documento.tipo, documento.numeroValido, documento.numero, NumeroCaixa);
+  }
   const auto recusa = conferencia_caixa::RecusaCaixaDocumentoInterna(caixa);
   if (recusa.Recusada()) RecusaCaixa(recusa);
   const bool resultado = !recusa.Recusada();

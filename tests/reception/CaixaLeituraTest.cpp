@@ -611,8 +611,8 @@ TEST_F(CaixaCaminhoTest, ABoxTypedAtTheReaderTakesFewStatements) {
     unsigned long long limite;
   };
   const Caso casos[] = {
-      {"without a label", false, {"00050021001", "00050024001"}, 10},
-      {"with its label", true, {"00050025001", "00050026001"}, 11},
+      {"without a label", false, {"00050021001", "00050024001"}, 9},
+      {"with its label", true, {"00050025001", "00050026001"}, 10},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

@@ -195,6 +195,69 @@ TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
   EXPECT_EQ(manual.tamanho, 19);
 }
 
+// The header's warehouse and destination, read in one statement with what a
+// box's label needs and with the header document's expected box, answer as
+// their own lookups do: the document's first expected box of the number and
+// whether it is received; the product's line, the typed language and the
+// layouts' descriptions (a layout of another company or inactive has none).
+TEST_F(ReceptionTest, TheWarehouseStatementAnswersAsTheLookupsItStandsFor) {
+  Exec(QStringLiteral("UPDATE KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO SET SEQUENCIAL_PEDIDO = 7010 WHERE ID_CONSISTENCIA_ITEM_RECEPCAO = 3"));
+  Exec(QStringLiteral("INSERT INTO KESTO_VEN.LINHA (SEQUENCIAL_LINHA, DESCRICAO, ORIGEM, VALIDA_PALLETIZACAO_EXPEDICAO)"
+                      " VALUES (1, 'BOVINOS', 'T', 1)"));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 1, FORMA_MOVIMENTACAO = 'L' WHERE SEQUENCIAL_PRODUTO = 101"));
+  Exec(QStringLiteral("INSERT INTO KESTO_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'PORTUGUÊS')"));
+  for (const char* layout : {"40, 1, 'FRENTE', 1", "44, 1, 'TENDAL', 0", "45, 2, 'FILIAL', 1"})
+    Exec(QStringLiteral("INSERT INTO KESTO_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, CODIGO_EMPRESA, DESCRICAO, ATIVO) VALUES (%1)")
+             .arg(QLatin1String(layout)));
+  TEtiquetaPedida pedida;
+  pedida.produto = 101;
+  pedida.idioma = Variant(1.0);
+  pedida.empresa = Variant(1.0);
+  pedida.layouts[0] = Variant(44.0);
+  pedida.layouts[1] = Variant(40.0);
+  pedida.layouts[2] = Variant(45.0);
+  const TAlmoxarifadoDestino lido = LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, &pedida);
+  EXPECT_TRUE(lido.almoxarifado);
+  EXPECT_EQ(lido.destino.AsDouble(), 1);
+  EXPECT_TRUE(lido.lida.linha.existe);
+  EXPECT_EQ(lido.lida.linha.origem, QStringLiteral("T"));
+  EXPECT_EQ(lido.lida.linha.movimentacao, QStringLiteral("L"));
+  EXPECT_TRUE(lido.lida.linha.validaPalletizacao);
+  Variant v;
+  EXPECT_TRUE(lido.lida.Idioma(1, v));
+  EXPECT_EQ(v.AsDouble(), 1);
+  EXPECT_FALSE(lido.lida.Idioma(2, v)) << "another language is read afresh";
+  EXPECT_TRUE(lido.lida.Descricao(Variant(40.0), v));
+  EXPECT_EQ(v.AsString(), QStringLiteral("FRENTE"));
+  for (double semDescricao : {44.0, 45.0}) {
+    EXPECT_TRUE(lido.lida.Descricao(Variant(semDescricao), v));
+    EXPECT_TRUE(v.IsNull()) << semDescricao;
+  }
+  EXPECT_FALSE(lido.lida.Descricao(Variant(41.0), v)) << "a layout not asked is read afresh";
+  pedida.produto = 999;
+  EXPECT_FALSE(LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, &pedida).lida.linha.existe);
+
+  struct Caso {
+    const char* tipo;
+    double numero;
+    const char* caixa;
+  };
+  const Caso casos[] = {{"R", 5002, "00050021001"}, {"R", 5002, "00050022001"}, {"R", 5003, "00050021001"},
+                        {"R", 5002, "00070071001"}, {"N", 12003, "00050021001"}, {"N", 12004, "00050021001"},
+                        {"P", 7010, "00050031001"}, {"O", 1, "00050021001"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.tipo)).arg(c.numero).arg(QLatin1String(c.caixa)).toStdString());
+    const TDocumentoCaixa documento{QString::fromLatin1(c.tipo), true, c.numero, QString::fromLatin1(c.caixa)};
+    const TCaixaDocumentoInterna proprio =
+        LeCaixaDocumentoInterna(documento.tipo, documento.numeroValido, documento.numero, documento.numeroCaixa);
+    const TCaixaDocumentoInterna junto =
+        LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, nullptr, &documento).caixaDocumento;
+    EXPECT_EQ(junto.encontrada, proprio.encontrada);
+    EXPECT_EQ(junto.recebida, proprio.recebida);
+    EXPECT_EQ(junto.idEsperada, proprio.idEsperada);
+  }
+}
+
 // A traced piece: on the reception's map for the product and not received
 // yet, else refused with its message, the reading kept and the focus on the
 // barcode.
