@@ -461,9 +461,10 @@ $$;
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_read_mask(mask text, OUT elems text[], OUT kinds text[])
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-  known text[] := ARRAY['SSSSS','SYYYY','MONTH','HH24','HH12','YYYY','RRRR','A.M.','P.M.','YYY','DAY','MON','DDD',
-                        'FF3','FF6','FF9','YY','RR','MM','DD','DY','HH','MI','SS','AM','PM','FM','FX','WW','IW','FF',
-                        'Q','D','J','W','Y'];
+  -- The elements by their first letter, in the order they are tried (a
+  -- longer one before a shorter it begins): only those of the letter at hand
+  -- are tried, as a mask is read again for every value.
+  known text[];
   up text := upper(mask);
   i int := 1;
   n int := length(mask);
@@ -483,6 +484,13 @@ BEGIN
       CONTINUE;
     END IF;
     matched := false;
+    known := CASE substr(up, i, 1)
+      WHEN 'S' THEN ARRAY['SSSSS','SYYYY','SS'] WHEN 'M' THEN ARRAY['MONTH','MON','MM','MI']
+      WHEN 'H' THEN ARRAY['HH24','HH12','HH'] WHEN 'Y' THEN ARRAY['YYYY','YYY','YY','Y']
+      WHEN 'R' THEN ARRAY['RRRR','RR'] WHEN 'A' THEN ARRAY['A.M.','AM'] WHEN 'P' THEN ARRAY['P.M.','PM']
+      WHEN 'D' THEN ARRAY['DAY','DDD','DD','DY','D'] WHEN 'F' THEN ARRAY['FF3','FF6','FF9','FM','FX','FF']
+      WHEN 'W' THEN ARRAY['WW','W'] WHEN 'I' THEN ARRAY['IW'] WHEN 'Q' THEN ARRAY['Q'] WHEN 'J' THEN ARRAY['J']
+      ELSE '{}'::text[] END;
     FOREACH e IN ARRAY known LOOP
       IF substr(up, i, length(e)) = e THEN
         elems := elems || substr(mask, i, length(e));
