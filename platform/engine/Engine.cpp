@@ -1695,7 +1695,8 @@ Variant lookupBind(const Binds& binds, const QString& name, int position) {
   for (const auto& b : binds) {
     QStringView n = b.name;
     if (n.startsWith(u':')) n = n.mid(1);
-    if (n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
+    // Names of another length never match (case folding keeps the length).
+    if (n.size() == name.size() && n.compare(name, Qt::CaseInsensitive) == 0) return b.value;
   }
   if (position >= 0 && position < int(binds.size()) && binds[size_t(position)].name.isEmpty()) return binds[size_t(position)].value;
   throw OracleError(1008, QStringLiteral("not all variables bound"));
