@@ -213,9 +213,12 @@ TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const char* modo, b
   if (caixa) {
     // The first box's own guard (by product and number, or by number alone
     // when no product is given) and its row's identifier, in the same round trip.
+    // The number's index finds the row on both storages: a header holds
+    // hundreds of boxes of one product ("+ 0" keeps the header's and the
+    // product's indexes out of the choice).
     sql << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I")
-        << QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = R.ID_RECEPCAO_PRODUTO AND I.NUMERO_CAIXA = :NUMERO_CAIXA") +
-               (caixa->produto != 0 ? QStringLiteral(" AND I.SEQUENCIAL_PRODUTO = :PRODUTO") : QString())
+        << QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO + 0 = R.ID_RECEPCAO_PRODUTO AND I.NUMERO_CAIXA = :NUMERO_CAIXA") +
+               (caixa->produto != 0 ? QStringLiteral(" AND I.SEQUENCIAL_PRODUTO + 0 = :PRODUTO") : QString())
         << QStringLiteral("       ) REPETIDA");
     if (sorteiaId) sql << QStringLiteral("     , KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL ID_ITEM");
     if (caixa->produto != 0) valores.emplace_back(QStringLiteral("PRODUTO"), Variant(caixa->produto));

@@ -159,11 +159,12 @@ QString NumeroDaCaixa(const TGravacao& g, int i) {
   Abort();
 }
 
-// Whether the header holds the product's box number already.
+// Whether the header holds the product's box number already (found by the
+// number, as the first box's guard is).
 bool CaixaNoCabecalho(double idRecepcao, double produto, const QString& numero) {
   const Variant n = ValorConsulta(
       {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
+       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO + 0 = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO + 0 = :SEQUENCIAL_PRODUTO"),
        QStringLiteral("   AND NUMERO_CAIXA = :NUMERO_CAIXA")},
       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)},
        {QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)},
