@@ -17,7 +17,13 @@ const QString kDefiner = QStringLiteral("SECURITY DEFINER SET search_path = pg_c
 
 QString textLiteral(const QString& text) { return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 
-QString check(const QString& routine) { return QStringLiteral("  PERFORM \"QV_ORA\".ora_routine_check(%1);\n").arg(textLiteral(routine)); }
+// The failure a test asked of the routine. Its setting is read first in a
+// plain condition, which PL/pgSQL evaluates at once: the check's own query
+// runs only while some failure is asked (a test's), not on every call.
+QString check(const QString& routine) {
+  return QStringLiteral("  IF current_setting('%1', true) <> '' THEN\n    PERFORM \"QV_ORA\".ora_routine_check(%2);\n  END IF;\n")
+      .arg(QLatin1String(kRoutineFailuresSetting), textLiteral(routine));
+}
 
 // The routine's name on the server, refused past the server's 63 bytes (it
 // would cut it short, and two routines could meet).
