@@ -344,18 +344,14 @@ bool CaixaJaGravada(const QString& falha) {
 }
 
 bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const std::function<void()>& duplicada,
-                      const std::function<bool()>& gravada, bool* respondido) {
+                      const std::function<bool()>& gravada) {
   QString falha;
   bool recusada = false;
   bool noCommit = false;
-  if (respondido) *respondido = false;
   try {
     gravar();
     noCommit = true;
-    if (db.InTransaction()) {
-      db.Commit();
-      if (respondido) *respondido = true;
-    }
+    if (db.InTransaction()) db.Commit();
     return true;
   } catch (const ERecusaGravacao&) {
     recusada = true;

@@ -203,11 +203,9 @@ bool CaixaJaGravada(const QString& falha);
 // When the commit itself fails (its answer lost with the connection), the
 // box may be in: `gravada` (when given) reads it again on a new connection;
 // a recorded box says so and counts as committed, one that cannot be read
-// says that it could not be told. True when committed; `respondido`, when
-// given, tells whether that was the commit's own answer.
+// says that it could not be told. True when committed.
 bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar,
-                      const std::function<void()>& duplicada = {}, const std::function<bool()>& gravada = {},
-                      bool* respondido = nullptr);
+                      const std::function<void()>& duplicada = {}, const std::function<bool()>& gravada = {});
 // Whether the box row is stored (for GravaNaTransacao's `gravada`).
 bool CaixaGravada(double idItem);
 // Runs what follows a recording (its pallet labels, the grids read again);

@@ -41,7 +41,8 @@ const char* const kSqlSimilar =
     " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
 // The label jobs a recording asks for, kept by GravaCaixas while it runs and
-// started once its own commit has answered, in the order asked (dropped
+// started once its boxes are known to be in (the commit answered, or the box
+// was read again after a lost answer and found), in the order asked (dropped
 // otherwise): asked for inside the transaction, each job would be held by a
 // marker row written into it and cleared after it, two more statements a box
 // on the station's connection.
@@ -222,11 +223,11 @@ void GravaTudo(TGravacao& g, TQuery& insert) {
 }
 
 // An error taken back whole: the transaction's own ending. True when the
-// commit answered.
+// boxes are in: the commit answered, or its answer was lost and the box was
+// read again and found.
 bool TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
   TResultado& r = g.r;
   const TPolitica& p = g.politica;
-  bool respondido = false;
   const bool gravou = GravaNaTransacao(
       db, [&] { GravaTudo(g, insert); },
       p.avisaDuplicada ? std::function<void()>([&] {
@@ -236,8 +237,7 @@ bool TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
       })
                        : std::function<void()>(),
       p.confereAoPerderCommit ? std::function<bool()>([&] { return CaixaGravada(r.idItem()); })
-                              : std::function<bool()>(),
-      &respondido);
+                              : std::function<bool()>());
   r.gravou = gravou;
   r.falhou = !gravou;
   r.recusada = !gravou && !r.recusa.isEmpty();
@@ -247,7 +247,7 @@ bool TerminaTudoOuNada(TDatabase& db, TGravacao& g, TQuery& insert) {
     r.idGancheira = 0;
     r.palletsEncerrados.clear();
   }
-  return gravou && respondido;
+  return gravou;
 }
 
 // An error that keeps the pieces recorded before it: what stays is
@@ -361,9 +361,9 @@ TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caix
   TResultado r;
   TGravacao g{caixa, modelo, politica, passos, r, {}};
   TEtiquetasDaGravacao etiquetas;
-  const bool respondido =
+  const bool gravadas =
       politica.guardaPecasAnteriores ? GravaGuardandoPecas(*db, g, insert) : TerminaTudoOuNada(*db, g, insert);
-  if (respondido) etiquetas.Inicia();
+  if (gravadas) etiquetas.Inicia();
   return r;
 }
 

@@ -120,8 +120,9 @@ TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caix
                        const recepcao_produto::TLinhaCaixa& modelo, const TPolitica& politica, const TPassos& passos);
 
 // The label request of a recorded box or hook rack: asked for inside
-// GravaCaixas, it starts once the recording's commit has answered and is
-// dropped when the recording is taken back or the commit's answer is lost;
+// GravaCaixas, it starts once the recording's boxes are known to be in (its
+// commit answered, or the box was read again after a lost answer and found)
+// and is dropped when the recording is taken back or cannot be told;
 // asked for elsewhere, the label job holds it until an open transaction
 // ends, or starts it at once.
 struct TEtiquetaCaixa {

@@ -947,11 +947,13 @@ void CorteNoCommitTest::TestBody() {
   }
   EXPECT_TRUE(a.at(0).startsWith(gravada) && a.at(0).contains(QLatin1String("ORA-0311"))) << a.at(0).toStdString();
   EXPECT_EQ(a.at(2), QStringLiteral("OK"));
-  // The box committed before its connections went has its label, or was
-  // told that it has none.
+  // Each box known to be in has its label, or was told that it has none:
+  // the one whose commit's answer was lost too, once it was read again.
   QFile f(pasta.filePath(QStringLiteral("A.etq")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString rotulos = QString::fromLatin1(f.readAll());
+  EXPECT_TRUE(rotulos.contains(QStringLiteral("CX") + antes) || a.at(0).contains(U("a etiqueta não foi impressa")))
+      << rotulos.toStdString() << " / " << a.at(0).toStdString();
   EXPECT_TRUE(rotulos.contains(QStringLiteral("CX") + depois) || a.at(1).contains(U("a etiqueta não foi impressa")))
       << rotulos.toStdString() << " / " << a.at(1).toStdString();
   EXPECT_TRUE(rotulos.contains(QStringLiteral("CX") + seguinte)) << rotulos.toStdString();
