@@ -12,7 +12,8 @@
 // straight on SQLite, on a connection of its own set as the engine sets its
 // own (the lot and the expected box by box number, the
 // product, the box row, its lot, the taken mark and the commit), each value
-// read into a Qt string or a number. "sqlite_outra_estacao": the same with a
+// read into a Qt string or a number; the log's checkpoints between boxes, as
+// the engine's checkpointer keeps them off the form's commits. "sqlite_outra_estacao": the same with a
 // change committed by another connection between boxes, which empties
 // SQLite's page cache of this one, as the form's connection meets each box
 // (here its box was taken out again on another connection; at a station the
@@ -412,6 +413,16 @@ void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
   PassosSqlite preparados;
   if (!preparados.Prepara(state, c, sql)) return;
   const std::vector<sqlite3_stmt*>& passos = preparados.passos;
+  // The write-ahead log is copied into the file between boxes, off their
+  // clock, as the engine's checkpointer takes the copy off the form's commit
+  // (SQLite's own would make it inside whichever commit left the log long).
+  bool copiar = false;
+  sqlite3_wal_hook(
+      c, [](void* pedido, sqlite3*, const char*, int quadros) {
+        if (quadros >= 1000) *static_cast<bool*>(pedido) = true;
+        return SQLITE_OK;
+      },
+      &copiar);
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t id = 2000000000;
@@ -443,9 +454,12 @@ void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
     state.PauseTiming();
     p.Desfaz(QString::fromLatin1(numero));
     if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout[id % 2], nullptr, nullptr, nullptr);
+    if (copiar) sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copiar = false;
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
+  sqlite3_wal_autocheckpoint(c, 1000);
   tempos.Conta(state);
 }
 void BM_CaixaLeituraSqlite(benchmark::State& state) { CaixaLeituraSqlite(state, false); }

@@ -260,7 +260,62 @@ Prepared::~Prepared() {
 
 DatabaseImpl::DatabaseImpl(QString file, bool readOnly, std::shared_ptr<SequenceFloor> floor)
     : file_(std::move(file)), readOnly_(readOnly), seqFloor_(std::move(floor)) {}
-DatabaseImpl::~DatabaseImpl() = default;
+DatabaseImpl::~DatabaseImpl() {
+  {
+    std::lock_guard<std::mutex> lock(checkpointMu_);
+    checkpointStop_ = true;
+  }
+  checkpointWake_.notify_one();
+  if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+bool DatabaseImpl::RequestCheckpoint() {
+  std::lock_guard<std::mutex> lock(checkpointMu_);
+  if (checkpointStop_) return false;
+  if (!checkpointer_.joinable()) {
+    try {
+      checkpointer_ = std::thread([this] { checkpoints(); });
+    } catch (...) {
+      return false;
+    }
+  }
+  checkpointWanted_ = true;
+  checkpointWake_.notify_one();
+  return true;
+}
+
+void DatabaseImpl::CloseConnection(sqlite3* conn) {
+  std::lock_guard<std::mutex> running(checkpointRun_);
+  sqlite3_close_v2(conn);
+}
+
+void DatabaseImpl::checkpoints() {
+  std::unique_lock<std::mutex> lock(checkpointMu_);
+  for (;;) {
+    checkpointWake_.wait(lock, [this] { return checkpointWanted_ || checkpointStop_; });
+    if (checkpointStop_) return;
+    checkpointWanted_ = false;
+    lock.unlock();
+    // A passive checkpoint, as SQLite's own after a commit: it copies what no
+    // reader still needs from the log and waits for nobody. Its connection is
+    // closed again, so the file's last connection is still a session's, which
+    // leaves every commit in the file as it closes.
+    {
+      std::lock_guard<std::mutex> running(checkpointRun_);
+      sqlite3* conn = nullptr;
+      try {
+        conn = OpenConnection();
+      } catch (...) {
+        // The next commit asks again.
+      }
+      if (conn) {
+        sqlite3_wal_checkpoint_v2(conn, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close_v2(conn);
+      }
+    }
+    lock.lock();
+  }
+}
 
 void DatabaseImpl::SetClock(std::function<TDateTime()> source) {
   std::lock_guard<std::mutex> lock(mu_);
@@ -337,6 +392,20 @@ bool DatabaseImpl::VerifyPassword(const QString& password, const QString& salt, 
 }
 
 namespace {
+// After each commit, with the frames the write-ahead log holds: from SQLite's
+// own checkpoint length on (PRAGMA wal_autocheckpoint's default), the log is
+// copied into the file by the checkpointer, where SQLite would have copied it
+// (and synced the log and the file) inside the commit of whichever connection
+// passed the length: a form's box every few dozen, some ten milliseconds. A
+// checkpointer that cannot be started leaves the copy to the commit, as before.
+int WalCommitted(void* database, sqlite3* conn, const char* schema, int frames) {
+  constexpr int kCheckpointFrames = 1000;
+  if (frames < kCheckpointFrames || std::strcmp(schema, "main") != 0) return SQLITE_OK;
+  if (!static_cast<DatabaseImpl*>(database)->RequestCheckpoint())
+    sqlite3_wal_checkpoint_v2(conn, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
 // SQLite's own waiting steps (ms), with the limit read at every wait, so that
 // a changed busy timeout reaches connections already open.
 int BusyWait(void* database, int count) {
@@ -387,7 +456,10 @@ sqlite3* DatabaseImpl::OpenConnection() {
   // journal mode) leaves the others in force. A 16 MiB page cache per
   // connection (SQLite's default is 2 MiB): a form's query over a large table
   // is read from memory when it runs again.
-  if (!readOnly_) sqlite3_exec(conn, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  if (!readOnly_) {
+    sqlite3_exec(conn, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_wal_hook(conn, WalCommitted, this);
+  }
   for (const char* pragma : {"PRAGMA synchronous=NORMAL", "PRAGMA case_sensitive_like=ON", "PRAGMA temp_store=MEMORY",
                              "PRAGMA foreign_keys=OFF", "PRAGMA cache_size=-16384"})
     sqlite3_exec(conn, pragma, nullptr, nullptr, nullptr);
@@ -625,7 +697,7 @@ SessionImpl::~SessionImpl() {
   }
   ForgetStatements();
   finalizeOwn();
-  if (conn_) sqlite3_close_v2(conn_);
+  if (conn_) db_->CloseConnection(conn_);
 }
 
 void SessionImpl::checkOpen() const {
@@ -639,7 +711,7 @@ void SessionImpl::Close() {
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
   ForgetStatements();
   finalizeOwn();
-  sqlite3_close_v2(conn_);
+  db_->CloseConnection(conn_);
   conn_ = nullptr;
   open_ = false;
 }

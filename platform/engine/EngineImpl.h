@@ -4,10 +4,12 @@
 
 #include <QHash>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/Engine.h"
@@ -369,6 +371,15 @@ class DatabaseImpl final : public Database {
   void RecordHandedOut(const QString& seq, std::int64_t value);
   void ForgetHandedOut(const QString& seq);
   sqlite3* OpenConnection();
+  // A commit left the write-ahead log at least SQLite's checkpoint length:
+  // the checkpointer copies it into the file on a connection of its own, so
+  // that no committing thread waits for the copy and its syncs. False when
+  // no checkpointer can run.
+  bool RequestCheckpoint();
+  // Closes a session's connection, never beside a running checkpoint: the
+  // file's last connection copies the whole log into the file as it closes,
+  // which it can only do alone.
+  void CloseConnection(sqlite3* conn);
   // Checks the file holds the engine's dictionary; a file being built
   // (`build`) without one gets it. A file that is no database, a damaged one
   // and one without the dictionary that is not being built are refused
@@ -393,6 +404,15 @@ class DatabaseImpl final : public Database {
   std::shared_ptr<SequenceFloor> seqFloor_;
   Catalog catalog_;
   std::atomic<int> busyTimeoutMs_{5000};
+  // The checkpointer: a thread started at the first request, stopped with the
+  // database object; each checkpoint on a connection opened for it.
+  void checkpoints();
+  std::mutex checkpointMu_;
+  std::mutex checkpointRun_;  // held while a checkpoint's connection is open
+  std::condition_variable checkpointWake_;
+  bool checkpointWanted_ = false;
+  bool checkpointStop_ = false;
+  std::thread checkpointer_;
 };
 
 // Sees every SQLite text the engine is about to compile; the fuzz target checks

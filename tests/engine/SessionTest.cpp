@@ -189,6 +189,33 @@ TEST(Session, ConnectionParametersStayInTheSession) {
   EXPECT_TRUE(erp.session->Execute(QStringLiteral("SELECT * FROM kesto.kesto_session")).rows.empty());
 }
 
+// A commit that leaves the write-ahead log past SQLite's checkpoint length
+// gets the log copied into the file (by the checkpointer, not the commit):
+// the next commit then writes the log from its start again, under a new salt
+// in its header. Without a copy the log would only grow.
+TEST(Session, ALongLogIsCopiedIntoTheFileAndStartedAgain) {
+  ErpTestDatabase erp;
+  erp.RunScript(QStringLiteral("CREATE TABLE KESTO.T_LOG (ID NUMBER(6), TEXTO VARCHAR2(4000));\n"));
+  auto salt = [&] {
+    QFile wal(erp.FileName() + QStringLiteral("-wal"));
+    return wal.open(QIODevice::ReadOnly) ? wal.read(24).mid(16) : QByteArray();
+  };
+  // Some 1,200 pages in one commit.
+  erp.session->Execute(QStringLiteral("BEGIN FOR i IN 1 .. 1200 LOOP INSERT INTO KESTO.T_LOG (ID, TEXTO) VALUES (i, LPAD('x', 4000, 'x'));"
+                                      " END LOOP; COMMIT; END;"));
+  const QByteArray before = salt();
+  ASSERT_EQ(before.size(), 8);
+  bool restarted = false;
+  for (int i = 0; i < 500 && !restarted; ++i) {
+    erp.session->Execute(QStringLiteral("UPDATE KESTO.T_LOG SET TEXTO = 'y' WHERE ID = :ID"), {{QStringLiteral("ID"), Variant(i + 1)}});
+    erp.session->Commit();
+    restarted = salt() != before;
+    if (!restarted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(restarted) << "the log was never copied into the file";
+  EXPECT_EQ(erp.session->Execute(QStringLiteral("SELECT COUNT(*) FROM KESTO.T_LOG")).rows[0][0].AsInteger(), 1200);
+}
+
 TEST(Session, HandlesAndOwners) {
   ErpTestDatabase erp;
   EXPECT_EQ(engine::SessionFromHandle(erp.session.get()), erp.session);
