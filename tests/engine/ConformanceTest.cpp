@@ -1105,14 +1105,19 @@ const Case kExactNumbers[] = {
 TEST_P(Conformance, ExactNumbers) { runTable("ExactNumbers", kExactNumbers); }
 
 // Statements of one transaction in turn, each undoing only itself when it
-// fails, whatever ran before it: queries after queries, a write after a
-// query, a failure after a lock, the caller's own savepoints among them. "*"
+// fails, whatever ran before it: nothing yet, queries after queries, a write
+// after a query, a failure after a lock, the caller's own savepoints among
+// them; the transaction stays open through its failures. "*"
 // before a statement runs it on a second session of the same copy.
 const struct {
   const char* sql;
   const char* expected;
 } kOneTransaction[] = {
+    {"INSERT INTO KESTO.T_A (ID) VALUES (1)", "ERROR: ORA-00001"},
+    {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
+    {"SELECT TO_NUMBER('v') N FROM DUAL", "ERROR: ORA-01722"},
     {"INSERT INTO KESTO.T_A (ID) VALUES (8)", "rows=1"},
+    {"*SELECT COUNT(*) N FROM KESTO.T_A", "N\n3"},
     {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
     {"SELECT TO_NUMBER('x') N FROM DUAL", "ERROR: ORA-01722"},
     {"SELECT COUNT(*) N FROM KESTO.T_A", "N\n4"},
@@ -1142,6 +1147,9 @@ TEST_P(Conformance, StatementsOfOneTransaction) {
   copy->db->SetBusyTimeout(50);  // the second session's wait for a lock
   auto s = copy->db->Connect(erp_->user, erp_->password);
   auto other = copy->db->Connect(erp_->user, erp_->password);
+  // The connection's private tables are made by its first statement: before
+  // the transaction, so that the transaction's first statement is its own.
+  render(*s, QStringLiteral("SELECT 1 FROM DUAL"), {});
   s->StartTransaction();
   for (const auto& step : kOneTransaction) {
     const bool second = step.sql[0] == '*';

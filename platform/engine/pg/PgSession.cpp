@@ -529,7 +529,7 @@ void PgSession::dropConnection() {
   tempGeneration_ = 0;
   forgetSettings();
   inTx_ = false;
-  stmtSavepoint_ = false;
+  cover_ = Cover::None;
   std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
 }
 
@@ -546,10 +546,11 @@ void PgSession::lost(const QString& reason) {
   throw OracleError(3113, QStringLiteral("end-of-file on communication channel (%1)").arg(reason));
 }
 
-void PgSession::releaseStatementSavepoint() {
-  if (!stmtSavepoint_) return;
-  pending_.push_back({QStringLiteral("RELEASE SAVEPOINT qv_stmt"), 0});
-  stmtSavepoint_ = false;
+bool PgSession::releaseStatementSavepoint() {
+  const bool open = cover_ == Cover::Savepoint;
+  if (open) pending_.push_back({QStringLiteral("RELEASE SAVEPOINT qv_stmt"), 0});
+  cover_ = Cover::None;
+  return open;
 }
 
 void PgSession::forgetSettings() {
@@ -660,12 +661,13 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     before << QStringLiteral("BEGIN");
     inTx_ = true;
     pendingBegin_ = false;
+    cover_ = Cover::Transaction;
   }
-  // A savepoint left open by queries stays only under statements: the
-  // session's own commands and rollback points go after its release.
-  if (stmtSavepoint_ && (!pending_.empty() || (st && st->own))) {
-    before << QStringLiteral("RELEASE SAVEPOINT qv_stmt");
-    stmtSavepoint_ = false;
+  // What covers queries covers only statements: the session's own commands
+  // and rollback points go after the savepoint's release.
+  if (cover_ != Cover::None && (!pending_.empty() || (st && st->own))) {
+    if (cover_ == Cover::Savepoint) before << QStringLiteral("RELEASE SAVEPOINT qv_stmt");
+    cover_ = Cover::None;
   }
   for (const Pending& p : pending_) {
     before << p.sql;
@@ -673,23 +675,35 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   }
   pending_.clear();
   if (!st && before.isEmpty() && !sendCustom && after.isEmpty()) return PgResult();
-  // `guarded`: a failure of the statement is undone to qv_stmt, made now
-  // unless one is open with only queries run since; a query leaves it open,
-  // anything else releases it with itself.
+  // `guarded`: a failure of the statement is undone to what covers it, a
+  // savepoint made now unless a savepoint or the transaction's beginning
+  // covers it already; a query leaves that cover for the next statement,
+  // anything else ends it (a savepoint is released with it).
   const bool guarded = st && !st->own && inTx_;
-  const bool savepoint = guarded && !stmtSavepoint_;
+  const bool savepoint = guarded && cover_ == Cover::None;
   const bool keep = guarded && st->readOnly;
   if (savepoint) before << QStringLiteral("SAVEPOINT qv_stmt");
+  const Cover undoTo = !guarded ? Cover::None : savepoint ? Cover::Savepoint : cover_;
   QStringList tail = after;
-  if (guarded && !keep) tail.prepend(QStringLiteral("RELEASE SAVEPOINT qv_stmt"));
-  // Open after the round trip: what the statement leaves, else as it was
-  // (settings only, sent after it). Until it has gone well none is known.
-  const bool openAfter = guarded ? keep : stmtSavepoint_;
-  stmtSavepoint_ = false;
-  // Only the statement is undone; the transaction goes on.
+  if (guarded && !keep && undoTo == Cover::Savepoint) tail.prepend(QStringLiteral("RELEASE SAVEPOINT qv_stmt"));
+  // The cover after the round trip: what the statement leaves, else as it
+  // was (settings only, sent after it). Until it has gone well none is known.
+  const Cover coverAfter = guarded ? (keep ? undoTo : Cover::None) : cover_;
+  cover_ = Cover::None;
+  // Only the statement is undone; the transaction goes on (begun again with
+  // the next statement when it is taken back whole).
   auto undoStatement = [&] {
-    PgResult undo = c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
-    if (!undo.Ok() && isLost(undo)) lost(undo.Message());
+    if (undoTo == Cover::Savepoint) {
+      PgResult undo = c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+      if (!undo.Ok() && isLost(undo)) lost(undo.Message());
+    } else if (undoTo == Cover::Transaction) {
+      PgResult undo = c.Exec(QStringLiteral("ROLLBACK"));
+      if (!undo.Ok() && isLost(undo)) lost(undo.Message());
+      inTx_ = false;
+      pendingBegin_ = true;
+      std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
+      tempGeneration_ = 0;
+    }
   };
 
   std::vector<const char*> values;
@@ -713,10 +727,10 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     if (!r.Ok()) {
       forgetSettings();
       if (isLost(r)) lost(r ? r.Message() : c.ErrorMessage());
-      if (guarded) undoStatement();
+      undoStatement();
       Raise(r, object, sqlForErrors);
     }
-    stmtSavepoint_ = openAfter;
+    cover_ = coverAfter;
     return r;
   }
 
@@ -785,7 +799,13 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     // Nothing was run past the command libpq refused to send.
     forgetSettings();
     if (!c.Alive()) lost(sendError);
-    if (guarded && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    if (undoTo == Cover::Savepoint && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
+    if (undoTo == Cover::Transaction && inTx_) {
+      c.Exec(QStringLiteral("ROLLBACK"));
+      inTx_ = false;
+      pendingBegin_ = true;
+      tempGeneration_ = 0;
+    }
     throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(sendError));
   }
   // The first command that failed (those after it were not run).
@@ -797,14 +817,14 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     }
   if (failed < 0) {
     if (st && st->prepare) serverStatements_.insert(st->key, st->name);
-    stmtSavepoint_ = openAfter;
+    cover_ = coverAfter;
     return stIndex >= 0 ? results[size_t(stIndex)] : (commands > 0 ? results[size_t(commands - 1)] : PgResult());
   }
   const PgResult& bad = results[size_t(failed)];
   // What the failed round trip set is undone with it (or may be).
   forgetSettings();
   if (isLost(bad)) lost(bad ? bad.Message() : c.ErrorMessage());
-  if (guarded && (failed == stIndex || failed == prepIndex)) undoStatement();
+  if (failed == stIndex || failed == prepIndex) undoStatement();
   Raise(bad, object, sqlForErrors);
 }
 
@@ -1035,6 +1055,7 @@ void PgSession::EnsureTempTables() {
       releaseStatementSavepoint();
       roundTrip(nullptr, {}, QString(), QString());
       PgResult r = c.Exec(TempTableDdl(name, ddl));
+      cover_ = Cover::None;  // made in the transaction, if one is open
       if (!r.Ok()) {
         if (isLost(r)) lost(r.Message());
         Raise(r, name);
@@ -1200,10 +1221,7 @@ void PgSession::RunSessionStatement(const sql::Stmt& s, Result&) {
       // the password is the role's (the server keeps none for a role).
       const QString role = s.role == u"ALL" ? QString() : s.role;
       // The password check writes its challenge on this connection.
-      if (stmtSavepoint_) {
-        releaseStatementSavepoint();
-        roundTrip(nullptr, {}, QString(), QString());
-      }
+      if (releaseStatementSavepoint()) roundTrip(nullptr, {}, QString(), QString());
       if (!role.isEmpty()) {
         if (!internal_) {
           PgResult held = connection().ExecParams(
@@ -1259,7 +1277,7 @@ void PgSession::finishTransaction(const char* command) {
   PgConnection& c = connection();
   PgResult r = c.Exec(QString::fromLatin1(command));
   inTx_ = false;
-  stmtSavepoint_ = false;
+  cover_ = Cover::None;
   std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
   const bool rollback = std::strcmp(command, "ROLLBACK") == 0;
   if (rollback) {
@@ -1354,7 +1372,7 @@ void PgSession::EndAtomic(int id, bool ok) {
   // waits refers to rollback points inside it, which go with it. Called while
   // an error unwinds: a failure here is left for the next call to find.
   pending_.clear();
-  stmtSavepoint_ = false;  // made inside it: gone with it
+  cover_ = Cover::None;  // made inside it: gone with it
   PgResult r = conn_->Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_atomic_%1; RELEASE SAVEPOINT qv_atomic_%1").arg(id));
   forgetSettings();
   tempGeneration_ = 0;
@@ -1418,7 +1436,7 @@ void PgSession::EndImplicitTransaction(bool ok) {
   if (!ok) {
     if (conn_) conn_->Exec(QStringLiteral("ROLLBACK"));
     inTx_ = false;
-    stmtSavepoint_ = false;
+    cover_ = Cover::None;
     std::fill(atomicSent_.begin(), atomicSent_.end(), 0);
     forgetSettings();
     tempGeneration_ = 0;

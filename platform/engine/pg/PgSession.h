@@ -8,7 +8,10 @@
 // undoes only itself. A query that changes nothing leaves its savepoint open
 // for the statements after it, which need none of their own until one that
 // writes has run (its savepoint is then released with it): a rollback to it
-// undoes only the failing statement still. The session's own commands that
+// undoes only the failing statement still. Likewise the first statements of
+// a transaction, before anything that a rollback could take back has run,
+// need none: a failure among them takes the server's transaction back whole
+// and the next statement begins it again. The session's own commands that
 // need no answer at once (BEGIN, the rollback points of blocks and their
 // releases) wait and go out with the next statement.
 //
@@ -152,9 +155,11 @@ class PgSession final : public SessionCore {
   // the parameters of one set_config query; false when nothing differs.
   bool customToSend(bool clock, QByteArray& command, std::vector<PgParam>& params);
   void forgetSettings();
-  // Releases the open statement savepoint with the next round trip: what is
-  // sent next is none of a query's, and a rollback to it must not undo it.
-  void releaseStatementSavepoint();
+  // What is sent next is none of a query's, and a failure after it must not
+  // undo it: the open statement savepoint is released with the next round
+  // trip (true: a release waits), a transaction with nothing run is no
+  // longer taken as such.
+  bool releaseStatementSavepoint();
   // A server transaction that ended: what waited for it goes.
   void transactionEnded(bool committed);
   void restartAfterCommit();
@@ -199,9 +204,11 @@ class PgSession final : public SessionCore {
   bool implicitBlock_ = false;
   bool broken_ = false;  // the server lost an open transaction
   int savepoints_ = 0;
-  // The savepoint qv_stmt is open on the server with nothing run since it
-  // that a rollback to it could take back (only queries).
-  bool stmtSavepoint_ = false;
+  // What the next statement's failure can be undone to without losing
+  // anything else: the savepoint qv_stmt, open with only queries run since,
+  // or the server's transaction, with only queries run since its BEGIN.
+  enum class Cover { None, Savepoint, Transaction };
+  Cover cover_ = Cover::None;
   std::vector<char> atomicSent_;  // by rollback point: made on the server
   std::vector<Pending> pending_;
   std::atomic<unsigned long long> ended_{0};
