@@ -450,11 +450,17 @@ END $$;
 
 -- ------------------------------------------------------------ dates
 
+-- In PL/pgSQL, as ora_number_range and ora_date_add: a check that raises is
+-- never written into the calling statement, and a SQL function that is not
+-- is parsed and planned again by every statement that calls it.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_year_check(d timestamp) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN d < TIMESTAMP '0001-01-01 00:00:00' OR d >= TIMESTAMP '10000-01-01 00:00:00'
-    THEN "QV_ORA".ora_fail(1841, '(full) year must be between -4713 and +9999, and not be 0', d) ELSE d END
-$$;
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF d < TIMESTAMP '0001-01-01 00:00:00' OR d >= TIMESTAMP '10000-01-01 00:00:00' THEN
+    PERFORM "QV_ORA".ora_raise(1841, '(full) year must be between -4713 and +9999, and not be 0');
+  END IF;
+  RETURN d;
+END $$;
 
 -- A date's elements of a mask, as Oracle reads it: (element as written,
 -- upper-case element or NULL for a literal).
@@ -801,11 +807,13 @@ $$;
 -- Date arithmetic: a date plus days (a fraction is part of a day), to the
 -- second; the days between two dates.
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_date_add(d timestamp, days numeric) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN abs(days) > 3700000
-      THEN "QV_ORA".ora_fail(1841, '(full) year must be between -4713 and +9999, and not be 0', NULL::timestamp)
-    ELSE "QV_ORA".ora_year_check((d + make_interval(secs => round(days * 86400)::float8))::timestamp(0)) END
-$$;
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF abs(days) > 3700000 THEN
+    PERFORM "QV_ORA".ora_raise(1841, '(full) year must be between -4713 and +9999, and not be 0');
+  END IF;
+  RETURN "QV_ORA".ora_year_check((d + make_interval(secs => round(days * 86400)::float8))::timestamp(0));
+END $$;
 CREATE OR REPLACE FUNCTION "QV_ORA".ora_date_diff(a timestamp, b timestamp) RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$ SELECT "QV_ORA".ora_div(extract(epoch FROM a - b), 86400) $$;
 
