@@ -1,6 +1,8 @@
 #include "platform/engine/Routines.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 #include "platform/engine/Catalog.h"
 #include "platform/engine/OraValue.h"
@@ -82,18 +84,51 @@ struct GetterBody {
   }
 };
 
+// A hook's bind names of its table's columns, NEW_ and OLD_ each, made again
+// only when the hook meets another column list: it runs for every row.
+struct HookBindNames {
+  std::mutex mu;
+  QStringList columns, news, olds;
+};
+
 struct SqlHookBody {
   QStringList onInsert, onUpdate, onDelete;
+  std::shared_ptr<HookBindNames> names = std::make_shared<HookBindNames>();
   void operator()(Session& s, const RowChange& row) const {
     const QStringList& statements =
         row.event == RowChange::Insert ? onInsert : row.event == RowChange::Update ? onUpdate : onDelete;
     if (statements.isEmpty()) return;
+    QStringList news, olds;
+    {
+      std::lock_guard<std::mutex> lock(names->mu);
+      if (names->columns != row.columns) {
+        names->columns = row.columns;
+        names->news.clear();
+        names->olds.clear();
+        for (const QString& c : row.columns) {
+          names->news << QStringLiteral("NEW_") + c;
+          names->olds << QStringLiteral("OLD_") + c;
+        }
+      }
+      news = names->news;
+      olds = names->olds;
+    }
     Binds binds;
     binds.reserve(size_t(row.columns.size()) * 2);
-    for (qsizetype i = 0; i < row.columns.size(); ++i) {
-      const size_t k = size_t(i);
-      binds.push_back({QStringLiteral("NEW_") + row.columns[i], k < row.newValues.size() ? row.newValues[k] : Variant::Null()});
-      binds.push_back({QStringLiteral("OLD_") + row.columns[i], k < row.oldValues.size() ? row.oldValues[k] : Variant::Null()});
+    auto add = [&](const QStringList& bindNames, const std::vector<Variant>& values) {
+      for (qsizetype i = 0; i < bindNames.size(); ++i) {
+        const size_t k = size_t(i);
+        binds.push_back({bindNames[i], k < values.size() ? values[k] : Variant::Null()});
+      }
+    };
+    // The values the row has first: a statement's binds are looked up by
+    // name from the front.
+    if (row.event == RowChange::Delete) {
+      add(olds, row.oldValues);
+      add(news, row.newValues);
+    } else {
+      add(news, row.newValues);
+      add(olds, row.oldValues);
     }
     for (const QString& sql : statements) s.Execute(sql, binds);
   }

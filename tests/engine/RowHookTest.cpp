@@ -160,6 +160,35 @@ TEST_F(RowHooks, RunInsideBlocksAndFailOnRequest) {
   EXPECT_EQ(calls().back().row.New(QStringLiteral("OBS")).AsString(), QStringLiteral("x"));
 }
 
+// A table made again with its columns in another order: the hook's
+// statements still take each value by its column's name.
+TEST_F(RowHooks, ASqlHookTakesEachValueByItsColumnAlsoOnceTheTableChanged) {
+  // A hook defined in SQL, as the system's are, for this test only: a server
+  // made afterwards would get its trigger, on a table it has not.
+  struct SqlHook {
+    SqlHook() { define(true); }
+    ~SqlHook() { define(false); }
+    static void define(bool sql) {
+      engine::RowHookDef hook;
+      hook.name = QStringLiteral("KESTO.TRG_T_SQL_HOOK");
+      hook.table = QStringLiteral("KESTO.T_SQL_HOOK");
+      if (sql) hook.onInsert = {QStringLiteral("INSERT INTO KESTO.T_HOOK_LOG (EVENTO, ID, NOME) VALUES ('S', :NEW_ID, :NEW_NOME)")};
+      else hook.body = [](engine::Session&, const engine::RowChange&) {};
+      engine::RoutineRegistry::Instance().RegisterRowHook(std::move(hook));
+    }
+  } sqlHook;
+  erp.RunScript(QStringLiteral("CREATE TABLE KESTO.T_SQL_HOOK (ID NUMBER(5), NOME VARCHAR2(20));\n"));
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.T_SQL_HOOK (ID, NOME) VALUES (1, 'um')"));
+  erp.RunScript(QStringLiteral("DROP TABLE KESTO.T_SQL_HOOK;\nCREATE TABLE KESTO.T_SQL_HOOK (NOME VARCHAR2(20), OBS VARCHAR2(5), ID NUMBER(5));\n"));
+  erp.session->Execute(QStringLiteral("INSERT INTO KESTO.T_SQL_HOOK (NOME, OBS, ID) VALUES ('dois', 'x', 2)"));
+  const engine::Result log = erp.session->Execute(QStringLiteral("SELECT ID, NOME FROM KESTO.T_HOOK_LOG WHERE EVENTO = 'S' ORDER BY ID"));
+  ASSERT_EQ(log.rows.size(), 2u);
+  EXPECT_EQ(log.rows[0][0].AsInteger(), 1);
+  EXPECT_EQ(log.rows[0][1].AsString(), QStringLiteral("um"));
+  EXPECT_EQ(log.rows[1][0].AsInteger(), 2);
+  EXPECT_EQ(log.rows[1][1].AsString(), QStringLiteral("dois"));
+}
+
 // However the transaction that made a connection's row triggers ended (a
 // statement of it refused by the hook, a commit, a rollback), every later
 // row on that connection runs the hook, also after later transactions are
