@@ -771,6 +771,10 @@ TEST_F(EstacoesTest, EightStationsFillThePalletsOfOneProductToTheirCapacity) {
   const QString deste = QStringLiteral(" FROM KESTO_PCP.PALLET P WHERE P.ID_RECEPCAO_PRODUTO = 101 AND P.SEQUENCIAL_PRODUTO = 101");
   ASSERT_EQ(Conta(QStringLiteral("SELECT COUNT(*)") + deste), 0);
   paletiza = true;
+  // Eight stations take turns at one write lock: on a slow machine (two
+  // cores, the sanitizers) a box can wait past the usual busy timeout and be
+  // refused with "Tente novamente", which is not what this case is about.
+  segura = true;
   for (int e = 0; e < kEstacoes; ++e) {
     QStringList roteiro;
     for (int c = 0; c < kCaixas; ++c)
