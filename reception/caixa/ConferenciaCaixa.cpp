@@ -367,11 +367,10 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
   return {};
 }
 
-TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
-                                               const QString& numeroCaixa) {
-  const QString filtro = FiltroDoDocumento(tipoDocumento);
+TCaixaDocumentoInterna LeCaixaDocumentoInterna(const TDocumentoCaixa& documento) {
+  const QString filtro = FiltroDoDocumento(documento.tipo);
   TCaixaDocumentoInterna d;
-  if (filtro.isEmpty() || !numeroValido) return d;
+  if (filtro.isEmpty() || !documento.numeroValido) return d;
   TQuery q;
   recepcao_produto::AbreConsulta(
       q,
@@ -382,7 +381,8 @@ TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, boo
        QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
        QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
        QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
-      {{QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)}, {QStringLiteral("DOCUMENTO"), Variant(numero)}});
+      {{QStringLiteral("NUMERO_CAIXA"), Variant(documento.numeroCaixa)},
+       {QStringLiteral("DOCUMENTO"), Variant(documento.numero)}});
   d.encontrada = q.Active() && !q.IsEmpty();
   if (!d.encontrada) return d;
   d.recebida = q.FieldByName(QStringLiteral("RECEBIDA"))->AsInteger() == 1;

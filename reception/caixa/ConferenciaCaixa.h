@@ -109,8 +109,7 @@ struct TCaixaDocumentoInterna {
   QString codigoProduto, peso, quantidade;
   double idEsperada = 0;
 };
-TCaixaDocumentoInterna LeCaixaDocumentoInterna(const QString& tipoDocumento, bool numeroValido, double numero,
-                                               const QString& numeroCaixa);
+TCaixaDocumentoInterna LeCaixaDocumentoInterna(const TDocumentoCaixa& documento);
 
 // The detail form's header, in one statement: whether its warehouse is the
 // company's (and active), and its destination's id for the station (one

@@ -502,8 +502,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidaCaixaDocumento(std::int16_t FormaEntrada
   if (lida) {
     caixa = *lida;
   } else {
-    const conferencia_caixa::TDocumentoCaixa documento = DocumentoDaCaixa(NumeroCaixa);
-    caixa = conferencia_caixa::LeCaixaDocumentoInterna(documento.tipo, documento.numeroValido, documento.numero, NumeroCaixa);
+    caixa = conferencia_caixa::LeCaixaDocumentoInterna(DocumentoDaCaixa(NumeroCaixa));
   }
   const auto recusa = conferencia_caixa::RecusaCaixaDocumentoInterna(caixa);
   if (recusa.Recusada()) RecusaCaixa(recusa);

@@ -175,14 +175,14 @@ TEST_F(ReceptionTest, TheDetailFormsLookupGivesTheListedBoxAsAValue) {
   EXPECT_FALSE(LocalizaCaixaInterna(q, QStringLiteral("99999999999"), Variant(1.0), true).listada);
   // On the header's document: shipping list 5002 expects it, 5003 does not,
   // and a document kind without a lookup finds nothing.
-  const TCaixaDocumentoInterna documento = LeCaixaDocumentoInterna(QStringLiteral("R"), true, 5002, QStringLiteral("00050021001"));
+  const TCaixaDocumentoInterna documento = LeCaixaDocumentoInterna({QStringLiteral("R"), true, 5002, QStringLiteral("00050021001")});
   EXPECT_TRUE(documento.encontrada);
   EXPECT_FALSE(RecusaCaixaDocumentoInterna(documento).Recusada());
   EXPECT_EQ(documento.idEsperada, 1);
   EXPECT_EQ(documento.codigoProduto, QStringLiteral("10101"));
   for (const auto& [tipo, numero] : {std::pair{"R", 5003.0}, std::pair{"O", 1.0}}) {
     const TRecusa r = RecusaCaixaDocumentoInterna(
-        LeCaixaDocumentoInterna(QString::fromLatin1(tipo), true, numero, QStringLiteral("00050021001")));
+        LeCaixaDocumentoInterna({QString::fromLatin1(tipo), true, numero, QStringLiteral("00050021001")}));
     EXPECT_EQ(r.mensagem, QString::fromUtf8("Atenção!\rEtiqueta não encontrada!")) << tipo;
     EXPECT_TRUE(r.mantemEntrada);
   }
@@ -249,7 +249,7 @@ TEST_F(ReceptionTest, TheWarehouseStatementAnswersAsTheLookupsItStandsFor) {
     SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.tipo)).arg(c.numero).arg(QLatin1String(c.caixa)).toStdString());
     const TDocumentoCaixa documento{QString::fromLatin1(c.tipo), true, c.numero, QString::fromLatin1(c.caixa)};
     const TCaixaDocumentoInterna proprio =
-        LeCaixaDocumentoInterna(documento.tipo, documento.numeroValido, documento.numero, documento.numeroCaixa);
+        LeCaixaDocumentoInterna(documento);
     const TCaixaDocumentoInterna junto =
         LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, nullptr, &documento).caixaDocumento;
     EXPECT_EQ(junto.encontrada, proprio.encontrada);

@@ -572,15 +572,14 @@ bool PgSession::customToSend(bool clock, QByteArray& command, std::vector<PgPara
   const bool sameNls = !appliedNls_.empty() && appliedNlsOf_.dateFormat == nls_.dateFormat &&
                        appliedNlsOf_.decimal == nls_.decimal && appliedNlsOf_.group == nls_.group &&
                        appliedNlsOf_.dateLanguage == nls_.dateLanguage;
-  std::vector<QByteArray> nls;
-  if (!sameNls)
-    nls = {nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(), nls_.dateLanguage.toUtf8()};
-  if (!sameNls && nls != appliedNls_) {
-    set.emplace_back("qv.nls_date_format", nls[0]);
-    set.emplace_back("qv.nls_numeric_characters", nls[1]);
-    set.emplace_back("qv.nls_date_language", nls[2]);
-  }
   if (!sameNls) {
+    std::vector<QByteArray> nls{nls_.dateFormat.toUtf8(), QString(nls_.decimal).append(nls_.group).toUtf8(),
+                                nls_.dateLanguage.toUtf8()};
+    if (nls != appliedNls_) {
+      set.emplace_back("qv.nls_date_format", nls[0]);
+      set.emplace_back("qv.nls_numeric_characters", nls[1]);
+      set.emplace_back("qv.nls_date_language", nls[2]);
+    }
     appliedNls_ = std::move(nls);
     appliedNlsOf_ = nls_;
   }
@@ -799,13 +798,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
     // Nothing was run past the command libpq refused to send.
     forgetSettings();
     if (!c.Alive()) lost(sendError);
-    if (undoTo == Cover::Savepoint && inTx_) c.Exec(QStringLiteral("ROLLBACK TO SAVEPOINT qv_stmt; RELEASE SAVEPOINT qv_stmt"));
-    if (undoTo == Cover::Transaction && inTx_) {
-      c.Exec(QStringLiteral("ROLLBACK"));
-      inTx_ = false;
-      pendingBegin_ = true;
-      tempGeneration_ = 0;
-    }
+    undoStatement();
     throw OracleError(600, QStringLiteral("internal error code, arguments: [pipeline], [%1]").arg(sendError));
   }
   // The first command that failed (those after it were not run).
