@@ -4,7 +4,8 @@
 #include <climits>
 #include <functional>
 #include <limits>
-#include <unordered_map>
+#include <charconv>
+#include <unordered_set>
 
 #include "platform/engine/Engine.h"
 #include "platform/rtl/DateUtils.h"
@@ -484,8 +485,9 @@ void TDataSet::SetActive(bool active) {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
+  // Names of another length never match: most are passed over at that.
   for (const auto& f : fields_)
-    if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
   return nullptr;
 }
 
@@ -1251,22 +1253,84 @@ void TDataSet::ReplaceRows(FetchedRows&& rows) {
 
 namespace {
 
-// A row's key as one text: each value with a mark of whether it is Null, so
-// that Null pairs with Null and never with a text that looks alike.
-QString KeyText(const std::vector<int>& columns, const std::function<Variant(int)>& value) {
-  QString key;
-  for (int c : columns) {
-    const Variant v = value(c);
-    if (v.IsClear()) {
-      key += QChar(1);
-    } else {
-      key += QChar(2);
-      key += v.AsString();
-    }
-    key += QChar(0);
+// One value of a row's key as the pairing compares it: Null, or its text
+// (AsString). An integer stays a number, so that the usual keys are hashed
+// and compared without a text being made; it equals a text that reads as it.
+struct KeyPart {
+  enum class Kind : std::uint8_t { Null, Integer, Text };
+  Kind kind = Kind::Null;
+  std::int64_t integer = 0;
+  QString text;
+};
+
+KeyPart KeyPartOf(const Variant& v) {
+  KeyPart part;
+  if (v.IsClear()) return part;
+  if (v.IsOrdinal() && v.Type() != VarType::UInt64) {
+    part.kind = KeyPart::Kind::Integer;
+    part.integer = v.AsInt64();
+  } else {
+    part.kind = KeyPart::Kind::Text;
+    part.text = v.AsString();
   }
-  return key;
+  return part;
 }
+
+// An integer's text as AsString writes it.
+struct IntegerText {
+  explicit IntegerText(std::int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    size = qsizetype(end - digits);
+    for (qsizetype i = 0; i < size; ++i) text[i] = char16_t(digits[i]);
+  }
+  QStringView view() const { return QStringView(text, size); }
+  char16_t text[24];
+  qsizetype size = 0;
+};
+
+size_t HashOf(const KeyPart& part) {
+  switch (part.kind) {
+    case KeyPart::Kind::Null: return 0x9e3779b9u;
+    case KeyPart::Kind::Integer: return qHash(IntegerText(part.integer).view());
+    case KeyPart::Kind::Text: return qHash(QStringView(part.text));
+  }
+  return 0;
+}
+
+bool SamePart(const KeyPart& a, const KeyPart& b) {
+  using K = KeyPart::Kind;
+  if (a.kind == K::Null || b.kind == K::Null) return a.kind == b.kind;
+  if (a.kind == K::Integer && b.kind == K::Integer) return a.integer == b.integer;
+  if (a.kind == K::Text && b.kind == K::Text) return a.text == b.text;
+  const KeyPart& number = a.kind == K::Integer ? a : b;
+  const KeyPart& text = a.kind == K::Integer ? b : a;
+  return IntegerText(number.integer).view() == QStringView(text.text);
+}
+
+// The keys of rows, each row's parts side by side and its hash, so that a
+// set of row numbers can pair rows by key.
+struct RowKeys {
+  explicit RowKeys(size_t width) : width(width) {}
+  template <typename ValueOf>
+  int Add(ValueOf&& valueOf, const std::vector<int>& columns) {
+    size_t hash = 0;
+    for (int c : columns) {
+      parts.push_back(KeyPartOf(valueOf(c)));
+      hash = hash * 1000003u ^ HashOf(parts.back());
+    }
+    hashes.push_back(hash);
+    return int(hashes.size()) - 1;
+  }
+  bool Same(int a, int b) const {
+    for (size_t k = 0; k < width; ++k)
+      if (!SamePart(parts[size_t(a) * width + k], parts[size_t(b) * width + k])) return false;
+    return true;
+  }
+  size_t width;
+  std::vector<KeyPart> parts;
+  std::vector<size_t> hashes;
+};
 
 bool SameValue(const Variant& a, const Variant& b) { return a.Type() == b.Type() && a == b; }
 
@@ -1283,24 +1347,32 @@ bool TDataSet::MergeRows(FetchedRows&& fetched, const std::vector<int>& keyColum
   for (int c : keyColumns)
     if (c < 0 || c >= dataSlots_) return false;
   const int count = block->RowCount();
+  const int records = int(rows_.size());
 
-  // Pair each new row with the record of the same key.
-  std::unordered_map<QString, int> oldByKey;
-  for (int i = 0; i < int(rows_.size()); ++i) {
+  // Pair each new row with the record of the same key: the keys of the
+  // records are numbered from 0, those of the rows after them.
+  RowKeys keys(keyColumns.size());
+  keys.parts.reserve(keyColumns.size() * size_t(records + count));
+  keys.hashes.reserve(size_t(records + count));
+  const auto hash = [&keys](int k) { return keys.hashes[size_t(k)]; };
+  const auto same = [&keys](int a, int b) { return keys.Same(a, b); };
+  using KeySet = std::unordered_set<int, decltype(hash), decltype(same)>;
+  KeySet oldKeys(size_t(records) * 2 + 1, hash, same);
+  for (int i = 0; i < records; ++i) {
     const Record& rec = rows_[size_t(i)];
-    if (!oldByKey.emplace(KeyText(keyColumns, [&](int c) { return valueOf(rec, c); }), i).second) return false;
+    if (!oldKeys.insert(keys.Add([&](int c) { return valueOf(rec, c); }, keyColumns)).second) return false;
   }
   std::vector<int> oldOfNew(size_t(count), -1);
-  std::unordered_map<QString, int> newKeys;
+  KeySet newKeys(size_t(count) * 2 + 1, hash, same);
   int lastKept = -1;
   for (int j = 0; j < count; ++j) {
-    const QString key = KeyText(keyColumns, [&](int c) { return block->Value(j, c); });
-    if (!newKeys.emplace(key, j).second) return false;
-    const auto it = oldByKey.find(key);
-    if (it == oldByKey.end()) continue;
-    if (it->second < lastKept) return false;
-    lastKept = it->second;
-    oldOfNew[size_t(j)] = it->second;
+    const int key = keys.Add([&](int c) { return block->Value(j, c); }, keyColumns);
+    if (!newKeys.insert(key).second) return false;
+    const auto it = oldKeys.find(key);
+    if (it == oldKeys.end()) continue;
+    if (*it < lastKept) return false;
+    lastKept = *it;
+    oldOfNew[size_t(j)] = *it;
   }
   // What changed in each record that stays, read before the records take
   // their new values.
@@ -1308,8 +1380,12 @@ bool TDataSet::MergeRows(FetchedRows&& fetched, const std::vector<int>& keyColum
   for (int j = 0; j < count; ++j) {
     const int i = oldOfNew[size_t(j)];
     if (i < 0) continue;
-    for (int c = 0; c < dataSlots_; ++c)
-      if (!SameValue(valueOf(rows_[size_t(i)], c), block->Value(j, c))) changed[size_t(j)].append(c);
+    const Record& rec = rows_[size_t(i)];
+    for (int c = 0; c < dataSlots_; ++c) {
+      const bool same = rec.packedRow >= 0 && c < packed_->ColumnCount() ? block->SameValue(j, c, *packed_, rec.packedRow, c)
+                                           : SameValue(valueOf(rec, c), block->Value(j, c));
+      if (!same) changed[size_t(j)].append(c);
+    }
   }
 
   const bool tell = disableCount_ == 0;

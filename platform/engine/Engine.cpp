@@ -1393,6 +1393,40 @@ bool RowBlock::IsNull(int row, int column) const {
   return chunks_[i >> kCellShift].kinds[i & (kCellsPerChunk - 1)] == Kind::Null;
 }
 
+bool RowBlock::SameValue(int row, int column, const RowBlock& other, int otherRow, int otherColumn) const {
+  const size_t i = size_t(row) * size_t(columns_) + size_t(column);
+  const size_t j = size_t(otherRow) * size_t(other.columns_) + size_t(otherColumn);
+  const Cells& a = chunks_[i >> kCellShift];
+  const Cells& b = other.chunks_[j >> kCellShift];
+  const size_t ai = i & (kCellsPerChunk - 1), bi = j & (kCellsPerChunk - 1);
+  const Kind kind = a.kinds[ai];
+  if (kind != b.kinds[bi]) return false;
+  switch (kind) {
+    case Kind::Null: return true;
+    case Kind::Integer: return a.bits[ai] == b.bits[bi];
+    case Kind::Double:
+    case Kind::Date: {
+      double x, y;
+      std::memcpy(&x, &a.bits[ai], sizeof x);
+      std::memcpy(&y, &b.bits[bi], sizeof y);
+      return x == y;
+    }
+    case Kind::Text:
+    case Kind::Bytes:
+    case Kind::Decimal: {
+      const char* p = texts_[size_t(a.bits[ai] >> 32)].data + (a.bits[ai] & 0xFFFFFFFFu);
+      const char* q = other.texts_[size_t(b.bits[bi] >> 32)].data + (b.bits[bi] & 0xFFFFFFFFu);
+      std::uint32_t n, m;
+      std::memcpy(&n, p, sizeof n);
+      std::memcpy(&m, q, sizeof m);
+      if (n == m && std::memcmp(p + sizeof n, q + sizeof m, n) == 0) return true;
+      // Bytes that are not UTF-8 may still read as the same text.
+      return kind == Kind::Text && Value(row, column).AsString() == other.Value(otherRow, otherColumn).AsString();
+    }
+  }
+  return false;
+}
+
 Variant RowBlock::Value(int row, int column) const {
   const size_t i = size_t(row) * size_t(columns_) + size_t(column);
   const Cells& c = chunks_[i >> kCellShift];

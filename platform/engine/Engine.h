@@ -128,6 +128,10 @@ class RowBlock {
   Variant Value(int row, int column) const;
   bool IsNull(int row, int column) const;
   std::vector<Variant> Row(int row) const;
+  // Whether the cell reads as the same value of the same type as a cell of
+  // `other` (two Nulls alike, numbers and dates by value, texts and bytes by
+  // content), without making a Variant of either when their bits tell.
+  bool SameValue(int row, int column, const RowBlock& other, int otherRow, int otherColumn) const;
 
   // Filling, a row's cells in column order.
   void AddNull() { add(Kind::Null, 0); }

@@ -115,7 +115,13 @@ class GridModel : public QAbstractItemModel {
     }
     const auto cols = grid_->VisibleColumns();
     if (size_t(idx.column()) >= cols.size()) return {};
-    TColumn* col = cols[size_t(idx.column())];
+    return CellData(idx, cols[size_t(idx.column())], role);
+  }
+
+  // What data() gives for a record's cell, `col` being the column shown at
+  // the index's place.
+  QVariant CellData(const QModelIndex& idx, TColumn* col, int role) const {
+    if (!idx.isValid() || (Grouped() && idx.internalId() == kTopLevel)) return data(idx, role);
     const int row = RecordRow(idx);
     switch (role) {
       case Qt::DisplayRole:
@@ -472,8 +478,8 @@ std::vector<TDBGrid::ShownCell> TDBGrid::CellsOfRow(int row) const {
   std::vector<ShownCell> cells;
   for (TColumn* col : VisibleColumns()) {
     const QModelIndex idx = model_->IndexOfRecord(row, int(cells.size()));
-    cells.push_back({model_->data(idx, Qt::DisplayRole).toString(), model_->data(idx, Qt::CheckStateRole).toInt(),
-                     CellStyle(row, col->Index())});
+    cells.push_back({model_->CellData(idx, col, Qt::DisplayRole).toString(),
+                     model_->CellData(idx, col, Qt::CheckStateRole).toInt(), CellStyle(row, col->Index())});
   }
   return cells;
 }
@@ -489,8 +495,9 @@ void TDBGrid::RepaintCurrentChanges() {
   const int row = ds && ds->Active() && !ds->IsEmpty() ? ds->RecNo() - 1 : -1;
   // The row that was current: the cells that look different now (its
   // values after a post or a cancel, its colours once it is not current).
+  std::vector<ShownCell> now;
   if (shownRow_ >= 0 && shownRow_ < RowCount()) {
-    const std::vector<ShownCell> now = CellsOfRow(shownRow_);
+    now = CellsOfRow(shownRow_);
     for (size_t c = 0; c < now.size(); ++c) {
       const bool same = c < shownCells_.size() && now[c].text == shownCells_[c].text &&
                         now[c].check == shownCells_[c].check && now[c].style.Color == shownCells_[c].style.Color &&
@@ -501,6 +508,11 @@ void TDBGrid::RepaintCurrentChanges() {
   }
   // The row that became current, whole.
   if (row >= 0 && row != shownRow_) model_->RepaintRow(row);
+  // A row still current looks as just read.
+  if (row >= 0 && row == shownRow_ && row < RowCount()) {
+    shownCells_ = std::move(now);
+    return;
+  }
   RememberCurrent();
 }
 

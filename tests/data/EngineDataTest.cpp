@@ -343,3 +343,42 @@ TEST(EngineData, RefreshRowsBringsTheRecordsInLineInPlace) {
   q.KeyFields.clear();
   EXPECT_THROW(q.RefreshRows(), EDatabaseError);
 }
+
+// Keys pair by what they read as: a key read as a number once and as its
+// text the next time still finds its record (which is told its key changed),
+// a Null key pairs with the Null one only, and a key that another row also
+// reads as (the number 3 and the text "3") does not pair them: the rows are
+// read again as a whole.
+TEST(EngineData, RefreshRowsPairsKeysByTheirText) {
+  Erp e;
+  TQuery q;
+  q.SQL.SetText(QStringLiteral("SELECT CASE WHEN C.ID_CAIXA = 2 THEN NULL WHEN C.QTD = 7 THEN TO_CHAR(C.ID_CAIXA)"
+                               " WHEN C.QTD = 8 THEN '3' ELSE C.ID_CAIXA END K, C.PESO"
+                               " FROM KESTO_VEN.TESTE_CAIXA C ORDER BY C.ID_CAIXA"));
+  q.KeyFields = QStringLiteral("K");
+  q.Open();
+  ASSERT_EQ(q.RecordCount(), 3);
+  TDataSource fonte;
+  fonte.SetDataSet(&q);
+  QStringList ditos;
+  QObject::connect(&fonte, &TDataSource::dataSetChanged, [&] { ditos << QStringLiteral("dataset"); });
+  QObject::connect(&fonte, &TDataSource::rowChanged, [&](int row, const QList<int>& fields) {
+    ditos << QStringLiteral("changed %1:%2").arg(row).arg(q.Fields(fields.value(0))->FieldName());
+  });
+  q.Last();
+  const TBookmark terceira = q.GetBookmark();
+  e.erp.Connect()->ExecuteScript(QStringLiteral("UPDATE KESTO_VEN.TESTE_CAIXA SET QTD = 7 WHERE ID_CAIXA IN (1, 3);\nCOMMIT;\n"));
+  q.RefreshRows();
+  EXPECT_EQ(ditos, (QStringList{QStringLiteral("changed 0:K"), QStringLiteral("changed 2:K")}));
+  EXPECT_EQ(q.GetBookmark(), terceira);
+  EXPECT_EQ(q.ValueAt(0, 0).AsString(), QStringLiteral("1"));
+  EXPECT_TRUE(q.ValueAt(1, 0).IsNull());
+
+  e.erp.Connect()->ExecuteScript(QStringLiteral(
+      "UPDATE KESTO_VEN.TESTE_CAIXA SET QTD = CASE ID_CAIXA WHEN 1 THEN 8 ELSE NULL END;\nCOMMIT;\n"));
+  ditos.clear();
+  q.RefreshRows();
+  EXPECT_TRUE(ditos.contains(QStringLiteral("dataset")));
+  EXPECT_EQ(q.ValueAt(0, 0).AsString(), QStringLiteral("3"));
+  EXPECT_EQ(q.ValueAt(2, 0).AsString(), QStringLiteral("3"));
+}
