@@ -24,6 +24,19 @@
 // row's trigger writing the lot and the mark) against the same statements
 // prepared through libpq ("libpq", the trigger's work done by hand).
 //
+// Beside those essential statements, the box path's own ("sqlite_proprias",
+// "libpq_proprias"): the native texts the engine sends for the box
+// (SentencasCaixa.h), the product grid's, the barcode layouts', the
+// header's lock and closing and the warehouse statement's included, which
+// the essential side leaves out, prepared once and run raw with the same
+// values in the same transaction and round trips, the box row's hook
+// stepped by hand on the file and the row's trigger firing on the server,
+// the grid after the commit. Against them the box path's ratio is what the
+// engine and the form add over the same database work. Each first reads one
+// box through the form and stops when the engine's translation (its log,
+// QV_TRANSLATION_LOG, a folder of the run unless one is named) no longer
+// holds one of the bench's copies.
+//
 // BM_GradeProdutos: the product grid read again after another station's
 // box, on the file and the server (below).
 //
@@ -42,6 +55,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -51,8 +66,10 @@
 #include "bench/reception/LinhaSqlite.h"
 #include "bench/reception/ListaNoCabecalho.h"
 #include "bench/reception/PlantaServidor.h"
+#include "bench/reception/SentencasCaixa.h"
 #include "host/Library.h"
 #include "labels/U_GeraEtiquetaProducao.h"
+#include "platform/engine/EngineImpl.h"
 #include "platform/data/DBTables.h"
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/rtl/Paths.h"
@@ -326,53 +343,103 @@ int TransferenciaCaixa(const benchmark::State& state) {
   return int(std::find(std::begin(kRecebidasCaixa), std::end(kRecebidasCaixa), state.range(0)) - std::begin(kRecebidasCaixa));
 }
 
-void CaixaLeituraEngine(benchmark::State& state, bool servidor) {
-  const int t = TransferenciaCaixa(state);
-  CaixaPlanta* planta = PlantaCaixas(state, servidor);
-  if (!planta) return;
-  CaixaPlanta& p = *planta;
+// The detail form on transfer t as the walkthrough leaves it (Assume), its
+// printer port a file of a folder of its own, for a run of boxes; let go
+// with this.
+struct FormularioCaixa {
+  CaixaPlanta& p;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;  // the printer-port file of the form
-  QDir::setCurrent(pasta.path());
-  LibrarySettings::Set(QStringLiteral("ports/LPT1"), p.porta);
-  TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
   ui::UiScript script;
-  script.SetDefaultAnswer(mrOk);
-  p.Assume(t);
-  // The boxes still to come, in turn; each is taken out again after its reading.
-  const int primeira = kRecebidasCaixa[t] + 1;
-  int n = primeira;
-  std::int64_t etiquetas = 0;
-  TemposCaixa tempos;
-  for (auto _ : state) {
+
+  FormularioCaixa(CaixaPlanta& planta, int t) : p(planta) {
+    QDir::setCurrent(pasta.path());
+    LibrarySettings::Set(QStringLiteral("ports/LPT1"), p.porta);
+    TGeraEtiquetaTesteira::SetPausaConfirmacaoMs(0);
+    script.SetDefaultAnswer(mrOk);
+    p.Assume(t);
+  }
+  ~FormularioCaixa() {
+    p.Solta();
+    LibrarySettings::Unset(QStringLiteral("ports/LPT1"));
+    QDir::setCurrent(anterior);
+  }
+  // Box n of transfer t read, `tempos` timing ProcessaCodigoBarras alone.
+  bool Le(int t, int n, TemposCaixa* tempos) {
     const QString codigo = CaixaPlanta::Codigo(t, n);
-    tempos.Comeca();
+    if (tempos) tempos->Comeca();
     const bool gravada = p.detalhe->ProcessaCodigoBarras(codigo);
-    tempos.Termina();
-    state.PauseTiming();
+    if (tempos) tempos->Termina();
+    return gravada;
+  }
+  // After the reading: its label job ended, its label counted in `etiquetas`
+  // when the port got it, the box taken out again. False, the state told
+  // why, when the box was not recorded or a message came.
+  bool Conclui(benchmark::State& state, int t, int n, bool gravada, std::int64_t& etiquetas) {
     if (!gravada && SemMensagensCaixa(state, script)) state.SkipWithError("the box was not recorded");
     if (gravada && !EsperaEtiquetasCaixa()) state.SkipWithError("the label job did not end");
     // The label job's messages too.
-    if (state.error_occurred() || !SemMensagensCaixa(state, script)) break;
+    if (state.error_occurred() || !SemMensagensCaixa(state, script)) return false;
     script.Clear();
     QFile zpl(p.porta);
     if (zpl.open(QIODevice::ReadOnly) && zpl.readAll().contains(CaixaPlanta::Numero(t, n).toLatin1())) ++etiquetas;
     zpl.close();
     QFile::remove(p.porta);
     p.Desfaz(CaixaPlanta::Numero(t, n));
+    return true;
+  }
+};
+
+void CaixaLeituraEngine(benchmark::State& state, bool servidor) {
+  const int t = TransferenciaCaixa(state);
+  CaixaPlanta* planta = PlantaCaixas(state, servidor);
+  if (!planta) return;
+  FormularioCaixa f(*planta, t);
+  // The boxes still to come, in turn; each is taken out again after its reading.
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  std::int64_t etiquetas = 0;
+  TemposCaixa tempos;
+  for (auto _ : state) {
+    const bool gravada = f.Le(t, n, &tempos);
+    state.PauseTiming();
+    if (!f.Conclui(state, t, n, gravada, etiquetas)) break;
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
   state.counters["etiquetas"] = double(etiquetas);
   tempos.Conta(state);
-  p.Solta();
-  LibrarySettings::Unset(QStringLiteral("ports/LPT1"));
-  QDir::setCurrent(anterior);
 }
 
 // The essential statements of one box on the engine's own connection.
 void BM_CaixaLeituraEngine(benchmark::State& state) { CaixaLeituraEngine(state, false); }
 void BM_CaixaLeituraServidor(benchmark::State& state) { CaixaLeituraEngine(state, true); }
+
+// Between two boxes on the file, off their clock: the box taken out again,
+// with `outraEstacao` a change another connection commits (a use stamp of
+// the layout, the `vez`-th), and the write-ahead log copied into the file
+// once it grew long, as the engine's checkpointer takes the copy off the
+// form's commit (SQLite's own would make it inside whichever commit left
+// the log long).
+struct EntreCaixasArquivo {
+  sqlite3* c;
+  bool copiar = false;
+  explicit EntreCaixasArquivo(sqlite3* conexao) : c(conexao) {
+    sqlite3_wal_hook(
+        c, [](void* pedido, sqlite3*, const char*, int quadros) {
+          if (quadros >= 1000) *static_cast<bool*>(pedido) = true;
+          return SQLITE_OK;
+        },
+        &copiar);
+  }
+  ~EntreCaixasArquivo() { sqlite3_wal_autocheckpoint(c, 1000); }
+  void Depois(CaixaPlanta& p, const QByteArray& numero, bool outraEstacao, std::int64_t vez) {
+    p.Desfaz(QString::fromLatin1(numero));
+    if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout[vez % 2], nullptr, nullptr, nullptr);
+    if (copiar) sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    copiar = false;
+  }
+};
 
 // `outraEstacao`: another connection commits a change between two boxes (a
 // use stamp of the layout), so each box finds SQLite's page cache emptied,
@@ -413,16 +480,7 @@ void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
   PassosSqlite preparados;
   if (!preparados.Prepara(state, c, sql)) return;
   const std::vector<sqlite3_stmt*>& passos = preparados.passos;
-  // The write-ahead log is copied into the file between boxes, off their
-  // clock, as the engine's checkpointer takes the copy off the form's commit
-  // (SQLite's own would make it inside whichever commit left the log long).
-  bool copiar = false;
-  sqlite3_wal_hook(
-      c, [](void* pedido, sqlite3*, const char*, int quadros) {
-        if (quadros >= 1000) *static_cast<bool*>(pedido) = true;
-        return SQLITE_OK;
-      },
-      &copiar);
+  EntreCaixasArquivo entre(c);
   const int primeira = kRecebidasCaixa[t] + 1;
   int n = primeira;
   std::int64_t id = 2000000000;
@@ -452,14 +510,10 @@ void CaixaLeituraSqlite(benchmark::State& state, bool outraEstacao) {
     sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
     tempos.Termina();
     state.PauseTiming();
-    p.Desfaz(QString::fromLatin1(numero));
-    if (outraEstacao) sqlite3_exec(p.Outra(), kCarimboLayout[id % 2], nullptr, nullptr, nullptr);
-    if (copiar) sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    copiar = false;
+    entre.Depois(p, numero, outraEstacao, id);
     if (++n > kEsperadasCaixa) n = primeira;
     state.ResumeTiming();
   }
-  sqlite3_wal_autocheckpoint(c, 1000);
   tempos.Conta(state);
 }
 void BM_CaixaLeituraSqlite(benchmark::State& state) { CaixaLeituraSqlite(state, false); }
@@ -546,6 +600,352 @@ void BM_CaixaLeituraLibpq(benchmark::State& state) {
   tempos.Conta(state);
 }
 
+// ---------------------------------------------------------------- the box path's own statements
+
+// The translation log the engine writes in this run (main sets the folder).
+QString LogDeTraducoes() {
+  return QFile::decodeName(qgetenv("QV_TRANSLATION_LOG")) + QStringLiteral("/%1.log").arg(QCoreApplication::applicationPid());
+}
+
+// The plant of the benchmark (PlantaCaixas), with one box of its transfer
+// read through the form first, untimed, so the engine has translated the
+// box's statements; null, the state told why, when the box failed or the
+// engine translates one of `textos` otherwise than the copy holds it.
+CaixaPlanta* PlantaConferida(benchmark::State& state, bool servidor, std::initializer_list<const char*> textos) {
+  const int t = TransferenciaCaixa(state);
+  CaixaPlanta* p = PlantaCaixas(state, servidor);
+  if (!p) return nullptr;
+  {
+    FormularioCaixa f(*p, t);
+    const int n = kRecebidasCaixa[t] + 1;
+    std::int64_t etiquetas = 0;
+    if (!f.Conclui(state, t, n, f.Le(t, n, nullptr), etiquetas)) return nullptr;
+  }
+  const QStringList fora = TextosForaDoMotor(LogDeTraducoes(), servidor ? "pg" : "sqlite", textos);
+  if (fora.isEmpty()) return p;
+  const std::string erro = ("the engine no longer sends the bench's copy of: " + fora.join(QStringLiteral("; "))).toStdString();
+  state.SkipWithError(erro.c_str());
+  return nullptr;
+}
+
+// The column `nome` of a SQLite statement's row.
+int ColunaSqlite(sqlite3_stmt* st, const char* nome) {
+  for (int i = 0; i < sqlite3_column_count(st); ++i)
+    if (std::strcmp(sqlite3_column_name(st, i), nome) == 0) return i;
+  return -1;
+}
+
+// The box path's own statements on the file (SentencasCaixa.h), stepped
+// straight on SQLite in the order and with the values the engine gives them
+// for the box, on a connection of an engine session of its own: its
+// connection has the engine's SQL functions (the decimal sums, the
+// conversions, the sequences), but not the box row's hook, which the engine
+// makes on a connection only once it writes the table, so its two writes
+// are stepped by hand where the hook runs them. The same rollback points
+// around each statement that writes, one transaction taken with the write
+// lock, the grid after the commit, every value read into a Qt string or a
+// number; between boxes, as in "sqlite_outra_estacao", another
+// connection's commit empties the page cache.
+void BM_CaixaLeituraSqlitePropria(benchmark::State& state) {
+  CaixaPlanta* planta = PlantaConferida(state, false,
+                                        {kCodigosSqlite, kLocalizaSqlite, kAlmoxarifadoSqlite, kFechamentoSqlite, kLinhaSqlite,
+                                         kGatilhoLoteSqlite, kGatilhoEsperadaSqlite, kLoteSqlite, kGradeSqlite});
+  if (!planta) return;
+  CaixaPlanta& p = *planta;
+  const int t = TransferenciaCaixa(state);
+  std::shared_ptr<engine::Session> propria = p.db->Connect(QStringLiteral("BENCH"), QStringLiteral("bench-pass"));
+  propria->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
+  auto* sessao = dynamic_cast<engine::SessionImpl*>(propria.get());
+  if (!sessao) {
+    state.SkipWithError("the file's session is not the engine's");
+    return;
+  }
+  sqlite3* c = sessao->Conn();
+  const char* const sql[] = {kCodigosSqlite,     kLocalizaSqlite,        kAlmoxarifadoSqlite,
+                             kFechamentoSqlite,  kLinhaSqlite,           kGatilhoLoteSqlite,
+                             kGatilhoEsperadaSqlite, kLoteSqlite,        kGradeSqlite,
+                             "SAVEPOINT qv_atomic_1", "RELEASE qv_atomic_1"};
+  PassosSqlite preparados;
+  if (!preparados.Prepara(state, c, sql)) return;
+  sqlite3_stmt* const* st = preparados.passos.data();
+  enum { Codigos, Localiza, Almoxarifado, Fechamento, Linha, GatilhoLote, GatilhoEsperada, Lote, Grade, Marca, Solta };
+  const double recepcao = p.recepcoes[t], romaneio = 9900001 + t;
+  const QByteArray producao = QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+  const QByteArray terminal = "RECEPCAO01";
+  EntreCaixasArquivo entre(c);
+  // A statement run to its end, every row read (`ler` too); false, the state
+  // told why, when it failed.
+  auto passo = [&](int i, auto&& ler) {
+    int rc;
+    while ((rc = sqlite3_step(st[i])) == SQLITE_ROW) {
+      LeLinhaSqlite(st[i]);
+      ler(st[i]);
+    }
+    sqlite3_reset(st[i]);
+    if (rc != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(c));
+    return rc == SQLITE_DONE;
+  };
+  auto nada = [](sqlite3_stmt*) {};
+  auto texto = [](sqlite3_stmt* s, int i, const QByteArray& v) { sqlite3_bind_text(s, i, v.constData(), int(v.size()), SQLITE_STATIC); };
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  std::int64_t vez = 0;
+  TemposCaixa tempos;
+  for (auto _ : state) {
+    const QByteArray numero = CaixaPlanta::Numero(t, n).toLatin1();
+    const double peso = 20 + (n % 7) / 10.0;
+    double produto = 0, esperada = 0, id = 0;
+    tempos.Comeca();
+    sqlite3_bind_double(st[Codigos], 1, 40);
+    sqlite3_bind_double(st[Codigos], 2, recepcao);
+    bool ok = passo(Codigos, nada);
+    sqlite3_bind_int(st[Localiza], 1, 1);
+    texto(st[Localiza], 2, numero);
+    sqlite3_bind_int(st[Localiza], 3, 1);
+    ok = ok && passo(Localiza, [&, primeiraLinha = true](sqlite3_stmt* s) mutable {
+      if (primeiraLinha) produto = sqlite3_column_double(s, ColunaSqlite(s, "SEQUENCIAL_PRODUTO"));
+      primeiraLinha = false;
+    });
+    for (int i : {1, 2, 3, 7}) sqlite3_bind_int(st[Almoxarifado], i, 1);
+    sqlite3_bind_double(st[Almoxarifado], 4, produto);
+    for (int i : {5, 8, 9}) sqlite3_bind_double(st[Almoxarifado], i, 1);
+    sqlite3_bind_null(st[Almoxarifado], 6);
+    texto(st[Almoxarifado], 10, numero);
+    sqlite3_bind_double(st[Almoxarifado], 11, romaneio);
+    ok = ok && passo(Almoxarifado, [&](sqlite3_stmt* s) { esperada = sqlite3_column_double(s, ColunaSqlite(s, "ESPERADA")); });
+    ok = ok && sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && passo(Marca, nada);
+    sqlite3_bind_double(st[Fechamento], 1, esperada);
+    texto(st[Fechamento], 2, numero);
+    sqlite3_bind_double(st[Fechamento], 3, produto);
+    sqlite3_bind_double(st[Fechamento], 4, recepcao);
+    ok = ok && passo(Fechamento, [&](sqlite3_stmt* s) { id = sqlite3_column_double(s, ColunaSqlite(s, "ID_ITEM")); });
+    ok = ok && passo(Solta, nada) && passo(Marca, nada);
+    // The box row, then what its hook writes: the lot and the taken mark.
+    sqlite3_stmt* linha = st[Linha];
+    sqlite3_bind_double(linha, 1, id);
+    sqlite3_bind_double(linha, 2, recepcao);
+    sqlite3_bind_double(linha, 3, produto);
+    texto(linha, 4, numero);
+    sqlite3_bind_int(linha, 5, 1);
+    sqlite3_bind_double(linha, 6, 1);
+    sqlite3_bind_double(linha, 7, peso);
+    sqlite3_bind_text(linha, 8, "L", 1, SQLITE_STATIC);
+    texto(linha, 9, producao);
+    sqlite3_bind_double(linha, 10, 1);
+    sqlite3_bind_double(linha, 11, 0);
+    sqlite3_bind_double(linha, 12, 0);
+    sqlite3_bind_double(linha, 13, 1.2);
+    sqlite3_bind_double(linha, 14, 1);
+    for (int i = 15; i <= 27; ++i) sqlite3_bind_null(linha, i);
+    texto(linha, 28, terminal);
+    ok = ok && passo(Linha, nada);
+    sqlite3_stmt* lote = st[GatilhoLote];
+    texto(lote, 1, numero);
+    sqlite3_bind_int64(lote, 2, std::int64_t(produto));
+    texto(lote, 3, producao);
+    for (int i : {4, 5, 12, 13, 15}) sqlite3_bind_null(lote, i);
+    sqlite3_bind_double(lote, 6, peso);
+    sqlite3_bind_int(lote, 7, 1);
+    sqlite3_bind_double(lote, 8, 1.2);
+    sqlite3_bind_int(lote, 9, 0);
+    sqlite3_bind_int(lote, 10, 0);
+    sqlite3_bind_int(lote, 11, 1);
+    texto(lote, 14, terminal);
+    sqlite3_bind_int64(lote, 16, std::int64_t(recepcao));
+    sqlite3_bind_int64(lote, 17, std::int64_t(id));
+    ok = ok && passo(GatilhoLote, nada);
+    sqlite3_bind_int64(st[GatilhoEsperada], 1, std::int64_t(id));
+    sqlite3_bind_int64(st[GatilhoEsperada], 2, std::int64_t(recepcao));
+    texto(st[GatilhoEsperada], 3, numero);
+    ok = ok && passo(GatilhoEsperada, nada) && passo(Solta, nada);
+    sqlite3_bind_double(st[Lote], 1, id);
+    int lotes = 0;
+    ok = ok && passo(Lote, [&](sqlite3_stmt*) { ++lotes; }) && sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && lotes != 1) {
+      state.SkipWithError("the box's lot was not written");
+      ok = false;
+    }
+    sqlite3_bind_double(st[Grade], 1, recepcao);
+    ok = ok && passo(Grade, nada);
+    tempos.Termina();
+    if (!ok) {
+      if (!state.error_occurred()) state.SkipWithError(sqlite3_errmsg(c));
+      sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+      break;
+    }
+    state.PauseTiming();
+    entre.Depois(p, numero, true, ++vez);
+    if (++n > kEsperadasCaixa) n = primeira;
+    state.ResumeTiming();
+  }
+  tempos.Conta(state);
+}
+
+// What the engine sends in one round trip on the server: `antes` (its own
+// commands), the prepared statement `nome` with `valores`, then `depois`,
+// in libpq's pipeline mode. The statement's result, every value read (the
+// caller clears it), or null with the state told why.
+PGresult* EmUmaIdaPg(benchmark::State& state, PGconn* c, std::initializer_list<const char*> antes, const char* nome,
+                     const std::vector<const char*>& valores, std::initializer_list<const char*> depois) {
+  PQenterPipelineMode(c);
+  for (const char* q : antes) PQsendQueryParams(c, q, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  PQsendQueryPrepared(c, nome, int(valores.size()), valores.data(), nullptr, nullptr, 0);
+  for (const char* q : depois) PQsendQueryParams(c, q, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  PQpipelineSync(c);
+  PGresult* dela = nullptr;
+  bool ok = true;
+  const size_t comandos = antes.size() + 1 + depois.size();
+  for (size_t i = 0; i < comandos; ++i) {
+    while (PGresult* r = PQgetResult(c)) {
+      const ExecStatusType status = PQresultStatus(r);
+      if (status == PGRES_FATAL_ERROR || status == PGRES_PIPELINE_ABORTED) {
+        if (ok) state.SkipWithError(PQresultErrorMessage(r));
+        ok = false;
+      }
+      if (i == antes.size() && !dela) {
+        dela = r;
+        LeLinhasPg(r);
+      } else {
+        PQclear(r);
+      }
+    }
+  }
+  while (PGresult* r = PQgetResult(c)) {
+    const bool fim = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+    PQclear(r);
+    if (fim) break;
+  }
+  PQexitPipelineMode(c);
+  if (!ok) {
+    PQclear(dela);
+    return nullptr;
+  }
+  return dela;
+}
+
+// A column's value of a result's first row ("" without rows).
+QByteArray ValorPg(PGresult* r, const char* coluna) {
+  const int i = PQfnumber(r, ('"' + QByteArray(coluna) + '"').constData());  // unquoted, libpq folds it to lower case
+  return r && PQntuples(r) > 0 && i >= 0 && !PQgetisnull(r, 0, i) ? QByteArray(PQgetvalue(r, 0, i)) : QByteArray();
+}
+
+// The box path's own statements on the server (SentencasCaixa.h), prepared
+// once through libpq with the bind types the engine gives them, run with
+// the values the engine sends for the box in the round trips it sends them
+// in: the barcode layouts, the box lookup and the warehouse statement one
+// each; the transaction's beginning, the header's lock, a rollback point and
+// the header's closing with the row's new id in one; the box row (its
+// trigger writes the lot and the taken mark) with the rollback point's
+// release in one; a rollback point and the lot for the label in one; the
+// commit; the product grid after it. On a connection of its own set as the
+// engine sets its own, where the box row's trigger fires; every value read
+// into a Qt string or a number.
+void BM_CaixaLeituraLibpqPropria(benchmark::State& state) {
+  CaixaPlanta* planta =
+      PlantaConferida(state, true, {kCodigosPg, kLocalizaPg, kAlmoxarifadoPg, kFechamentoPg, kLinhaPg, kLotePg, kGradePg});
+  if (!planta) return;
+  CaixaPlanta& p = *planta;
+  const int t = TransferenciaCaixa(state);
+  QString erro;
+  std::unique_ptr<engine::pg::PgConnection> conexao =
+      engine::pg::PgConnection::Connect(p.servidor->conninfo, QString(), QString(), &erro);
+  if (!conexao || !conexao->Exec(QStringLiteral("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1")).Ok()) {
+    state.SkipWithError(erro.isEmpty() ? "the server's connection could not be set" : erro.toStdString().c_str());
+    return;
+  }
+  PGconn* c = conexao->Raw();
+  using namespace engine::pg;
+  constexpr Oid I = oid::Int8, N = oid::Numeric, T = oid::Text, D = oid::Timestamp, U = 0;  // U: a null of no type
+  const std::pair<const char*, std::vector<Oid>> sql[] = {
+      {kCodigosPg, {N, N}},
+      {kLocalizaPg, {I, T, I}},
+      {kAlmoxarifadoPg, {I, I, I, N, N, U, I, N, N, T, N}},
+      {kFechamentoPg, {N, T, N, N}},
+      {kLinhaPg, {N, N, N, T, I, N, N, T, T, D, D, N, N, N, N, N, U, U, U, U, U, U, U, U, U, U, U, U, U, T}},
+      {kLotePg, {N}},
+      {kGradePg, {N}},
+  };
+  const char* const nomes[] = {"codigos", "localiza", "almoxarifado", "fechamento", "linha", "lote", "grade"};
+  for (size_t i = 0; i < std::size(sql); ++i) {
+    PGresult* r = PQprepare(c, nomes[i], sql[i].first, int(sql[i].second.size()), sql[i].second.data());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) {
+      state.SkipWithError(PQerrorMessage(c));
+      return;
+    }
+  }
+  const QByteArray recepcao = QByteArray::number(p.recepcoes[t]), romaneio = QByteArray::number(9900001 + t);
+  const QByteArray producao = QDate::currentDate().addDays(-2).toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toLatin1();
+  // One statement in a round trip of its own; its result as EmUmaIdaPg's.
+  auto so = [&](const char* nome, const std::vector<const char*>& v) {
+    PGresult* r = PQexecPrepared(c, nome, int(v.size()), v.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(r) == PGRES_FATAL_ERROR) {
+      state.SkipWithError(PQresultErrorMessage(r));
+      PQclear(r);
+      return static_cast<PGresult*>(nullptr);
+    }
+    LeLinhasPg(r);
+    return r;
+  };
+  const int primeira = kRecebidasCaixa[t] + 1;
+  int n = primeira;
+  TemposCaixa tempos;
+  for (auto _ : state) {
+    const QByteArray numero = CaixaPlanta::Numero(t, n).toLatin1();
+    const QByteArray peso = QByteArray::number(20 + (n % 7) / 10.0);
+    tempos.Comeca();
+    const QByteArray agora = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    QByteArray produto, esperada, id;
+    bool ok = true;
+    auto le = [&](PGresult* r, QByteArray* valor = nullptr, const char* coluna = nullptr) {
+      ok = ok && r;
+      if (r && valor) *valor = ValorPg(r, coluna);
+      PQclear(r);
+    };
+    le(so("codigos", {"40", recepcao.constData()}));
+    if (ok) le(so("localiza", {"1", numero.constData(), "1"}), &produto, "SEQUENCIAL_PRODUTO");
+    if (ok)
+      le(so("almoxarifado", {"1", "1", "1", produto.constData(), "1", nullptr, "1", "1", "1", numero.constData(), romaneio.constData()}),
+         &esperada, "ESPERADA");
+    if (ok)
+      le(EmUmaIdaPg(state, c, {"BEGIN", "LOCK TABLE \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" IN ROW EXCLUSIVE MODE", "SAVEPOINT qv_stmt"},
+                    "fechamento", {esperada.constData(), numero.constData(), produto.constData(), recepcao.constData()}, {}),
+         &id, "ID_ITEM");
+    if (ok) {
+      std::vector<const char*> linha{id.constData(), recepcao.constData(), produto.constData(), numero.constData(), "1", "1",
+                                     peso.constData(), "L", "BENCH", producao.constData(), agora.constData(), "1", "0", "0", "1.2", "1"};
+      linha.resize(29, nullptr);
+      linha.push_back("RECEPCAO01");
+      le(EmUmaIdaPg(state, c, {}, "linha", linha, {"RELEASE SAVEPOINT qv_stmt"}));
+    }
+    if (ok) {
+      // The lot the row's trigger wrote.
+      PGresult* r = EmUmaIdaPg(state, c, {"SAVEPOINT qv_stmt"}, "lote", {id.constData()}, {});
+      if (r && PQntuples(r) != 1) state.SkipWithError("the box's lot was not written");
+      ok = r && PQntuples(r) == 1;
+      PQclear(r);
+    }
+    if (ok) {
+      PGresult* r = PQexec(c, "COMMIT");
+      ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      if (!ok) state.SkipWithError(PQresultErrorMessage(r));
+      PQclear(r);
+    }
+    if (ok) le(so("grade", {recepcao.constData()}));
+    tempos.Termina();
+    if (!ok) {
+      PQclear(PQexec(c, "ROLLBACK"));
+      break;
+    }
+    state.PauseTiming();
+    p.Desfaz(QString::fromLatin1(numero));
+    if (++n > kEsperadasCaixa) n = primeira;
+    state.ResumeTiming();
+  }
+  tempos.Conta(state);
+}
+
 // The product grid after a box, as the box path leaves it: another
 // station's box (a row of the same transfer, its lot by the row hook) came in
 // first, untimed; then the grid read again (ReabreGrade), placed on that
@@ -603,13 +1003,20 @@ void BM_GradeProdutosServidor(benchmark::State& state) { GradeProdutos(state, tr
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("ClientName", "RECEPCAO01");
+  // The engine's translations logged, in a folder of this run unless one is
+  // named: the cases of the box path's own statements check their copies
+  // against it.
+  QTemporaryDir traducoes;
+  if (qEnvironmentVariableIsEmpty("QV_TRANSLATION_LOG")) qputenv("QV_TRANSLATION_LOG", QFile::encodeName(traducoes.path()));
   QApplication app(argc, argv);
   library::Load();
   for (auto [nome, f] : {std::pair{"BM_CaixaLeitura/engine", &BM_CaixaLeituraEngine},
                          std::pair{"BM_CaixaLeitura/sqlite", &BM_CaixaLeituraSqlite},
                          std::pair{"BM_CaixaLeitura/sqlite_outra_estacao", &BM_CaixaLeituraSqliteOutraEstacao},
                          std::pair{"BM_CaixaLeitura/servidor", &BM_CaixaLeituraServidor},
+                         std::pair{"BM_CaixaLeitura/sqlite_proprias", &BM_CaixaLeituraSqlitePropria},
                          std::pair{"BM_CaixaLeitura/libpq", &BM_CaixaLeituraLibpq},
+                         std::pair{"BM_CaixaLeitura/libpq_proprias", &BM_CaixaLeituraLibpqPropria},
                          std::pair{"BM_GradeProdutos/arquivo", &BM_GradeProdutosArquivo},
                          std::pair{"BM_GradeProdutos/servidor", &BM_GradeProdutosServidor}})
     benchmark::RegisterBenchmark(nome, f)
