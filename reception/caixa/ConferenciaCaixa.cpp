@@ -104,43 +104,46 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
   recepcao_produto::TValoresConsulta valores = {{QStringLiteral("ALMOXARIFADO"), almoxarifado},
                                                 {QStringLiteral("EMPRESA"), empresa},
                                                 {QStringLiteral("DESTINO"), codigoDestino}};
+  // What has one row to read comes from a derived table of its own, so each
+  // table is read once for all its columns (one product and its line, the
+  // three layouts, the document's expected box), where a lookup per column
+  // read each again; a server sets up every lookup of a statement before it
+  // runs it. An aggregate without GROUP BY gives its one row, found or not.
+  QStringList de;
   if (etiqueta) {
-    sql << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) PRODUTO")
-        << QStringLiteral("     , (SELECT MIN(P.FORMA_MOVIMENTACAO) FROM KESTO_VEN.PRODUTO P")
-        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) FORMA_MOVIMENTACAO")
-        << QStringLiteral("     , (SELECT MIN(L.ORIGEM) FROM KESTO_VEN.PRODUTO P")
-        << QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA")
-        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) ORIGEM")
-        << QStringLiteral("     , (SELECT MIN(L.VALIDA_PALLETIZACAO_EXPEDICAO) FROM KESTO_VEN.PRODUTO P")
-        << QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA")
-        << QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) VALIDA_PALLETIZACAO_EXPEDICAO")
-        << QStringLiteral("     , (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :IDIOMA) IDIOMA");
+    sql << QStringLiteral("     , PL.PRODUTO, PL.FORMA_MOVIMENTACAO, PL.ORIGEM, PL.VALIDA_PALLETIZACAO_EXPEDICAO")
+        << QStringLiteral("     , (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :IDIOMA) IDIOMA")
+        << QStringLiteral("     , LE.DESCRICAO0, LE.DESCRICAO1, LE.DESCRICAO2");
+    // The line by its key: at most one to a product, and none gives no origin.
+    de << QStringLiteral("(SELECT COUNT(*) PRODUTO, MIN(P.FORMA_MOVIMENTACAO) FORMA_MOVIMENTACAO, MIN(L.ORIGEM) ORIGEM,"
+                         " MIN(L.VALIDA_PALLETIZACAO_EXPEDICAO) VALIDA_PALLETIZACAO_EXPEDICAO"
+                         " FROM KESTO_VEN.PRODUTO P LEFT JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"
+                         " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) PL")
+       << QStringLiteral("(SELECT MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT0 THEN E.DESCRICAO END) DESCRICAO0,"
+                         " MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT1 THEN E.DESCRICAO END) DESCRICAO1,"
+                         " MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT2 THEN E.DESCRICAO END) DESCRICAO2"
+                         " FROM KESTO_VEN.LAYOUT_EXP E WHERE E.ID_LAYOUT_EXP IN (:LAYOUT0, :LAYOUT1, :LAYOUT2)"
+                         " AND E.ATIVO = 1 AND E.CODIGO_EMPRESA = :EMPRESA_LAYOUT) LE");
     valores.emplace_back(QStringLiteral("PRODUTO"), Variant(etiqueta->produto));
     valores.emplace_back(QStringLiteral("IDIOMA"), etiqueta->idioma);
     valores.emplace_back(QStringLiteral("EMPRESA_LAYOUT"), etiqueta->empresa);
-    for (int i = 0; i < 3; ++i) {
-      const QString n = QString::number(i);
-      sql << QStringLiteral("     , (SELECT MIN(E.DESCRICAO) FROM KESTO_VEN.LAYOUT_EXP E WHERE E.ID_LAYOUT_EXP = :LAYOUT") + n +
-                 QStringLiteral(" AND E.ATIVO = 1 AND E.CODIGO_EMPRESA = :EMPRESA_LAYOUT) DESCRICAO") + n;
-      valores.emplace_back(QStringLiteral("LAYOUT") + n, etiqueta->layouts[i]);
-    }
+    for (int i = 0; i < 3; ++i) valores.emplace_back(QStringLiteral("LAYOUT") + QString::number(i), etiqueta->layouts[i]);
   }
   // The document's first expected box of the number, as its own lookup
   // orders them, and whether it is received.
   const QString filtro = documento && documento->numeroValido ? FiltroDoDocumento(documento->tipo) : QString();
   if (!filtro.isEmpty()) {
-    const QString primeira =
-        QStringLiteral("(SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
-                       " WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") +
-        filtro + u')';
-    sql << QStringLiteral("     , ") + primeira + QStringLiteral(" ESPERADA")
+    sql << QStringLiteral("     , ES.ESPERADA")
         << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO E")
-        << QStringLiteral("         WHERE E.ID_CONSISTENCIA_ITEM_RECEPCAO = ") + primeira
+        << QStringLiteral("         WHERE E.ID_CONSISTENCIA_ITEM_RECEPCAO = ES.ESPERADA")
         << QStringLiteral("           AND E.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) ESPERADA_RECEBIDA");
+    de << QStringLiteral("(SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO) ESPERADA FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
+                         " WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") +
+              filtro + QStringLiteral(") ES");
     valores.emplace_back(QStringLiteral("NUMERO_CAIXA"), Variant(documento->numeroCaixa));
     valores.emplace_back(QStringLiteral("DOCUMENTO"), Variant(documento->numero));
   }
-  sql << QStringLiteral("  FROM DUAL");
+  sql << QStringLiteral("  FROM ") + (de.isEmpty() ? QStringLiteral("DUAL") : de.join(QStringLiteral("\n     , ")));
   TQuery q;
   recepcao_produto::AbreConsulta(q, sql, valores);
   TAlmoxarifadoDestino r;
@@ -218,12 +221,13 @@ QStringList CaixaSqlLocalizaCaixa() {
       QStringLiteral("               L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
       QStringLiteral("               L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
       QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, NVL(L.CANCELADO, 0) CANCELADO,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
-      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END) RECEBIDO_LINHA,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END) RECEBIDO_EXPORTACAO_LINHA,"),
-      QStringLiteral("               SUM(CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END)"),
+      // One row to a lot: its box row and header are found by their keys.
+      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
+      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END RECEBIDO_LINHA,"),
+      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END RECEBIDO_EXPORTACAO_LINHA,"),
+      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END"),
       QStringLiteral("                 DEVOLVIDO_LINHA,"),
-      QStringLiteral("               MAX(CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END)"),
+      QStringLiteral("               CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END"),
       QStringLiteral("                 EXPEDIDO_LINHA,"),
       QStringLiteral("               CASE WHEN LENGTH(L.NUMERO_CAIXA) = 16 THEN"),
       QStringLiteral("                 DECODE(SUBSTR(L.NUMERO_CAIXA, 15, 1), 'A', '1', 'B', '2') END BANDA,"),
@@ -234,9 +238,6 @@ QStringList CaixaSqlLocalizaCaixa() {
       QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
       QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
       QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-      QStringLiteral("         GROUP BY L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
-      QStringLiteral("                  L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
-      QStringLiteral("                  L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, L.CANCELADO, I.BANDA"),
       QStringLiteral("        UNION ALL"),
       QStringLiteral("        SELECT 'CONSISTENCIA' TIPO,"),
       QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 0 ELSE 1 END PRIORIDADE,"),

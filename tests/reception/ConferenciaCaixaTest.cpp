@@ -236,6 +236,13 @@ TEST_F(ReceptionTest, TheWarehouseStatementAnswersAsTheLookupsItStandsFor) {
   EXPECT_FALSE(lido.lida.Descricao(Variant(41.0), v)) << "a layout not asked is read afresh";
   pedida.produto = 999;
   EXPECT_FALSE(LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, &pedida).lida.linha.existe);
+  // A product whose line is not listed is there, with no origin and no pallet check.
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PRODUTO SET SEQUENCIAL_LINHA = 2 WHERE SEQUENCIAL_PRODUTO = 101"));
+  pedida.produto = 101;
+  const TEtiquetaLida semLinha = LeAlmoxarifadoEDestino(Variant(1.0), Variant(1.0), Variant(1.0), false, &pedida).lida;
+  EXPECT_TRUE(semLinha.linha.existe);
+  EXPECT_TRUE(semLinha.linha.origem.isEmpty());
+  EXPECT_FALSE(semLinha.linha.validaPalletizacao);
 
   struct Caso {
     const char* tipo;
