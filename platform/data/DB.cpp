@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <charconv>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/engine/Engine.h"
@@ -1269,6 +1270,10 @@ KeyPart KeyPartOf(const Variant& v) {
   if (v.IsOrdinal() && v.Type() != VarType::UInt64) {
     part.kind = KeyPart::Kind::Integer;
     part.integer = v.AsInt64();
+  } else if (const double d = v.IsFloat() ? v.AsDouble() : 0.5; std::trunc(d) == d && std::fabs(d) < 1e15) {
+    // A whole number of at most 15 digits reads as that integer does.
+    part.kind = KeyPart::Kind::Integer;
+    part.integer = std::int64_t(d);
   } else {
     part.kind = KeyPart::Kind::Text;
     part.text = v.AsString();

@@ -777,10 +777,22 @@ TQuery::~TQuery() { SQL.OnChange = nullptr; }
 
 void TQuery::sqlChanged() {
   Close();
-  TParams previous = Params;
-  Params.ParseSQL(SQL.Text());
-  Params.AssignValues(previous);
   prepared_ = false;
+  // The same text set again (a query opened afresh each time) would parse
+  // to the parameters it has, each keeping its value: unless parameters were
+  // added, dropped or renamed since, there is nothing to read again.
+  QString text = SQL.Text();
+  if (text == parsedSql_ && Params.Count() == parsedNames_.size()) {
+    bool same = true;
+    for (int i = 0; same && i < Params.Count(); ++i) same = Params[i].Name() == parsedNames_[i];
+    if (same) return;
+  }
+  TParams previous = Params;
+  Params.ParseSQL(text);
+  Params.AssignValues(previous);
+  parsedSql_ = std::move(text);
+  parsedNames_.clear();
+  for (int i = 0; i < Params.Count(); ++i) parsedNames_.append(Params[i].Name());
 }
 
 engine::Result TQuery::run(bool packed) {

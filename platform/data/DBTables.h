@@ -264,6 +264,9 @@ class TQuery : public TDBDataSet {
 
  private:
   void sqlChanged();
+  // The text the parameters were last parsed from, and their names then.
+  QString parsedSql_;
+  QStringList parsedNames_;
   engine::Result run(bool packed = false);
   bool prepared_ = false;
   long long rowsAffected_ = -1;

@@ -69,6 +69,7 @@ void TStringList::Assign(const QStringList& lines) {
 }
 
 QString TStringList::Text() const {
+  if (textKnown_) return text_;
   qsizetype size = 0;
   for (const QString& line : lines_) size += line.size() + 1;
   QString text;
@@ -77,6 +78,8 @@ QString TStringList::Text() const {
     text += line;
     text += u'\n';
   }
+  text_ = text;
+  textKnown_ = true;
   return text;
 }
 
@@ -138,6 +141,8 @@ void TStringList::EndUpdate() {
 }
 
 void TStringList::changed() {
+  textKnown_ = false;
+  text_.clear();
   if (updating_ > 0) {
     pending_ = true;
     return;

@@ -64,6 +64,10 @@ class TStringList {
  private:
   void changed();
   QStringList lines_;
+  // The lines joined, kept until they change: a statement's text is read
+  // each time it runs.
+  mutable QString text_;
+  mutable bool textKnown_ = false;
   int updating_ = 0;
   bool pending_ = false;
 };

@@ -353,7 +353,7 @@ TEST(EngineData, RefreshRowsPairsKeysByTheirText) {
   Erp e;
   TQuery q;
   q.SQL.SetText(QStringLiteral("SELECT CASE WHEN C.ID_CAIXA = 2 THEN NULL WHEN C.QTD = 7 THEN TO_CHAR(C.ID_CAIXA)"
-                               " WHEN C.QTD = 8 THEN '3' ELSE C.ID_CAIXA END K, C.PESO"
+                               " WHEN C.QTD = 8 THEN '3' WHEN C.QTD = 9 THEN C.ID_CAIXA + 0.5 - 0.5 ELSE C.ID_CAIXA END K, C.PESO"
                                " FROM KESTO_VEN.TESTE_CAIXA C ORDER BY C.ID_CAIXA"));
   q.KeyFields = QStringLiteral("K");
   q.Open();
@@ -373,6 +373,12 @@ TEST(EngineData, RefreshRowsPairsKeysByTheirText) {
   EXPECT_EQ(q.GetBookmark(), terceira);
   EXPECT_EQ(q.ValueAt(0, 0).AsString(), QStringLiteral("1"));
   EXPECT_TRUE(q.ValueAt(1, 0).IsNull());
+  // The number again, reckoned as a fraction that is whole.
+  e.erp.Connect()->ExecuteScript(QStringLiteral("UPDATE KESTO_VEN.TESTE_CAIXA SET QTD = 9 WHERE ID_CAIXA = 3;\nCOMMIT;\n"));
+  ditos.clear();
+  q.RefreshRows();
+  EXPECT_EQ(ditos, (QStringList{QStringLiteral("changed 2:K")}));
+  EXPECT_EQ(q.ValueAt(2, 0).AsString(), QStringLiteral("3"));
 
   e.erp.Connect()->ExecuteScript(QStringLiteral(
       "UPDATE KESTO_VEN.TESTE_CAIXA SET QTD = CASE ID_CAIXA WHEN 1 THEN 8 ELSE NULL END;\nCOMMIT;\n"));

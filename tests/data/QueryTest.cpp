@@ -124,6 +124,22 @@ TEST(Query, ChangingTheTextClosesAndKeepsParameterValuesByName) {
   EXPECT_EQ(q.ParamByName(QStringLiteral("B")).AsInteger(), 2);
   EXPECT_FALSE(q.ParamByName(QStringLiteral("C")).Bound());
   EXPECT_THROW(q.ParamByName(QStringLiteral("A")), EDatabaseError);
+  // The same text again closes too; the values stay, and the parameters are
+  // the text's own again (one made by hand since goes).
+  q.ParamByName(QStringLiteral("C")).SetAsInteger(3);
+  q.Open();
+  q.Params.CreateParam(TFieldType::ftInteger, QStringLiteral("D"));
+  for (int vez = 0; vez < 2; ++vez) {
+    q.SQL.Assign({QStringLiteral("SELECT X FROM T WHERE B = :b AND C = :C")});
+    EXPECT_FALSE(q.Active());
+    ASSERT_EQ(q.ParamCount(), 2);
+    EXPECT_EQ(q.ParamByName(QStringLiteral("B")).AsInteger(), 2);
+    EXPECT_EQ(q.ParamByName(QStringLiteral("C")).AsInteger(), 3);
+    q.Open();
+  }
+  q.SQL.Add(QStringLiteral("AND D = :D"));
+  EXPECT_EQ(q.SQL.Text(), QStringLiteral("SELECT X FROM T WHERE B = :b AND C = :C\nAND D = :D\n"));
+  EXPECT_EQ(q.ParamCount(), 3);
 
   TQuery noDb;
   noDb.DatabaseName = QStringLiteral("Other");
