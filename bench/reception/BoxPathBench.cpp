@@ -706,12 +706,12 @@ void BM_CaixaLeituraSqlitePropria(benchmark::State& state) {
       if (primeiraLinha) produto = sqlite3_column_double(s, ColunaSqlite(s, "SEQUENCIAL_PRODUTO"));
       primeiraLinha = false;
     });
-    for (int i : {1, 2, 3, 7}) sqlite3_bind_int(st[Almoxarifado], i, 1);
-    sqlite3_bind_double(st[Almoxarifado], 4, produto);
-    for (int i : {5, 8, 9}) sqlite3_bind_double(st[Almoxarifado], i, 1);
-    sqlite3_bind_null(st[Almoxarifado], 6);
-    texto(st[Almoxarifado], 10, numero);
-    sqlite3_bind_double(st[Almoxarifado], 11, romaneio);
+    sqlite3_bind_double(st[Almoxarifado], 1, produto);
+    sqlite3_bind_null(st[Almoxarifado], 2);
+    for (int i : {3, 4, 11}) sqlite3_bind_double(st[Almoxarifado], i, 1);
+    for (int i : {5, 8, 9, 10}) sqlite3_bind_int(st[Almoxarifado], i, 1);
+    texto(st[Almoxarifado], 6, numero);
+    sqlite3_bind_double(st[Almoxarifado], 7, romaneio);
     ok = ok && passo(Almoxarifado, [&](sqlite3_stmt* s) { esperada = sqlite3_column_double(s, ColunaSqlite(s, "ESPERADA")); });
     ok = ok && sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK && passo(Marca, nada);
     sqlite3_bind_double(st[Fechamento], 1, esperada);
@@ -859,7 +859,7 @@ void BM_CaixaLeituraLibpqPropria(benchmark::State& state) {
   const std::pair<const char*, std::vector<Oid>> sql[] = {
       {kCodigosPg, {N, N}},
       {kLocalizaPg, {I, T, I}},
-      {kAlmoxarifadoPg, {I, I, I, N, N, U, I, N, N, T, N}},
+      {kAlmoxarifadoPg, {N, U, N, N, I, T, N, I, I, I, N}},
       {kFechamentoPg, {N, T, N, N}},
       {kLinhaPg, {N, N, N, T, I, N, N, T, T, D, D, N, N, N, N, N, U, U, U, U, U, U, U, U, U, U, U, U, U, T}},
       {kLotePg, {N}},
@@ -906,7 +906,7 @@ void BM_CaixaLeituraLibpqPropria(benchmark::State& state) {
     le(so("codigos", {"40", recepcao.constData()}));
     if (ok) le(so("localiza", {"1", numero.constData(), "1"}), &produto, "SEQUENCIAL_PRODUTO");
     if (ok)
-      le(so("almoxarifado", {"1", "1", "1", produto.constData(), "1", nullptr, "1", "1", "1", numero.constData(), romaneio.constData()}),
+      le(so("almoxarifado", {produto.constData(), nullptr, "1", "1", "1", numero.constData(), romaneio.constData(), "1", "1", "1", "1"}),
          &esperada, "ESPERADA");
     if (ok)
       le(EmUmaIdaPg(state, c, {"BEGIN", "LOCK TABLE \"KESTO_VEN\".\"ITEM_RECEPCAO_PRODUTO\" IN ROW EXCLUSIVE MODE", "SAVEPOINT qv_stmt"},
