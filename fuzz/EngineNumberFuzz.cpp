@@ -5,7 +5,7 @@
 // crash or behave undefined, a number the engine prints must read back and
 // print the same (printing is idempotent), also after rounding and arithmetic,
 // a sum less its addend compares as the number it started from, and the
-// 128-bit shortcut of + - * gives what GMP's decimals give.
+// 128-bit shortcut of + - * / gives what GMP's decimals give.
 
 #include <cmath>
 #include <cstdint>
@@ -54,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       } catch (const engine::OracleError&) {
       }
     };
-    for (char op : {'+', '-', '*'}) {
+    for (char op : {'+', '-', '*', '/'}) {
       Variant quick;
       if (!ora::QuickArithmetic(op, a, n, quick)) continue;
       const ora::Decimal x = ora::Decimal::From(a), y = ora::Decimal::From(n);
-      const Variant exact = (op == '+' ? x + y : op == '-' ? x - y : x * y).ToNumber();
+      if (op == '/' && y.Sign() == 0) continue;
+      const Variant exact = (op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y).ToNumber();
       if (quick.IsOrdinal() != exact.IsOrdinal() || ora::Compare(quick, exact, nls) != 0)
         fuzzing::Finding("the 128-bit shortcut differs from the decimal result",
                          ora::ToText(quick, nls) + QStringLiteral(" / ") + ora::ToText(exact, nls));

@@ -1,7 +1,9 @@
 // SUM over a million NUMBER(12,3) weights: the engine's decimal sum against
 // SQLite's own sum of doubles on the same file, the same for an integer column
 // (whose sum stays on 64-bit integers), and a sum of decimal products (each
-// row one decimal multiplication).
+// row one decimal multiplication). BM_EngineGroupedSums: a product grid's
+// statement, a thousand boxes summed into a dozen rows with a mean weight per
+// row and window totals, where each row's and total's value is made once.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -89,5 +91,39 @@ BENCHMARK(BM_EngineDecimalProductSum)->Unit(benchmark::kMillisecond);
 
 void BM_RawProductSum(benchmark::State& state) { rawSum(state, "SELECT sum(PESO * 1.5) FROM \"KESTO.BENCH_PESO\""); }
 BENCHMARK(BM_RawProductSum)->Unit(benchmark::kMillisecond);
+
+// A thousand boxes of a dozen products, weights with three decimals.
+struct GridFixture {
+  QTemporaryDir dir;
+  std::shared_ptr<engine::Database> db;
+  std::shared_ptr<engine::Session> session;
+  GridFixture() {
+    db = engine::Database::Open(dir.filePath(QStringLiteral("grid.db")), true);
+    engine::Database::Initialize(db);
+    session = db->ConnectInternal();
+    session->ExecuteScript(QStringLiteral(
+        "CREATE TABLE KESTO.BENCH_GRADE (ID NUMBER(10), PRODUTO NUMBER(10), PESO NUMBER(12,3), PECAS NUMBER(10));\n"
+        "BEGIN\n"
+        "  FOR i IN 1 .. 1000 LOOP\n"
+        "    INSERT INTO KESTO.BENCH_GRADE VALUES (i, MOD(i, 12), MOD(i * 7919, 30000) / 1000 + 5, 1 + MOD(i, 3));\n"
+        "  END LOOP;\n"
+        "  COMMIT;\n"
+        "END;\n"));
+  }
+};
+
+void BM_EngineGroupedSums(benchmark::State& state) {
+  static GridFixture f;
+  const QString q = QStringLiteral(
+      "SELECT G.*, SUM(G.PESO) OVER () PESO_TOTAL, SUM(G.PECAS) OVER () PECAS_TOTAL, SUM(G.CAIXAS) OVER () CAIXAS_TOTAL"
+      "  FROM (SELECT PRODUTO, SUM(PESO) PESO, SUM(PESO) / NULLIF(SUM(PECAS), 0) PESO_ITEM, SUM(PECAS) PECAS, COUNT(*) CAIXAS"
+      "          FROM KESTO.BENCH_GRADE GROUP BY PRODUTO) G"
+      " ORDER BY G.PRODUTO");
+  for (auto _ : state) {
+    engine::Result r = f.session->Execute(q);
+    benchmark::DoNotOptimize(r.rows.Block().get());
+  }
+}
+BENCHMARK(BM_EngineGroupedSums)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

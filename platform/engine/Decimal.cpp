@@ -332,27 +332,15 @@ bool quickParts(const Variant& v, __int128& m, int& e) {
 }
 }  // namespace
 
-bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) {
-  static const __int128 pow18[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
-                                   10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
-                                   100000000000000LL, 1000000000000000LL, 10000000000000000LL,
-                                   100000000000000000LL, 1000000000000000000LL};
-  __int128 x, y, m;
-  int ex, ey, e;
-  if (!quickParts(a, x, ex) || !quickParts(b, y, ey)) return false;
-  // Both mantissas are below 2^63 in magnitude: a product stays below 2^126,
-  // an aligned sum (scaled by at most 10^18 < 2^60) below 2^124.
-  if (op == '*') {
-    m = x * y;
-    e = ex + ey;
-  } else {
-    if (op == '-') y = -y;
-    if (ex > ey + 18 || ey > ex + 18) return false;
-    if (ex > ey) x *= pow18[ex - ey];
-    else y *= pow18[ey - ex];
-    m = x + y;
-    e = std::min(ex, ey);
-  }
+namespace {
+const __int128 kPow18[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+                           10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+                           100000000000000LL, 1000000000000000LL, 10000000000000000LL,
+                           100000000000000000LL, 1000000000000000000LL};
+
+// m * 10^e as the engine holds it, where that needs no decimal of GMP's: what
+// Decimal::ToNumber gives for the same value (false where it might not).
+bool heldNumber(__int128 m, int e, Variant& out) {
   if (m == 0) {
     out = Variant(std::int64_t(0));
     return true;
@@ -365,7 +353,7 @@ bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) 
     // Whole: an integer while it fits 64 bits.
     if (e > 18) return false;
     __int128 v;
-    if (__builtin_mul_overflow(m, pow18[e], &v) || v > std::numeric_limits<std::int64_t>::max() ||
+    if (__builtin_mul_overflow(m, kPow18[e], &v) || v > std::numeric_limits<std::int64_t>::max() ||
         v < std::numeric_limits<std::int64_t>::min())
       return false;
     out = Variant(std::int64_t(v));
@@ -379,14 +367,68 @@ bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) 
   return true;
 }
 
+// (x * 10^ex) / (y * 10^ey) as m * 10^e, where the quotient ends within 18
+// decimals past the dividend's (false for any other, and for a divisor of 0
+// or past 63 bits). Such a quotient has few digits, which the 38 digits of
+// Decimal's division hold exactly.
+bool exactQuotient(__int128 x, int ex, __int128 y, int ey, __int128& m, int& e) {
+  if (y == 0 || y >= (__int128(1) << 63) || y <= -(__int128(1) << 63)) return false;
+  // The divisor's part that x does not cancel must be 2^a * 5^b: the quotient
+  // then ends after max(a, b) more decimals.
+  unsigned __int128 ux = x < 0 ? -(unsigned __int128)x : (unsigned __int128)x;
+  std::uint64_t uy = std::uint64_t(y < 0 ? -y : y);
+  std::uint64_t g = uy, r = std::uint64_t(ux % uy);
+  while (r != 0) {
+    const std::uint64_t t = g % r;
+    g = r;
+    r = t;
+  }
+  std::uint64_t rest = uy / g;
+  int twos = 0, fives = 0;
+  while (rest % 2 == 0) {
+    rest /= 2;
+    ++twos;
+  }
+  while (rest % 5 == 0) {
+    rest /= 5;
+    ++fives;
+  }
+  const int k = std::max(twos, fives);
+  if (rest != 1 || k > 18) return false;
+  __int128 scaled;
+  if (__builtin_mul_overflow(x, kPow18[k], &scaled)) return false;
+  m = scaled / y;
+  e = ex - ey - k;
+  return true;
+}
+}  // namespace
+
+bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) {
+  __int128 x, y, m;
+  int ex, ey, e;
+  if (!quickParts(a, x, ex) || !quickParts(b, y, ey)) return false;
+  // Both mantissas are below 2^63 in magnitude: a product stays below 2^126,
+  // an aligned sum (scaled by at most 10^18 < 2^60) below 2^124.
+  if (op == '*') {
+    m = x * y;
+    e = ex + ey;
+  } else if (op == '/') {
+    if (!exactQuotient(x, ex, y, ey, m, e)) return false;
+  } else {
+    if (op == '-') y = -y;
+    if (ex > ey + 18 || ey > ex + 18) return false;
+    if (ex > ey) x *= kPow18[ex - ey];
+    else y *= kPow18[ey - ex];
+    m = x + y;
+    e = std::min(ex, ey);
+  }
+  return heldNumber(m, e, out);
+}
+
 // ---------------------------------------------------------------- sums
 
 namespace {
 constexpr __int128 kAccLimit = __int128(1000000000000000000LL) * 1000000000000000000LL;  // 10^36
-const __int128 kPow128[] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000LL, 100000000000LL,
-    1000000000000LL, 10000000000000LL, 100000000000000LL, 1000000000000000LL, 10000000000000000LL,
-    100000000000000000LL, 1000000000000000000LL};
 
 mpz_class fromInt128(__int128 v) {
   bool negative = v < 0;
@@ -401,13 +443,13 @@ void DecimalSum::addParts(__int128 x, int e) {
   if (!wide_) {
     if (e < accExp_ && accExp_ - e <= 18) {
       __int128 scaled;
-      if (!__builtin_mul_overflow(acc_, kPow128[accExp_ - e], &scaled) && scaled < kAccLimit && scaled > -kAccLimit) {
+      if (!__builtin_mul_overflow(acc_, kPow18[accExp_ - e], &scaled) && scaled < kAccLimit && scaled > -kAccLimit) {
         acc_ = scaled;
         accExp_ = e;
       }
     }
     if (e >= accExp_ && e - accExp_ <= 18) {
-      __int128 y = x * kPow128[e - accExp_];
+      __int128 y = x * kPow18[e - accExp_];
       __int128 sum = acc_ + y;
       if (y < kAccLimit && y > -kAccLimit && sum < kAccLimit && sum > -kAccLimit) {
         acc_ = sum;
@@ -476,13 +518,23 @@ Decimal DecimalSum::total() const {
   return wide_ ? big_ + t : t;
 }
 
+// While the sum is on 128 bits, a total (and a mean that ends within a few
+// decimals) is held straight from it: a window's sum is read for every row.
 Variant DecimalSum::Sum() const {
   if (ints_) return Variant(int_);
+  Variant out;
+  if (!wide_ && heldNumber(acc_, accExp_, out)) return out;
   return total().ToNumber();
 }
 
 Variant DecimalSum::Average() const {
   if (ints_ && count_ > 0 && int_ % count_ == 0) return Variant(std::int64_t(int_ / count_));
+  __int128 m;
+  int e;
+  Variant out;
+  if (!wide_ && count_ > 0 && exactQuotient(ints_ ? __int128(int_) : acc_, ints_ ? 0 : accExp_, count_, 0, m, e) &&
+      heldNumber(m, e, out))
+    return out;
   return (total() / Decimal(std::int64_t(count_))).ToNumber();
 }
 

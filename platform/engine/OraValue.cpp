@@ -425,6 +425,8 @@ Variant Div(const Variant& a, const Variant& b, const NlsSettings& nls) {
     }
     if (n % m == 0) return Variant(std::int64_t(n / m));
   }
+  Variant r;
+  if (QuickArithmetic('/', x, d, r)) return r;
   return (Decimal::From(x) / Decimal::From(d)).ToNumber();
 }
 
