@@ -18,6 +18,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <latch>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDatabase.h"
 #include "platform/engine/pg/PgSession.h"
+#include "platform/rtl/DateUtils.h"
 #include "support/PgTestServer.h"
 
 using engine::Binds;
@@ -209,6 +211,22 @@ TEST_F(ServerSession, BindsOfEveryKindGoInAndValuesComeBackAsTheFileGivesThem) {
   }
   EXPECT_EQ(RunSql(*s, QStringLiteral("SELECT count(*) FROM \"KESTO\".\"T_VAL\" WHERE \"S\" IS NULL AND \"C\" IS NULL")).rows[0][0].AsInteger(), 1);
 
+  // Without a clock of its own, SYSDATE is the station's local time, read in
+  // its zone (one three hours behind UTC here, so a time read in UTC or a
+  // zone read once at the start shows).
+  {
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "QVT+3");
+    tzset();
+    const TDateTime station = QDateTimeToDateTime(QDateTime::currentDateTime());
+    // A session of its own: RunSql keeps one statement's time for the next.
+    Result now = RunSql(*Admin(), QStringLiteral("SELECT $1::timestamp(0) AS \"NOW\""), {{engine::SysdateParam(), Variant()}});
+    if (hadZone) qputenv("TZ", zone);
+    else qunsetenv("TZ");
+    tzset();
+    EXPECT_NEAR(now.rows[0][0].AsDateTime(), station, 2.0 / 86400);
+  }
   // SYSDATE and USER are the engine's: its clock and the session's user.
   server->db->SetNow(when);
   Result r = RunSql(*s, QStringLiteral("SELECT $1::timestamp(0) AS \"NOW\", $2 AS \"WHO\""),

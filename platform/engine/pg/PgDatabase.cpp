@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+#include <atomic>
+#include <ctime>
 
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/engine/pg/PgDdl.h"
@@ -9,10 +12,27 @@
 #include "platform/engine/pg/PgFunctions.h"
 #include "platform/engine/pg/PgRoles.h"
 #include "platform/engine/pg/PgSession.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace engine::pg {
 
 namespace {
+
+// The station's local time as QDateTime::currentDateTime() reads it, with
+// the time zone looked at again once a second rather than at every call:
+// Qt calls tzset(), which reads the zone's file afresh each time (a stat for
+// every statement that takes the statement's time), and a zone changed
+// while the station runs still shows within the second.
+TDateTime localNow() {
+  static std::atomic<std::time_t> zoneRead{-1};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (zoneRead.exchange(now.tv_sec) != now.tv_sec) tzset();
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const double ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + std::min(local.tm_sec, 59)) * 1000.0 + double(now.tv_nsec / 1000000);
+  return ComposeDateTime(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), ms / MSecsPerDay);
+}
 
 // The live database of each connection string in the process.
 struct OpenServers {
@@ -69,7 +89,7 @@ TDateTime PgDatabase::Now() const {
     c = clock_;
   }
   if (c) return c();
-  return Database::Now();
+  return localNow();
 }
 
 void PgDatabase::SetRoutineFailure(const QString& routine, const QString& message) {
