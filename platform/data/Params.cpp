@@ -1,5 +1,7 @@
 #include "platform/data/Params.h"
 
+#include <QHash>
+
 #include "platform/data/DB.h"
 
 QString FieldTypeName(TFieldType type) {
@@ -201,7 +203,7 @@ TParam& TParams::Items(int index) const {
 
 TParam* TParams::FindParam(const QString& name) const {
   for (const auto& p : items_)
-    if (p->Name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    if (p->Name().size() == name.size() && p->Name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
   return nullptr;
 }
 
@@ -243,7 +245,23 @@ namespace {
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 }  // namespace
 
+namespace {
+QStringList readParamNames(const QString& sql);
+}  // namespace
+
 QStringList ParseParamNames(const QString& sql) {
+  // A query opened afresh for each box reads the same few texts again and
+  // again: the names of each are read once (per thread, a bounded number).
+  thread_local QHash<QString, QStringList> known;
+  if (const auto it = known.constFind(sql); it != known.cend()) return *it;
+  QStringList names = readParamNames(sql);
+  if (known.size() >= 256) known.clear();
+  known.insert(sql, names);
+  return names;
+}
+
+namespace {
+QStringList readParamNames(const QString& sql) {
   QStringList names;
   auto add = [&names](const QString& name) {
     for (const QString& n : names)
@@ -293,3 +311,4 @@ QStringList ParseParamNames(const QString& sql) {
   }
   return names;
 }
+}  // namespace

@@ -64,8 +64,10 @@ void TStringList::Clear() {
 int TStringList::IndexOf(const QString& line) const { return int(lines_.indexOf(line)); }
 
 void TStringList::Assign(const QStringList& lines) {
+  // The same lines again (a statement set afresh) keep their joined text.
+  const bool sameText = lines == lines_;
   lines_ = lines;
-  changed();
+  changed(sameText);
 }
 
 QString TStringList::Text() const {
@@ -140,9 +142,11 @@ void TStringList::EndUpdate() {
   }
 }
 
-void TStringList::changed() {
-  textKnown_ = false;
-  text_.clear();
+void TStringList::changed(bool sameText) {
+  if (!sameText) {
+    textKnown_ = false;
+    text_.clear();
+  }
   if (updating_ > 0) {
     pending_ = true;
     return;

@@ -62,7 +62,7 @@ class TStringList {
   std::function<void()> OnChange;
 
  private:
-  void changed();
+  void changed(bool sameText = false);
   QStringList lines_;
   // The lines joined, kept until they change: a statement's text is read
   // each time it runs.

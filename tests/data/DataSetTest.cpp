@@ -115,6 +115,20 @@ TEST(DataSetFields, FieldByNameIgnoresCaseAndNamesTheMissingField) {
   dup.FieldDefs.Add(QStringLiteral("x"), TFieldType::ftInteger);
   dup.CreateDataSet();
   EXPECT_EQ(dup.FieldNames(), (QStringList{"X", "X_1", "X_1_1", "x_2"}));
+
+  // A name looked for in vain is found once a field of that name comes, and
+  // a name found leads to the field of the dataset opened anew.
+  EXPECT_EQ(f.ds.FindField(QStringLiteral("Extra")), nullptr);
+  f.ds.Close();
+  f.ds.FieldDefs.Clear();
+  f.ds.FieldDefs.Add(QStringLiteral("EXTRA"), TFieldType::ftInteger);
+  f.ds.FieldDefs.Add(QStringLiteral("Name"), TFieldType::ftString, 10);
+  f.ds.CreateDataSet();
+  EXPECT_EQ(f.ds.FindField(QStringLiteral("Extra")), f.ds.Fields(0));
+  EXPECT_EQ(f.ds.FindField(QStringLiteral("NAME")), f.ds.Fields(1));
+  f.ds.Close();
+  f.ds.ClearFields();
+  EXPECT_EQ(f.ds.FindField(QStringLiteral("NAME")), nullptr);
 }
 
 TEST(DataSetEditing, EventsInOrder) {

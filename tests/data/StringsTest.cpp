@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "QtPrinters.h"
 
 #include "platform/data/Strings.h"
@@ -47,4 +50,22 @@ TEST(StringList, ChangesAreToldOnceInsideAnUpdateBracket) {
   copy = l;
   EXPECT_EQ(told, 2);  // assigning to another list does not tell this one
   EXPECT_EQ(copy.Text(), u"z\n");
+  // Each change, inside a bracket too, reads in the text at once; the same
+  // lines set again are told as a change all the same.
+  const std::vector<std::pair<std::function<void()>, QString>> passos = {
+      {[&] { copy.Add(QStringLiteral("w")); }, QStringLiteral("z\nw\n")},
+      {[&] { copy.Put(1, QStringLiteral("v")); }, QStringLiteral("z\nv\n")},
+      {[&] { copy.Insert(0, QStringLiteral("u")); }, QStringLiteral("u\nz\nv\n")},
+      {[&] { copy.Delete(1); }, QStringLiteral("u\nv\n")},
+      {[&] { copy.Assign({QStringLiteral("u"), QStringLiteral("v")}); }, QStringLiteral("u\nv\n")},
+      {[&] { copy.BeginUpdate(); copy.SetValue(QStringLiteral("k"), QStringLiteral("1")); }, QStringLiteral("u\nv\nk=1\n")},
+      {[&] { copy.EndUpdate(); copy.Clear(); }, QString()},
+  };
+  int contados = 0;
+  copy.OnChange = [&] { ++contados; };
+  for (const auto& [passo, texto] : passos) {
+    passo();
+    EXPECT_EQ(copy.Text(), texto);
+  }
+  EXPECT_EQ(contados, 7);
 }
