@@ -486,20 +486,9 @@ void TDataSet::SetActive(bool active) {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
-  // The code names the same fields over and over: each name is looked for
-  // once while the fields stay (a bound keeps names made up at run time
-  // from piling up).
-  if (const auto it = foundFields_.constFind(name); it != foundFields_.cend()) return *it;
-  TField* found = nullptr;
-  // Names of another length never match: most are passed over at that.
   for (const auto& f : fields_)
-    if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
-      found = f.get();
-      break;
-    }
-  if (foundFields_.size() >= 512) foundFields_.clear();
-  foundFields_.insert(name, found);
-  return found;
+    if (SameNameIgnoringCase(f->FieldName(), name)) return f.get();
+  return nullptr;
 }
 
 TField* TDataSet::FieldByName(const QString& name) const {
@@ -532,11 +521,9 @@ TField* TDataSet::CreateField(const QString& name, TFieldType type, int size, TF
 void TDataSet::ClearFields() {
   CheckInactive();
   fields_.clear();
-  foundFields_.clear();
 }
 
 void TDataSet::reindexFields() {
-  foundFields_.clear();
   for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->index_ = int(i);
 }
 
@@ -550,7 +537,6 @@ void TDataSet::bindFields() {
       Error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
   std::vector<std::unique_ptr<TField>> old = std::move(fields_);
   fields_.clear();
-  foundFields_.clear();
   for (size_t i = 0; i < defs.size(); ++i) {
     const TFieldDef& def = defs[i];
     std::unique_ptr<TField> field;

@@ -15,7 +15,6 @@
 // shared between threads (see DBTables.h).
 
 #include <QObject>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -467,8 +466,6 @@ class TDataSet : public QObject {
   }
 
   std::vector<std::unique_ptr<TField>> fields_;
-  // The field each name looked up found (or none), as long as the fields stay.
-  mutable QHash<QString, TField*> foundFields_;
   int dataSlots_ = 0;
   int calcSlots_ = 0;
   // Grown by fetchRows, also from const members (RecordCount reads the rest).

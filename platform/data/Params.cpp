@@ -203,7 +203,7 @@ TParam& TParams::Items(int index) const {
 
 TParam* TParams::FindParam(const QString& name) const {
   for (const auto& p : items_)
-    if (p->Name().size() == name.size() && p->Name().compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    if (SameNameIgnoringCase(p->Name(), name)) return p.get();
   return nullptr;
 }
 
@@ -244,6 +244,20 @@ void TParams::ParseSQL(const QString& sql) {
 namespace {
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 }  // namespace
+
+bool SameNameIgnoringCase(QStringView a, QStringView b) {
+  // Folding keeps a name's length.
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    const char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x == y) continue;
+    // A plain letter folds to a plain letter only; past them Qt tells.
+    if (x >= 0x80 || y >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    if (lower(x) != lower(y)) return false;
+  }
+  return true;
+}
 
 namespace {
 QStringList readParamNames(const QString& sql);

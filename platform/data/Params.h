@@ -106,3 +106,7 @@ class TParams {
 // (case-insensitively): ":name", ":"quoted name"", ":1". Markers inside string
 // literals, quoted identifiers and comments do not count, nor "::" and ":=".
 QStringList ParseParamNames(const QString& sql);
+// Whether two names of fields or parameters are the same ignoring case, as
+// QString::compare with Qt::CaseInsensitive tells (plain letters compared
+// straight, the rest by Qt).
+bool SameNameIgnoringCase(QStringView a, QStringView b);

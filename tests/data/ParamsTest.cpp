@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "QtPrinters.h"
 
 #include "platform/data/Params.h"
@@ -24,6 +27,28 @@ TEST(ParamNames, MarkersOutsideLiteralsAndComments) {
       {"SELECT 'unterminated :no", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseParamNames(QString::fromUtf8(c.sql)), c.names) << c.sql;
+}
+
+// Names compare as Qt compares them ignoring case, letters past the plain
+// ones included (the Kelvin sign folds to a plain k).
+TEST(ParamNames, SameNameIgnoringCaseAsQtTellsIt) {
+  const std::vector<std::pair<QString, QString>> pares = {
+      {QStringLiteral("ID"), QStringLiteral("id")},
+      {QStringLiteral("Tipo Recepção"), QStringLiteral("TIPO RECEPÇÃO")},
+      {QStringLiteral("Tipo Recepção"), QStringLiteral("TIPO RECEPCAO")},
+      {QStringLiteral("K"), QStringLiteral("\u212A")},
+      {QStringLiteral("KX"), QStringLiteral("\u212Ay")},
+      {QStringLiteral("ab"), QStringLiteral("abc")},
+      {QStringLiteral("a_b"), QStringLiteral("A_B")},
+      {QStringLiteral("[1"), QStringLiteral("{1")},
+      {QStringLiteral("@"), QStringLiteral("`")},
+      {QStringLiteral("😀A"), QStringLiteral("😀a")},
+      {QString(), QString()},
+  };
+  for (const auto& [a, b] : pares)
+    EXPECT_EQ(SameNameIgnoringCase(a, b), a.compare(b, Qt::CaseInsensitive) == 0) << a.toStdString() << " / " << b.toStdString();
+  EXPECT_TRUE(SameNameIgnoringCase(QStringLiteral("Tipo Recepção"), QStringLiteral("TIPO RECEPÇÃO")));
+  EXPECT_FALSE(SameNameIgnoringCase(QStringLiteral("[1"), QStringLiteral("{1")));
 }
 
 TEST(Params, KindsAndConversions) {
