@@ -424,7 +424,24 @@ int BusyWait(void* database, int count) {
 }
 }  // namespace
 
+namespace {
+// SQLite keeps a count of the memory it holds, under one lock of the whole
+// process taken at every allocation and release (a box's statements make
+// thousands, and the checkpointer's and the label job's connections wait on
+// the same lock); nothing here reads that count or sets a heap limit. It can
+// be switched off only before SQLite starts: where something of this process
+// started it first, the count stays on.
+void withoutMemoryCount() {
+  static const bool set = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)set;
+}
+}  // namespace
+
 sqlite3* DatabaseImpl::OpenConnection() {
+  withoutMemoryCount();
   sqlite3* conn = nullptr;
   QByteArray path = QFile::encodeName(file_);
   // No mutex of SQLite's own on the connection: each connection belongs to one
@@ -649,6 +666,7 @@ std::shared_ptr<Database> Database::Open(const QString& file, bool create) {
       throw OracleError(1034, QStringLiteral("ORACLE not available (cannot create %1: %2)").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     }
     ::close(fd);
+    withoutMemoryCount();
     sqlite3* conn = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &conn,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
