@@ -401,6 +401,71 @@ bool exactQuotient(__int128 x, int ex, __int128 y, int ey, __int128& m, int& e) 
   e = ex - ey - k;
   return true;
 }
+// (x * 10^ex) / (y * 10^ey) for a quotient that does not end soon, as
+// Decimal's division holds it: its first 38 significant digits, rounded half
+// away from zero by the 39th (the digits of the long division of |x| by |y|),
+// then as ToNumber holds them. False where it leaves that to Decimal (past 63
+// bits, a result ToNumber would refuse or make 0).
+bool longQuotient(__int128 x, int ex, __int128 y, int ey, Variant& out) {
+  constexpr __int128 kLimit = __int128(1) << 63;
+  if (x == 0 || y == 0 || x >= kLimit || x <= -kLimit || y >= kLimit || y <= -kLimit) return false;
+  const bool negative = (x < 0) != (y < 0);
+  const std::uint64_t ux = std::uint64_t(x < 0 ? -x : x), uy = std::uint64_t(y < 0 ? -y : y);
+  std::uint64_t whole = ux / uy, rest = ux % uy;
+  int digits[40];
+  int n = 0, top;  // top: the power of ten of the first significant digit
+  if (whole > 0) {
+    char text[24];
+    const auto r = std::to_chars(text, text + sizeof text, whole);
+    for (const char* p = text; p < r.ptr; ++p) digits[n++] = *p - '0';
+    top = n - 1;
+  } else {
+    top = -1;
+  }
+  while (n < 39) {
+    const unsigned __int128 t = (unsigned __int128)rest * 10;
+    const int d = int(t / uy);
+    rest = std::uint64_t(t % uy);
+    if (n == 0 && d == 0) {
+      --top;
+      continue;
+    }
+    digits[n++] = d;
+  }
+  __int128 m = 0;
+  for (int i = 0; i < 38; ++i) m = m * 10 + digits[i];
+  if (digits[38] >= 5) ++m;
+  int e = top - 37 + ex - ey;
+  while (m % 10 == 0) {
+    m /= 10;
+    ++e;
+  }
+  if (negative) m = -m;
+  if (heldNumber(m, e, out)) return true;
+  // Past 15 digits a fraction is held as its exact decimal text.
+  unsigned __int128 u = m < 0 ? -(unsigned __int128)m : (unsigned __int128)m;
+  int len = 0;
+  char rev[48];
+  while (u > 0) {
+    rev[len++] = char('0' + int(u % 10));
+    u /= 10;
+  }
+  if (len <= 15 || e >= 0 || len + e > 126 || len + e < -129) return false;
+  std::string plain;
+  if (m < 0) plain += '-';
+  const int places = -e;
+  if (len > places) {
+    for (int i = len - 1; i >= places; --i) plain += rev[i];
+    plain += '.';
+    for (int i = places - 1; i >= 0; --i) plain += rev[i];
+  } else {
+    plain += "0.";
+    plain.append(size_t(places - len), '0');
+    for (int i = len - 1; i >= 0; --i) plain += rev[i];
+  }
+  out = Variant::FromDecimal(QString::fromLatin1(plain.data(), qsizetype(plain.size())));
+  return true;
+}
 }  // namespace
 
 bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) {
@@ -413,7 +478,7 @@ bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out) 
     m = x * y;
     e = ex + ey;
   } else if (op == '/') {
-    if (!exactQuotient(x, ex, y, ey, m, e)) return false;
+    if (!exactQuotient(x, ex, y, ey, m, e)) return longQuotient(x, ex, y, ey, out);
   } else {
     if (op == '-') y = -y;
     if (ex > ey + 18 || ey > ex + 18) return false;

@@ -79,9 +79,9 @@ class Decimal {
 void DoubleParts(double d, std::int64_t& mantissa, int& exponent);
 
 // a + b, a - b, a * b or a / b (op '+', '-', '*', '/') of two held numbers,
-// exactly, on 128-bit integers where their digits allow it (a quotient only
-// where it ends within a few decimals; false where they do not: the caller
-// computes with Decimal, which gives the same).
+// exactly, on 128-bit integers where their digits allow it (a quotient that
+// does not end to Decimal's 38 digits, by long division; false where they do
+// not: the caller computes with Decimal, which gives the same).
 bool QuickArithmetic(char op, const Variant& a, const Variant& b, Variant& out);
 
 // SUM and AVG of numbers, exact: integers add as integers (ORA-01426 past the

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,8 +67,26 @@ TEST(NumberShortcut, QuotientsAreTheDecimalQuotients) {
       {dec("12345678901234567890.5"), n(std::int64_t(2))}, {n(std::int64_t(1)), dec("0.12345678901234567891")},
       // zero dividend, negative divisors
       {n(std::int64_t(0)), n(-0.125)}, {n(-3.75), n(-1.5)}, {n(std::int64_t(6)), n(std::int64_t(-4))},
+      // long quotients: of every size, rounded up by their 39th digit, of a
+      // whole number past 15 digits, past the 64-bit range
+      {n(std::int64_t(-1)), n(std::int64_t(7))}, {n(2.0 / 3.0), n(std::int64_t(3))}, {n(1e20), n(std::int64_t(3))},
+      {n(std::int64_t(9223372036854775807)), n(std::int64_t(7))}, {n(1e-20), n(std::int64_t(3))},
+      {n(std::int64_t(1)), n(std::int64_t(9223372036854775807))}, {n(7.0), n(std::int64_t(-9))},
+      {n(std::int64_t(2)), n(std::int64_t(-3))}, {n(1e100), n(std::int64_t(7))}, {n(1e-100), n(std::int64_t(7))},
   };
-  for (const Pair& p : pairs) {
+  // And a few thousand weights, prices and counts of up to six decimals, of
+  // either sign, divided by each other: quotients of every length.
+  std::vector<Pair> drawn = pairs;
+  std::mt19937_64 rng(64);
+  auto draw = [&]() -> Variant {
+    const std::int64_t whole = std::int64_t(rng() % 2000000) - 1000000;
+    const int places = int(rng() % 7);
+    if (places == 0) return n(whole == 0 ? std::int64_t(7) : whole);
+    const double v = double(whole) / std::pow(10.0, places);
+    return n(v == 0 ? 0.001 : v);
+  };
+  for (int i = 0; i < 3000; ++i) drawn.push_back({draw(), draw()});
+  for (const Pair& p : drawn) {
     const std::string expected = outcome([&] { return (ora::Decimal::From(p.a) / ora::Decimal::From(p.b)).ToNumber(); });
     SCOPED_TRACE(qPrintable(held(p.a) + QStringLiteral(" / ") + held(p.b)));
     EXPECT_EQ(outcome([&] { return ora::Div(p.a, p.b, nls); }), expected);
