@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/OraValue.h"
@@ -186,19 +187,34 @@ std::string Decimal::Digits() const {
   return a.get_str();
 }
 
+namespace {
+// The plain text of (-)digits * 10^e: no exponent, a point only where the
+// value has a fraction, "0." before a fraction below one.
+QString plainText(std::string_view d, long e, bool negative) {
+  std::string s;
+  if (negative) s += '-';
+  if (e >= 0) {
+    s.append(d);
+    s.append(size_t(e), '0');
+  } else {
+    const long places = -e;
+    if (long(d.size()) > places) {
+      s.append(d.substr(0, d.size() - size_t(places)));
+      s += '.';
+      s.append(d.substr(d.size() - size_t(places)));
+    } else {
+      s += "0.";
+      s.append(size_t(places - long(d.size())), '0');
+      s.append(d);
+    }
+  }
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+}  // namespace
+
 QString Decimal::Plain() const {
   if (m_ == 0) return QStringLiteral("0");
-  std::string d = Digits();
-  std::string s;
-  if (e_ >= 0) {
-    s = d + std::string(size_t(e_), '0');
-  } else {
-    const long places = -e_;
-    if (long(d.size()) > places) s = d.substr(0, d.size() - size_t(places)) + '.' + d.substr(d.size() - size_t(places));
-    else s = "0." + std::string(size_t(places - long(d.size())), '0') + d;
-  }
-  if (m_ < 0) s.insert(s.begin(), '-');
-  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+  return plainText(Digits(), e_, m_ < 0);
 }
 
 void Decimal::align(const Decimal& a, const Decimal& b, mpz_class& x, mpz_class& y, long& e) {
@@ -444,26 +460,12 @@ bool longQuotient(__int128 x, int ex, __int128 y, int ey, Variant& out) {
   if (heldNumber(m, e, out)) return true;
   // Past 15 digits a fraction is held as its exact decimal text.
   unsigned __int128 u = m < 0 ? -(unsigned __int128)m : (unsigned __int128)m;
-  int len = 0;
-  char rev[48];
-  while (u > 0) {
-    rev[len++] = char('0' + int(u % 10));
-    u /= 10;
-  }
+  char d[48];
+  char* first = d + sizeof d;
+  for (; u > 0; u /= 10) *--first = char('0' + int(u % 10));
+  const int len = int(d + sizeof d - first);
   if (len <= 15 || e >= 0 || len + e > 126 || len + e < -129) return false;
-  std::string plain;
-  if (m < 0) plain += '-';
-  const int places = -e;
-  if (len > places) {
-    for (int i = len - 1; i >= places; --i) plain += rev[i];
-    plain += '.';
-    for (int i = places - 1; i >= 0; --i) plain += rev[i];
-  } else {
-    plain += "0.";
-    plain.append(size_t(places - len), '0');
-    for (int i = len - 1; i >= 0; --i) plain += rev[i];
-  }
-  out = Variant::FromDecimal(QString::fromLatin1(plain.data(), qsizetype(plain.size())));
+  out = Variant::FromDecimal(plainText(std::string_view(first, size_t(len)), e, m < 0));
   return true;
 }
 }  // namespace
