@@ -37,6 +37,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/print/LabelPort.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Paths.h"
 #include "support/PlantGenerator.h"
 #include "support/PortCapture.h"
@@ -58,7 +59,8 @@ struct LabelPlant {
   LabelPlant() {
     const testsupport::PlantDatabase plant = testsupport::PlantDatabaseFile({});
     const QString file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(plant.file, file);
+    if (!QFile::copy(plant.file, file))
+      throw Exception(QStringLiteral("the plant %1 cannot be copied to %2").arg(plant.file, file));
     lots = plant.counts.lotes;
     db = engine::Database::Open(file);
     db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {});
@@ -108,9 +110,20 @@ struct LabelPlant {
   }
 };
 
-LabelPlant& plant() {
-  static LabelPlant p;
-  return p;
+// The plant, made at the first call; when it cannot be made, every
+// benchmark that needs it ends with the reason (and nullptr).
+LabelPlant* plant(benchmark::State& state) {
+  static QString failed;
+  static const std::unique_ptr<LabelPlant> p = []() -> std::unique_ptr<LabelPlant> {
+    try {
+      return std::make_unique<LabelPlant>();
+    } catch (const std::exception& e) {
+      failed = QString::fromUtf8(e.what());
+      return nullptr;
+    }
+  }();
+  if (!p) state.SkipWithError(("the plant: " + failed).toUtf8().constData());
+  return p.get();
 }
 
 bool waitForJobs() {
@@ -118,7 +131,9 @@ bool waitForJobs() {
 }
 
 void BM_Label(benchmark::State& state) {
-  LabelPlant& p = plant();
+  LabelPlant* plantOrNull = plant(state);
+  if (!plantOrNull) return;
+  LabelPlant& p = *plantOrNull;
   const int layout = int(state.range(0));
   std::int64_t n = 0;
   const unsigned long long sent = p.database->WorkerStatementsSent();
@@ -143,13 +158,15 @@ void BM_Label(benchmark::State& state) {
 }
 BENCHMARK(BM_Label)->Arg(901)->Arg(902)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same field-layout label with every production step switched on: the
-// nineteen checks (all passing), a new inbound lot with its automatic
-// production row, two slaughter lots, a shelf slot, a second copy and the
-// slaughter record, over the same plant.
-void BM_LabelProduction(benchmark::State& state) {
-  LabelPlant& p = plant();
-  static const bool fixture = [&] {
+// The rows the production steps read, put on the plant's copy once: a
+// production order with its item, the lot number, the product's language, the
+// family of its raw material, a shelf with its slots, the slaughter record,
+// and the traced reception the new lots draw on, whose weight is that of a
+// received box of its own: a new box row (its id from the boxes' sequence) and
+// the inbound lot its trigger makes for it. Answers the failure's text, or
+// nothing.
+QString setUpProduction(LabelPlant& p) {
+  try {
     auto admin = p.db->ConnectInternal();
     admin->ExecuteScript(QStringLiteral(
         "INSERT INTO KESTO_PCP.TABELA_PCP (ID_TABELA_PCP, CODIGO_EMPRESA, SITUACAO_PRODUCAO) VALUES (900001, 1, 'Iniciada');\n"
@@ -164,16 +181,38 @@ void BM_LabelProduction(benchmark::State& state) {
         "INSERT INTO KESTO_PCP.FAMILIA_MATERIA_PRIMA (ID_FAMILIA_RENDIMENTO, SEQUENCIAL_MATERIA_PRIMA) VALUES (1, 2);\n"
         "INSERT INTO KESTO_PCP.RECEPCAO_ITEM_RASTREADO (ID_RECEPCAO_ITEM_RASTREADO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO)"
         " VALUES (900001, 1, 1);\n"
-        "INSERT INTO KESTO_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, PESO, ID_RASTREIO_ORIGEM, ID_ITEM_RECEPCAO_PRODUTO)"
-        " VALUES (9000000001, 999999999, 900001, 1);\n"
+        "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, NUMERO_CAIXA, PESO)"
+        " VALUES (KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL, 1, 'BENCH-PRODUCAO', 999999999);\n"
         "INSERT INTO KESTO_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, DATA_ABATE, CRACHA, IMPRIMIU)"
         " VALUES (1, 1, DATE '2024-03-13', '1234A', 1);\n"
         "INSERT INTO KESTO_PCP.PRATELEIRA (ID_PRATELEIRA, NUMERO_PRATELEIRA, CORREDOR, SEQUENCIAL_PRODUTO) VALUES (1, 1, 1, 1);\n"));
+    const engine::Result traced = admin->Execute(QStringLiteral(
+        "UPDATE KESTO_PCP.LOTE_ENTRADA SET ID_RASTREIO_ORIGEM = 900001 WHERE ID_ITEM_RECEPCAO_PRODUTO ="
+        " (SELECT ID_ITEM_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"
+        "   WHERE ID_RECEPCAO_PRODUTO = 1 AND NUMERO_CAIXA = 'BENCH-PRODUCAO')"));
+    if (traced.rowsAffected != 1)
+      return QStringLiteral("the received box BENCH-PRODUCAO has %1 inbound lots, not one").arg(traced.rowsAffected);
     admin->Execute(QStringLiteral("INSERT INTO KESTO_PCP.ITEM_PRATELEIRA (ID_ITEM_PRATELEIRA, ID_PRATELEIRA, ORDEM) "
                                   "SELECT ROWNUM, 1, ROWNUM FROM KESTO_VEN.PRODUTO WHERE ROWNUM <= 2000"));
-    return true;
-  }();
-  (void)fixture;
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
+// The same field-layout label with every production step switched on: the
+// nineteen checks (all passing), a new inbound lot with its automatic
+// production row, two slaughter lots, a shelf slot, a second copy and the
+// slaughter record, over the same plant.
+void BM_LabelProduction(benchmark::State& state) {
+  LabelPlant* plantOrNull = plant(state);
+  if (!plantOrNull) return;
+  LabelPlant& p = *plantOrNull;
+  static const QString failed = setUpProduction(p);
+  if (!failed.isEmpty()) {
+    state.SkipWithError(("set-up: " + failed).toUtf8().constData());
+    return;
+  }
   for (auto _ : state) {
     TEtiqueta etq;
     etq.idLoteEntrada = 1.0;
@@ -251,7 +290,7 @@ void BM_FillPlainReplace(benchmark::State& state) {
 BENCHMARK(BM_FillPlainReplace);
 
 void BM_CriarEtqWhileLocked(benchmark::State& state) {
-  LabelPlant& p = plant();
+  if (!plant(state)) return;  // the jobs' database
   TEtiqueta etq;
   etq.numeroCaixa = QStringLiteral("ISENTO");
   etq.idLayoutImpressao = 903;
@@ -262,7 +301,6 @@ void BM_CriarEtqWhileLocked(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TGeraEtiquetaTesteira::CriarEtq(etq, false));
   SecaoCriticaEtiqueta().Leave();
   if (!waitForJobs()) state.SkipWithError("the jobs did not end");
-  (void)p;
 }
 BENCHMARK(BM_CriarEtqWhileLocked)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
