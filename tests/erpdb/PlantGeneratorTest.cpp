@@ -1,7 +1,8 @@
 // The plant generator on a small scale: the row counts it promises, one check
 // per table of rows that hang together, values stored as the engine stores
-// them, a second call that reuses the cached file, and the same plant kept on
-// the server as a template database holding the same rows.
+// them, a second call that reuses the cached file, the cache's folder as a
+// setting, and the same plant kept on the server as a template database
+// holding the same rows.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/pg/PgConnection.h"
+#include "platform/rtl/Exceptions.h"
 #include "support/PgTestServer.h"
 #include "support/PlantGenerator.h"
 #include "support/test_support.h"
@@ -275,6 +278,46 @@ TEST_F(Plant, SecondCallReusesTheCachedFile) {
   EXPECT_NE(testsupport::PlantDatabaseName({kScale * 2, {}}), testsupport::PlantDatabaseName({kScale, {}}));
   EXPECT_FALSE(QFileInfo::exists(stale_));
   EXPECT_TRUE(QDir(dir_->path()).entryList({QStringLiteral("*.part-*")}).isEmpty());
+}
+
+// Without a folder in the options the cache is the one QV_PLANT_CACHE_DIR
+// names, else the user's cache folder; a folder that cannot be made or
+// written is refused with its name before anything is built.
+TEST_F(Plant, CacheFolderIsASetting) {
+  const QByteArray saved = qgetenv("QV_PLANT_CACHE_DIR"), savedXdg = qgetenv("XDG_CACHE_HOME");
+  const auto restore = qScopeGuard([&] {
+    saved.isNull() ? qunsetenv("QV_PLANT_CACHE_DIR") : qputenv("QV_PLANT_CACHE_DIR", saved);
+    savedXdg.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", savedXdg);
+  });
+  QTemporaryDir home;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+  qunsetenv("QV_PLANT_CACHE_DIR");
+  EXPECT_EQ(testsupport::PlantCacheDir(), home.path() + QStringLiteral("/quorvane/plant"));
+  qputenv("QV_PLANT_CACHE_DIR", "");
+  EXPECT_EQ(testsupport::PlantCacheDir(), home.path() + QStringLiteral("/quorvane/plant"));
+
+  qputenv("QV_PLANT_CACHE_DIR", QFile::encodeName(dir_->path()));
+  testsupport::PlantDatabase cached = testsupport::PlantDatabaseFile({kScale, {}});
+  EXPECT_FALSE(cached.built);
+  EXPECT_EQ(cached.file, plant_->file);
+
+  // A file where a folder of the path should be (nothing can be made), and a
+  // folder no one may write in, root included (/proc).
+  const QString blocked = home.filePath(QStringLiteral("file"));
+  QFile f(blocked);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  for (const QString& folder : {blocked + QStringLiteral("/plant"), QStringLiteral("/proc")}) {
+    qputenv("QV_PLANT_CACHE_DIR", QFile::encodeName(folder));
+    try {
+      testsupport::PlantDatabaseFile({kScale, {}});
+      ADD_FAILURE() << "no error for " << folder.toStdString();
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(folder) && e.Message().contains(QLatin1String("QV_PLANT_CACHE_DIR")))
+          << e.Message().toStdString();
+    }
+  }
+  EXPECT_TRUE(QFileInfo(blocked).isFile());
 }
 
 // A value as both storages must agree on it: numbers by their value (the file

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
@@ -22,10 +24,6 @@
 #include "platform/engine/pg/PgConnection.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/PgRoleTurn.h"
-
-#ifndef QV_PLANT_CACHE_DIR
-#define QV_PLANT_CACHE_DIR ""
-#endif
 
 namespace testsupport {
 
@@ -783,11 +781,26 @@ QString PlantDatabaseName(const PlantOptions& options) {
 QString PlantReceivedBox(std::int64_t n) { return QString::fromLatin1(box(n, 2).c_str()); }
 QString PlantProducedBox(std::int64_t n) { return QString::fromLatin1(box(n, 1).c_str()); }
 
+QString PlantCacheDir() {
+  const QString set = qEnvironmentVariable("QV_PLANT_CACHE_DIR");
+  if (!set.isEmpty()) return QDir(set).absolutePath();
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) throw Exception(QStringLiteral("plant generator: no cache folder for the plant: set QV_PLANT_CACHE_DIR"));
+  return cache + QStringLiteral("/quorvane/plant");
+}
+
 PlantDatabase PlantDatabaseFile(const PlantOptions& options) {
   if (!(options.scale > 0) || options.scale > 1) throw Exception(QStringLiteral("plant generator: scale must be above 0 and at most 1"));
-  QString dir = options.cacheDir.isEmpty() ? QStringLiteral(QV_PLANT_CACHE_DIR) : options.cacheDir;
-  if (dir.isEmpty()) throw Exception(QStringLiteral("plant generator: no cache folder"));
-  QDir().mkpath(dir);
+  const QString dir = options.cacheDir.isEmpty() ? PlantCacheDir() : options.cacheDir;
+  // Readers open the cached file beside its write-ahead log, so a folder that
+  // cannot be written is refused here, with its name, whether or not the plant
+  // is in it already.
+  const QString fix = options.cacheDir.isEmpty() ? QStringLiteral(" (QV_PLANT_CACHE_DIR names another)") : QString();
+  if (!QDir().mkpath(dir)) throw Exception(QStringLiteral("plant generator: the cache folder %1 cannot be made%2").arg(dir, fix));
+  QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".write-test-XXXXXX")));
+  if (!probe.open())
+    throw Exception(QStringLiteral("plant generator: the cache folder %1 cannot be written: %2%3").arg(dir, probe.errorString(), fix));
+  probe.close();
   PlantDatabase out;
   out.counts = PlantCountsFor(options.scale);
   const QString name = PlantDatabaseName(options);

@@ -9,8 +9,9 @@
 // The database is built once by bulk insert (SQLite's C API on the engine's
 // own tables, values stored as the engine stores them) into a file named by a
 // hash of the schema, the generator's version and the scale, so a changed
-// schema builds a new file and every other call opens the cached one. Open a
-// copy when the benchmark writes. The same rows can be kept on a PostgreSQL
+// schema builds a new file and every other call opens the cached one. The
+// cache is a folder outside the build (PlantCacheDir). Open a copy when the
+// benchmark writes. The same rows can be kept on a PostgreSQL
 // server as a template database (PlantServerTemplate).
 
 #include <QString>
@@ -42,8 +43,13 @@ PlantCounts PlantCountsFor(double scale);
 
 struct PlantOptions {
   double scale = 1.0;
-  QString cacheDir;  // empty: the build folder's plant cache (QV_PLANT_CACHE_DIR)
+  QString cacheDir;  // empty: PlantCacheDir()
 };
+
+// The folder the plant is cached in when the options name none: the
+// environment's QV_PLANT_CACHE_DIR, or else the user's cache folder's
+// quorvane/plant (~/.cache/quorvane/plant).
+QString PlantCacheDir();
 
 struct PlantDatabase {
   QString file;
@@ -53,7 +59,8 @@ struct PlantDatabase {
 };
 
 // The cached plant database for the options, built first when there is none
-// for the current schema. A failed build leaves nothing behind and raises.
+// for the current schema. A failed build leaves nothing behind and raises; so
+// does a cache folder that cannot be made or written, with its name.
 PlantDatabase PlantDatabaseFile(const PlantOptions& options);
 
 // The cache file's name for the options (the hash of the schema included).
