@@ -1,13 +1,81 @@
 # Helpers shared by the folders' CMakeLists.
 
-# qv_platform_sources(files...): add sources of this folder to the platform library.
-function(qv_platform_sources)
-  target_sources(quorvane_platform PRIVATE ${ARGN})
+# The layers. scripts/check-layers holds their table (the one statement of
+# the rules, which it also checks against every include); the build reads it,
+# so that each layer's library links only the layers the table lists for it.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-layers)
+execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layers --links
+  OUTPUT_VARIABLE qv_layer_table RESULT_VARIABLE qv_layer_status)
+if(NOT qv_layer_status EQUAL 0)
+  message(FATAL_ERROR "scripts/check-layers --links failed (${qv_layer_status})")
+endif()
+# One "folder=allowed;allowed..." line per folder: the allowed folders are
+# kept ","-separated while the lines are split.
+string(REPLACE ";" "," qv_layer_table "${qv_layer_table}")
+string(REPLACE "\n" ";" qv_layer_lines "${qv_layer_table}")
+foreach(line IN LISTS qv_layer_lines)
+  if(line MATCHES "^([^=]+)=(.*)$")
+    set_property(GLOBAL PROPERTY QV_LAYER_ALLOWS_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+
+# A call up a layer, through a declaration that no include rule sees, is
+# caught by linking: each layer library is also linked on its own, as a
+# shared object in <build>/layer-links that holds all of it, against only the
+# layers below it, with every symbol required to resolve there (-z defs).
+# Clang links the sanitizer runtime into programs only, never into a shared
+# object, which then leaves the sanitizers' calls to the loading program:
+# instrumented, every shared object would fail the check.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (QV_SANITIZE OR QV_FUZZ))
+  set(QV_LINK_CHECKS OFF)
+else()
+  set(QV_LINK_CHECKS ON)
+endif()
+set(QV_LAYER_LINK_SOURCE ${CMAKE_BINARY_DIR}/layer-links/layer.cpp)
+file(WRITE ${QV_LAYER_LINK_SOURCE} "// A layer library's link check holds only the library itself.\n")
+
+# qv_layer_links(layer): the link check of layer's library quorvane_<layer>.
+function(qv_layer_links layer)
+  if(NOT QV_LINK_CHECKS)
+    return()
+  endif()
+  add_library(quorvane_${layer}_links SHARED ${QV_LAYER_LINK_SOURCE})
+  target_link_libraries(quorvane_${layer}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvane_${layer}>")
+  target_link_options(quorvane_${layer}_links PRIVATE -Wl,-z,defs)
+  set_target_properties(quorvane_${layer}_links PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer-links
+    AUTOMOC OFF UNITY_BUILD OFF)
 endfunction()
 
-# qv_plugin_sources(files...): add sources of this folder to the plug-in core.
-function(qv_plugin_sources)
-  target_sources(quorvane_plugin_core PRIVATE ${ARGN})
+# qv_layer(layer [SHARED] [LIBS libs...]): the library quorvane_<layer> of the
+# folder layer/, static unless SHARED, linked against the layers the table
+# allows it and LIBS (outside libraries its own code calls).
+function(qv_layer layer)
+  cmake_parse_arguments(L "SHARED" "" "LIBS" ${ARGN})
+  get_property(known GLOBAL PROPERTY QV_LAYER_ALLOWS_${layer} SET)
+  if(NOT known)
+    message(FATAL_ERROR "scripts/check-layers has no layer ${layer}")
+  endif()
+  get_property(allowed GLOBAL PROPERTY QV_LAYER_ALLOWS_${layer})
+  if(L_SHARED)
+    add_library(quorvane_${layer} SHARED)
+  else()
+    add_library(quorvane_${layer} STATIC)
+  endif()
+  target_include_directories(quorvane_${layer} PUBLIC ${CMAKE_SOURCE_DIR})
+  string(REPLACE "," ";" allowed "${allowed}")
+  foreach(below IN LISTS allowed)
+    target_link_libraries(quorvane_${layer} PUBLIC quorvane_${below})
+  endforeach()
+  target_link_libraries(quorvane_${layer} PUBLIC ${L_LIBS})
+endfunction()
+
+# qv_layer_sources(files...): add sources of this folder to its layer's library
+# (the layer is the folder's top-level folder).
+function(qv_layer_sources)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" layer "${folder}")
+  target_sources(quorvane_${layer} PRIVATE ${ARGN})
 endfunction()
 
 # Test code is compiled without optimisation: it runs in seconds either way, and
@@ -145,7 +213,7 @@ function(qv_bench)
   cmake_parse_arguments(B "PLUGIN" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   qv_moc_if_needed(${B_NAME})
-  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark quorvane_platform ${B_LIBS})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark quorvane_platform quorvane_erpdb_whole ${B_LIBS})
   if(B_PLUGIN)
     target_link_libraries(${B_NAME} PRIVATE quorvane_plugin_core)
   endif()
@@ -170,7 +238,7 @@ function(qv_fuzz)
   qv_moc_if_needed(${F_NAME})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(${F_NAME} PRIVATE quorvane_platform ${F_LIBS})
+  target_link_libraries(${F_NAME} PRIVATE quorvane_platform quorvane_erpdb_whole ${F_LIBS})
   if(F_PLUGIN)
     target_link_libraries(${F_NAME} PRIVATE quorvane_plugin_core)
   endif()

@@ -18,6 +18,10 @@ void Database::Initialize(const std::shared_ptr<Database>& db) {
   auto session = db->ConnectInternal();
   QDir dir(QStringLiteral(":/erpdb/schema"));
   QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  // The schema comes with the ERP database's library (erpdb/): a program
+  // built without it would otherwise make an empty database.
+  if (!files.contains(QStringLiteral("kesto.sql")))
+    throw EDatabaseError(QStringLiteral("This program holds no ERP schema to build the database from."));
   // KESTO first: the other schemas' scripts may refer to it.
   files.removeAll(QStringLiteral("kesto.sql"));
   files.prepend(QStringLiteral("kesto.sql"));

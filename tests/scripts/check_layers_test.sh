@@ -38,7 +38,7 @@ check_case() {
 check_case keeps_the_rules "" "" 0 ""
 check_case framework_uses_the_top framework/Login.cpp '#include "host/Library.h"' 1 \
   'framework/Login.cpp:2: "host/Library.h" is in host/: framework/ may include only its own files and platform/, datamodule/'
-check_case console_uses_erpdb platform/engine/console/main.cpp '#include "erpdb/Schema.h"' 0 ""
+check_case console_uses_erpdb console/main.cpp '#include "erpdb/Schema.h"' 0 ""
 check_case platform_uses_erpdb platform/rtl/Uses.cpp '#include "erpdb/Schema.h"' 1 'platform/rtl/Uses.cpp:2: "erpdb/Schema.h" is in erpdb/'
 check_case tree_file_in_angle_brackets framework/Grid.cpp '#include <platform/rtl/Base.h>' 1 \
   'framework/Grid.cpp:2: <platform/rtl/Base.h> is a file of the tree'
