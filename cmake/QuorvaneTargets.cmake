@@ -42,6 +42,9 @@ function(qv_layer_links layer)
   endif()
   add_library(quorvane_${layer}_links SHARED ${QV_LAYER_LINK_SOURCE})
   target_link_libraries(quorvane_${layer}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorvane_${layer}>")
+  # A library that a layer below links back (a loop, against the table) still
+  # configures, so that check_layer_links names the link.
+  set_property(TARGET quorvane_${layer}_links PROPERTY LINK_LIBRARY_OVERRIDE_quorvane_${layer} WHOLE_ARCHIVE)
   target_link_options(quorvane_${layer}_links PRIVATE -Wl,-z,defs)
   set_target_properties(quorvane_${layer}_links PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer-links
     AUTOMOC OFF UNITY_BUILD OFF)

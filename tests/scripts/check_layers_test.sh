@@ -44,4 +44,37 @@ check_case tree_file_in_angle_brackets framework/Grid.cpp '#include <platform/rt
   'framework/Grid.cpp:2: <platform/rtl/Base.h> is a file of the tree'
 check_case folder_without_a_layer tools/Tool.cpp '#include "platform/rtl/Base.h"' 1 'the folder tools/ has no layer'
 
+# The links of a build folder: a build.ninja whose framework library is linked
+# alone, whole, with `flags` against `libraries`.
+check_links() {
+  local name=$1 flags=$2 libraries=$3 status=$4 text=$5
+  local build="$work/build-$name"
+  mkdir -p "$build"
+  {
+    echo 'build lib/libquorvane_framework.a: CXX_STATIC_LIBRARY_LINKER__quorvane_framework_Release a.o'
+    if [ -n "$libraries" ]; then
+      echo 'build layer-links/libquorvane_framework_links.so: CXX_SHARED_LIBRARY_LINKER__quorvane_framework_links_Release l.o'
+      echo "  LINK_FLAGS = -fuse-ld=mold $flags"
+      echo "  LINK_LIBRARIES = -Xlinker --push-state -Xlinker --whole-archive  lib/libquorvane_framework.a  -Xlinker --pop-state  $libraries"
+    fi
+  } >"$build/build.ninja"
+  local out got
+  out=$("$script" --build "$build" 2>&1)
+  got=$?
+  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL links_$name: exit $got (expected $status, output holding '$text'):"
+    echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   links_$name"
+  fi
+}
+
+below='lib/libquorvane_datamodule.a  bin/libquorvane_platform.so  /usr/lib/libQt6Core.so.6'
+check_links keep_the_rules -Wl,-z,defs "$below" 0 ""
+check_links reach_up -Wl,-z,defs "lib/libquorvane_reception.a  $below" 1 \
+  'layer-links/libquorvane_framework_links.so: links quorvane_reception: framework/ may include only'
+check_links leave_symbols_open "" "$below" 1 'links without -z defs or --no-undefined'
+check_links unchecked "" "" 1 'framework/: its library has no link check'
+
 [ "$failures" -eq 0 ]
