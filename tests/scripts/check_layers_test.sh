@@ -8,6 +8,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# expect NAME STATUS TEXT COMMAND...: the command's exit must be STATUS and its
+# output hold TEXT.
+expect() {
+  local name=$1 status=$2 text=$3
+  shift 3
+  local out got
+  out=$("$@" 2>&1)
+  got=$?
+  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL $name: exit $got (expected $status, output holding '$text'):"
+    echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
 # A tree of a few layers that keeps the rules, plus `file` holding `line` as its
 # second line; the script's exit must be `status` and its output hold `text`.
 check_case() {
@@ -23,16 +40,7 @@ check_case() {
     mkdir -p "$tree/$(dirname "$file")"
     printf '// one include\n%s\n' "$line" >"$tree/$file"
   fi
-  local out got
-  out=$("$script" "$tree" 2>&1)
-  got=$?
-  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL $name: exit $got (expected $status, output holding '$text'):"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
+  expect "$name" "$status" "$text" "$script" "$tree"
 }
 
 check_case keeps_the_rules "" "" 0 ""
@@ -58,16 +66,7 @@ check_links() {
       echo "  LINK_LIBRARIES = -Xlinker --push-state -Xlinker --whole-archive  lib/libquorvane_framework.a  -Xlinker --pop-state  $libraries"
     fi
   } >"$build/build.ninja"
-  local out got
-  out=$("$script" --build "$build" 2>&1)
-  got=$?
-  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL links_$name: exit $got (expected $status, output holding '$text'):"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   links_$name"
-  fi
+  expect "links_$name" "$status" "$text" "$script" --build "$build"
 }
 
 below='lib/libquorvane_datamodule.a  bin/libquorvane_platform.so  /usr/lib/libQt6Core.so.6'
