@@ -136,7 +136,7 @@ function(qv_test)
   cmake_parse_arguments(T "PLUGIN" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   qv_moc_if_needed(${T_NAME})
-  target_link_libraries(${T_NAME} PRIVATE qv_test_support quorvane_platform ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE qv_test_main qv_test_support quorvane_platform ${T_LIBS})
   qv_test_compile_options(${T_NAME})
   # The test programs share one precompiled header (GoogleTest, Qt and the
   # standard headers): they are compiled with the same definitions, which a
@@ -217,6 +217,8 @@ function(qv_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   qv_moc_if_needed(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark quorvane_platform quorvane_erpdb_whole ${B_LIBS})
+  # The benchmarks whose link command check_no_main reads (tests/scripts).
+  set_property(TARGET qv_test_main APPEND PROPERTY QV_BENCH_PROGRAMS "$<TARGET_FILE:${B_NAME}>")
   if(B_PLUGIN)
     target_link_libraries(${B_NAME} PRIVATE quorvane_plugin_core)
   endif()

@@ -6,24 +6,7 @@ set -u
 script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-# expect NAME STATUS TEXT COMMAND...: the command's exit must be STATUS and its
-# output hold TEXT.
-expect() {
-  local name=$1 status=$2 text=$3
-  shift 3
-  local out got
-  out=$("$@" 2>&1)
-  got=$?
-  if [ "$got" -ne "$status" ] || ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL $name: exit $got (expected $status, output holding '$text'):"
-    echo "$out"
-    failures=$((failures + 1))
-  else
-    echo "ok   $name"
-  fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 # A tree of a few layers that keeps the rules, plus `file` holding `line` as its
 # second line; the script's exit must be `status` and its output hold `text`.
