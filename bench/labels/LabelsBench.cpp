@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/Fixture.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/engine/Engine.h"
@@ -59,8 +60,7 @@ struct LabelPlant {
   LabelPlant() {
     const testsupport::PlantDatabase plant = testsupport::PlantDatabaseFile({});
     const QString file = dir.filePath(QStringLiteral("plant.db"));
-    if (!QFile::copy(plant.file, file))
-      throw Exception(QStringLiteral("the plant %1 cannot be copied to %2").arg(plant.file, file));
+    benchfixture::CopyPlant(plant.file, file);
     lots = plant.counts.lotes;
     db = engine::Database::Open(file);
     db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {});
@@ -110,21 +110,7 @@ struct LabelPlant {
   }
 };
 
-// The plant, made at the first call; when it cannot be made, every
-// benchmark that needs it ends with the reason (and nullptr).
-LabelPlant* plant(benchmark::State& state) {
-  static QString failed;
-  static const std::unique_ptr<LabelPlant> p = []() -> std::unique_ptr<LabelPlant> {
-    try {
-      return std::make_unique<LabelPlant>();
-    } catch (const std::exception& e) {
-      failed = QString::fromUtf8(e.what());
-      return nullptr;
-    }
-  }();
-  if (!p) state.SkipWithError(("the plant: " + failed).toUtf8().constData());
-  return p.get();
-}
+LabelPlant* plant(benchmark::State& state) { return benchfixture::Shared<LabelPlant>(state); }
 
 bool waitForJobs() {
   return WaitWhileProcessing([] { return EtiquetasPendentes() == 0; }, 30000);
@@ -418,6 +404,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchfixture::ReleaseAll();
   benchmark::Shutdown();
   return 0;
 }

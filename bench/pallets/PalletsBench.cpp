@@ -28,8 +28,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "bench/Fixture.h"
 #include "pallets/U_FramePaletizar.h"
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
@@ -41,8 +44,10 @@ const char* kPalletsSetUp = "BEGIN KESTO.SET_NLS_PARAMETERS; KESTO.PKG_KESTO.SET
 
 // The plant's transfer boxes stand on pallets 100000 onwards, 40 to a pallet
 // (purchases have none): the first 10,000 of them become reception pallets of
-// the product and reception of their boxes. One in ten is open; the closed
-// ones stand in the 200 addresses of cold room 1.
+// the product and reception of their boxes. One in ten is open, still being
+// filled: its last ten boxes are not on it yet (a full one would be closed by
+// the next box and another opened); the closed ones stand in the 200
+// addresses of cold room 1.
 const char* const kPallets =
     "INSERT INTO KESTO_MAT.CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO, ATIVO) VALUES (1, 1, 'CAMARA 01', 1);\n"
     "INSERT INTO KESTO_MAT.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO, BUSCA, DESCRICAO, ID_CAMARA, TIPO_ENDERECO) "
@@ -56,7 +61,11 @@ const char* const kPallets =
     "GROUP BY LE.ID_PALLET;\n"
     "DELETE FROM KESTO_PCP.PALLET WHERE ID_PALLET > (SELECT MAX(ID_PALLET) FROM (SELECT ID_PALLET FROM KESTO_PCP.PALLET "
     "ORDER BY ID_PALLET) WHERE ROWNUM <= 10000);\n"
-    "UPDATE KESTO_PCP.PALLET SET ID_CAMARA = 1, ID_ENDERECO_ALMOXARIFADO = MOD(ID_PALLET, 200) + 1 WHERE SITUACAO = 'C';\n";
+    "UPDATE KESTO_PCP.PALLET SET ID_CAMARA = 1, ID_ENDERECO_ALMOXARIFADO = MOD(ID_PALLET, 200) + 1 WHERE SITUACAO = 'C';\n"
+    "UPDATE KESTO_PCP.LOTE_ENTRADA LE SET ID_PALLET = NULL "
+    "WHERE LE.ID_PALLET IN (SELECT ID_PALLET FROM KESTO_PCP.PALLET WHERE SITUACAO = 'I') "
+    "AND (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA L WHERE L.ID_PALLET = LE.ID_PALLET "
+    "AND L.ID_LOTE_ENTRADA < LE.ID_LOTE_ENTRADA) >= 30;\n";
 
 // The frame's statements on SQLite's own names.
 const char* const kGridSqlite =
@@ -94,13 +103,12 @@ struct PalletPlant {
   std::unique_ptr<QWidget> janela;  // the form the frame stands in, shown
   TF_FramePaletizar* frame = nullptr;
   std::int64_t lots = 0, pallets = 0, produto = 0, recepcao = 0, aberto = 0;
-  QString failure;
 
   PalletPlant() {
     const testsupport::PlantDatabase plant = testsupport::PlantDatabaseFile({});
     lots = plant.counts.lotes;
     file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(plant.file, file);
+    benchfixture::CopyPlant(plant.file, file);
     db = engine::Database::Open(file);
     session = db->ConnectInternal();
     session->Execute(QString::fromLatin1(kPalletsSetUp));
@@ -110,10 +118,7 @@ struct PalletPlant {
     // closed pallets of its product around it.
     const engine::Result r = session->Execute(
         QStringLiteral("SELECT ID_PALLET, SEQUENCIAL_PRODUTO, ID_RECEPCAO_PRODUTO FROM KESTO_PCP.PALLET WHERE ID_PALLET = 105000"));
-    if (r.rows.empty()) {
-      failure = QStringLiteral("pallet 105000 was not made");
-      return;
-    }
+    if (r.rows.empty()) throw Exception(QStringLiteral("pallet 105000 was not made"));
     aberto = r.rows[0][0].AsInteger();
     produto = r.rows[0][1].AsInteger();
     recepcao = r.rows[0][2].AsInteger();
@@ -132,11 +137,6 @@ struct PalletPlant {
     if (database) database->SetHandle(nullptr);
   }
 };
-
-PalletPlant& plant() {
-  static PalletPlant p;
-  return p;
-}
 
 // A statement prepared once on its own read-only connection: bound to the
 // product and reception, stepped through, each value read into a Qt string
@@ -201,11 +201,9 @@ double percentile(std::vector<double> ms, int p) {
 // the iteration's.
 template <class Frame>
 void compare(benchmark::State& state, const char* sql, Frame&& frameCall) {
-  PalletPlant& p = plant();
-  if (!p.failure.isEmpty()) {
-    state.SkipWithError(p.failure.toStdString().c_str());
-    return;
-  }
+  PalletPlant* plant = benchfixture::Shared<PalletPlant>(state);
+  if (!plant) return;
+  PalletPlant& p = *plant;
   RawStatement raw(p.file, sql);
   if (!raw.Error().empty()) {
     state.SkipWithError(raw.Error().c_str());
@@ -214,20 +212,22 @@ void compare(benchmark::State& state, const char* sql, Frame&& frameCall) {
   std::vector<double> motor, sqlite, pintura;
   QElapsedTimer clock;
   int linhas = 0, linhasSqlite = 0;
-  for (auto _ : state) {
-    clock.start();
-    linhas = frameCall(p);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    motor.push_back(ms);
-    state.SetIterationTime(ms / 1000);
-    clock.start();
-    linhasSqlite = raw.Run(p.produto, p.recepcao);
-    sqlite.push_back(double(clock.nsecsElapsed()) / 1e6);
-    // The screen catches up before the next box, as at a station.
-    clock.start();
-    QCoreApplication::processEvents();
-    pintura.push_back(double(clock.nsecsElapsed()) / 1e6);
-  }
+  benchfixture::Guarded(state, [&] {
+    for (auto _ : state) {
+      clock.start();
+      linhas = frameCall(p);
+      const double ms = double(clock.nsecsElapsed()) / 1e6;
+      motor.push_back(ms);
+      state.SetIterationTime(ms / 1000);
+      clock.start();
+      linhasSqlite = raw.Run(p.produto, p.recepcao);
+      sqlite.push_back(double(clock.nsecsElapsed()) / 1e6);
+      // The screen catches up before the next box, as at a station.
+      clock.start();
+      QCoreApplication::processEvents();
+      pintura.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+  });
   if (linhas != linhasSqlite) state.SkipWithError("the frame and SQLite found different rows");
   const double p50 = percentile(motor, 50), p99 = percentile(motor, 99);
   const double s50 = percentile(sqlite, 50), s99 = percentile(sqlite, 99);
@@ -247,14 +247,15 @@ void compare(benchmark::State& state, const char* sql, Frame&& frameCall) {
 // Argument 0: the same call with the grid taken off its query, which shows
 // what the grid's refresh costs apart from the statement.
 void BM_AtualizaGridPallet(benchmark::State& state) {
-  PalletPlant& p = plant();
+  PalletPlant* p = benchfixture::Shared<PalletPlant>(state);
+  if (!p) return;
   const bool grade = state.range(0) != 0;
-  if (!grade && p.frame) p.frame->DS_Pallet->SetDataSet(nullptr);
+  if (!grade) p->frame->DS_Pallet->SetDataSet(nullptr);
   compare(state, kGridSqlite, [](PalletPlant& p) {
     p.frame->AtualizaGridPallet(double(p.produto), 1, 0, double(p.recepcao));
     return p.frame->Q_Pallet->RecordCount();
   });
-  if (!grade && p.frame) p.frame->DS_Pallet->SetDataSet(p.frame->Q_Pallet);
+  if (!grade) p->frame->DS_Pallet->SetDataSet(p->frame->Q_Pallet);
   state.SetLabel(grade ? "frame" : "frame without its grid");
 }
 BENCHMARK(BM_AtualizaGridPallet)->Arg(1)->Arg(0)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -262,7 +263,9 @@ BENCHMARK(BM_AtualizaGridPallet)->Arg(1)->Arg(0)->Iterations(2000)->UseManualTim
 void BM_RetornaPallet(benchmark::State& state) {
   compare(state, kBuscaSqlite, [](PalletPlant& p) {
     const double id = p.frame->RetornaPallet(double(p.produto), 1, double(p.recepcao), 0);
-    if (std::int64_t(id) != p.aberto) throw std::runtime_error("RetornaPallet did not find the open pallet");
+    if (std::int64_t(id) != p.aberto)
+      throw std::runtime_error("RetornaPallet gave pallet " + std::to_string(std::int64_t(id)) + ", not the open pallet " +
+                               std::to_string(p.aberto));
     return 1;
   });
 }
@@ -275,6 +278,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchfixture::ReleaseAll();
   benchmark::Shutdown();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <algorithm>
 
+#include "bench/Fixture.h"
 #include "bench/reception/PlantaRecepcao.h"
 
 namespace {
@@ -55,13 +56,12 @@ struct DetalhePlanta : planta_recepcao::CopiaPlanta {
   }
 };
 
-DetalhePlanta& Planta1200() {
-  static DetalhePlanta p;
-  return p;
-}
+DetalhePlanta* Planta1200(benchmark::State& state) { return benchfixture::Shared<DetalhePlanta>(state); }
 
 void BM_DetalheMostraFechaEngine(benchmark::State& state) {
-  DetalhePlanta& p = Planta1200();
+  DetalhePlanta* planta = Planta1200(state);
+  if (!planta) return;
+  DetalhePlanta& p = *planta;
   p.Assume();
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;  // the printer-port file
@@ -79,7 +79,9 @@ void BM_DetalheMostraFechaEngine(benchmark::State& state) {
 }
 
 void BM_DetalheMostraFechaSqlite(benchmark::State& state) {
-  DetalhePlanta& p = Planta1200();
+  DetalhePlanta* planta = Planta1200(state);
+  if (!planta) return;
+  DetalhePlanta& p = *planta;
   p.Assume();
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;

@@ -16,6 +16,7 @@
 
 #include <QDir>
 
+#include "bench/Fixture.h"
 #include "bench/reception/PlantaRecepcao.h"
 
 namespace {
@@ -109,13 +110,12 @@ struct FornecedorPlanta : planta_recepcao::CopiaPlanta {
   }
 };
 
-FornecedorPlanta& PlantaFornecedor() {
-  static FornecedorPlanta p;
-  return p;
-}
+FornecedorPlanta* PlantaFornecedor(benchmark::State& state) { return benchfixture::Shared<FornecedorPlanta>(state); }
 
 void BM_EtiquetaFornecedorEngine(benchmark::State& state) {
-  FornecedorPlanta& p = PlantaFornecedor();
+  FornecedorPlanta* planta = PlantaFornecedor(state);
+  if (!planta) return;
+  FornecedorPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;  // the printer-port file written at close
   QDir::setCurrent(pasta.path());
@@ -139,7 +139,9 @@ void BM_EtiquetaFornecedorEngine(benchmark::State& state) {
 
 // The essential statements of one label on a connection of its own.
 void BM_EtiquetaFornecedorSqlite(benchmark::State& state) {
-  FornecedorPlanta& p = PlantaFornecedor();
+  FornecedorPlanta* planta = PlantaFornecedor(state);
+  if (!planta) return;
+  FornecedorPlanta& p = *planta;
   sqlite3* c = p.Cru();
   const char* const sql[] = {
       // The supplier's layout rows for the entity and the barcode's length.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/Fixture.h"
 #include "host/Library.h"
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
@@ -61,7 +62,7 @@ struct Planta {
   Planta() {
     const testsupport::PlantDatabase plant = testsupport::PlantDatabaseFile({1.0, {}});
     file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(plant.file, file);
+    benchfixture::CopyPlant(plant.file, file);
     db = engine::Database::Open(file, false);
     session = db->ConnectInternal();
     session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
@@ -71,13 +72,10 @@ struct Planta {
   }
 };
 
-Planta& PlantaCheia() {
-  static Planta p;
-  return p;
-}
+Planta* PlantaCheia(benchmark::State& state) { return benchfixture::Shared<Planta>(state); }
 
 void BM_BotaoExportacaoEngine(benchmark::State& state, int pedido) {
-  PlantaCheia();
+  if (!PlantaCheia(state)) return;  // the library's database
   const QStringList sql = SqlCaixasPedidoNaoRecebidas();
   bool pendentes = false;
   for (auto _ : state) {
@@ -95,7 +93,9 @@ const char* const kBotaoSqlite =
     "WHERE I.NUMERO_CAIXA = L.NUMERO_CAIXA AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = ?1))";
 
 void BM_BotaoExportacaoSqlite(benchmark::State& state, int pedido) {
-  Planta& p = PlantaCheia();
+  Planta* planta = PlantaCheia(state);
+  if (!planta) return;
+  Planta& p = *planta;
   sqlite3* raw = nullptr;
   sqlite3_open_v2(QFile::encodeName(p.file).constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
   sqlite3_exec(raw, "PRAGMA cache_size=-16384;", nullptr, nullptr, nullptr);
@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchfixture::ReleaseAll();
   benchmark::Shutdown();
   library::LibExit();
   return 0;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "bench/Fixture.h"
 #include "bench/reception/LinhaSqlite.h"
 #include "bench/reception/ListaNoCabecalho.h"
 #include "framework/ClausulasSQL.h"
@@ -41,7 +42,7 @@ struct CopiaPlanta {
 
   CopiaPlanta() {
     file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+    benchfixture::CopyPlant(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
     db = engine::Database::Open(file, false);
     session = db->ConnectInternal();
     session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));

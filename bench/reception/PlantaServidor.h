@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/Fixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/ErpTestDatabase.h"
@@ -74,7 +75,7 @@ struct CopiaDaPlanta {
       return;
     }
     file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+    benchfixture::CopyPlant(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
     db = engine::Database::Open(file, false);
     db->CreateRole(QStringLiteral("KESTO_USER"), QStringLiteral("bench-role"));
     db->CreateUser(QStringLiteral("BENCH"), QStringLiteral("bench-pass"), {QStringLiteral("KESTO_USER")});

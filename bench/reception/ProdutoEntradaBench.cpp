@@ -9,6 +9,7 @@
 
 #include <QDir>
 
+#include "bench/Fixture.h"
 #include "bench/reception/PlantaRecepcao.h"
 
 namespace {
@@ -64,13 +65,12 @@ struct EntradaPlanta : planta_recepcao::CopiaPlanta {
   }
 };
 
-EntradaPlanta& PlantaEntrada() {
-  static EntradaPlanta p;
-  return p;
-}
+EntradaPlanta* PlantaEntrada(benchmark::State& state) { return benchfixture::Shared<EntradaPlanta>(state); }
 
 void BM_ProdutoEntradaEngine(benchmark::State& state) {
-  EntradaPlanta& p = PlantaEntrada();
+  EntradaPlanta* planta = PlantaEntrada(state);
+  if (!planta) return;
+  EntradaPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;  // the printer-port file written at close
   QDir::setCurrent(pasta.path());
@@ -89,7 +89,9 @@ void BM_ProdutoEntradaEngine(benchmark::State& state) {
 }
 
 void BM_ProdutoEntradaSqlite(benchmark::State& state) {
-  EntradaPlanta& p = PlantaEntrada();
+  EntradaPlanta* planta = PlantaEntrada(state);
+  if (!planta) return;
+  EntradaPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;
   QDir::setCurrent(pasta.path());

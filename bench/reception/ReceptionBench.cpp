@@ -48,6 +48,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
 #include "support/HttpTestPeer.h"
+#include "bench/Fixture.h"
 #include "bench/reception/LinhaSqlite.h"
 #include "support/PlantGenerator.h"
 
@@ -69,7 +70,7 @@ struct Planta {
   explicit Planta(double scale) {
     const testsupport::PlantDatabase plant = testsupport::PlantDatabaseFile({scale, {}});
     file = dir.filePath(QStringLiteral("plant.db"));
-    QFile::copy(plant.file, file);
+    benchfixture::CopyPlant(plant.file, file);
     db = engine::Database::Open(file, false);
     session = db->ConnectInternal();
     session->Execute(QStringLiteral("BEGIN KESTO.SET_NLS_PARAMETERS; END;"));
@@ -368,7 +369,7 @@ struct BaseEncerramento {
   BaseEncerramento(bool planta, const QString& urlWebhook) {
     file = dir.filePath(QStringLiteral("erp.db"));
     if (planta) {
-      QFile::copy(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
+      benchfixture::CopyPlant(testsupport::PlantDatabaseFile({1.0, {}}).file, file);
       db = engine::Database::Open(file, false);
     } else {
       db = engine::Database::Open(file, true);
@@ -553,6 +554,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_Historico/sqlite", BM_HistoricoSqlite)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchfixture::ReleaseAll();
   benchmark::Shutdown();
   if (g_ativa) g_ativa->Solta();
   library::LibExit();

@@ -3,7 +3,10 @@
 // reader packet of a box that a cancelled invoice shipped, through the
 // layout, the box history, the box on the document, the product's tares and
 // line, and the row with its lot; and one reading recorded as 50 pieces.
-// Each run's rows are taken out again outside the timing. Against the same
+// Each run's rows are taken out again outside the timing, and the box-number
+// sequence set back: the pieces after a reading's first take new numbers from
+// it, which must fit the barcode's field (eight digits with the plant code),
+// so a long run would use the field up and be refused. Against the same
 // statements on SQLite: the SELECTs one recording sends, recorded, translated
 // by the engine and stepped on its connection; writes are counted, not
 // replayed.
@@ -12,6 +15,7 @@
 
 #include <QDir>
 
+#include "bench/Fixture.h"
 #include "bench/reception/PlantaRecepcao.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 
@@ -56,11 +60,33 @@ struct RetornoPlanta : planta_recepcao::CopiaPlanta {
   int recepcao = 0;
   QString caixa;
 
+  qint64 numeroCaixa = 0;  // the box-number sequence's value before the runs
+
   RetornoPlanta() {
     for (const engine::Bind& b : session->Execute(QString::fromLatin1(kRetornoAberto)).outputs) {
       if (b.name.compare(QLatin1String("RECEPCAO"), Qt::CaseInsensitive) == 0) recepcao = b.value.AsInteger();
       if (b.name.compare(QLatin1String("CAIXA"), Qt::CaseInsensitive) == 0) caixa = b.value.AsString();
     }
+    numeroCaixa = SequenciaCaixa("SELECT LAST_VALUE FROM \"SYS.SEQUENCES\" WHERE NAME = 'KESTO_PCP.SQ_NUMERO_CAIXA'");
+  }
+  // The box-number sequence's row on the file, read or set. SQL has no
+  // statement that sets a sequence back (and dropping and making it anew
+  // would make the next run prepare its statements again); the database also
+  // remembers the last value it handed out, which Desfaz lets go.
+  qint64 SequenciaCaixa(const char* sql) const {
+    sqlite3* raw = dynamic_cast<engine::SessionImpl&>(*session).Conn();
+    sqlite3_stmt* st = nullptr;
+    qint64 valor = -1;
+    if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int64(st, 1, numeroCaixa);
+      const int rc = sqlite3_step(st);
+      if (rc == SQLITE_ROW) valor = sqlite3_column_int64(st, 0);
+      if (rc == SQLITE_DONE && sqlite3_changes(raw) == 1) valor = numeroCaixa;
+    }
+    sqlite3_finalize(st);
+    if (valor < 0)
+      throw Exception(QStringLiteral("the box-number sequence: %1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(raw)), QLatin1String(sql)));
+    return valor;
   }
   // The form shown on the stock return (the list on stock returns).
   void Mostra() {
@@ -84,6 +110,8 @@ struct RetornoPlanta : planta_recepcao::CopiaPlanta {
   }
   void Desfaz() const {
     session->Execute(QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = %1").arg(recepcao));
+    SequenciaCaixa("UPDATE \"SYS.SEQUENCES\" SET LAST_VALUE = ?1 WHERE NAME = 'KESTO_PCP.SQ_NUMERO_CAIXA'");
+    dynamic_cast<engine::DatabaseImpl&>(*db).ForgetHandedOut(QStringLiteral("KESTO_PCP.SQ_NUMERO_CAIXA"));
   }
   void Fecha() {
     retorno->Hide();
@@ -91,13 +119,10 @@ struct RetornoPlanta : planta_recepcao::CopiaPlanta {
   }
 };
 
-RetornoPlanta& PlantaRetorno() {
-  static RetornoPlanta p;
-  return p;
-}
-
 void RetornoEngine(benchmark::State& state, int pecas) {
-  RetornoPlanta& p = PlantaRetorno();
+  RetornoPlanta* planta = benchfixture::Shared<RetornoPlanta>(state);
+  if (!planta) return;
+  RetornoPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;
   QDir::setCurrent(pasta.path());
@@ -105,14 +130,16 @@ void RetornoEngine(benchmark::State& state, int pecas) {
   script.SetDefaultAnswer(mrOk);
   p.Mostra();
   int recebidas = 0;
-  for (auto _ : state) {
-    p.Le(pecas);
-    state.PauseTiming();
-    recebidas = p.Recebidas();
-    p.Desfaz();
-    state.ResumeTiming();
-    if (!planta_recepcao::SemMensagens(state, script)) break;
-  }
+  benchfixture::Guarded(state, [&] {
+    for (auto _ : state) {
+      p.Le(pecas);
+      state.PauseTiming();
+      recebidas = p.Recebidas();
+      p.Desfaz();
+      state.ResumeTiming();
+      if (!planta_recepcao::SemMensagens(state, script)) break;
+    }
+  });
   if (recebidas != pecas) state.SkipWithError("the box was not recorded");
   state.counters["caixas"] = recebidas;
   p.Fecha();
@@ -120,7 +147,9 @@ void RetornoEngine(benchmark::State& state, int pecas) {
 }
 
 void RetornoSqlite(benchmark::State& state, int pecas) {
-  RetornoPlanta& p = PlantaRetorno();
+  RetornoPlanta* planta = benchfixture::Shared<RetornoPlanta>(state);
+  if (!planta) return;
+  RetornoPlanta& p = *planta;
   const QString anterior = QDir::currentPath();
   QTemporaryDir pasta;
   QDir::setCurrent(pasta.path());
