@@ -33,7 +33,8 @@ else()
   set(QV_LINK_CHECKS ON)
 endif()
 set(QV_LAYER_LINK_SOURCE ${CMAKE_BINARY_DIR}/layer-links/layer.cpp)
-file(WRITE ${QV_LAYER_LINK_SOURCE} "// A layer library's link check holds only the library itself.\n")
+# Written only when its text changes, so that a new configure compiles nothing again.
+file(CONFIGURE OUTPUT ${QV_LAYER_LINK_SOURCE} CONTENT "// A layer library's link check holds only the library itself.\n")
 
 # qv_layer_links(layer): the link check of layer's library quorvane_<layer>.
 function(qv_layer_links layer)
