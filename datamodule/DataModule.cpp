@@ -20,6 +20,12 @@ void Run(TQuery& q, const QString& sql) {
 
 }  // namespace
 
+TDatabaseRef BaseDados() {
+  TDatabaseRef db = TDatabase::Find(kDataBaseName);
+  if (!db) throw EDatabaseError(QStringLiteral("Database '%1' not found").arg(kDataBaseName));
+  return db;
+}
+
 QString RoleStatement() {
   const QString password = LibrarySettings::Value(QString::fromLatin1(engine::kRolePasswordSetting));
   if (password.isEmpty()) return QStringLiteral("SET ROLE KESTO_USER");

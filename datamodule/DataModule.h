@@ -21,6 +21,11 @@
 // library runs on it unless it names another database.
 inline constexpr QLatin1StringView kDataBaseName{"Data_Base"};
 
+// That component, found by its name: the one way the library's code reaches
+// it. Raises "Database 'Data_Base' not found" while the library holds none
+// (before its load, after its release).
+TDatabaseRef BaseDados();
+
 class TDataModule_Library : public QObject {
   Q_OBJECT
  public:

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "framework/C_Global_Form5.h"
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/print/ReportOutput.h"
 #include "platform/print/ReportViewer.h"
 

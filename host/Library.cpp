@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datamodule/DataModule.h"
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "framework/PesquisaGlobal.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KESTO.h"

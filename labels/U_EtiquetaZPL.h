@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamodule/DataModule.h"
 #include "platform/rtl/Variant.h"
 
 class ELabelPortError;
@@ -68,7 +69,7 @@ class TParametrosEtiquetaList {
   bool GerarEtiquetaZPL(const QString& Porta, const QString& SQL, double IdLayout, const TLayoutZPL& Layout);
 
   // The database the engine's queries run on.
-  QString DatabaseName = QStringLiteral("Data_Base");
+  QString DatabaseName = kDataBaseName;
 
   // Writes the layout's use date after each label sent. A stamp never undoes
   // a label that went out: unset, a failing stamp is logged and the labels go

@@ -42,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+#include "datamodule/DataModule.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/DateUtils.h"
@@ -191,7 +192,7 @@ struct TRastreioOrigem {
 // IGNORAR_RECEPCAO counts as none); without one every number is 0 and the
 // unit empty. Runs on the named database.
 void SaldoRastreioOrigem(TRastreioOrigem& Rastreio, double IdRastreio,
-                         const QString& DatabaseName = QStringLiteral("Data_Base"));
+                         const QString& DatabaseName = QString(kDataBaseName));
 
 // The process-wide label lock, made when the library loads.
 TFixCriticalSection& SecaoCriticaEtiqueta();

@@ -12,7 +12,7 @@
 #include <map>
 #include <optional>
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "framework/U_KESTO.h"
 #include "labels/U_EtiquetaZPL.h"
 #include "labels/U_GeraEtiquetaProducao.h"

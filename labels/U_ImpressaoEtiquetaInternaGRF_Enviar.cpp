@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "labels/U_ImpressaoEtiquetaInternaGRF_Enviar.h"
 
 #include <QLoggingCategory>
@@ -131,7 +132,7 @@ void TF_ImpressaoEtiquetaInternaGRF_Enviar::EnviaArquivo(double idArquivo, const
 void TF_ImpressaoEtiquetaInternaGRF_Enviar::RegistraEnvio(TQuery& item, const QString& estacao) {
   // Each file sent is logged at once; inside a transaction someone else
   // opened, the row joins it and the commit is the owner's.
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef db = TDatabase::Find(kDataBaseName);
   const bool proprio = !db || !db->InTransaction();
   TQuery q;
   q.SQL.SetText(QStringLiteral(

@@ -7,7 +7,7 @@
 // is read again when either field is left, not when a search returns.
 
 #include "framework/C_Form5.h"
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/StdCtrls.h"

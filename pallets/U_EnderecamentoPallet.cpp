@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "pallets/U_EnderecamentoPallet.h"
 
 #include <optional>
@@ -128,12 +129,6 @@ TPanel* PainelCodigo(QWidget* parent, const char* nome, const char* titulo, cons
   descricao = new TLabel(painel, QString::fromLatin1(rotulo));
   descricao->SetBounds(144, 20, 600, 20);
   return painel;
-}
-
-TDatabaseRef BaseDados() {
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
-  return db;
 }
 
 }  // namespace

@@ -23,9 +23,9 @@
 
 #include <QString>
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "framework/C_Form5.h"
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/data/DB.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Variant.h"

@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "pallets/U_FramePaletizar.h"
 
 #include "framework/U_KESTO.h"
@@ -238,8 +239,7 @@ void TF_FramePaletizar::FechaPallet(double id_pallet) {
 
 double TF_FramePaletizar::NovoPallet(double SequencialProduto, double CodigoAlmoxarifado, double id_recepcao_produto,
                                      double id_lote_devolucao, const QString& Origem) {
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  TDatabaseRef db = BaseDados();
   // Inside the box recording's transaction the pallet is part of it: a commit
   // here would commit the boxes recorded so far.
   const bool abriu = !db->InTransaction();

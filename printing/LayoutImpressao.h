@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <span>
 
+#include "framework/TextoSql.h"
 #include "platform/print/RDprint.h"
 
 class TQuery;
@@ -30,7 +31,6 @@ class TQuery;
 namespace impressao {
 
 struct Execucao;
-struct TextoSql;
 
 // A hook: runs on the run's state at its point of the frame.
 using Gancho = void (*)(Execucao&);

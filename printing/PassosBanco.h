@@ -9,13 +9,12 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Variant.h"
 
+struct TextoSql;
 class TF_CertificadoInspecao;
 class TQuery;
 class TRadioGroup;
 
 namespace impressao {
-
-struct TextoSql;
 
 // "G" for the transit guide (item 0 of the document-kind choice), else "C"
 // (a certificate, also with nothing chosen).

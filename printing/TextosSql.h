@@ -1,22 +1,10 @@
 #pragma once
 // Every statement the print routines send, as whole literal lines, program
-// numbers included. A statement is a list of line groups, so the lines that
-// several statements share are written once; no text is ever spliced into a
-// line at run time, and values always go in as binds. A group is one raw
-// string whose lines each end at a "|" (the blanks before it belong to the
-// line).
+// numbers included (framework/TextoSql.h says how they are written).
 
-#include <QStringList>
-#include <span>
+#include "framework/TextoSql.h"
 
 namespace impressao {
-
-using LinhasSql = const char*;
-
-struct TextoSql {
-  std::span<const LinhasSql> partes;
-  QStringList Linhas() const;
-};
 
 // Edible check by the order of the report's current row (:SEQUENCIAL_PEDIDO).
 extern const TextoSql kComestivelPorPedido;

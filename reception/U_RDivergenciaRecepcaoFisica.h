@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "framework/C_Print_Form5.h"
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/data/DBTables.h"
 #include "platform/print/Report.h"
 #include "platform/print/ReportOutput.h"

@@ -27,7 +27,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "devices/U_RotinaBalanca.h"
 #include "framework/C_DetailGrid5.h"
 #include "labels/U_GeraEtiquetaProducao.h"

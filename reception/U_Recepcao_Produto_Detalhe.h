@@ -42,7 +42,7 @@
 #include <utility>
 #include <vector>
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "devices/U_RFID.h"
 #include "devices/U_RotinaBalanca.h"
 #include "labels/U_GeraEtiquetaProducao.h"

@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 
 #include "framework/FormularioTemporario.h"
@@ -234,8 +235,7 @@ void TF_Recepcao_Produto_Detalhe_Item::ExcluiCaixa() {
     };
     // The box, its pallet's reopening, its lot and tag go together and are
     // committed at once; a failure leaves all of them as they were.
-    TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-    if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+    TDatabaseRef db = BaseDados();
     TMensagensAdiadas mensagens;
     const bool propria = !db->InTransaction();
     if (propria) db->StartTransaction();

@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
 
 #include <QFileInfo>
@@ -650,8 +651,7 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
     Recusa(QString::fromUtf8("Usuário sem permissão para esta Operação! "));
     return;
   }
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  TDatabaseRef db = BaseDados();
   QString falha;
   bool recusada = false;
   {

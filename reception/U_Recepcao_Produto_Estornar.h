@@ -38,7 +38,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Sounds.h"
 #include "platform/ui/StdCtrls.h"
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 
 class TF_Recepcao_Produto;
 class TF_Recepcao_Produto_Detalhe;

@@ -4,7 +4,7 @@
 // scale's peripheral settings and makes it the station's only default item,
 // so that the next load of the station's settings takes it.
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "framework/C_Form5.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/DBCtrls.h"

@@ -306,7 +306,7 @@ void BM_ConsultaAvulsa(benchmark::State& state) {
 BENCHMARK(BM_ConsultaAvulsa)->Unit(benchmark::kMillisecond);
 
 // A routine's 1,000 marking blocks alone, one per row.
-void BM_SoMarcacao(benchmark::State& state, const impressao::TextoSql* sql) {
+void BM_SoMarcacao(benchmark::State& state, const TextoSql* sql) {
   Compartilhada();
   for (auto _ : state)
     for (int i = 0; i < kItens; ++i) impressao::MarcaLotesPorLinha(*sql, 7005, 101, QStringLiteral("C"), 1);
@@ -363,7 +363,7 @@ BENCHMARK_CAPTURE(BM_RotinaPorNota, GuiaTuvenlar, "ex_impressao_guia_transito_tu
     ->Unit(benchmark::kMillisecond);
 
 // Its query alone: installed, opened and walked, every column read as text.
-void BM_ConsultaPorNota(benchmark::State& state, const impressao::TextoSql* sql) {
+void BM_ConsultaPorNota(benchmark::State& state, const TextoSql* sql) {
   auto cf = FormularioPorNota("ex_impressao_guia_transito_kravenholtbeef");
   TQuery& r = *cf->Form().Q_Relatorio;
   for (auto _ : state) {
@@ -379,7 +379,7 @@ BENCHMARK_CAPTURE(BM_ConsultaPorNota, CertificadoKravenholt, &impressao::kRelato
 BENCHMARK_CAPTURE(BM_ConsultaPorNota, GuiaTuvenlar, &impressao::kRelatorioGuiaTuvenlar)->Unit(benchmark::kMillisecond);
 
 // The layout alone, on its rows already in memory (no key list, no query).
-void BM_LayoutPorNota(benchmark::State& state, const impressao::Layout* layout, const impressao::TextoSql* sql) {
+void BM_LayoutPorNota(benchmark::State& state, const impressao::Layout* layout, const TextoSql* sql) {
   auto cf = FormularioPorNota("ex_impressao_guia_transito_kravenholtbeef");
   TF_CertificadoInspecao& f = cf->Form();
   impressao::InstalaRelatorio(*f.Q_Relatorio, *sql);

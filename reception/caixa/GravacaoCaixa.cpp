@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "reception/caixa/GravacaoCaixa.h"
 
 #include "framework/U_KESTO.h"
@@ -355,8 +356,7 @@ TLinhaCaixa LinhaDaCaixa(const leitura_caixa::TCaixaRecebida& caixa) {
 
 TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caixa, const TLinhaCaixa& modelo,
                        const TPolitica& politica, const TPassos& passos) {
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  TDatabaseRef db = BaseDados();
   if (!db->InTransaction()) db->StartTransaction();
   TResultado r;
   TGravacao g{caixa, modelo, politica, passos, r, {}};

@@ -8,6 +8,7 @@
 
 #include <QThread>
 
+#include "datamodule/DataModule.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/data/DBTables.h"
@@ -133,8 +134,7 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
   }
   // The line and its commit; the package's error goes on to the
   // exception dialog with nothing written.
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
-  if (!db) throw Exception(QStringLiteral("Database 'Data_Base' not found"));
+  TDatabaseRef db = BaseDados();
   if (!db->InTransaction()) db->StartTransaction();
   try {
     ExecutaComando({QStringLiteral("BEGIN"),

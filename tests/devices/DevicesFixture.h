@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "datamodule/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "support/ErpTestDatabase.h"
 
@@ -15,7 +16,7 @@ namespace devicestest {
 class DevicesDatabase {
  public:
   DevicesDatabase() {
-    db.SetDatabaseName(QStringLiteral("Data_Base"));
+    db.SetDatabaseName(kDataBaseName);
     db.SetHandle(erp.session.get());
   }
   ~DevicesDatabase() { db.SetHandle(nullptr); }

@@ -1,6 +1,6 @@
 // Loading a station's peripheral settings from its station, item and model rows.
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "tests/devices/DevicesFixture.h"
 
 namespace {

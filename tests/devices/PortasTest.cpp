@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "platform/net/ClientSocket.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Paths.h"

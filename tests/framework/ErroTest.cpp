@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "framework/U_Erro.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "host/Library.h"

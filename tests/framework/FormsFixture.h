@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "datamodule/DataModule.h"
 #include "framework/ClausulasSQL.h"
 #include "platform/data/DBTables.h"
 #include "platform/ui/Pictures.h"
@@ -25,7 +26,7 @@ class FormsDatabase {
   FormsDatabase() {
     erp.RunFixture(QStringLiteral("framework/produtos.sql"));
     db = std::make_unique<TDatabase>();
-    db->SetDatabaseName(QStringLiteral("Data_Base"));
+    db->SetDatabaseName(kDataBaseName);
     db->SetHandle(erp.session.get());
   }
   ~FormsDatabase() {

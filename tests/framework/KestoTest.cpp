@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "framework/U_KESTO.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DBTables.h"

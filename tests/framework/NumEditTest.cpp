@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "framework/NumEdit.h"
+#include "platform/ui/NumEdit.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <ostream>
 
+#include "datamodule/DataModule.h"
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Variant.h"
@@ -28,7 +29,7 @@ struct ErpComDataBase {
 
   ErpComDataBase() {
     LibrarySettings::Set(QStringLiteral("database/role_password"), erp.rolePassword);
-    base.SetDatabaseName(QStringLiteral("Data_Base"));
+    base.SetDatabaseName(kDataBaseName);
     base.Params().SetText(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1")
                               .arg(erp.FileName(), erp.user, erp.password));
     base.SetHandle(erp.session.get());

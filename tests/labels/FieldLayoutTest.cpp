@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "LabelsFixture.h"
-#include "devices/Rotinas.h"
+#include "devices/Perifericos.h"
 #include "framework/U_MensagemPadrao.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/data/ClientDataSet.h"

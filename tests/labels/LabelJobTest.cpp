@@ -364,7 +364,7 @@ TEST(DemoPlantLabels, BoxLayoutsAndThePalletLayoutPrint) {
     admin->ExecuteScript(testsupport::ReadTextFile(demo.filePath(name)));
   erp.session->Execute(QString::fromLatin1(labelstest::kSetUp));
   TDatabase db;
-  db.SetDatabaseName(QStringLiteral("Data_Base"));
+  db.SetDatabaseName(kDataBaseName);
   db.Params().SetText(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3").arg(erp.FileName(), erp.user, erp.password));
   db.AfterConnect = [](TDatabase& d) {
     TQuery q;

@@ -14,7 +14,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "devices/Rotinas.h"
+#include "datamodule/DataModule.h"
+#include "devices/Perifericos.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "platform/data/DBTables.h"
 #include "support/ErpTestDatabase.h"
@@ -28,7 +29,7 @@ class LabelsDatabase {
  public:
   explicit LabelsDatabase(testsupport::ErpStorage storage = testsupport::DefaultErpStorage()) : erp(storage) {
     qputenv("ClientName", "BALANCA01");
-    db.SetDatabaseName(QStringLiteral("Data_Base"));
+    db.SetDatabaseName(kDataBaseName);
     db.Params().SetText(QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3")
                             .arg(erp.FileName(), erp.user, erp.password));
     db.AfterConnect = [](TDatabase& d) {

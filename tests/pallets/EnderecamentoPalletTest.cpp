@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "datamodule/DataModule.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "labels/LabelsFixture.h"
@@ -518,7 +519,7 @@ TEST_F(EnderecamentoPalletTest, EveryPalletReadConfirmsTheWholeListInATransactio
   for (int p = 1; p <= 3; ++p) {
     Ler(QStringLiteral("P%1").arg(p));
     EXPECT_EQ(alocar.chamadas, esperado[p - 1]);
-    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    EXPECT_FALSE(BaseDados()->InTransaction());
     for (int q = 1; q <= p; ++q) EXPECT_EQ(vistoDeFora(q).AsInteger(), 103) << p << " " << q;
   }
   EXPECT_EQ(Listados(), (std::vector<int>{1, 2, 3}));
@@ -596,7 +597,7 @@ TEST_F(EnderecamentoPalletTest, DestinationMarketOfTheAddressBothWays) {
                                    "do Mercado de Destino do Endereço."}}));
   EXPECT_TRUE(EnderecoDo(5).IsClear());
   EXPECT_TRUE(Listados().empty());
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
 }
 
 TEST_F(EnderecamentoPalletTest, DatabaseErrorsAndOverfillRollTheConfirmationBack) {
@@ -615,7 +616,7 @@ TEST_F(EnderecamentoPalletTest, DatabaseErrorsAndOverfillRollTheConfirmationBack
   EXPECT_EQ(EnderecoDo(2).AsInteger(), 110);
   EXPECT_TRUE(EnderecoDo(3).IsClear());
   EXPECT_TRUE(Listados().empty());
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
 
   // A failure after an allocation that changed something undoes it too.
   erros.clear();
@@ -642,7 +643,7 @@ TEST_F(EnderecamentoPalletTest, DatabaseErrorsAndOverfillRollTheConfirmationBack
   ASSERT_EQ(erros.size(), 1);
   EXPECT_TRUE(erros[0].endsWith(QStringLiteral("sem rede\r\rOperação cancelada!"))) << erros[0].toStdString();
   EXPECT_EQ(EnderecoDo(2).AsInteger(), 103);
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
 }
 
 TEST_F(EnderecamentoPalletTest, ACallersTransactionIsJoinedAndLeftToIt) {
@@ -650,7 +651,7 @@ TEST_F(EnderecamentoPalletTest, ACallersTransactionIsJoinedAndLeftToIt) {
   Pallet(2);
   Abrir();
   Ler("E103");
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef db = BaseDados();
   db->StartTransaction();
   TQuery caixa;
   caixa.SQL.SetText(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datamodule/DataModule.h"
 #include "labels/LabelsFixture.h"
 #include "pallets/U_FramePaletizar.h"
 #include "platform/ui/DBGrids.h"
@@ -163,7 +164,7 @@ TEST_F(FramePaletizarTest, RetornaPalletClosesAnOpenPalletWithoutAPlaceAndOpensT
 
 TEST_F(FramePaletizarTest, NovoPalletJoinsTheCallersTransactionAndCommitsOnlyItsOwn) {
   Prepara();
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef db = BaseDados();
   // Its own transaction: committed, seen from a second session.
   const double proprio = frame->NovoPallet(101, 11, 900, 0, QStringLiteral("R"));
   EXPECT_FALSE(db->InTransaction());
@@ -284,7 +285,7 @@ TEST_F(FramePaletizarTest, PalletClosedInsideARecordingThatRollsBackPrintsNothin
   testsupport::PortCapture lpt(QStringLiteral("LPT1"));
   const double cheio = Pallet("I", 3);
   Prepara();
-  TDatabaseRef db = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef db = BaseDados();
   db->StartTransaction();
   TQuery fecha;
   fecha.SQL.SetText(QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = %1").arg(cheio));

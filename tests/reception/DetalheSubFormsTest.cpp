@@ -4,6 +4,7 @@
 // boxes before it committed, the pallet rule with its reopening question, and
 // a destination code that names no destination.
 
+#include "datamodule/DataModule.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_Erro.h"
@@ -322,7 +323,7 @@ TEST_F(SubFormsTest, ABoxThatFailsToGoLeavesItsPalletLotAndTagAsTheyWere) {
     if (c.pergunta)
       esperadas << QStringLiteral("Atenção! Esta operação irá reabrir o Pallet (%1). Deseja reabrir ?").arg(c.pallet);
     EXPECT_EQ(mostradas, esperadas);
-    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    EXPECT_FALSE(BaseDados()->InTransaction());
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM KESTO_PCP.PALLET WHERE ID_PALLET = %1").arg(c.pallet)).AsString(),
               QLatin1String(c.situacao));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_ITEM_RECEPCAO_PRODUTO = %1").arg(id))

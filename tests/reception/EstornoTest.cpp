@@ -9,6 +9,7 @@
 #include <QTest>
 #include <deque>
 
+#include "datamodule/DataModule.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_ImpressaoEtiquetasMensagem.h"
 #include "platform/rtl/IniFiles.h"
@@ -262,7 +263,7 @@ TEST_F(EstornoTest, AClosedPalletIsReopenedOnlyWhenAgreedAndNoLaterOneIsOpen) {
   std::deque<int> respostas;
   script->OnMessage([&](const ui::ShownItem& item) {
     mostradas << item.text;
-    naTransacao += TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction();
+    naTransacao += BaseDados()->InTransaction();
     if (respostas.empty()) return int(mrOk);
     const int r = respostas.front();
     respostas.pop_front();
@@ -340,7 +341,7 @@ TEST_F(EstornoTest, AFailingOrderItemRefreshKeepsThatBoxWhole) {
   erp.db->SetRoutineFailure(rotina, QStringLiteral("ORA-20005: Pedido bloqueado"));
   QStringList erros;
   script->OnMessage([&](const ui::ShownItem& item) {
-    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction()) << "shown inside the transaction";
+    EXPECT_FALSE(BaseDados()->InTransaction()) << "shown inside the transaction";
     erros << item.text;
     return int(mrOk);
   });

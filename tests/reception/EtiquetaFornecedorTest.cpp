@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "datamodule/DataModule.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/U_MensagemPadrao.h"
 #include "pallets/U_FramePaletizar.h"
@@ -530,7 +531,7 @@ TEST_F(EtiquetaFornecedorTest, APalletIsClosedWithTheBoxAndAFailureLeavesNothing
       .Icon(ui::MsgIcon::Error);
   EXPECT_FALSE(d.ProcessaCodigoBarras(QLatin1String(kEtiqueta)));
   EXPECT_EQ(script->PendingExpectations(), 0);
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
   EXPECT_EQ(Caixas(), 1);
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.PALLET")).AsInteger(), pallets);
   EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE ID_PALLET IS NOT NULL")).AsInteger(), 1);

@@ -5,6 +5,7 @@
 // station, which the supplier labels' header lock waits for and the box
 // path's table lock does not on a server.
 
+#include "datamodule/DataModule.h"
 #include "framework/U_KESTO.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/caixa/GravacaoCaixa.h"
@@ -61,7 +62,7 @@ class GravacaoCaixaServicoTest : public ReceptionTest {
     {
       recepcao_produto::TMensagensAdiadas adiadas;
       r = GravaCaixas(*insert, caixa, Modelo(caixa), p, passos);
-      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction()) << "the recording ended its transaction";
+      EXPECT_FALSE(BaseDados()->InTransaction()) << "the recording ended its transaction";
       pendentes = recepcao_produto::TMensagensAdiadas::Pendentes();
       adiadas.Mostrar();
     }

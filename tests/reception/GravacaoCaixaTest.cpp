@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "datamodule/DataModule.h"
 #include "pallets/U_FramePaletizar.h"
 #include "framework/U_KESTO.h"
 #include "platform/rtl/DateUtils.h"
@@ -97,7 +98,7 @@ class GravacaoCaixaTest : public ReceptionTest {
   // while it shows.
   void EsperaPadraoForaDaTransacao(const QString& texto) {
     script->ExpectForm(QStringLiteral("TF_MensagemPadrao"), [this](TForm& f) {
-      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction()) << "shown inside the transaction";
+      EXPECT_FALSE(BaseDados()->InTransaction()) << "shown inside the transaction";
       mostradas << f.ScriptText();
       f.SetModalResult(mrOk);
     }).Text(texto);
@@ -149,7 +150,7 @@ class GravacaoCaixaTest : public ReceptionTest {
     Grava(d, QStringLiteral("00000042007"), 3.333, 3, true, true);
     EXPECT_FALSE(d.retornoFuncaoLDE);
     EXPECT_EQ(script->PendingExpectations(), 0);
-    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    EXPECT_FALSE(BaseDados()->InTransaction());
   }
   // Nothing of a recording rolled back on the header: no row, lot, hook rack,
   // tag, pallet of the frame (closed or not), box on the reception pallet or
@@ -346,7 +347,7 @@ TEST_F(GravacaoCaixaTest, AFurtherNumberWiderThanTheFirstRollsTheRecordingBack) 
     Grava(d, QStringLiteral("042"), 3.333, 3, false);
     EXPECT_FALSE(d.retornoFuncaoLDE);
     EXPECT_EQ(script->PendingExpectations(), 0);
-    EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+    EXPECT_FALSE(BaseDados()->InTransaction());
   });
   EXPECT_EQ(Caixas(), QString()) << "no box kept";
   EXPECT_TRUE(lpt->Labels().isEmpty()) << "no label for a recording rolled back";
@@ -426,7 +427,7 @@ TEST_F(GravacaoCaixaTest, NoLayoutKeepsTheBoxWithoutALabel) {
     // The box has its lot, so the message is the layout's; either way the
     // box stays.
     script->ExpectForm(QStringLiteral("TF_MensagemPadrao"), [](TForm& f) {
-      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+      EXPECT_FALSE(BaseDados()->InTransaction());
       f.SetModalResult(mrOk);
     });
     Grava(d, QStringLiteral("00000042"), 12.5);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "datamodule/DataModule.h"
 #include "framework/U_Erro.h"
 #include "framework/U_MensagemPadrao.h"
 #include "labels/U_GeraEtiquetaProducao.h"
@@ -745,7 +746,7 @@ TEST_F(MaterialTest, EachWeighingIsOneLineAndTheGridSumsThem) {
   EXPECT_EQ(script->PendingExpectations(), 0);
   EXPECT_TRUE(erro.contains(U("Material indisponível"))) << erro.toStdString();
   EXPECT_EQ(Linhas(), QStringLiteral("10=5.000/0/M 10=7.000/0/M"));
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
   Cabecalho().Cancel();
 }
 

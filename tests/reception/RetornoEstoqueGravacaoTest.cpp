@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "datamodule/DataModule.h"
 #include "pallets/U_FramePaletizar.h"
 #include "support/CupsTestServer.h"
 #include "support/LabelJobs.h"
@@ -127,7 +128,7 @@ class RetornoEstoqueGravacaoTest : public ReceptionTest {
   static bool DocumentoPronto(R& r) { return r.validaCaixa(0, QStringLiteral("00001001")); }
   void EsperaBarra(const QString& texto) {
     script->ExpectForm(QStringLiteral("TF_Mensagem_Expedicao"), [](TForm& f) {
-      EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction()) << "shown inside the transaction";
+      EXPECT_FALSE(BaseDados()->InTransaction()) << "shown inside the transaction";
       f.SetModalResult(mrOk);
     }).Text(texto);
   }
@@ -449,7 +450,7 @@ TEST_F(RetornoEstoqueGravacaoTest, ErrorAtThirdPieceKeepsTheFirstTwoWithTheirLab
   script->ExpectMessage(mrOk).Containing(U("Problemas ao Gravar o Item da Recepção!\r")).Icon(ui::MsgIcon::Error);
   EXPECT_FALSE(r.EntradaCodigoBarras(Barra("00001001")));
   EXPECT_EQ(script->PendingExpectations(), 0);
-  EXPECT_FALSE(TDatabase::Find(QStringLiteral("Data_Base"))->InTransaction());
+  EXPECT_FALSE(BaseDados()->InTransaction());
   const QStringList caixas = Caixas().split(u' ');
   ASSERT_EQ(caixas.size(), 2) << Caixas().toStdString();
   EXPECT_EQ(caixas[0], QStringLiteral("00001001=18.750"));

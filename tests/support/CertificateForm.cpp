@@ -1,3 +1,4 @@
+#include "datamodule/DataModule.h"
 #include "support/CertificateForm.h"
 
 
@@ -80,11 +81,11 @@ CertificateForm::CertificateForm(ErpTestDatabase& erp, const QString& exportName
   entry_.session = erp.session;
   entry_.call =
       call ? std::move(call) : [](void*) { throw Exception(QStringLiteral("CertificateForm: no routine given")); };
-  TDatabaseRef found = TDatabase::Find(QStringLiteral("Data_Base"));
+  TDatabaseRef found = TDatabase::Find(kDataBaseName);
   TDatabase* database = found.get();
   if (!database) {
     ownDatabase_ = std::make_unique<TDatabase>();
-    ownDatabase_->SetDatabaseName(QStringLiteral("Data_Base"));
+    ownDatabase_->SetDatabaseName(kDataBaseName);
     database = ownDatabase_.get();
   }
   if (database->Handle() != erp.session.get()) database->SetHandle(erp.session.get());

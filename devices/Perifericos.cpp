@@ -1,4 +1,5 @@
-#include "devices/Rotinas.h"
+#include "datamodule/DataModule.h"
+#include "devices/Perifericos.h"
 
 #include <QLoggingCategory>
 #include <QThread>
@@ -291,7 +292,7 @@ void CarregarParametrizacaoPeriferico(int CodigoEmpresa, const QString& NomeEsta
                                       TParametrizacaoPeriferico& Parametros) {
   ReiniciarParametrizacao(Parametros);
   TQuery q;
-  q.DatabaseName = QStringLiteral("Data_Base");
+  q.DatabaseName = kDataBaseName;
   q.SQL.SetText(TextoConsultaParametrizacao(IdParametroBalancaItem == 0).join(u'\n'));
   q.ParamByName(QStringLiteral("NOME_ESTACAO")).SetAsString(NomeEstacao);
   q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetAsInteger(CodigoEmpresa);
@@ -450,7 +451,7 @@ void TestarPortaSerial(TComPort* Porta, const QString& Dispositivo, QString& Res
 void GravarPortaSerialBalanca(TParametrizacaoPeriferico Parametros, const QString& Dispositivo) {
   if (Dispositivo.trimmed().isEmpty()) return;
   TQuery q;
-  q.DatabaseName = QStringLiteral("Data_Base");
+  q.DatabaseName = kDataBaseName;
   q.SQL.Add(QStringLiteral("BEGIN"));
   q.SQL.Add(QStringLiteral("  KESTO_PCP.pkg_parametro_balanca_item.setar_porta_serial_balanca("));
   q.SQL.Add(QStringLiteral("    p_id_parametro_balanca_item => :p_id_parametro_balanca_item,"));
