@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 
 namespace recepcao_produto {
 

@@ -1,8 +1,8 @@
 #pragma once
-// What the reception forms share to read the database and to tell the person:
-// queries with bound values, the message boxes of their refusals, and the
-// helpers of their reference fields (a typed number, a refusal that gives the
-// focus back, the search dialog).
+// What the reception forms share to read the database: queries with bound
+// values, a header's grid read again, the companies' box, and the search
+// dialog of a reference field (reception/RecepcaoDialogos.h has the message
+// boxes and the focus helpers).
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,6 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/rtl/Variant.h"
-#include "reception/caixa/LeituraCaixa.h"
 
 class TQuery;
 class TComboBox;
@@ -51,29 +50,6 @@ void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida);
 // The CODIGO_EMPRESA of the company chosen in the box; Null when none is.
 Variant EmpresaDaCaixa(TQuery& q, const TComboBox& caixa);
 
-void MensagemErro(const QString& texto);
-void MensagemAviso(const QString& texto);
-void MensagemInformacao(const QString& texto);
-// The warning box titled ".:: Advertência ::.".
-void CaixaAdvertencia(const QString& texto);
-// A question answered Yes or No; true for Yes.
-bool Confirma(const QString& texto);
-
-// A number typed into a reference field; Null for an empty text or one that
-// is no number (a pasted text), so that a lookup on it finds nothing instead
-// of failing in the database.
-Variant NumeroDigitado(const QString& texto);
-// A refusal of a field: its message, the focus back on the field, the silent
-// abort. The focus move runs the exit check of the field that has the focus;
-// a refusal there does not move the focus again, so two refused fields cannot
-// hand it to each other without end.
-[[noreturn]] void RecusaComFoco(TControl* campo, const QString& texto);
-// Gives the focus to a control that can take it.
-void Foca(TControl* controle);
-// After a refused box: the focus on the form's control the refusal names
-// (the language's only while it is shown and enabled), when it can take it.
-void FocaRecusa(leitura_caixa::TFoco foco, TControl* validade, TControl* lote, TControl* idioma,
-                TControl* codigoBarras = nullptr);
 // The search dialog in word-search style for a field: the field takes the
 // focus and a chosen value is written by `grava` (with the header put into
 // edit first, when one is given), then the field's exit check runs; a

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 
 namespace recepcao_divergencia {
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "reception/EstornoCaixaRecepcao.h"
 #include "reception/MensagensAdiadas.h"
-#include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item_Altera.h"
 

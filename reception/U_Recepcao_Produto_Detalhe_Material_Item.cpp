@@ -1,6 +1,6 @@
 #include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
 
-#include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 
 TF_Recepcao_Produto_Detalhe_Material_Item::TF_Recepcao_Produto_Detalhe_Material_Item(QObject* owner)
     : TCF_Recepcao_Produto_Detalhe_Item(owner) {

@@ -4,6 +4,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 
 TF_Recepcao_Produto_Sequencia::TF_Recepcao_Produto_Sequencia(QObject* owner, TDateTime* dataAbate)

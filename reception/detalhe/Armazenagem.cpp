@@ -12,6 +12,7 @@
 #include "platform/ui/Dialogs.h"
 #include "reception/LinhaArquivoArmazenagem.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 using namespace recepcao_produto;

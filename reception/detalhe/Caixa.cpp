@@ -17,6 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "reception/GravacaoRecepcaoComum.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"

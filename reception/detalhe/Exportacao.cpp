@@ -4,6 +4,7 @@
 #include "framework/FormularioTemporario.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/RecepcaoExportacao.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"

@@ -14,6 +14,7 @@
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/LeituraBalancaFixa.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 

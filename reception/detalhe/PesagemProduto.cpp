@@ -24,6 +24,7 @@
 #include "reception/CodigoBarrasCaixa.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"

@@ -10,6 +10,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/caixa/ConferenciaCaixa.h"
 
 using namespace recepcao_produto;

@@ -10,6 +10,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 
 using namespace recepcao_produto;

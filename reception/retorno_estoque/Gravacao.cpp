@@ -27,6 +27,7 @@
 #include "reception/GravacaoRecepcaoComum.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"

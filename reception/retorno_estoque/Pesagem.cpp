@@ -16,6 +16,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 
 using namespace recepcao_produto;

@@ -10,6 +10,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/rtl/Exceptions.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
