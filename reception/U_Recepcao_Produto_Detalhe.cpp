@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrids.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
+#include "reception/sql/TextosCabecalho.h"
 
 TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_DetailGrid5(owner) {
   setObjectName(QStringLiteral("F_Recepcao_Produto_Detalhe"));
@@ -29,44 +30,21 @@ TF_Recepcao_Produto_Detalhe::TF_Recepcao_Produto_Detalhe(QObject* owner) : TF_De
   MontaDispositivos();
   MontaAreaItens();
 
+  auto poeSql = [](TQuery* q, const TextoSql& sql) {
+    for (const QString& linha : sql.Linhas()) q->SQL.Add(linha);
+  };
   Q_Funcionario = NovaConsulta(this, "Q_Funcionario");
-  // Equality: a LIKE on the user name would let "_" or "%" in it match another
-  // employee's rights.
-  Q_Funcionario->SQL.Add(QStringLiteral("SELECT PESO_MANUAL, PERMITIR_PESAGEM_RECEPCAO_AUT, PERMITE_ESTORNAR_RECEPCAO"));
-  Q_Funcionario->SQL.Add(QStringLiteral("  FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = :USERNAME"));
+  poeSql(Q_Funcionario, recepcao_sql::kDireitosFuncionario);
   Q_Parametros = NovaConsulta(this, "Q_Parametros");
-  Q_Parametros->SQL.Add(QStringLiteral("SELECT TARA_CARRETILHA, TARA_GANCHEIRA, MENSAGEM_AUTOMATICA, LAYOUT_GANCHEIRA"));
-  Q_Parametros->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  poeSql(Q_Parametros, recepcao_sql::kParametrosTara);
   qryParametroBalancaLeitor = NovaConsulta(this, "qryParametroBalancaLeitor");
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "SELECT SLEEP, BALANCA, CARACTER_ESTAB, CARACTER_ZERADA, PORTA, BITS_SEGUNDOS, BITS_DADOS, BITS_PARADA,"));
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "       PARIDADE, CONTROLE_FLUXO, TAMANHO_STRING, INICIO_STRING, FIM_STRING, NUMERO_DECIMAIS, POSICOES_ESTAB,"));
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "       POSICOES_PESO, QUANTIDADE_VERIFICACAO_PESO, UTILIZA_ESTABILIZACAO_BALANCA, TIPO_LEITOR, PORTA_LEITOR,"));
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "       BITS_SEGUNDOS_LEITOR, BITS_DADOS_LEITOR, PARIDADE_LEITOR, BITS_PARADA_LEITOR, CONTROLE_FLUXO_LEITOR,"));
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "       TAMANHO_STRING_LEITOR, STRING_INICIO_LEITOR, STRING_FIM_LEITOR, PERMITE_ENDERECAR_CAMARA, PORTA_IMPRESSORA_1"));
-  qryParametroBalancaLeitor->SQL.Add(QStringLiteral(
-      "  FROM KESTO_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :ESTACAO AND CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  poeSql(qryParametroBalancaLeitor, recepcao_sql::kParametroBalancaEstacao);
   qryBalanca = NovaConsulta(this, "qryBalanca");
-  qryBalanca->SQL.Add(QStringLiteral("SELECT I.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM"));
-  qryBalanca->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM I"));
-  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.BALANCA B ON B.ID_BALANCA = I.ID_BALANCA"));
-  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA"));
-  qryBalanca->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO"));
-  qryBalanca->SQL.Add(QStringLiteral(" ORDER BY NVL(I.PADRAO, 0) DESC, I.ID_PARAMETRO_BALANCA_ITEM"));
+  poeSql(qryBalanca, recepcao_sql::kBalancasEstacao);
   Q_PalletGRF = NovaConsulta(this, "Q_PalletGRF");
-  Q_PalletGRF->SQL.Add(QStringLiteral("SELECT P.LAYOUT_PALLET_HOMOGENEO, L.ATIVO"));
-  Q_PalletGRF->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS P"));
-  Q_PalletGRF->SQL.Add(QStringLiteral("  LEFT JOIN KESTO_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.LAYOUT_PALLET_HOMOGENEO"));
-  Q_PalletGRF->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  poeSql(Q_PalletGRF, recepcao_sql::kLayoutPalletHomogeneo);
   Q_GRF = NovaConsulta(this, "Q_GRF");
-  Q_GRF->SQL.Add(QStringLiteral("SELECT DISTINCT G.ID_PACOTE_GRF"));
-  Q_GRF->SQL.Add(QStringLiteral("  FROM KESTO_VEN.LAYOUT_EXP_GRF G"));
-  Q_GRF->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PACOTE_GRF P ON P.ID_PACOTE_GRF = G.ID_PACOTE_GRF"));
-  Q_GRF->SQL.Add(QStringLiteral(" WHERE G.ID_LAYOUT_EXP IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 33)"));
+  poeSql(Q_GRF, recepcao_sql::kPacotesGrf);
 
   // The queries of the capture concerns; each fills in its own statement.
   Q_ParametoCodigoBarras = NovaConsulta(this, "Q_ParametoCodigoBarras");
@@ -633,56 +611,6 @@ void TF_Recepcao_Produto_Detalhe::MontaAreaItens() {
 
 // ---------------------------------------------------------------- item grids
 
-QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto() {
-  return {
-      QStringLiteral("SELECT /*PRG#315*/ G.*,"),
-      QStringLiteral("       SUM(G.PESO) OVER () PESO_TOTAL,"),
-      QStringLiteral("       SUM(G.QUANTIDADE_PC) OVER () QUANTIDADE_PC_TOTAL,"),
-      QStringLiteral("       SUM(G.QUANTIDADE_CAIXA) OVER () QUANTIDADE_CAIXA_TOTAL"),
-      // The header's rows are summed first, in one pass over its index
-      // entries, so the refresh after every box joins only the sums. Each
-      // sum's product is then looked up by its key: a join lets a server
-      // hash the whole product table for a dozen rows.
-      QStringLiteral("  FROM (SELECT S.SEQUENCIAL_PRODUTO,"),
-      QStringLiteral("               (SELECT P.CODIGO_PRODUTO FROM KESTO_VEN.PRODUTO P"),
-      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) CODIGO_PRODUTO,"),
-      QStringLiteral("               (SELECT P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO FROM KESTO_VEN.PRODUTO P"),
-      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) PRODUTO,"),
-      QStringLiteral("               (SELECT P.DESCRICAO FROM KESTO_VEN.PRODUTO P"),
-      QStringLiteral("                 WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO) DESCRICAO,"),
-      QStringLiteral("               D.DESCRICAO DESCRICAO_DESTINO, D.CODIGO_DESTINO,"),
-      QStringLiteral("               S.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO,"),
-      QStringLiteral("               S.PESO, S.PESO / NULLIF(S.QUANTIDADE_PC, 0) PESO_ITEM,"),
-      QStringLiteral("               S.QUANTIDADE_PC, S.QUANTIDADE_CAIXA"),
-      QStringLiteral("          FROM (SELECT I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO,"),
-      QStringLiteral("                       SUM(I.PESO) PESO, SUM(I.QUANTIDADE) QUANTIDADE_PC, COUNT(*) QUANTIDADE_CAIXA"),
-      QStringLiteral("                  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-      QStringLiteral("                 WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"),
-      QStringLiteral("                 GROUP BY I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO) S"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
-      QStringLiteral("            ON D.ID_DESTINO_RECEPCAO_PRODUTO = S.ID_DESTINO_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO"),
-      // A box whose product is not in the table has no row, nor a share of the totals.
-      QStringLiteral("         WHERE EXISTS (SELECT 1 FROM KESTO_VEN.PRODUTO P"),
-      QStringLiteral("                        WHERE P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO)) G"),
-      QStringLiteral(" ORDER BY G.CODIGO_PRODUTO, G.CODIGO_DESTINO, G.CODIGO_ALMOXARIFADO"),
-  };
-}
+QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoProduto() { return recepcao_sql::kItensRecepcaoProduto.Linhas(); }
 
-QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoMaterial() {
-  return {
-      QStringLiteral("SELECT G.*,"),
-      QStringLiteral("       SUM(G.PESO) OVER () PESO_TOTAL,"),
-      QStringLiteral("       SUM(G.QUANTIDADE) OVER () QUANTIDADE_TOTAL"),
-      QStringLiteral("  FROM (SELECT M.CODIGO_MATERIAL, M.CODIGO_MATERIAL || ' - ' || M.NOME MATERIAL, M.NOME,"),
-      QStringLiteral("               SUM(I.PESO) PESO,"),
-      QStringLiteral("               CASE WHEN NVL(SUM(I.QUANTIDADE), 0) = 0 THEN SUM(I.PESO)"),
-      QStringLiteral("                    ELSE SUM(I.PESO) / SUM(I.QUANTIDADE) END PESO_MATERIAL,"),
-      QStringLiteral("               SUM(I.QUANTIDADE) QUANTIDADE"),
-      QStringLiteral("          FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL I"),
-      QStringLiteral("          JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = I.CODIGO_MATERIAL"),
-      QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = :id_recepcao_produto"),
-      QStringLiteral("         GROUP BY M.CODIGO_MATERIAL, M.NOME) G"),
-      QStringLiteral(" ORDER BY G.CODIGO_MATERIAL"),
-  };
-}
+QStringList TF_Recepcao_Produto_Detalhe::SqlItemRecepcaoMaterial() { return recepcao_sql::kItensRecepcaoMaterial.Linhas(); }

@@ -11,52 +11,9 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item_Altera.h"
+#include "reception/sql/TextosCabecalho.h"
 
 namespace recepcao_detalhe_item {
-
-// One row per box of the reception and product that has a destination, with
-// the totals over all of them; open pallets first, newest first.
-const QStringList kSqlCaixasRecebidas = {
-    QStringLiteral("SELECT /*PRG #316*/ X.*,"),
-    QStringLiteral("       CASE WHEN X.QUANTIDADE_PC_TOTAL = 0 THEN 0"),
-    QStringLiteral("            ELSE X.PESO_TOTAL / X.QUANTIDADE_PC_TOTAL END PESO_MEDIO_PECA,"),
-    QStringLiteral("       CASE WHEN X.QUANTIDADE_CAIXA_TOTAL = 0 THEN 0"),
-    QStringLiteral("            ELSE X.PESO_TOTAL / X.QUANTIDADE_CAIXA_TOTAL END PESO_MEDIO_CAIXA"),
-    QStringLiteral("  FROM (SELECT I.ROWID ID,"),
-    QStringLiteral("               ROW_NUMBER() OVER (ORDER BY CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END,"),
-    QStringLiteral("                                           I.ID_ITEM_RECEPCAO_PRODUTO DESC) SEQUENCIA,"),
-    QStringLiteral("               I.PESO,"),
-    QStringLiteral("               NVL(I.QUANTIDADE, 0) QUANTIDADE_PC,"),
-    QStringLiteral("               1 QUANTIDADE_CAIXA,"),
-    QStringLiteral("               I.NUMERO_CAIXA,"),
-    QStringLiteral("               I.SEQUENCIAL_PRODUTO,"),
-    QStringLiteral("               I.ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral("               I.ID_ITEM_RECEPCAO_PRODUTO,"),
-    QStringLiteral("               I.CODIGO_ALMOXARIFADO,"),
-    QStringLiteral("               R.SEQUENCIAL_PEDIDO_EXPORTACAO,"),
-    QStringLiteral("               SUM(NVL(I.PESO, 0)) OVER () PESO_TOTAL,"),
-    QStringLiteral("               SUM(NVL(I.QUANTIDADE, 0)) OVER () QUANTIDADE_PC_TOTAL,"),
-    QStringLiteral("               COUNT(*) OVER () QUANTIDADE_CAIXA_TOTAL,"),
-    QStringLiteral("               I.DATA_VALIDADE,"),
-    QStringLiteral("               I.NUMERO_LOTE,"),
-    QStringLiteral("               I.DATA_PRODUCAO,"),
-    QStringLiteral("               I.ID_DESTINO_RECEPCAO_PRODUTO,"),
-    QStringLiteral("               D.CODIGO_DESTINO,"),
-    QStringLiteral("               D.DESCRICAO DESCRICAO_DESTINO,"),
-    QStringLiteral("               NVL(I.ID_GANCHEIRA, 0) ID_GANCHEIRA,"),
-    QStringLiteral("               I.SIF,"),
-    QStringLiteral("               I.ETIQUETA_FORNECEDOR,"),
-    QStringLiteral("               I.ID_PALLET,"),
-    QStringLiteral("               CASE WHEN P.SITUACAO = 'I' THEN 0 ELSE 1 END ORDEM"),
-    QStringLiteral("          FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-    QStringLiteral("          JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-    QStringLiteral("          JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
-    QStringLiteral("            ON D.ID_DESTINO_RECEPCAO_PRODUTO = I.ID_DESTINO_RECEPCAO_PRODUTO"),
-    QStringLiteral("          LEFT JOIN KESTO_PCP.PALLET P ON P.ID_PALLET = I.ID_PALLET"),
-    QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-    QStringLiteral("           AND I.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) X"),
-    QStringLiteral(" ORDER BY X.ORDEM, X.ID_ITEM_RECEPCAO_PRODUTO DESC"),
-};
 
 struct TColunaItem {
   const char* campo;
@@ -96,29 +53,18 @@ TF_Recepcao_Produto_Detalhe_Item::TF_Recepcao_Produto_Detalhe_Item(QObject* owne
   b_seleciona = new TButton(pnlProduto, QStringLiteral("b_seleciona"), QStringLiteral("Seleciona &Todos "));
   b_seleciona->SetBounds(760, 3, 130, 24);
 
-  Q_Item_Recepcao->SQL.Assign(kSqlCaixasRecebidas);
+  Q_Item_Recepcao->SQL.Assign(recepcao_sql::kCaixasRecebidas.Linhas());
   UpdateSQL1 = new TUpdateSQL(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-  UpdateSQL1->ModifySQL.Assign({
-      QStringLiteral("UPDATE /*PRG #316*/ KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-      QStringLiteral("   SET ID_DESTINO_RECEPCAO_PRODUTO = :ID_DESTINO_RECEPCAO_PRODUTO"),
-      QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :OLD_ID_ITEM_RECEPCAO_PRODUTO"),
-  });
-  UpdateSQL1->DeleteSQL.Assign({
-      QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ROWID = :OLD_ID"),
-  });
+  UpdateSQL1->ModifySQL.Assign(recepcao_sql::kAlteraDestinoCaixa.Linhas());
+  UpdateSQL1->DeleteSQL.Assign(recepcao_sql::kExcluiCaixaRecebida.Linhas());
   Q_Item_Recepcao->SetUpdateObject(UpdateSQL1);
   Q_Item_Recepcao->AfterOpen = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoAfterOpen);
   Q_Item_Recepcao->BeforePost = Bind(this, &TF_Recepcao_Produto_Detalhe_Item::Q_Item_RecepcaoBeforePost);
 
   Q_Funcionario = new TQuery(this);
   Q_Funcionario->setObjectName(QStringLiteral("Q_Funcionario"));
-  Q_Funcionario->SQL.Assign({
-      QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO, PESO_MANUAL, PERMITIR_PESAGEM_RECEPCAO_AUT,"),
-      QStringLiteral("       OBRIGA_NUMERO_CAIXA_RECEPCAO"),
-      QStringLiteral("  FROM KESTO_RH.FUNCIONARIO"),
-      QStringLiteral(" WHERE USERNAME = USER"),
-  });
+  Q_Funcionario->SQL.Assign(recepcao_sql::kFuncionarioItens.Linhas());
   Q_Exclui_Item = new TQuery(this);
   Q_Exclui_Item->setObjectName(QStringLiteral("Q_Exclui_Item"));
   Q_Exclui_Item->SQL.Assign(SqlEstornaCaixa());

@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
+#include "reception/sql/TextosCabecalho.h"
 
 TF_Recepcao_Produto_Detalhe_Item_Altera::TF_Recepcao_Produto_Detalhe_Item_Altera(QObject* owner)
     : TF_DetailGrid5(owner) {
@@ -72,8 +73,7 @@ void TF_Recepcao_Produto_Detalhe_Item_Altera::DBEdit5KeyDown(TObject* Sender, Wo
 void TF_Recepcao_Produto_Detalhe_Item_Altera::b_DestinoClick(TObject* Sender) {
   if (DBEdit5->CanFocus()) DBEdit5->SetFocus();
   const Variant codigo = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\""
-                     "  FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT WHERE ATIVO = 1"),
+      recepcao_sql::kPesquisaDestinoAtivo.Linhas().join(u'\n'),
       2, 1, 1, pgWordSearch);
   if (codigo.IsClear()) return;
   TDataSet* ds = MainTable;
@@ -87,10 +87,7 @@ void TF_Recepcao_Produto_Detalhe_Item_Altera::DBEdit5Exit(TObject*) {
   TDataSet* ds = MainTable;
   if (!ds || ds->State() == TDataSetState::dsBrowse) return;
   const Variant descricao = recepcao_produto::ValorConsulta(
-      {
-          QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
-          QStringLiteral(" WHERE ATIVO = 1 AND CODIGO_DESTINO = :CODIGO_DESTINO"),
-      },
+      recepcao_sql::kDescricaoDestinoAtivo.Linhas(),
       {{QStringLiteral("CODIGO_DESTINO"), ds->FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsVariant()}});
   ds->FieldByName(QStringLiteral("DESCRICAO_DESTINO"))->SetAsString(descricao.IsClear() ? QString() : descricao.AsString());
 }

@@ -1,6 +1,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
 
 #include "reception/RecepcaoDialogos.h"
+#include "reception/sql/TextosCabecalho.h"
 
 TF_Recepcao_Produto_Detalhe_Material_Item::TF_Recepcao_Produto_Detalhe_Material_Item(QObject* owner)
     : TCF_Recepcao_Produto_Detalhe_Item(owner) {
@@ -9,22 +10,10 @@ TF_Recepcao_Produto_Detalhe_Material_Item::TF_Recepcao_Produto_Detalhe_Material_
   SetClientSize(480, 420);
   lblProduto->SetCaption(QStringLiteral("Material :"));
 
-  Q_Item_Recepcao->SQL.Assign({
-      QStringLiteral("SELECT M.ROWID ID,"),
-      QStringLiteral("       ROW_NUMBER() OVER (ORDER BY M.ID_ITEM_RECEPCAO_MATERIAL) SEQUENCIA,"),
-      QStringLiteral("       M.PESO,"),
-      QStringLiteral("       M.QUANTIDADE,"),
-      QStringLiteral("       M.ID_ITEM_RECEPCAO_MATERIAL,"),
-      QStringLiteral("       AVG(NVL(M.PESO, 0)) OVER () PESO_MEDIO,"),
-      QStringLiteral("       SUM(NVL(M.PESO, 0)) OVER () PESO_TOTAL"),
-      QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL M"),
-      QStringLiteral(" WHERE M.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("   AND M.CODIGO_MATERIAL = :CODIGO_MATERIAL"),
-      QStringLiteral(" ORDER BY M.ID_ITEM_RECEPCAO_MATERIAL"),
-  });
+  Q_Item_Recepcao->SQL.Assign(recepcao_sql::kMateriaisRecebidos.Linhas());
   UpdateSQL1 = new TUpdateSQL(this);
   UpdateSQL1->setObjectName(QStringLiteral("UpdateSQL1"));
-  UpdateSQL1->DeleteSQL.Assign({QStringLiteral("DELETE FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ROWID = :OLD_ID")});
+  UpdateSQL1->DeleteSQL.Assign(recepcao_sql::kExcluiMaterialRecebido.Linhas());
   Q_Item_Recepcao->SetUpdateObject(UpdateSQL1);
   Q_Item_Recepcao->AfterOpen = Bind(this, &TF_Recepcao_Produto_Detalhe_Material_Item::Q_Item_RecepcaoAfterOpen);
 

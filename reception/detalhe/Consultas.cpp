@@ -17,6 +17,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/caixa/ConferenciaCaixa.h"
+#include "reception/sql/TextosCabecalho.h"
 
 using namespace recepcao_produto;
 
@@ -43,27 +44,13 @@ void ConsultaEntidadeNaChave0(TF_Recepcao_Produto_Detalhe& f) {
 }
 
 QStringList ConsultaSqlPedidos(bool pedidoVenda) {
-  QStringList sql = {
-      QStringLiteral("SELECT P.NUMERO_PEDIDO \"N° Pedido\", P.DATA_EMISSAO \"Data Emissão\", P.CODIGO_EMPRESA \"Empresa\","),
-      QStringLiteral("       C.CODIGO_CLIENTE \"Cód. Cliente\", C.RAZAO_SOCIAL \"Razão Social Cliente\","),
-      QStringLiteral("       R.CODIGO_REPRESENTANTE \"Cód. Agente\", R.RAZAO_SOCIAL \"Razão Social Agente\""),
-      QStringLiteral("  FROM KESTO_VEN.PEDIDO P"),
-      QStringLiteral("  JOIN KESTO_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"),
-      QStringLiteral("  LEFT JOIN KESTO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE"),
-      QStringLiteral("  LEFT JOIN KESTO_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE"),
-      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA"),
-  };
-  if (pedidoVenda)
-    sql << QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0 AND NVL(RO.SITUACAO, 'E') = 'A'");
-  sql << QStringLiteral(" ORDER BY P.DATA_EMISSAO DESC, P.SEQUENCIAL_PEDIDO DESC");
-  return sql;
+  return (pedidoVenda ? recepcao_sql::kPesquisaPedidosVendaEmpresa : recepcao_sql::kPesquisaPedidosEmpresa).Linhas();
 }
 
 // A chosen order number: its sequence (of the list's company) into the
 // sequence column, the number into "Número Pedido".
 void ConsultaGravaPedido(TF_Recepcao_Produto_Detalhe& f, const Variant& numero, const char* campoSequencia) {
-  const Variant seq = ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM KESTO_VEN.PEDIDO"),
-                                     QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA AND NUMERO_PEDIDO = :NUMERO")},
+  const Variant seq = ValorConsulta(recepcao_sql::kSequencialPedidoPorNumero.Linhas(),
                                     {{QStringLiteral("EMPRESA"), ConsultaEmpresa(f)}, {QStringLiteral("NUMERO"), numero}});
   f.MainTable->FieldByName(QString::fromUtf8(campoSequencia))->SetValue(seq);
   f.MainTable->FieldByName(QStringLiteral("Número Pedido"))->SetValue(numero);
@@ -72,28 +59,17 @@ void ConsultaGravaPedido(TF_Recepcao_Produto_Detalhe& f, const Variant& numero, 
 }  // namespace
 
 void TF_Recepcao_Produto_Detalhe::B_EntidadeClick(TObject*) {
-  QStringList sql = {
-      QStringLiteral("SELECT REPLACE(REPLACE(REPLACE(E.CPF_CNPJ, '.', ''), '-', ''), '\\', '') \"CPF/CNPJ\","),
-      QStringLiteral("       E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\", E.NOME_FANTASIA \"Fantasia\","),
-      QStringLiteral("       T.DESCRICAO \"Tipo\""),
-      QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
-      QStringLiteral("  JOIN KESTO_VEN.RELACIONAMENTO_ENTIDADE RE ON RE.ID_ENTIDADE = E.ID_ENTIDADE"),
-      QStringLiteral("  JOIN KESTO_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE"),
-      QStringLiteral(" WHERE T.CODIGO_TIPO_ENTIDADE IN (1, 3)"),
-  };
-  if (Lista() && Lista()->rgTipoRecepcao->ItemIndex() == 5)
-    sql << QStringLiteral("   AND EXISTS (SELECT 1 FROM KESTO_VEN.ARMAZEM_EXPORTACAO A WHERE A.ID_ENTIDADE = E.ID_ENTIDADE)");
-  PesquisaCampo(MainTable, DBEdit1, sql, 2, 1, 3, {}, ConsultaGravaCampo(*this, "Código Entidade"));
+  // A storage return offers only the entities linked to a storage warehouse.
+  const TextoSql& sql = Lista() && Lista()->rgTipoRecepcao->ItemIndex() == 5 ? recepcao_sql::kPesquisaEntidadeArmazem
+                                                                             : recepcao_sql::kPesquisaEntidade;
+  PesquisaCampo(MainTable, DBEdit1, sql.Linhas(), 2, 1, 3, {}, ConsultaGravaCampo(*this, "Código Entidade"));
 }
 
 void TF_Recepcao_Produto_Detalhe::B_PedidoClick(TObject*) {
   if (!MainTable) return;
   ConsultaEntidadeNaChave0(*this);
   PesquisaCampo(MainTable, DBEdit2,
-                {QStringLiteral("SELECT NUMERO_PEDIDO \"Número Pedido\", TRUNC(DATA_FATURAMENTO) \"Data Faturamento\""),
-                 QStringLiteral("  FROM KESTO_VEN.PEDIDO"),
-                 QStringLiteral(" WHERE SITUACAO = 'F'"),
-                 QStringLiteral("   AND CODIGO_CLIENTE IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
+                recepcao_sql::kPesquisaPedidoFaturado.Linhas(),
                 1, 1, 1, {}, ConsultaGravaCampo(*this, "Número Pedido"));
 }
 
@@ -102,17 +78,11 @@ void TF_Recepcao_Produto_Detalhe::B_OrdemCompraClick(TObject*) {
   ConsultaEntidadeNaChave0(*this);
   PesquisaCampo(
       MainTable, DBEdit8,
-      {QStringLiteral("SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA \"Ordem Compra\","),
-       QStringLiteral("       O.ANO_ORDEM_COMPRA \"Ano\", O.NUMERO_ORDEM_COMPRA \"Número\", O.DATA_EMISSAO \"Data Emissão\","),
-       QStringLiteral("       O.ROWID \"ROWID\""),
-       QStringLiteral("  FROM KESTO_MAT.ORDEM_COMPRA O"),
-       QStringLiteral(" WHERE O.APROVADO = 'S' AND O.DATA_BAIXA IS NULL"),
-       QStringLiteral("   AND O.CODIGO_FORNECEDOR IN (SELECT NUMERO FROM KESTO.CLAUSULA_IN WHERE CHAVE = 0)")},
+      recepcao_sql::kPesquisaOrdemCompra.Linhas(),
       5, 1, 1, {}, [this](const Variant& rowid) {
         TQuery q;
         AbreConsulta(q,
-                     {QStringLiteral("SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA FROM KESTO_MAT.ORDEM_COMPRA"),
-                      QStringLiteral(" WHERE ROWID = :LINHA")},
+                     recepcao_sql::kOrdemCompraPorLinha.Linhas(),
                      {{QStringLiteral("LINHA"), rowid}});
         if (q.IsEmpty()) return;
         MainTable->FieldByName(QStringLiteral("Ano Ordem Compra"))->SetValue(q.Fields(0)->Value());
@@ -124,64 +94,40 @@ void TF_Recepcao_Produto_Detalhe::btnNotaClick(TObject*) {
   if (!MainTable || MainTable->FieldByName(QStringLiteral("Código Entidade"))->IsNull()) return;
   PesquisaCampo(
       MainTable, DBEdit3,
-      {QStringLiteral("SELECT N.NOTA_ENTRADA \"Nota\", N.SERIE \"Série\", N.DATA_ENTRADA \"Data Entrada\", N.VALOR_TOTAL \"Valor\""),
-       QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA N"),
-       QStringLiteral("  JOIN KESTO_MAT.CATEGORIA_NOTA_ENTRADA C ON C.ID_CATEGORIA_NOTA_ENTRADA = N.ID_CATEGORIA_NOTA_ENTRADA"),
-       QStringLiteral(" WHERE N.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KESTO_MAT.FORNECEDOR F"),
-       QStringLiteral("                                 JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
-       QStringLiteral("                                WHERE E.CODIGO_ENTIDADE = :ENTIDADE)"),
-       QStringLiteral("    OR (N.CODIGO_FORNECEDOR IS NULL"),
-       QStringLiteral("        AND N.CODIGO_CLIENTE IN (SELECT C2.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE C2"),
-       QStringLiteral("                                  JOIN KESTO_VEN.ENTIDADE E2 ON E2.ID_ENTIDADE = C2.ID_ENTIDADE"),
-       QStringLiteral("                                 WHERE E2.CODIGO_ENTIDADE = :ENTIDADE))")},
+      recepcao_sql::kPesquisaNotaEntrada.Linhas(),
       1, 1, 1, {{QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}},
       ConsultaGravaCampo(*this, "Número Nota Entrada"));
 }
 
 void TF_Recepcao_Produto_Detalhe::B_AlmoxarifadoClick(TObject*) {
   PesquisaCampo(MainTable, dbAlmoxarifado,
-                {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
-                 QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
+                recepcao_sql::kPesquisaAlmoxarifado.Linhas(),
                 2, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
                 ConsultaGravaCampo(*this, "Código Almoxarifado"));
 }
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton1Click(TObject*) {
   PesquisaCampo(MainTable, DBEdit5,
-                {QStringLiteral("SELECT T.RAZAO_SOCIAL \"Razão Social\", T.SEQUENCIAL_TRANSPORTADORA \"Código\""),
-                 QStringLiteral("  FROM KESTO_VEN.TRANSPORTADORA T"),
-                 QStringLiteral("  JOIN KESTO_VEN.V_ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE")},
+                recepcao_sql::kPesquisaTransportadora.Linhas(),
                 2, 1, 1, {}, ConsultaGravaCampo(*this, "SEQUENCIAL_TRANSPORTADORA"));
 }
 
 void TF_Recepcao_Produto_Detalhe::b_DestinoClick(TObject*) {
-  PesquisaCampo(
-      MainTable, dbDestino,
-      {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\" FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
-       QStringLiteral(" WHERE ATIVO = 1"),
-       permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL") : QStringLiteral("   AND ID_CAMARA IS NULL")},
-      2, 1, 1, {}, ConsultaGravaCampo(*this, "CODIGO_DESTINO"));
+  const TextoSql& sql = permite_enderecar_camara == 1 ? recepcao_sql::kPesquisaDestinoComCamara
+                                                      : recepcao_sql::kPesquisaDestinoSemCamara;
+  PesquisaCampo(MainTable, dbDestino, sql.Linhas(), 2, 1, 1, {}, ConsultaGravaCampo(*this, "CODIGO_DESTINO"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnRomaneioClick(TObject*) {
   PesquisaCampo(
       MainTable, dbRomaneio,
-      {QStringLiteral("SELECT \"N° Romaneio\", \"Data\", \"Tipo\" FROM ("),
-       QStringLiteral("  SELECT DISTINCT SEQUENCIAL_ROMANEIO \"N° Romaneio\", DATA_PRODUCAO \"Data\", 'Transferência' \"Tipo\""),
-       QStringLiteral("    FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO WHERE SEQUENCIAL_ROMANEIO IS NOT NULL"),
-       QStringLiteral("  UNION"),
-       QStringLiteral("  SELECT SEQUENCIAL_ROMANEIO, DATA_SAIDA, 'Local' FROM KESTO_VEN.ROMANEIO)"),
-       QStringLiteral(" ORDER BY \"Data\" DESC, \"N° Romaneio\" DESC")},
+      recepcao_sql::kPesquisaRomaneio.Linhas(),
       1, 1, 1, {}, ConsultaGravaCampo(*this, "NUMERO_ROMANEIO"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnOvExportacaoClick(TObject*) {
   PesquisaCampo(MainTable, dbOvExportacao,
-                {QStringLiteral("SELECT O.ID_ORDEM_VENDA \"Código OV\", O.NUMERO_REFERENCIA_FRIGORIFICO \"Nº Ref. Frigorifico\","),
-                 QStringLiteral("       O.NUMERO_REFERENCIA_CLIENTE \"Nº Ref. Cliente\", O.DESCRICAO \"Descrição OV\","),
-                 QStringLiteral("       D.SIGLA \"Sigla Destino\", D.DESCRICAO \"Descrição Destino\""),
-                 QStringLiteral("  FROM KESTO_VEN.ORDEM_VENDA O"),
-                 QStringLiteral("  JOIN KESTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = O.ID_DESTINO_ABATE")},
+                recepcao_sql::kPesquisaOrdemVenda.Linhas(),
                 1, 1, 1, {}, ConsultaGravaCampo(*this, "ID_ORDEM_VENDA"));
 }
 
@@ -196,49 +142,34 @@ void TF_Recepcao_Produto_Detalhe::btnPedidoVendaClick(TObject*) {
                 [this](const Variant& numero) { ConsultaGravaPedido(*this, numero, "SEQUENCIAL_PEDIDO_VENDA"); });
 }
 
-namespace {
-// The truck weighings of the company created in the last three days up to
-// today, whatever the hour (the creation day is compared, so today's count).
-const char* const kJanelaPesagem =
-    "   AND TRUNC(P.DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)";
-}  // namespace
-
 void TF_Recepcao_Produto_Detalhe::btnPesagemClick(TObject*) {
   PesquisaCampo(MainTable, edtPesagem,
-                {QStringLiteral("SELECT P.PLACA \"Placa\", P.UF \"UF\", P.ID_PESAGEM \"Pesagem\","),
-                 QStringLiteral("       P.DATA_PESAGEM_TARA \"Data Pesagem Tara\", P.OBSERVACAO \"Observação\""),
-                 QStringLiteral("  FROM KESTO_PEC.PESAGEM P"),
-                 QStringLiteral("  LEFT JOIN KESTO_PEC.CATEGORIA_PESAGEM C ON C.ID_CATEGORIA_PESAGEM = P.ID_CATEGORIA_PESAGEM"),
-                 QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND NVL(P.CANCELADO, 0) = 0"),
-                 QLatin1String(kJanelaPesagem), QStringLiteral(" ORDER BY P.ID_PESAGEM DESC")},
+                recepcao_sql::kPesquisaPesagem.Linhas(),
                 3, 1, 1, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}}, ConsultaGravaCampo(*this, "ID_PESAGEM"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnProcedenciaClick(TObject*) {
   PesquisaCampo(MainTable, dbProcedencia,
-                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_DESTINO_ABATE \"Código\" FROM KESTO_PEC.DESTINO_ABATE"),
-                 QStringLiteral(" WHERE NVL(ATIVO, 1) = 1 AND TIPO_DESTINO = 'P'")},
+                recepcao_sql::kPesquisaProcedencia.Linhas(),
                 2, 1, 1, {}, ConsultaGravaCampo(*this, "ID_DESTINO_ABATE"));
 }
 
 void TF_Recepcao_Produto_Detalhe::SpeedButton4Click(TObject*) {
   PesquisaCampo(MainTable, DBEditCategoria,
-                {QStringLiteral("SELECT CODIGO_CATEGORIA \"Código\", DESCRICAO \"Descrição\""),
-                 QStringLiteral("  FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO")},
+                recepcao_sql::kPesquisaCategoria.Linhas(),
                 1, 2, 1, {}, ConsultaGravaCampo(*this, "CODIGO_CATEGORIA"));
 }
 
 void TF_Recepcao_Produto_Detalhe::btnLayoutEtiquetaClick(TObject*) {
   PesquisaCampo(MainTable, edtLayoutEtiqueta,
-                {QStringLiteral("SELECT ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" FROM KESTO_VEN.LAYOUT_EXP"),
-                 QStringLiteral(" WHERE ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
+                recepcao_sql::kPesquisaLayoutEtiqueta.Linhas(),
                 1, 2, 3, {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
                 [this](const Variant& v) { edtLayoutEtiqueta->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::b_PsqidiomaClick(TObject*) {
   PesquisaCampo(MainTable, edtIdioma,
-                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
+                recepcao_sql::kPesquisaIdioma.Linhas(), 2, 1, 1, {},
                 [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
 }
 
@@ -272,9 +203,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit1Exit(TObject*) {
 int TF_Recepcao_Produto_Detalhe::RetornaSifFornecedor(const QString& CodigoEntidade) {
   const Variant codigo = NumeroDigitado(CodigoEntidade);
   if (codigo.IsNull()) return 0;
-  const Variant sif = ValorConsulta({QStringLiteral("SELECT F.SIF FROM KESTO_MAT.FORNECEDOR F"),
-                                     QStringLiteral("  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
-                                     QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO")},
+  const Variant sif = ValorConsulta(recepcao_sql::kSifFornecedor.Linhas(),
                                     {{QStringLiteral("CODIGO"), codigo}});
   return sif.IsNull() ? 0 : sif.AsInteger();
 }
@@ -302,8 +231,7 @@ void TF_Recepcao_Produto_Detalhe::dbAlmoxarifadoExit(TObject*) {
     if (editando) descricao->Clear();
     return;
   }
-  const Variant nome = ValorConsulta({QStringLiteral("SELECT NOME FROM KESTO_MAT.V_ALMOXARIFADO"),
-                                      QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO AND CODIGO_EMPRESA = :EMPRESA")},
+  const Variant nome = ValorConsulta(recepcao_sql::kNomeAlmoxarifado.Linhas(),
                                      {{QStringLiteral("CODIGO"), codigo->Value()},
                                       {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
   if (nome.IsNull()) {
@@ -323,14 +251,10 @@ void TF_Recepcao_Produto_Detalhe::dbDestinoExit(TObject*) {
   TField* id = MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"));
   if (Trim(dbDestino->Text()).isEmpty() && codigo->IsNull()) return;
   if (codigo->AsFloat() != 0) {
+    const TextoSql& sql =
+        permite_enderecar_camara == 1 ? recepcao_sql::kDestinoComCamara : recepcao_sql::kDestinoSemCamara;
     TQuery q;
-    AbreConsulta(q,
-                 {QStringLiteral("SELECT DESCRICAO, CODIGO_DESTINO, ID_DESTINO_RECEPCAO_PRODUTO"),
-                  QStringLiteral("  FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
-                  QStringLiteral(" WHERE CODIGO_DESTINO = :CODIGO AND ATIVO = 1"),
-                  permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL")
-                                                : QStringLiteral("   AND ID_CAMARA IS NULL")},
-                 {{QStringLiteral("CODIGO"), codigo->Value()}});
+    AbreConsulta(q, sql.Linhas(), {{QStringLiteral("CODIGO"), codigo->Value()}});
     if (q.IsEmpty()) {
       descricao->Clear();
       codigo->Clear();
@@ -353,8 +277,7 @@ void TF_Recepcao_Produto_Detalhe::dbDestinoExit(TObject*) {
 }
 
 bool TF_Recepcao_Produto_Detalhe::CategoriaPorFaixaPeso(double CodigoCategoria) {
-  const Variant v = ValorConsulta({QStringLiteral("SELECT CLASSIFICAR_POR_FAIXA_PESO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
-                                   QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
+  const Variant v = ValorConsulta(recepcao_sql::kCategoriaPorFaixaPeso.Linhas(),
                                   {{QStringLiteral("CODIGO"), Variant(CodigoCategoria)}});
   return !v.IsNull() && v.AsInteger() == 1;
 }
@@ -369,8 +292,7 @@ void TF_Recepcao_Produto_Detalhe::DBEditCategoriaExit(TObject*) {
     B_Produto->SetEnabled(on);
   };
   if (codigo->AsFloat() != 0) {
-    const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO"),
-                                     QStringLiteral(" WHERE CODIGO_CATEGORIA = :CODIGO")},
+    const Variant d = ValorConsulta(recepcao_sql::kDescricaoCategoria.Linhas(),
                                     {{QStringLiteral("CODIGO"), codigo->Value()}});
     if (MainTable && MainTable->Editing()) descricao->SetValue(d);
     if (d.IsNull()) {
@@ -398,19 +320,7 @@ void TF_Recepcao_Produto_Detalhe::DBEdit3Exit(TObject*) {
   TQuery q;
   AbreConsulta(
       q,
-      {QStringLiteral("SELECT N.SERIE, N.SITUACAO, C.POSSUI_RECEPCAO_FISICA, P.RECEPCAO_FISICA"),
-       QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA N"),
-       QStringLiteral("  LEFT JOIN KESTO_MAT.CATEGORIA_NOTA_ENTRADA C ON C.ID_CATEGORIA_NOTA_ENTRADA = N.ID_CATEGORIA_NOTA_ENTRADA"),
-       QStringLiteral("  LEFT JOIN KESTO_MAT.NOTA_ENTRADA_PARAMETROS P ON P.CODIGO_EMPRESA = N.CODIGO_EMPRESA"),
-       QStringLiteral(" WHERE N.NOTA_ENTRADA = :NUMERO"),
-       QStringLiteral("   AND (N.CODIGO_FORNECEDOR IN (SELECT F.CODIGO_FORNECEDOR FROM KESTO_MAT.FORNECEDOR F"),
-       QStringLiteral("                                  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
-       QStringLiteral("                                 WHERE E.CODIGO_ENTIDADE = :ENTIDADE)"),
-       QStringLiteral("        OR (N.CODIGO_FORNECEDOR IS NULL"),
-       QStringLiteral("            AND N.CODIGO_CLIENTE IN (SELECT C2.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE C2"),
-       QStringLiteral("                                      JOIN KESTO_VEN.ENTIDADE E2 ON E2.ID_ENTIDADE = C2.ID_ENTIDADE"),
-       QStringLiteral("                                     WHERE E2.CODIGO_ENTIDADE = :ENTIDADE)))"),
-       QStringLiteral(" ORDER BY N.SITUACAO")},
+      recepcao_sql::kNotaEntradaDaEntidade.Linhas(),
       {{QStringLiteral("NUMERO"), numero->Value()},
        {QStringLiteral("ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()}});
   if (q.IsEmpty() || !MainTable || !MainTable->Editing()) return;
@@ -454,8 +364,7 @@ void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia(const TChecagemD
   const Variant numero =
       lida ? lida->notaEntrada
            : ValorConsulta(
-                 {QStringLiteral("SELECT NUMERO_NOTA_ENTRADA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                  QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND NUMERO_NOTA_ENTRADA IS NOT NULL ORDER BY ID_ITEM_RECEPCAO_PRODUTO")},
+                 recepcao_sql::kNotaEntradaDosItens.Linhas(),
                  {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}});
   if (numero.IsNull() || numero.AsString() == MainTable->FieldByName(QStringLiteral("Número Nota Entrada"))->AsString())
     return;
@@ -468,10 +377,7 @@ void TF_Recepcao_Produto_Detalhe::ValidaNumeroNotaTransferencia(const TChecagemD
 
 bool TF_Recepcao_Produto_Detalhe::ExisteRomaneio(double seqRomaneio) {
   TQuery q;
-  q.SQL.Add(QStringLiteral("SELECT /*PRG #315*/ 1 FROM DUAL"));
-  q.SQL.Add(QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"));
-  q.SQL.Add(QStringLiteral("    OR EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"));
-  q.SQL.Add(QStringLiteral("                WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO)"));
+  for (const QString& linha : recepcao_sql::kExisteRomaneio.Linhas()) q.SQL.Add(linha);
   q.ParamByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).SetAsFloat(seqRomaneio);
   q.Open();
   return !q.IsEmpty();
@@ -494,7 +400,7 @@ void TF_Recepcao_Produto_Detalhe::dbOvExportacaoExit(TObject*) {
   if (texto.isEmpty()) return;
   const Variant numero = NumeroDigitado(texto);
   const Variant v = numero.IsNull() ? Variant::Null()
-                                    : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :ID")},
+                                    : ValorConsulta(recepcao_sql::kExisteOrdemVenda.Linhas(),
                                                     {{QStringLiteral("ID"), numero}});
   if (v.IsNull()) CaixaAdvertencia(QStringLiteral("Ordem Venda de Exportação não encontrada!"));
 }
@@ -504,7 +410,7 @@ void TF_Recepcao_Produto_Detalhe::dbPedLocalExit(TObject*) {
   if (texto.isEmpty()) return;
   const Variant numero = NumeroDigitado(texto);
   const Variant v = numero.IsNull() ? Variant::Null()
-                                    : ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQ")},
+                                    : ValorConsulta(recepcao_sql::kExistePedido.Linhas(),
                                                     {{QStringLiteral("SEQ"), numero}});
   if (v.IsNull()) CaixaAdvertencia(QStringLiteral("Pedido Exportação Local não encontrado!"));
 }
@@ -526,12 +432,7 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
   const Variant seq = NumeroDigitado(texto);
   const Variant razao =
       seq.IsNull() ? Variant::Null()
-                   : ValorConsulta({QStringLiteral("SELECT C.RAZAO_SOCIAL FROM KESTO_VEN.PEDIDO P"),
-                                    QStringLiteral("  JOIN KESTO_VEN.ROMANEIO RO ON RO.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO"),
-                                    QStringLiteral("  LEFT JOIN KESTO_FIN.CLIENTE C ON C.CODIGO_CLIENTE = P.CODIGO_CLIENTE"),
-                                    QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO = :SEQ AND P.CODIGO_EMPRESA = :EMPRESA"),
-                                    QStringLiteral("   AND RO.LOCAL_EXPEDICAO = 'A' AND NVL(RO.EXPEDIDO, 0) = 0"),
-                                    QStringLiteral("   AND NVL(RO.SITUACAO, 'E') = 'A'")},
+                   : ValorConsulta(recepcao_sql::kClientePedidoVenda.Linhas(),
                                    {{QStringLiteral("SEQ"), seq}, {QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}});
   if (MainTable && MainTable->Editing()) MainTable->FieldByName(QStringLiteral("DESCRICAO_PEDIDO_VENDA"))->SetValue(razao);
   if (razao.IsNull() && !texto.isEmpty()) CaixaAdvertencia(QStringLiteral("Pedido Venda não encontrado!"));
@@ -560,8 +461,7 @@ void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
   }
   TQuery q;
   AbreConsulta(q,
-               {QStringLiteral("SELECT P.PLACA, P.CANCELADO FROM KESTO_PEC.PESAGEM P"),
-                QStringLiteral(" WHERE P.CODIGO_EMPRESA = :EMPRESA AND P.ID_PESAGEM = :ID"), QLatin1String(kJanelaPesagem)},
+               recepcao_sql::kPesagemDaEmpresa.Linhas(),
                {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}, {QStringLiteral("ID"), id->Value()}});
   if (q.IsEmpty()) {
     if (editando) placa->Clear();
@@ -590,8 +490,7 @@ void TF_Recepcao_Produto_Detalhe::dbProcedenciaExit(TObject*) {
     }
     return;
   }
-  const Variant d = ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_PEC.DESTINO_ABATE"),
-                                   QStringLiteral(" WHERE ID_DESTINO_ABATE = :ID AND NVL(ATIVO, 1) = 1")},
+  const Variant d = ValorConsulta(recepcao_sql::kDescricaoProcedencia.Linhas(),
                                   {{QStringLiteral("ID"), id->Value()}});
   if (d.IsNull()) {
     if (editando) {
@@ -631,8 +530,7 @@ void TF_Recepcao_Produto_Detalhe::edtLayoutEtiquetaExit(TObject*) { DescreveLayo
 
 void TF_Recepcao_Produto_Detalhe::DescreveLayoutEtiqueta(const conferencia_caixa::TEtiquetaLida* lida) {
   ConsultaDescricao(edtLayoutEtiqueta, txtEtiqueta,
-                    {QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.LAYOUT_EXP"),
-                     QStringLiteral(" WHERE ID_LAYOUT_EXP = :ID AND ATIVO = 1 AND CODIGO_EMPRESA = :EMPRESA")},
+                    recepcao_sql::kDescricaoLayoutEtiqueta.Linhas(),
                     {{QStringLiteral("EMPRESA"), ConsultaEmpresa(*this)}},
                     QStringLiteral("Layout Etiqueta informado não encontrado!"),
                     lida ? std::function<bool(const Variant&, Variant&)>(
@@ -641,6 +539,6 @@ void TF_Recepcao_Produto_Detalhe::DescreveLayoutEtiqueta(const conferencia_caixa
 }
 
 void TF_Recepcao_Produto_Detalhe::edtIdiomaExit(TObject*) {
-  ConsultaDescricao(edtIdioma, lblDescIdioma, {QStringLiteral("SELECT DESCRICAO FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID")},
+  ConsultaDescricao(edtIdioma, lblDescIdioma, recepcao_sql::kDescricaoIdioma.Linhas(),
                     {}, QStringLiteral("Idioma informado não encontrado!"));
 }

@@ -14,6 +14,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosCabecalho.h"
 
 Q_LOGGING_CATEGORY(lcEstacaoRFID, "quorvane.reception.rfid")
 
@@ -117,7 +118,7 @@ void TF_Recepcao_Produto_Detalhe::cbPaletizarClick(TObject*) {
     pnlLayoutEtiqueta->SetVisible(false);
   } else {
     const Variant sequencial = recepcao_produto::ValorConsulta(
-        {QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO)")},
+        recepcao_sql::kSequencialProdutoDoCodigo.Linhas(),
         {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)}});
     const Variant destino =
         MainTable ? MainTable->FieldByName(QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO"))->Value() : Variant::Null();

@@ -18,6 +18,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosCabecalho.h"
 
 using namespace recepcao_produto;
 
@@ -37,12 +38,7 @@ void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
     const Variant material(Trim(edMaterial->Text()));
     TQuery q;
     AbreConsulta(q,
-                 {QStringLiteral("SELECT M.NOME, NVL(M.PESO_BRUTO, 0) PESO_BRUTO, G.NOME GRUPO, F.NOME FAMILIA"),
-                  QStringLiteral("  FROM KESTO_MAT.MATERIAL M"),
-                  QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
-                  QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
-                  QStringLiteral("                         AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
-                  QStringLiteral(" WHERE M.CODIGO_MATERIAL = :CODIGO_MATERIAL")},
+                 recepcao_sql::kMaterial.Linhas(),
                  {{QStringLiteral("CODIGO_MATERIAL"), material}});
     auto col = [&](const char* nome) { return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(nome))->AsString(); };
     // Readings up to 15 % of one unit's gross weight count as an empty scale.
@@ -59,9 +55,7 @@ void TF_Recepcao_Produto_Detalhe::edMaterialExit(TObject*) {
     lblFamiliaMaterial->SetCaption(col("FAMILIA"));
     // A blocked material takes no entries; the latest blocking row decides.
     const Variant bloqueio =
-        ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
-                       QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
-                       QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
+        ValorConsulta(recepcao_sql::kBloqueioMaterial.Linhas(),
                       {{QStringLiteral("CODIGO_MATERIAL"), material}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
       MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError,
@@ -137,10 +131,7 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
   TDatabaseRef db = BaseDados();
   if (!db->InTransaction()) db->StartTransaction();
   try {
-    ExecutaComando({QStringLiteral("BEGIN"),
-                    QStringLiteral("  KESTO_VEN.PKG_ITEM_RECEPCAO_MATERIAL.INCLUIR(:p_id_recepcao_produto, :p_codigo_material, "
-                                   ":p_peso, :p_quantidade, :p_forma_entrada);"),
-                    QStringLiteral("END;")},
+    ExecutaComando(recepcao_sql::kIncluiItemMaterial.Linhas(),
                    {{QStringLiteral("p_id_recepcao_produto"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()},
                     {QStringLiteral("p_codigo_material"), Variant(Trim(edMaterial->Text()))},
                     {QStringLiteral("p_peso"), Variant(peso)},
