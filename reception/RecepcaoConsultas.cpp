@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
 #include "reception/RecepcaoDialogos.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_produto {
 
@@ -46,15 +47,7 @@ void ExecutaComando(const QStringList& sql, const TValoresConsulta& valores) {
   q.ExecSQL();
 }
 
-QStringList SqlEmpresasPermitidas() {
-  return {
-      QStringLiteral("SELECT CODIGO_EMPRESA,"),
-      QStringLiteral("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL RAZAO_SOCIAL,"),
-      QStringLiteral("       '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') ' || RAZAO_SOCIAL EMPRESA"),
-      QStringLiteral("  FROM KESTO_FIS.EMPRESA"),
-      QStringLiteral(" WHERE KESTO.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1"),
-  };
-}
+QStringList SqlEmpresasPermitidas() { return recepcao_sql::kEmpresasPermitidas.Linhas(); }
 
 void PreencheEmpresas(TQuery& q, TComboBox& caixa, const Variant& escolhida) {
   QStringList empresas;

@@ -9,41 +9,13 @@
 #include "platform/ui/Dialogs.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_divergencia {
 
 const QString kTodas = QStringLiteral("<Todas>");
 const QString kFormatoPecasDivergencia = QStringLiteral("#,0");
 const QString kFormatoPesoDivergencia = QStringLiteral("#,0.0000");
-
-// The invoice and reception side by side, per material, with the period as
-// its text.
-const QStringList kSqlDivergencias = {
-    QStringLiteral("SELECT D.*,"),
-    QStringLiteral("       TO_CHAR(:P_DATA_INICIAL, 'DD/MM/YYYY') || ' à ' || TO_CHAR(:P_DATA_FINAL, 'DD/MM/YYYY') P_PERIODO"),
-    QStringLiteral("  FROM TABLE(KESTO_VEN.PKG_RECEPCAO_PRODUTO.PPL_DIVERGENCIA_RECEPCAO(:P_CODIGO_EMPRESA, :P_ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral("                                                                   :P_DATA_INICIAL, :P_DATA_FINAL)) D"),
-    QStringLiteral(" ORDER BY D.NOTA_ENTRADA, D.SERIE, D.ID_RECEPCAO_PRODUTO, D.CODIGO_MATERIAL"),
-};
-
-// What can be chosen in the reception box: the return lots of the return
-// bulletins received physically, and the receptions, of the company, in the
-// period when :PERIODO is 1. Columns "Código", "Data", "Entidade".
-const QStringList kSqlRecepcoes = {
-    QStringLiteral("SELECT L.ID_LOTE_DEVOLUCAO \"Código\", L.DATA_LOTE \"Data\", C.NOME_FANTAZIA \"Entidade\""),
-    QStringLiteral("  FROM KESTO_VEN.LOTE_DEVOLUCAO L, KESTO_VEN.BOLETIM_OCORRENCIA_DEV B, KESTO_FIN.CLIENTE C"),
-    QStringLiteral(" WHERE B.ID_BOLETIM_OCORRENCIA_DEV = L.ID_BOLETIM_OCORRENCIA_DEV"),
-    QStringLiteral("   AND B.GERA_RECEPCAO_FISICA = 1"),
-    QStringLiteral("   AND C.CODIGO_CLIENTE(+) = B.CODIGO_CLIENTE"),
-    QStringLiteral("   AND L.CODIGO_EMPRESA = :EMPRESA"),
-    QStringLiteral("   AND (:PERIODO = 0 OR TRUNC(L.DATA_LOTE) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL))"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO, R.DATA_RECEPCAO, E.NOME"),
-    QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E"),
-    QStringLiteral(" WHERE E.ID_ENTIDADE(+) = R.ID_ENTIDADE"),
-    QStringLiteral("   AND R.CODIGO_EMPRESA = :EMPRESA"),
-    QStringLiteral("   AND (:PERIODO = 0 OR TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL))"),
-};
 
 // The ten quantity and weight columns a group and the report sum, and where
 // they print.
@@ -109,10 +81,10 @@ TF_RDivergenciaRecepcaoFisica::TF_RDivergenciaRecepcaoFisica(QObject* owner) : T
 
   Q_Empresa = new TQuery(this);
   Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
-  Q_Empresa->SQL.Assign(SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY EMPRESA"));
+  Q_Empresa->SQL.Assign(recepcao_sql::kEmpresasPorNome.Linhas());
   Q_Relatorio = new TQuery(this);
   Q_Relatorio->setObjectName(QStringLiteral("Q_Relatorio"));
-  Q_Relatorio->SQL.Assign(kSqlDivergencias);
+  Q_Relatorio->SQL.Assign(recepcao_sql::kDivergencias.Linhas());
   MontaRelatorio();
 
   btnRecepcao->OnClick = Bind(this, &TF_RDivergenciaRecepcaoFisica::btnRecepcaoClick);
@@ -197,9 +169,8 @@ void TF_RDivergenciaRecepcaoFisica::VisualizaRecepcao(const Variant& empresa, co
 }
 
 void TF_RDivergenciaRecepcaoFisica::btnRecepcaoClick(TObject*) {
-  QStringList sql = kSqlRecepcoes;
-  sql << QStringLiteral(" ORDER BY 2 DESC, 1");
-  const Variant codigo = F_PesquisaGlobal5->Open(sql.join(u'\n'), 1, 2, 3, pgWordSearch, QString(), ValoresRecepcoes(*this));
+  const Variant codigo = F_PesquisaGlobal5->Open(recepcao_sql::kRecepcoesParaPesquisa.Linhas().join(u'\n'), 1, 2, 3,
+                                                 pgWordSearch, QString(), ValoresRecepcoes(*this));
   if (codigo.IsClear()) return;
   edtRecepcao->SetValue(codigo.AsDouble());
   edtRecepcaoExit(this);
@@ -211,12 +182,10 @@ void TF_RDivergenciaRecepcaoFisica::edtRecepcaoExit(TObject*) {
     lblRecepcao->SetCaption(kTodas);
     return;
   }
-  QStringList sql{QStringLiteral("SELECT \"Entidade\" FROM (")};
-  sql << kSqlRecepcoes << QStringLiteral(") WHERE \"Código\" = :CODIGO");
   TValoresConsulta valores{{QStringLiteral("CODIGO"), Variant(id)}};
   for (const TValorPesquisa& v : ValoresRecepcoes(*this)) valores.emplace_back(v.Nome, v.Valor);
   TQuery q;
-  AbreConsulta(q, sql, valores);
+  AbreConsulta(q, recepcao_sql::kEntidadeDaRecepcao.Linhas(), valores);
   if (q.IsEmpty()) {
     lblRecepcao->SetCaption(kTodas);
     MensagemAviso(QStringLiteral("Recepção inválida ou não cadastrada no Sistema!"));

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "framework/ClausulasSQL.h"
 #include "framework/FormularioTemporario.h"
 #include "framework/U_KESTO.h"
 #include "framework/U_Login.h"
@@ -14,6 +13,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_RecepcaoProdutoDetalheRetornoEstoque.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_produto {
 
@@ -30,190 +30,17 @@ constexpr TTipoOferecido kTiposOferecidos[] = {
 
 const QString kInformacao = QStringLiteral(".:: Informação ::.");
 
-// The headers of one company and type, in the states ticked and the period;
-// every lookup the reception forms read of a header is a column of it.
-const QStringList kSqlLista = {
-    // The texts a form writes into a header are computed here, at the top of
-    // the query, where their columns are known to be texts of full length.
-    QStringLiteral("SELECT /*PRG #315*/ L.*,"),
-    QStringLiteral("       DECODE(L.\"Tipo Recepção\", 'E', 'Transferência Produto', 'N', 'Retorno Estoque (NFe Cancelada)',"),
-    QStringLiteral("              'X', 'Transferência Triangular', 'C', 'Compra de Produtos', 'R', 'Produto Rastreado',"),
-    QStringLiteral(
-        "              'A', 'Retorno de Armazenagem', 'D', 'Devolução', 'M', 'Entrada Material') \"Descrição Tipo Recepção\","),
-    QStringLiteral("       DECODE(L.\"Forma Entrada\", 'L', 'Leitor', 'B', 'Balança', 'M', 'Manual', 'P', 'Peso Padrão',"),
-    QStringLiteral("              'A', 'Arquivo') \"Descrição Forma Entrada\","),
-    QStringLiteral("       DECODE(L.ORIGEM, 'A', 'Automático', 'M', 'Manual') \"Descrição Origem\","),
-    QStringLiteral("       NVL2(L.\"Número Ordem Compra\", L.\"Ano Ordem Compra\" || '-' || L.\"Número Ordem Compra\", NULL) "
-                   "\"Ordem Compra\","),
-    QStringLiteral("       NVL(TO_CHAR(L.\"Número Nota Entrada\"), L.NUMERO_ROMANEIO) DOCUMENTO"),
-    QStringLiteral("  FROM ("),
-    QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       R.CODIGO_EMPRESA \"Código Empresa\","),
-    QStringLiteral("       R.ID_ENTIDADE,"),
-    QStringLiteral("       E.CODIGO_ENTIDADE \"Código Entidade\","),
-    QStringLiteral("       E.NOME \"Nome Entidade\","),
-    QStringLiteral("       R.SERIE \"Série\","),
-    QStringLiteral("       R.DATA_RECEPCAO \"Data Recepção\","),
-    QStringLiteral("       R.TIPO_RECEPCAO \"Tipo Recepção\","),
-    QStringLiteral("       R.FORMA_ENTRADA \"Forma Entrada\","),
-    QStringLiteral("       R.ORIGEM,"),
-    QStringLiteral("       R.CODIGO_MOTIVO_DEVOLUCAO_VENDA,"),
-    QStringLiteral("       MD.DESCRICAO DESCRICAO_MOTIVO_DEVOLUCAO,"),
-    QStringLiteral("       R.SEQUENCIAL_PEDIDO,"),
-    QStringLiteral("       P.NUMERO_PEDIDO \"Número Pedido\","),
-    QStringLiteral("       R.ANO_ORDEM_COMPRA \"Ano Ordem Compra\","),
-    QStringLiteral("       R.NUMERO_ORDEM_COMPRA \"Número Ordem Compra\","),
-    QStringLiteral("       R.NUMERO_NOTA_ENTRADA \"Número Nota Entrada\","),
-    QStringLiteral("       R.SEQUENCIAL_NOTA_ENTRADA,"),
-    QStringLiteral("       R.TIPO_DOCUMENTO,"),
-    QStringLiteral("       R.NUMERO_ROMANEIO,"),
-    QStringLiteral("       R.SEQUENCIAL_NOTA_SAIDA,"),
-    QStringLiteral("       NS.NOTA_SAIDA,"),
-    QStringLiteral("       NS.SERIE SERIE_NOTA_SAIDA,"),
-    QStringLiteral("       R.SEQUENCIAL_PEDIDO_EXPORTACAO,"),
-    QStringLiteral("       R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL,"),
-    QStringLiteral("       R.ID_ORDEM_VENDA,"),
-    QStringLiteral("       R.SEQUENCIAL_PEDIDO_VENDA,"),
-    QStringLiteral("       CV.RAZAO_SOCIAL DESCRICAO_PEDIDO_VENDA,"),
-    QStringLiteral("       R.CODIGO_ALMOXARIFADO \"Código Almoxarifado\","),
-    QStringLiteral("       A.NOME \"Descrição Almoxarifado\","),
-    QStringLiteral("       R.ID_DESTINO_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       D.CODIGO_DESTINO,"),
-    QStringLiteral("       D.DESCRICAO DESCRICAO_DESTINO_RECEPCAO,"),
-    QStringLiteral("       R.SEQUENCIAL_TRANSPORTADORA,"),
-    QStringLiteral("       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,"),
-    QStringLiteral("       R.PLACA_VEICULO,"),
-    QStringLiteral("       R.ID_PESAGEM,"),
-    QStringLiteral("       R.ID_PECUARISTA,"),
-    QStringLiteral("       EP.CODIGO_ENTIDADE CODIGO_PECUARISTA,"),
-    QStringLiteral("       EP.NOME \"Nome Pecuarista\","),
-    QStringLiteral("       R.ID_DESTINO_ABATE,"),
-    QStringLiteral("       DA.DESCRICAO PROCEDENCIA,"),
-    QStringLiteral("       R.CERTIFICADO_SANITARIO,"),
-    QStringLiteral("       R.ID_CATEGORIA_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       C.CODIGO_CATEGORIA,"),
-    QStringLiteral("       C.DESCRICAO DESCRICAO_CATEGORIA,"),
-    QStringLiteral("       R.OBSERVACAO,"),
-    QStringLiteral("       R.IMPRESSO,"),
-    QStringLiteral("       R.HORA_INICIO,"),
-    QStringLiteral("       R.USUARIO_INICIO,"),
-    QStringLiteral("       R.DATA_ENCERRAMENTO \"Data Encerramento\","),
-    QStringLiteral("       R.USUARIO_ENCERRAMENTO,"),
-    QStringLiteral("       R.DATA_DESFAZ_ENCERRAMENTO,"),
-    QStringLiteral("       R.USUARIO_DESFAZ_ENCERRAMENTO,"),
-    QStringLiteral("       R.DATA_FIM_PROCESSO,"),
-    QStringLiteral("       R.ID_ORDEM_TRANSFERENCIA"),
-    QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E, KESTO_VEN.PEDIDO P, KESTO_MAT.NOTA_SAIDA NS,"),
-    QStringLiteral("       KESTO_VEN.PEDIDO PV, KESTO_FIN.CLIENTE CV, KESTO_MAT.ALMOXARIFADO A,"),
-    QStringLiteral("       KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D, KESTO_VEN.TRANSPORTADORA T, KESTO_PEC.PECUARISTA PE,"),
-    QStringLiteral("       KESTO_VEN.ENTIDADE EP, KESTO_PEC.DESTINO_ABATE DA, KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO C,"),
-    QStringLiteral("       KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA MD"),
-    QStringLiteral(" WHERE E.ID_ENTIDADE(+) = R.ID_ENTIDADE"),
-    QStringLiteral("   AND P.SEQUENCIAL_PEDIDO(+) = R.SEQUENCIAL_PEDIDO"),
-    QStringLiteral("   AND NS.SEQUENCIAL_NOTA_SAIDA(+) = R.SEQUENCIAL_NOTA_SAIDA"),
-    QStringLiteral("   AND PV.SEQUENCIAL_PEDIDO(+) = R.SEQUENCIAL_PEDIDO_VENDA"),
-    QStringLiteral("   AND CV.CODIGO_CLIENTE(+) = PV.CODIGO_CLIENTE"),
-    QStringLiteral("   AND A.CODIGO_ALMOXARIFADO(+) = R.CODIGO_ALMOXARIFADO"),
-    QStringLiteral("   AND D.ID_DESTINO_RECEPCAO_PRODUTO(+) = R.ID_DESTINO_RECEPCAO_PRODUTO"),
-    QStringLiteral("   AND T.SEQUENCIAL_TRANSPORTADORA(+) = R.SEQUENCIAL_TRANSPORTADORA"),
-    QStringLiteral("   AND PE.ID_PECUARISTA(+) = R.ID_PECUARISTA"),
-    QStringLiteral("   AND EP.ID_ENTIDADE(+) = PE.ID_ENTIDADE"),
-    QStringLiteral("   AND DA.ID_DESTINO_ABATE(+) = R.ID_DESTINO_ABATE"),
-    QStringLiteral("   AND C.ID_CATEGORIA_RECEPCAO_PRODUTO(+) = R.ID_CATEGORIA_RECEPCAO_PRODUTO"),
-    QStringLiteral("   AND MD.CODIGO_MOTIVO_DEVOLUCAO_VENDA(+) = R.CODIGO_MOTIVO_DEVOLUCAO_VENDA"),
-    QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-    QStringLiteral("   AND R.TIPO_RECEPCAO = :TIPO_RECEPCAO"),
-    QStringLiteral("   AND (:ID_RECEPCAO_PRODUTO = 0 OR R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)"),
-    QStringLiteral("   AND ((:ABERTOS = 1 AND R.DATA_ENCERRAMENTO IS NULL)"),
-    QStringLiteral("     OR (:ENCERRADOS = 1 AND R.DATA_ENCERRAMENTO IS NOT NULL AND R.DATA_FIM_PROCESSO IS NULL)"),
-    QStringLiteral("     OR (:FINALIZADOS = 1 AND R.DATA_ENCERRAMENTO IS NOT NULL AND R.DATA_FIM_PROCESSO IS NOT NULL))"),
-    QStringLiteral("   AND (:PERIODO = 0 OR TRUNC(R.DATA_RECEPCAO) BETWEEN TRUNC(:DATA_INICIAL) AND TRUNC(:DATA_FINAL))"),
-    QStringLiteral(") L"),
-    kClausulaWhere,
-    kClausulaOrderBy,
-    QStringLiteral("ORDER BY \"ID_RECEPCAO_PRODUTO\" DESC"),
-};
-
-// The columns a header save writes, as "column = value" (values by the
-// header's field names). The entity and the order are written from the codes
-// a person types.
-const QStringList kColunasGravadas = {
-    QStringLiteral("CODIGO_EMPRESA = :\"Código Empresa\""),
-    QStringLiteral(
-        "ID_ENTIDADE = (SELECT MIN(ID_ENTIDADE) FROM KESTO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :\"Código Entidade\")"),
-    QStringLiteral("SERIE = :\"Série\""),
-    QStringLiteral("DATA_RECEPCAO = :\"Data Recepção\""),
-    QStringLiteral("TIPO_RECEPCAO = :\"Tipo Recepção\""),
-    QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA = :CODIGO_MOTIVO_DEVOLUCAO_VENDA"),
-    QStringLiteral("FORMA_ENTRADA = :\"Forma Entrada\""),
-    QStringLiteral("SEQUENCIAL_PEDIDO = (SELECT MIN(SEQUENCIAL_PEDIDO) FROM KESTO_VEN.PEDIDO"
-                   " WHERE CODIGO_EMPRESA = :\"Código Empresa\" AND NUMERO_PEDIDO = :\"Número Pedido\")"),
-    QStringLiteral("ANO_ORDEM_COMPRA = :\"Ano Ordem Compra\""),
-    QStringLiteral("NUMERO_ORDEM_COMPRA = :\"Número Ordem Compra\""),
-    QStringLiteral("NUMERO_NOTA_ENTRADA = :\"Número Nota Entrada\""),
-    QStringLiteral("SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-    QStringLiteral("DATA_ENCERRAMENTO = :\"Data Encerramento\""),
-    QStringLiteral("USUARIO_ENCERRAMENTO = :USUARIO_ENCERRAMENTO"),
-    QStringLiteral("DATA_DESFAZ_ENCERRAMENTO = :DATA_DESFAZ_ENCERRAMENTO"),
-    QStringLiteral("USUARIO_DESFAZ_ENCERRAMENTO = :USUARIO_DESFAZ_ENCERRAMENTO"),
-    QStringLiteral("SEQUENCIAL_TRANSPORTADORA = :SEQUENCIAL_TRANSPORTADORA"),
-    QStringLiteral("PLACA_VEICULO = :PLACA_VEICULO"),
-    QStringLiteral("NUMERO_ROMANEIO = :NUMERO_ROMANEIO"),
-    QStringLiteral("TIPO_DOCUMENTO = :TIPO_DOCUMENTO"),
-    QStringLiteral("OBSERVACAO = :OBSERVACAO"),
-    QStringLiteral("SEQUENCIAL_PEDIDO_EXPORTACAO = :SEQUENCIAL_PEDIDO_EXPORTACAO"),
-    QStringLiteral("SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :SEQUENCIAL_PEDIDO_EXPORT_LOCAL"),
-    QStringLiteral("CODIGO_ALMOXARIFADO = :\"Código Almoxarifado\""),
-    QStringLiteral("ID_DESTINO_RECEPCAO_PRODUTO = :ID_DESTINO_RECEPCAO_PRODUTO"),
-    QStringLiteral("ID_ORDEM_VENDA = :ID_ORDEM_VENDA"),
-    QStringLiteral("SEQUENCIAL_PEDIDO_VENDA = :SEQUENCIAL_PEDIDO_VENDA"),
-    QStringLiteral("ID_PECUARISTA = :ID_PECUARISTA"),
-    QStringLiteral("SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
-    QStringLiteral("ID_PESAGEM = :ID_PESAGEM"),
-    QStringLiteral("ID_DESTINO_ABATE = :ID_DESTINO_ABATE"),
-    QStringLiteral("CERTIFICADO_SANITARIO = :CERTIFICADO_SANITARIO"),
-    QStringLiteral("ID_CATEGORIA_RECEPCAO_PRODUTO = :ID_CATEGORIA_RECEPCAO_PRODUTO"),
-};
-
 void PreparaAtualizacao(TUpdateSQL& upd) {
-  // Insert: the written columns, plus the start stamp and the origin, which
-  // only an insert writes.
-  QStringList colunas{QStringLiteral("ID_RECEPCAO_PRODUTO")}, valores{QStringLiteral(":ID_RECEPCAO_PRODUTO")};
-  for (const QString& c : kColunasGravadas) {
-    const int igual = c.indexOf(QStringLiteral(" = "));
-    colunas << c.left(igual);
-    valores << c.mid(igual + 3);
-  }
-  colunas << QStringLiteral("HORA_INICIO") << QStringLiteral("USUARIO_INICIO") << QStringLiteral("ORIGEM");
-  valores << QStringLiteral("SYSDATE") << QStringLiteral(":USUARIO_INICIO") << QStringLiteral(":ORIGEM");
-  upd.InsertSQL.Assign({QStringLiteral("INSERT INTO KESTO_VEN.RECEPCAO_PRODUTO"),
-                        QStringLiteral("  (") + colunas.join(QStringLiteral(", ")) + u')', QStringLiteral("VALUES"),
-                        QStringLiteral("  (") + valores.join(QStringLiteral(", ")) + u')'});
-  // Modify: the printed mark too, which only a modification writes. The
-  // dataset writes only the columns the clerk changed, each while it holds
-  // what was read; a header whose closing stamp changed since it was read
-  // (another station closed or reopened it) is not written either, whatever
-  // was changed: no row matches and the save is refused.
-  QStringList modifica{QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO")};
-  QStringList sets = kColunasGravadas;
-  sets << QStringLiteral("IMPRESSO = :IMPRESSO");
-  for (int i = 0; i < sets.size(); ++i)
-    modifica << (i == 0 ? QStringLiteral("   SET ") : QStringLiteral("       ")) + sets[i] +
-                    (i + 1 < sets.size() ? QStringLiteral(",") : QString());
-  modifica << QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :OLD_ID_RECEPCAO_PRODUTO")
-           << QStringLiteral("   AND (DATA_ENCERRAMENTO = :\"OLD_Data Encerramento\"")
-           << QStringLiteral("        OR (DATA_ENCERRAMENTO IS NULL AND :\"OLD_Data Encerramento\" IS NULL))");
-  upd.ModifySQL.Assign(modifica);
-  // Delete: only an open header without received boxes or materials.
-  upd.DeleteSQL.Assign({
-      QStringLiteral("DELETE FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-      QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :OLD_ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("   AND DATA_ENCERRAMENTO IS NULL"),
-      QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-      QStringLiteral("                    WHERE I.ID_RECEPCAO_PRODUTO = KESTO_VEN.RECEPCAO_PRODUTO.ID_RECEPCAO_PRODUTO)"),
-      QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL M"),
-      QStringLiteral("                    WHERE M.ID_RECEPCAO_PRODUTO = KESTO_VEN.RECEPCAO_PRODUTO.ID_RECEPCAO_PRODUTO)"),
-  });
+  // The insert writes the start stamp and the origin, which only an insert
+  // writes; the modification the printed mark, which only a modification
+  // writes. The dataset writes only the columns the clerk changed, each while
+  // it holds what was read; a header whose closing stamp changed since it was
+  // read (another station closed or reopened it) is not written either,
+  // whatever was changed: no row matches and the save is refused. A delete
+  // takes only an open header without received boxes or materials.
+  upd.InsertSQL.Assign(recepcao_sql::kInsereCabecalho.Linhas());
+  upd.ModifySQL.Assign(recepcao_sql::kAlteraCabecalho.Linhas());
+  upd.DeleteSQL.Assign(recepcao_sql::kExcluiCabecalho.Linhas());
 }
 
 // A refusal of the header validation: the message, then the silent abort.
@@ -395,50 +222,20 @@ TF_Recepcao_Produto::TF_Recepcao_Produto(QObject* owner) : TCF_Recepcao_Produto(
   RelatorioDivergencia1->OnClick = [this](TObject*) { B_RelDivergencias->Click(); };
 
   // Queries.
-  Q_Empresa =
-      NovaConsulta(this, "Q_Empresa",
-                   SqlEmpresasPermitidas() << QStringLiteral(" ORDER BY KESTO_FIS.EMPRESA.RAZAO_SOCIAL"));
-  Q_Parametros = NovaConsulta(
-      this, "Q_Parametros",
-      {
-          QStringLiteral("SELECT SOLICITA_PLACA_RECEPCAO, PALLETIZA_AUTOMATICO_RECEPCAO, ID_PALLET_RECEPCAO_PRODUTO,"),
-          QStringLiteral("       ID_LAYOUT_TESTEIRA_RECEPCAO, ID_LAYOUT_TENDAL_RECEPCAO, UTILIZA_DATA_ABATE_RECEPCAO,"),
-          QStringLiteral("       UTILIZA_DATA_VALIDADE_RECEPCAO, UTILIZA_NUMERO_LOTE_RECEPCAO, OBRIGA_DATA_VALIDADE_RECEPCAO,"),
-          QStringLiteral("       OBRIGA_NUMERO_LOTE_RECEPCAO, OBRIGA_SIF_COMPRA_PRODUTOS, SOLICITA_SIF_COMPRA_PRODUTOS,"),
-          QStringLiteral("       UTILIZA_LEITURA_ETQ_FORNECEDOR, TARA_RECEPCAO, ARREDONDA_PESO_GANCHEIRA,"),
-          QStringLiteral("       CONFIRMAR_PESO_TRANSFERENCIA, OBRIG_INF_TRANSP_RECEPCAO, UTILIZA_ALMOX_PADRAO_RECEPCAO,"),
-          QStringLiteral("       ALMOXARIFADO_PADRAO_RECEPCAO, VALIDA_DOC_REC_TRANSF_PRODUTO, UTILIZA_TRANSF_PROD_RASTREADO,"),
-          QStringLiteral("       ATIVA_CONTROLE_LOG_ETIQUETA, EXIGE_RECEPCAO_CANCELAMENTO"),
-          QStringLiteral("  FROM KESTO_VEN.PARAMETROS"),
-          QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-      });
-  Q_MascaraNota =
-      NovaConsulta(this, "Q_MascaraNota",
-                   {
-                       QStringLiteral("SELECT MASCARA_NUMERO_DOCUMENTO FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS"),
-                       QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-                   });
+  Q_Empresa = NovaConsulta(this, "Q_Empresa", recepcao_sql::kEmpresasPorRazaoSocial.Linhas());
+  Q_Parametros = NovaConsulta(this, "Q_Parametros", recepcao_sql::kParametrosRecepcao.Linhas());
+  Q_MascaraNota = NovaConsulta(this, "Q_MascaraNota", recepcao_sql::kMascaraNotaEntrada.Linhas());
 
-  Q_RelatorioCabecalho = NovaConsulta(this, "Q_RelatorioCabecalho", SqlRelatorioCabecalho());
-  Q_RelatorioItens = NovaConsulta(this, "Q_RelatorioItens", SqlRelatorioItens());
-  Q_VerificaJustificativa =
-      NovaConsulta(this, "Q_VerificaJustificativa",
-                   {
-                       QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO"),
-                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-                       QStringLiteral("   AND JUSTIFICADO = 0"),
-                   });
+  Q_RelatorioCabecalho = NovaConsulta(this, "Q_RelatorioCabecalho", recepcao_sql::kRelatorioCabecalho.Linhas());
+  Q_RelatorioItens = NovaConsulta(this, "Q_RelatorioItens", recepcao_sql::kRelatorioItens.Linhas());
+  Q_VerificaJustificativa = NovaConsulta(this, "Q_VerificaJustificativa", recepcao_sql::kJustificativasPendentes.Linhas());
 
   // The header dataset.
-  MainTable->SQL.Assign(kSqlLista);
+  MainTable->SQL.Assign(recepcao_sql::kCabecalhosDaLista.Linhas());
   // A header opened for editing, or refused for another station's change, is
   // read again: the list's columns for its one row, whatever the criteria
   // (a header another station closed is still shown, to be viewed).
-  {
-    QStringList linha = kSqlLista.mid(0, kSqlLista.indexOf(QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA")));
-    linha << QStringLiteral("   AND R.ID_RECEPCAO_PRODUTO = :OLD_ID_RECEPCAO_PRODUTO") << QStringLiteral(") L");
-    MainTable->RefreshSQL.Assign(linha);
-  }
+  MainTable->RefreshSQL.Assign(recepcao_sql::kCabecalhoRelido.Linhas());
   PreparaAtualizacao(*UPD_MainTable);
   MainTable->BeforeOpen = Bind(this, &TF_Recepcao_Produto::MainTableBeforeOpen);
   MainTable->AfterInsert = Bind(this, &TF_Recepcao_Produto::MainTableAfterInsert);
@@ -495,9 +292,7 @@ void TF_Recepcao_Produto::FormShow(TObject* Sender) {
   Q_MascaraNota->Open();
   const Variant versao = RetornaConfiguracaoSistema(QStringLiteral("VERSAO_CONTROLE_ESTOQUE"));
   VERSAO_CONTROLE_ESTOQUE = versao.IsClear() ? 0 : versao.AsInteger();
-  const Variant direito = ValorConsulta(
-      {QStringLiteral("SELECT IMPRIME_RECEPCAO_PRODUTO FROM KESTO_RH.FUNCIONARIO"), QStringLiteral(" WHERE USERNAME = USER")},
-      {});
+  const Variant direito = ValorConsulta(recepcao_sql::kDireitoImprimir.Linhas(), {});
   V_IMPRIME_RECEPCAO_PRODUTO = direito.IsClear() ? 0 : direito.AsDouble();
   Q_Parametros->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(EmpresaSelecionada());
   Q_Parametros->Open();
@@ -656,8 +451,7 @@ void TF_Recepcao_Produto::B_AlteraClick(TObject* Sender) {
   // closed it since the list was read.
   Encerrou =
       !ValorConsulta(
-           {QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-            QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+           recepcao_sql::kDataEncerramento.Linhas(),
            {{QStringLiteral("ID_RECEPCAO_PRODUTO"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}})
            .IsClear();
   const QString somenteVisualizar = QStringLiteral("Recepção Encerrada !!!") + QStringLiteral("\r\n") +
@@ -713,9 +507,7 @@ void TF_Recepcao_Produto::MainTableBeforeDelete(TDataSet&) {
   // Boxes and materials belong to their header: deleting it would leave them
   // without one.
   const Variant itens = ValorConsulta(
-      {QStringLiteral("SELECT (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO WHERE ID_RECEPCAO_PRODUTO = :ID)"),
-       QStringLiteral("     + (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL WHERE ID_RECEPCAO_PRODUTO = :ID) N"),
-       QStringLiteral("  FROM DUAL")},
+      recepcao_sql::kItensDoCabecalho.Linhas(),
       {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}});
   if (itens.AsDouble() > 0) RecusaErro(QStringLiteral("Não é permitido excluir uma recepção com itens recepcionados!"));
 }
@@ -820,8 +612,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   // Received boxes need a warehouse: the boxes of this header, counted in
   // the database (the detail form may show another reception's).
   if (tipo != QLatin1String("M") && campo("Código Almoxarifado")->IsNull()) {
-    const Variant caixas = ValorConsulta({QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                                          QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+    const Variant caixas = ValorConsulta(recepcao_sql::kCaixasDoCabecalho.Linhas(),
                                          {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
     if (caixas.AsDouble() >= 1) RecusaErro(QStringLiteral("O campo Almoxarifado é obrigatório. Verifique!"));
   }
@@ -831,8 +622,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   bool verificaDocumento = true;
   if (tipo == QLatin1String("X") && tipoDocumento != QLatin1String("N")) {
     const Variant pedido =
-        ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PEDIDO FROM KESTO_VEN.PEDIDO"),
-                       QStringLiteral(" WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")},
+        ValorConsulta(recepcao_sql::kPedidoExportacaoLocal.Linhas(),
                       {{QStringLiteral("SEQUENCIAL_PEDIDO"), campo("SEQUENCIAL_PEDIDO_EXPORT_LOCAL")->Value()}});
     if (pedido.IsClear()) {
       CaixaAdvertencia(QStringLiteral("Pedido Exportação Local informado não encontrado!"));
@@ -861,28 +651,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   // A stock return waits for the lots of its invoice to be released.
   if (tipo == QLatin1String("N")) {
     TQuery q;
-    AbreConsulta(
-        q,
-        {
-            QStringLiteral("SELECT L.ID_TABELA_PCP, RE.NUMERO_NOTA_ENTRADA"),
-            QStringLiteral(
-                "  FROM KESTO_MAT.NOTA_SAIDA NS, KESTO_FIN.CLIENTE CL, KESTO_VEN.ENTIDADE EN, KESTO_VEN.ITEM_PEDIDO IP,"),
-            QStringLiteral(
-                "       KESTO_VEN.ITEM_PEDIDO_LOTE IPL, KESTO_PCP.LOTE_ENTRADA L, KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR,"),
-            QStringLiteral("       KESTO_VEN.RECEPCAO_PRODUTO RE"),
-            QStringLiteral(" WHERE NS.NOTA_SAIDA = :NOTA_SAIDA"),
-            QStringLiteral("   AND NS.SERIE = :SERIE"),
-            QStringLiteral("   AND CL.CODIGO_CLIENTE = NS.CODIGO_CLIENTE"),
-            QStringLiteral("   AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
-            QStringLiteral("   AND EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-            QStringLiteral("   AND IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-            QStringLiteral("   AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-            QStringLiteral("   AND L.NUMERO_CAIXA = IPL.NUMERO_CAIXA"),
-            QStringLiteral("   AND NVL(L.LIBERADO, 0) = 0"),
-            QStringLiteral("   AND IR.ID_ITEM_RECEPCAO_PRODUTO(+) = L.ID_ITEM_RECEPCAO_PRODUTO"),
-            QStringLiteral("   AND RE.ID_RECEPCAO_PRODUTO(+) = IR.ID_RECEPCAO_PRODUTO"),
-        },
-        ValoresDocumento(QStringLiteral("NOTA_SAIDA")));
+    AbreConsulta(q, recepcao_sql::kLotesNaoLiberadosDaNota.Linhas(), ValoresDocumento(QStringLiteral("NOTA_SAIDA")));
     if (!q.IsEmpty()) {
       TField* tabela = q.FieldByName(QStringLiteral("ID_TABELA_PCP"));
       if (tabela->IsNull())
@@ -906,9 +675,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
     }
     // The weighing's day is compared: one made today, after midnight, counts.
     const Variant placa = ValorConsulta(
-        {QStringLiteral("SELECT PLACA FROM KESTO_PEC.PESAGEM"), QStringLiteral(" WHERE ID_PESAGEM = :ID_PESAGEM"),
-         QStringLiteral("   AND CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-         QStringLiteral("   AND TRUNC(DATA_CRIACAO) BETWEEN TRUNC(SYSDATE) - 3 AND TRUNC(SYSDATE)")},
+        recepcao_sql::kPlacaDaPesagem.Linhas(),
         {{QStringLiteral("ID_PESAGEM"), pesagem->Value()}, {QStringLiteral("CODIGO_EMPRESA"), campo("Código Empresa")->Value()}});
     if (placa.IsNull()) RecusaErro(QStringLiteral("ATENÇÃO! Pesagem Balanção não localizada. Por favor verifique."));
     campo("PLACA_VEICULO")->SetValue(placa);
@@ -961,22 +728,7 @@ void TF_Recepcao_Produto::validarNotaEntrada() {
   auto campo = [this](const char* nome) { return CampoCabecalho(nome); };
   if (campo("Tipo Recepção")->AsString() == QLatin1String("N")) return;
   TQuery q;
-  AbreConsulta(
-      q,
-      {
-          QStringLiteral("SELECT NE.NOTA_ENTRADA, NE.SITUACAO, NE.DATA_ENTRADA"),
-          QStringLiteral(
-              "  FROM KESTO_MAT.NOTA_ENTRADA NE, KESTO_MAT.NOTA_ENTRADA_PARAMETROS NP, KESTO_MAT.CATEGORIA_NOTA_ENTRADA CN"),
-          QStringLiteral(" WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA"),
-          QStringLiteral("   AND NE.SERIE = :SERIE"),
-          QStringLiteral("   AND NVL(NE.CODIGO_FORNECEDOR, NE.CODIGO_CLIENTE) = :CODIGO_ENTIDADE"),
-          QStringLiteral("   AND NP.CODIGO_EMPRESA = NE.CODIGO_EMPRESA"),
-          QStringLiteral("   AND NP.RECEPCAO_FISICA = 'O'"),
-          QStringLiteral("   AND CN.ID_CATEGORIA_NOTA_ENTRADA = NE.ID_CATEGORIA_NOTA_ENTRADA"),
-          QStringLiteral("   AND CN.POSSUI_RECEPCAO_FISICA = 1"),
-          QStringLiteral(" ORDER BY NE.SITUACAO"),
-      },
-      ValoresDocumento(QStringLiteral("NOTA_ENTRADA")));
+  AbreConsulta(q, recepcao_sql::kNotaEntradaDoDocumento.Linhas(), ValoresDocumento(QStringLiteral("NOTA_ENTRADA")));
   if (q.IsEmpty()) return;
   if (q.FieldByName(QStringLiteral("SITUACAO"))->AsString() == QLatin1String("F"))
     RecusaAviso(QStringLiteral("Documento Inválido! Nota Entrada informada já está Fechada! Verifique!"));
@@ -993,19 +745,11 @@ void TF_Recepcao_Produto::validarNotaEntrada() {
 bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_numero_nota_saida, double p_codigo_empresa,
                                        double p_entidade, const QString& p_serie, const QString& p_tipo_documento) {
   if (p_tipo_documento != QLatin1String("N"))
-    return !ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"),
-                           QStringLiteral(" WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"),
-                           QStringLiteral("   AND ID_ITEM_RECEPCAO_PRODUTO IS NULL"), QStringLiteral("   AND ROWNUM = 1")},
+    return !ValorConsulta(recepcao_sql::kConsistenciaDoRomaneio.Linhas(),
                           {{QStringLiteral("SEQUENCIAL_ROMANEIO"), p_sequencial_romaneio}})
                 .IsClear();
   return !ValorConsulta(
-              {QStringLiteral("SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
-               QStringLiteral(" WHERE CI.NUMERO_NOTA_SAIDA = :NUMERO_NOTA_SAIDA"), QStringLiteral("   AND CI.SERIE = :SERIE"),
-               QStringLiteral("   AND CI.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA"),
-               QStringLiteral("   AND CI.CODIGO_EMPRESA = (SELECT MIN(EM.CODIGO_EMPRESA)"),
-               QStringLiteral("                              FROM KESTO_FIS.EMPRESA EM, KESTO_VEN.ENTIDADE EN"),
-               QStringLiteral("                             WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-               QStringLiteral("                               AND EM.CGC = EN.CPF_CNPJ)"), QStringLiteral("   AND ROWNUM = 1")},
+              recepcao_sql::kConsistenciaDaNotaSaida.Linhas(),
               {{QStringLiteral("NUMERO_NOTA_SAIDA"), p_numero_nota_saida},
                {QStringLiteral("SERIE"), p_serie},
                {QStringLiteral("CODIGO_EMPRESA"), p_codigo_empresa},
@@ -1015,20 +759,7 @@ bool TF_Recepcao_Produto::consistencia(double p_sequencial_romaneio, double p_nu
 
 bool TF_Recepcao_Produto::DocumentoNaConsistenciaEntrada() {
   return !ValorConsulta(
-              {QStringLiteral("SELECT 1 FROM DUAL"),
-               QStringLiteral(" WHERE EXISTS (SELECT 1 FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO CI"),
-               QStringLiteral("                WHERE CI.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
-               QStringLiteral("                  AND CI.SERIE = :SERIE"),
-               QStringLiteral("                  AND CI.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
-               QStringLiteral("                  AND EXISTS (SELECT 1 FROM KESTO_FIS.EMPRESA EM, KESTO_FIN.CLIENTE CL,"),
-               QStringLiteral("                                     KESTO_VEN.ENTIDADE EN"),
-               QStringLiteral("                               WHERE EM.CODIGO_EMPRESA = CI.CODIGO_EMPRESA"),
-               QStringLiteral("                                 AND CL.CODIGO_CLIENTE = :CODIGO_ENTIDADE"),
-               QStringLiteral("                                 AND EN.ID_ENTIDADE = CL.ID_ENTIDADE"),
-               QStringLiteral("                                 AND EN.CPF_CNPJ = EM.CGC))"),
-               QStringLiteral("    OR EXISTS (SELECT 1 FROM KESTO_VEN.IMPORTACAO_PRODUTO_ITEM II"),
-               QStringLiteral("                WHERE II.NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO"),
-               QStringLiteral("                  AND II.SERIE = :SERIE)")},
+              recepcao_sql::kDocumentoNaConsistencia.Linhas(),
               ValoresDocumento(QStringLiteral("NUMERO_DOCUMENTO")))
               .IsClear();
 }

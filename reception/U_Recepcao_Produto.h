@@ -172,10 +172,6 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   bool logotipoCarregado_ = false;
 };
 
-// The texts of the reception report's two queries (header; boxes and material lines).
-QStringList SqlRelatorioCabecalho();
-QStringList SqlRelatorioItens();
-
 // Installs the list form as the reception entry point's form (and takes it out).
 void InicializaU_Recepcao_Produto();
 void FinalizaU_Recepcao_Produto();

@@ -35,6 +35,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Inconsistencias.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_encerramento {
 
@@ -53,18 +54,14 @@ const char* const kEncerradaOutraEstacao = "Recepção já encerrada por outra e
 // The reception's boxes as they stand: how many, and the sum and the highest
 // of their identifiers, so a box recorded or taken out since shows.
 QString CaixasDaRecepcao(const Variant& idRecepcao) {
-  return recepcao_produto::ValorConsulta({QStringLiteral("SELECT COUNT(*) || ':' || NVL(SUM(ID_ITEM_RECEPCAO_PRODUTO), 0) || ':' ||"),
-                        QStringLiteral("       NVL(MAX(ID_ITEM_RECEPCAO_PRODUTO), 0)"),
-                        QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+  return recepcao_produto::ValorConsulta(recepcao_sql::kCaixasDaRecepcao.Linhas(),
                        {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}})
       .AsString();
 }
 
 // Whether the header's closing stamp is stored (another station closed it).
 bool EncerradaNoBanco(const Variant& idRecepcao) {
-  return !recepcao_produto::ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+  return !recepcao_produto::ValorConsulta(recepcao_sql::kDataEncerramento.Linhas(),
                         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}})
               .IsNull();
 }
@@ -108,16 +105,7 @@ void TF_Recepcao_Produto::DesfazEncerramento() {
   if (MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString().left(1) == QLatin1String("N")) {
     // The entry invoice closed on its side keeps the reception closed.
     TQuery q;
-    AbreConsulta(q,
-                 {
-                     QStringLiteral("SELECT NE.SITUACAO,"),
-                     QStringLiteral("       (SELECT NP.RECEPCAO_FISICA FROM KESTO_MAT.NOTA_ENTRADA_PARAMETROS NP"),
-                     QStringLiteral("         WHERE NP.CODIGO_EMPRESA = :CODIGO_EMPRESA) RECEPCAO_FISICA"),
-                     QStringLiteral("  FROM KESTO_MAT.NOTA_ENTRADA NE"),
-                     QStringLiteral(" WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA"),
-                     QStringLiteral("   AND NE.SERIE = :SERIE"),
-                     QStringLiteral("   AND NE.CODIGO_FORNECEDOR = :CODIGO_ENTIDADE"),
-                 },
+    AbreConsulta(q, recepcao_sql::kNotaEntradaDoEncerramento.Linhas(),
                  {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(QStringLiteral("Número Nota Entrada"))->Value()},
                   {QStringLiteral("SERIE"), MainTable->FieldByName(QStringLiteral("Série"))->Value()},
                   {QStringLiteral("CODIGO_ENTIDADE"), MainTable->FieldByName(QStringLiteral("Código Entidade"))->Value()},
@@ -205,8 +193,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
       // No box came since the question, so these are still the reception's
       // open pallets; a pallet closed meanwhile stays as it is.
       for (const Variant& pallet : pallets)
-        ExecutaComando({QStringLiteral("UPDATE KESTO_PCP.PALLET SET SITUACAO = 'C' WHERE ID_PALLET = :ID_PALLET AND SITUACAO = 'I'")},
-                       {{QStringLiteral("ID_PALLET"), pallet}});
+        ExecutaComando(recepcao_sql::kEncerraPallet.Linhas(), {{QStringLiteral("ID_PALLET"), pallet}});
       db->ApplyUpdates({MainTable});
     }
     if (encerrar && db->InTransaction()) recusada.isEmpty() ? db->Commit() : db->Rollback();
@@ -232,13 +219,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
 
 void TF_Recepcao_Produto::VerificaDivergenciaNotaEntrada(double sequencialNotaEntrada) {
   TQuery q;
-  AbreConsulta(
-      q,
-      {
-          QStringLiteral("SELECT D.DIFERENCA_PESO, D.DIFERENCA_QTDE"),
-          QStringLiteral("  FROM TABLE(KESTO_MAT.PKG_NOTA_ENTRADA.PPL_DIVERGENCIA_NOTA(:P_SEQUENCIAL_NOTA_ENTRADA)) D"),
-          QStringLiteral(" WHERE D.APLICACAO_DIRETA = 0"),
-      },
+  AbreConsulta(q, recepcao_sql::kDivergenciaNotaEntrada.Linhas(),
       {{QStringLiteral("P_SEQUENCIAL_NOTA_ENTRADA"), sequencialNotaEntrada}});
   for (q.First(); !q.Eof(); q.Next()) {
     if (q.FieldByName(QStringLiteral("DIFERENCA_PESO"))->AsFloat() != 0 ||
@@ -253,15 +234,7 @@ bool TF_Recepcao_Produto::EncerraPalletsAbertos(double idRecepcao, std::vector<V
   // One entry per pallet and product: a pallet holding two products of the
   // reception is named twice.
   TQuery q;
-  AbreConsulta(q,
-               {
-                   QStringLiteral("SELECT DISTINCT P.ID_PALLET, I.SEQUENCIAL_PRODUTO"),
-                   QStringLiteral("  FROM KESTO_PCP.PALLET P, KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-                   QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-                   QStringLiteral("   AND P.ID_PALLET = I.ID_PALLET"),
-                   QStringLiteral("   AND P.SITUACAO = 'I'"),
-                   QStringLiteral(" ORDER BY P.ID_PALLET, I.SEQUENCIAL_PRODUTO"),
-               },
+  AbreConsulta(q, recepcao_sql::kPalletsAbertos.Linhas(),
                {{QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao}});
   ids.clear();
   if (q.IsEmpty()) return true;
@@ -294,26 +267,13 @@ bool TF_Recepcao_Produto::PermiteEncerrar(double v_id_recepcao, const QString& v
 
 bool TF_Recepcao_Produto::VerificaSeExisteJustificativa(double v_id_recepcao) {
   if (!DocumentoComHistorico(MainTable->FieldByName(QStringLiteral("TIPO_DOCUMENTO"))->AsString())) return true;
-  ExecutaComando(
-      {
-          QStringLiteral("BEGIN"),
-          QStringLiteral("  kesto_ven.pkg_historico_recepcao_produto.gera_historico_recepcao(:p_id_recepcao_produto);"),
-          QStringLiteral("  COMMIT;"),
-          QStringLiteral("END;"),
-      },
+  ExecutaComando(recepcao_sql::kGeraHistorico.Linhas(),
       {{QStringLiteral("p_id_recepcao_produto"), v_id_recepcao}});
   return QuantidadeNaoJustificada(v_id_recepcao) == 0;
 }
 
 void TF_Recepcao_Produto::VerificaEtiquetasIncompletas(double v_id_recepcao) {
-  const Variant incompletas = ValorConsulta(
-      {
-          QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I, KESTO_VEN.PRODUTO P"),
-          QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-          QStringLiteral("   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
-          QStringLiteral("   AND NVL(I.INCOMPLETA, 0) = 1"),
-          QStringLiteral("   AND NVL(P.UTILIZA_ATUALIZACAO_ETQ_RECP, 0) = 1"),
-      },
+  const Variant incompletas = ValorConsulta(recepcao_sql::kEtiquetasIncompletas.Linhas(),
       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), v_id_recepcao}});
   if (incompletas.AsDouble() > 0) {
     MensagemAviso(

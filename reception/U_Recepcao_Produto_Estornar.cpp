@@ -20,86 +20,11 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosLista.h"
 
 using namespace recepcao_produto;
 
 namespace recepcao_estornar {
-
-// The box's newest lot entries first: the first row decides. The product's
-// material is outer-joined: a product without one still has its boxes.
-const QStringList kSqlLoteEntrada = {
-    QStringLiteral("SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO,"),
-    QStringLiteral("       I.ID_ITEM_RECEPCAO_PRODUTO, I.ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO,"),
-    QStringLiteral("       CASE WHEN PL.ID_PARAMETRO_LOTE IS NULL THEN NULL"),
-    QStringLiteral("            ELSE PL.NUMERO_LOTE || ' - ' || PL.DESCRICAO END NUMERO_LOTE,"),
-    QStringLiteral("       TO_CHAR(CASE WHEN L.ID_ITEM_TABELA_PCP IS NULL THEN NVL(L.DATA_IMPRESSA, L.DATA_PRODUCAO)"),
-    QStringLiteral("                    WHEN NVL(IT.IMPRIME_DATA_PRODUCAO, 0) = 1"),
-    QStringLiteral("                      THEN NVL(L.DATA_IMPRESSA, NVL(IT.DATA_ETIQUETA, L.DATA_PRODUCAO)) END,"),
-    QStringLiteral("               'DD/MM/YYYY') DATA_PRODUCAO,"),
-    QStringLiteral("       L.QUANTIDADE, L.NUMERO_CAIXA,"),
-    QStringLiteral("       NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0) PESO_BRUTO, NVL(L.TARA_TOTAL, 0) TARA_TOTAL,"),
-    QStringLiteral("       NVL(L.PESO, 0) PESO_LIQUIDO"),
-    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
-    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-    QStringLiteral("  LEFT JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-    QStringLiteral("  LEFT JOIN KESTO_PCP.ITEM_TABELA_PCP IT ON IT.ID_ITEM_TABELA_PCP = L.ID_ITEM_TABELA_PCP"),
-    QStringLiteral("  LEFT JOIN KESTO_PCP.PARAMETRO_LOTE PL ON PL.ID_PARAMETRO_LOTE = L.ID_PARAMETRO_LOTE"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-    QStringLiteral(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-    QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
-};
-
-// What decides on a box of a rack under confirmation, as kSqlLoteEntrada
-// finds it (its newest lot entry of a known product first).
-const QStringList kSqlCaixaGancheira = {
-    QStringLiteral("SELECT /*PRG #316*/ L.ID_LOTE_ENTRADA, NVL(L.CANCELADO, 0) CANCELADO, NVL(L.EXPEDIDO, 0) EXPEDIDO,"),
-    QStringLiteral("       I.ID_ITEM_RECEPCAO_PRODUTO, I.ID_RECEPCAO_PRODUTO"),
-    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
-    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-    QStringLiteral(" WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-    QStringLiteral(" ORDER BY L.ID_LOTE_ENTRADA DESC"),
-};
-
-// The hook rack with the boxes still to be taken out: neither shipped nor
-// tied to an order lot. A rack without such a box is not found.
-const QStringList kSqlGancheira = {
-    QStringLiteral("SELECT /*PRG #316*/ G.ID_GANCHEIRA, P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO DESCRICAO,"),
-    QStringLiteral("       TO_CHAR(G.DATA_CRIACAO, 'DD/MM/YYYY') DATA_PRODUCAO, SUM(NVL(L.QUANTIDADE, 0)) QUANTIDADE,"),
-    QStringLiteral("       'G' || G.ID_GANCHEIRA NUMERO_CAIXA,"),
-    QStringLiteral("       SUM(NVL(L.PESO, 0) + NVL(L.TARA_TOTAL, 0)) PESO_BRUTO, SUM(NVL(L.TARA_TOTAL, 0)) TARA_TOTAL,"),
-    QStringLiteral("       SUM(NVL(L.PESO, 0)) PESO_LIQUIDO, ' ' NUMERO_LOTE"),
-    QStringLiteral("  FROM KESTO_PCP.GANCHEIRA G"),
-    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = G.SEQUENCIAL_PRODUTO"),
-    QStringLiteral("  JOIN KESTO_PCP.LOTE_ENTRADA L ON L.ID_GANCHEIRA = G.ID_GANCHEIRA"),
-    QStringLiteral(" WHERE G.ID_GANCHEIRA = :ETIQUETA_GANCHEIRA"),
-    QStringLiteral("   AND NVL(L.EXPEDIDO, 0) = 0 AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
-    QStringLiteral(" GROUP BY G.ID_GANCHEIRA, P.CODIGO_PRODUTO, P.DESCRICAO, G.DATA_CRIACAO"),
-};
-
-const QStringList kSqlEtiquetaGancheira = {
-    QStringLiteral("SELECT /*PRG #316*/ NUMERO_CAIXA, ID_GANCHEIRA FROM KESTO_PCP.LOTE_ENTRADA"),
-    QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA"),
-    QStringLiteral(" ORDER BY ID_LOTE_ENTRADA"),
-};
-
-const QStringList kSqlVerificaEtqGancheira = {
-    QStringLiteral("SELECT /*PRG #316*/ ID_GANCHEIRA FROM KESTO_PCP.LOTE_ENTRADA"),
-    QStringLiteral(" WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_GANCHEIRA IS NOT NULL"),
-    QStringLiteral(" ORDER BY ID_LOTE_ENTRADA DESC"),
-};
-
-// One box of each pallet the rack's boxes sit on, in the order the rack's
-// boxes are taken out.
-const QStringList kSqlPalletsGancheira = {
-    QStringLiteral("SELECT MIN(I.ID_ITEM_RECEPCAO_PRODUTO) ID_ITEM_RECEPCAO_PRODUTO, MIN(L.ID_LOTE_ENTRADA) ORDEM"),
-    QStringLiteral("  FROM KESTO_PCP.LOTE_ENTRADA L"),
-    QStringLiteral("  JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-    QStringLiteral(" WHERE L.ID_GANCHEIRA = :ID_GANCHEIRA AND I.ID_PALLET IS NOT NULL"),
-    QStringLiteral(" GROUP BY I.ID_PALLET"),
-    QStringLiteral(" ORDER BY 2"),
-};
 
 bool SoDigitosEstornar(const QString& s) {
   if (s.isEmpty()) return false;
@@ -153,15 +78,13 @@ TF_Recepcao_Produto_Estornar::TF_Recepcao_Produto_Estornar(QObject* owner, TF_Re
   gbDetalhes = new TGroupBox(this, QStringLiteral("gbDetalhes"), QStringLiteral("Detalhes"));
   gbDetalhes->SetAlign(TAlign::alClient);
 
-  Q_LoteEntrada = NovaConsulta(this, "Q_LoteEntrada", kSqlLoteEntrada);
-  Q_CaixaGancheira = NovaConsulta(this, "Q_CaixaGancheira", kSqlCaixaGancheira);
-  Q_Gancheira = NovaConsulta(this, "Q_Gancheira", kSqlGancheira);
-  Q_EtiquetaGancheira = NovaConsulta(this, "Q_EtiquetaGancheira", kSqlEtiquetaGancheira);
-  Q_VerificaEtqGancheira = NovaConsulta(this, "Q_VerificaEtqGancheira", kSqlVerificaEtqGancheira);
+  Q_LoteEntrada = NovaConsulta(this, "Q_LoteEntrada", recepcao_sql::kLoteEntradaDaCaixa.Linhas());
+  Q_CaixaGancheira = NovaConsulta(this, "Q_CaixaGancheira", recepcao_sql::kCaixaDaGancheira.Linhas());
+  Q_Gancheira = NovaConsulta(this, "Q_Gancheira", recepcao_sql::kGancheira.Linhas());
+  Q_EtiquetaGancheira = NovaConsulta(this, "Q_EtiquetaGancheira", recepcao_sql::kEtiquetasDaGancheira.Linhas());
+  Q_VerificaEtqGancheira = NovaConsulta(this, "Q_VerificaEtqGancheira", recepcao_sql::kGancheiraDaCaixa.Linhas());
   Q_ExcluiItem = NovaConsulta(this, "Q_ExcluiItem", SqlEstornaCaixa(true));
-  Q_Funcionario = NovaConsulta(this, "Q_Funcionario",
-                               {QStringLiteral("SELECT PERMITE_ESTORNAR_RECEPCAO FROM KESTO_RH.FUNCIONARIO"),
-                                QStringLiteral(" WHERE USERNAME = USER")});
+  Q_Funcionario = NovaConsulta(this, "Q_Funcionario", recepcao_sql::kPermiteEstornar.Linhas());
   Q_LoteEntrada->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
   Q_Gancheira->AfterOpen = Bind(this, &TF_Recepcao_Produto_Estornar::Q_LoteEntradaAfterOpen);
   DS_LoteEntrada = new TDataSource(this);
@@ -389,8 +312,7 @@ void TF_Recepcao_Produto_Estornar::ProcessaLeitura() {
       d->LocalizaParametros(chave, QStringLiteral("CODIGO_FABRICA"));
       const int fabrica = layout.IsEmpty() ? 0 : int(layout.FieldByName(QStringLiteral("QTD_DIGITOS"))->AsInteger());
       const Variant imprime =
-          ValorConsulta({QStringLiteral("SELECT /*PRG# 6626*/ IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA"),
-                         QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+          ValorConsulta(recepcao_sql::kImprimeEmpresaEtiqueta.Linhas(),
                         {{QStringLiteral("CODIGO_EMPRESA"), RetornaEmpresaAtual()}});
       if (!imprime.IsClear() && imprime.AsInteger() == 1) tamanho += fabrica;
       numero_caixa = dadosEntrada.mid(posicao - 1, std::max(0, tamanho));
@@ -559,7 +481,8 @@ void TF_Recepcao_Produto_Estornar::ConsultaCaixa(const QString& Texto, int IdRec
                         (recepcao->IsNull() ? QString() : recepcao->AsString()) + QStringLiteral("\"!"),
                     true);
     if (!lendo_gancheira) {
-      AbreConsulta(*Q_VerificaEtqGancheira, kSqlVerificaEtqGancheira, {{QStringLiteral("NUMERO_CAIXA"), Variant(Texto)}});
+      AbreConsulta(*Q_VerificaEtqGancheira, recepcao_sql::kGancheiraDaCaixa.Linhas(),
+                   {{QStringLiteral("NUMERO_CAIXA"), Variant(Texto)}});
       if (!Q_VerificaEtqGancheira->IsEmpty())
         return recusa(QString::fromUtf8("Esta Etiqueta Pertence a Gancheira ") +
                           Q_VerificaEtqGancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsString() +
@@ -588,7 +511,7 @@ QHash<QString, bool> TF_Recepcao_Produto_Estornar::PerguntaPallets() {
   std::vector<double> itens;
   if (lendo_gancheira) {
     TQuery q;
-    AbreConsulta(q, kSqlPalletsGancheira,
+    AbreConsulta(q, recepcao_sql::kPalletsDaGancheira.Linhas(),
                  {{QStringLiteral("ID_GANCHEIRA"), Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsVariant()}});
     for (q.First(); !q.Eof(); q.Next()) itens.push_back(q.FieldByName(QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"))->AsFloat());
   } else if (Q_LoteEntrada->Active() && !Q_LoteEntrada->IsEmpty()) {
@@ -667,7 +590,8 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
       if (!db->InTransaction()) db->StartTransaction();
       if (lendo_gancheira) {
         const double idGancheira = Q_Gancheira->FieldByName(QStringLiteral("ID_GANCHEIRA"))->AsFloat();
-        AbreConsulta(*Q_EtiquetaGancheira, kSqlEtiquetaGancheira, {{QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
+        AbreConsulta(*Q_EtiquetaGancheira, recepcao_sql::kEtiquetasDaGancheira.Linhas(),
+                     {{QStringLiteral("ID_GANCHEIRA"), Variant(idGancheira)}});
         TQuery& caixas = *Q_EtiquetaGancheira;
         // The rack's pallet rules are read at once after the first removal,
         // when the transaction holds the write lock.

@@ -10,6 +10,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Justificar.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_inconsistencias {
 
@@ -18,45 +19,6 @@ namespace recepcao_inconsistencias {
 const QString kMarcaInicioFiltro = QStringLiteral("/*XXX*/");
 const QString kMarcaFimFiltro = QStringLiteral("/*YYY*/");
 const QString kParametroPesquisa = QStringLiteral("pParametro");
-
-// The reception's history rows with the received box on one side and the
-// expected box (for a stock return: the shipped order lot and its inbound
-// lot) on the other.
-const QStringList kSqlHistorico = {
-    QStringLiteral("SELECT /*PRG# 7789*/ X.*"),
-    QStringLiteral("  FROM ("),
-    QStringLiteral("SELECT 0 SELECIONADO,"),
-    QStringLiteral("       H.ID_HISTORICO_RECEPCAO_PRODUTO,"),
-    QStringLiteral("       H.JUSTIFICADO,"),
-    QStringLiteral("       H.JUSTIFICATIVA,"),
-    QStringLiteral("       H.DATA_JUSTIFICATIVA,"),
-    QStringLiteral("       P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO PRODUTO_DESC,"),
-    QStringLiteral("       P.CODIGO_PRODUTO,"),
-    QStringLiteral("       I.DATA_PRODUCAO DATA_PRODUCAO_TRANSFERIDO,"),
-    QStringLiteral("       I.NUMERO_CAIXA NUMERO_CAIXA_TRANSFERIDO,"),
-    QStringLiteral("       I.PESO PESO_TRANSFERIDO,"),
-    QStringLiteral("       NVL(C.DATA_PRODUCAO, LE.DATA_PRODUCAO) DATA_PRODUCAO_LIDO,"),
-    QStringLiteral("       NVL(C.NUMERO_CAIXA, LE.NUMERO_CAIXA) NUMERO_CAIXA_LIDO,"),
-    QStringLiteral("       NVL(C.PESO, IPL.PESO) PESO_LIDO,"),
-    QStringLiteral("       CASE WHEN H.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 'FALTOU'"),
-    QStringLiteral("            WHEN H.ID_CONSISTENCIA_ITEM_RECEPCAO IS NULL AND H.ID_ITEM_PEDIDO_LOTE IS NULL THEN 'SOBROU'"),
-    QStringLiteral("            ELSE 'DIFERENÇA PESO' END SITUACAO,"),
-    QStringLiteral("       COUNT(H.DATA_JUSTIFICATIVA) OVER () QUANTIDADE_JUSTIFICADO"),
-    QStringLiteral("  FROM KESTO_VEN.HISTORICO_RECEPCAO_PRODUTO H"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = H.ID_ITEM_RECEPCAO_PRODUTO"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-    QStringLiteral("         ON C.ID_CONSISTENCIA_ITEM_RECEPCAO = H.ID_CONSISTENCIA_ITEM_RECEPCAO"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.ID_ITEM_PEDIDO_LOTE = H.ID_ITEM_PEDIDO_LOTE"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
-    QStringLiteral("  LEFT JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE"),
-    QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P"),
-    QStringLiteral("         ON P.SEQUENCIAL_PRODUTO = NVL(I.SEQUENCIAL_PRODUTO, NVL(C.SEQUENCIAL_PRODUTO, IP.SEQUENCIAL_PRODUTO))"),
-    QStringLiteral(" WHERE H.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-    QStringLiteral(") X"),
-    kMarcaInicioFiltro,
-    kMarcaFimFiltro,
-    QStringLiteral(" ORDER BY X.CODIGO_PRODUTO, X.NUMERO_CAIXA_TRANSFERIDO, X.NUMERO_CAIXA_LIDO"),
-};
 
 // The grid's columns; tag 1 columns are searched by their caption, tag 2 (the
 // box columns) by caption and band.
@@ -144,7 +106,7 @@ TF_Recepcao_Produto_Inconsistencias::TF_Recepcao_Produto_Inconsistencias(QObject
 
   Q_HistoricoRecepcaoProduto = new TQuery(this);
   Q_HistoricoRecepcaoProduto->setObjectName(QStringLiteral("Q_HistoricoRecepcaoProduto"));
-  Q_HistoricoRecepcaoProduto->SQL.Assign(kSqlHistorico);
+  Q_HistoricoRecepcaoProduto->SQL.Assign(recepcao_sql::kHistoricoRecepcao.Linhas());
   Q_HistoricoRecepcaoProduto->AfterScroll = Bind(this, &TF_Recepcao_Produto_Inconsistencias::Q_HistoricoRecepcaoProdutoAfterScroll);
   // The mark is the form's own: changing it makes no pending change.
   Q_HistoricoRecepcaoProduto->AfterOpen = [](TDataSet& ds) {
@@ -388,26 +350,14 @@ void TF_Recepcao_Produto_Inconsistencias::SpeedButton4Click(TObject*) {
     Abort();
   }
 
-  ExecutaComando(
-      {
-          QStringLiteral("BEGIN"),
-          QStringLiteral("  kesto_ven.pkg_historico_recepcao_produto.justificar(:p_justificativa);"),
-          QStringLiteral("  COMMIT;"),
-          QStringLiteral("END;"),
-      },
+  ExecutaComando(recepcao_sql::kJustifica.Linhas(),
       {{QStringLiteral("p_justificativa"), F_Recepcao_Produto_Justificar->Memo1->Text()}});
   ReabreListas();
   MensagemInformacao(QStringLiteral("Processamento concluído !"));
 }
 
 void TF_Recepcao_Produto_Inconsistencias::B_DesfazerClick(TObject*) {
-  ExecutaComando(
-      {
-          QStringLiteral("BEGIN"),
-          QStringLiteral("  kesto_ven.pkg_historico_recepcao_produto.desfazer_justificar(:p_id_recepcao_produto);"),
-          QStringLiteral("  COMMIT;"),
-          QStringLiteral("END;"),
-      },
+  ExecutaComando(recepcao_sql::kDesfazJustificativa.Linhas(),
       {{QStringLiteral("p_id_recepcao_produto"), RecepcaoAtual()}});
   ReabreListas();
 }

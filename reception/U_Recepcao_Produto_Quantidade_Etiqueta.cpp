@@ -16,6 +16,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosLista.h"
 
 TF_Recepcao_Produto_Quantidade_Etiqueta::TF_Recepcao_Produto_Quantidade_Etiqueta(TF_Recepcao_Produto_Detalhe* owner)
     : TFilter5(owner), detalhe_(owner) {
@@ -49,8 +50,7 @@ TF_Recepcao_Produto_Quantidade_Etiqueta::TF_Recepcao_Produto_Quantidade_Etiqueta
 
   Q_Parametros = new TQuery(this);
   Q_Parametros->setObjectName(QStringLiteral("Q_Parametros"));
-  Q_Parametros->SQL.SetText(QStringLiteral("SELECT /* 6447 */ QUANTIDADE_MAX_ETIQ_MULTIPLA FROM KESTO_PCP.PARAMETROS"
-                                           " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  Q_Parametros->SQL.Assign(recepcao_sql::kMaximoEtiquetasMultiplas.Linhas());
   Q_Parametros->BeforeOpen = Bind(this, &TF_Recepcao_Produto_Quantidade_Etiqueta::Q_ParametrosBeforeOpen);
   Q_Parametros->AfterOpen = Bind(this, &TF_Recepcao_Produto_Quantidade_Etiqueta::Q_ParametrosAfterOpen);
 

@@ -13,65 +13,11 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "framework/FormularioTemporario.h"
 #include "reception/U_RDivergenciaRecepcaoFisica.h"
+#include "reception/sql/TextosLista.h"
 
 namespace recepcao_relatorio {
 
 const QString kFormatoPeso = QStringLiteral("#,0.000");
-
-const QStringList kSqlCabecalho = {
-    QStringLiteral("SELECT R.ID_RECEPCAO_PRODUTO,"),
-    QStringLiteral(
-        "       DECODE(R.TIPO_RECEPCAO, 'E', 'Entrada Produtos', 'D', 'Devolução', 'M', 'Entrada Materiais') TIPO_RECEPCAO,"),
-    QStringLiteral("       DECODE(E.CODIGO_ENTIDADE, NULL, NULL, E.CODIGO_ENTIDADE || ' - ' || E.NOME) ENTIDADE,"),
-    QStringLiteral("       P.NUMERO_PEDIDO PEDIDO,"),
-    QStringLiteral("       R.NUMERO_NOTA_ENTRADA DOCUMENTO_ENTRADA,"),
-    QStringLiteral(
-        "       DECODE(R.NUMERO_ORDEM_COMPRA, NULL, NULL, R.ANO_ORDEM_COMPRA || '-' || R.NUMERO_ORDEM_COMPRA) ORDEM_COMPRA,"),
-    QStringLiteral("       R.DATA_RECEPCAO,"),
-    QStringLiteral("       DECODE(R.CODIGO_MOTIVO_DEVOLUCAO_VENDA, NULL, NULL,"),
-    QStringLiteral("              R.CODIGO_MOTIVO_DEVOLUCAO_VENDA || ' - ' || MD.DESCRICAO) MOTIVO_DEVOLUCAO,"),
-    QStringLiteral("       DECODE(R.CODIGO_ALMOXARIFADO, NULL, NULL,"),
-    QStringLiteral("              R.CODIGO_ALMOXARIFADO || ' - ' || "
-                   "SUBSTR(KESTO_MAT.DESCRICAO_ALMOXARIFADO(R.CODIGO_ALMOXARIFADO), 1, 40)) ALMOXARIFADO,"),
-    QStringLiteral("       DECODE(R.SEQUENCIAL_TRANSPORTADORA, NULL, NULL, R.SEQUENCIAL_TRANSPORTADORA || ' - ' || "
-                   "T.RAZAO_SOCIAL) TRANSPORTADORA,"),
-    QStringLiteral("       KESTO.RETIRA_ENTER_FINAL(SUBSTR(R.OBSERVACAO, 1, 500)) OBSERVACAO,"),
-    QStringLiteral("       R.PLACA_VEICULO,"),
-    QStringLiteral("       R.SERIE,"),
-    QStringLiteral("       '(' || R.CODIGO_EMPRESA || ') ' || EM.RAZAO_SOCIAL EMPRESA"),
-    QStringLiteral(
-        "  FROM KESTO_VEN.RECEPCAO_PRODUTO R, KESTO_VEN.ENTIDADE E, KESTO_VEN.PEDIDO P, KESTO_VEN.MOTIVO_DEVOLUCAO_VENDA MD,"),
-    QStringLiteral("       KESTO_VEN.TRANSPORTADORA T, KESTO_FIS.EMPRESA EM"),
-    QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-    QStringLiteral("   AND E.ID_ENTIDADE(+) = R.ID_ENTIDADE"),
-    QStringLiteral("   AND P.SEQUENCIAL_PEDIDO(+) = R.SEQUENCIAL_PEDIDO"),
-    QStringLiteral("   AND MD.CODIGO_MOTIVO_DEVOLUCAO_VENDA(+) = R.CODIGO_MOTIVO_DEVOLUCAO_VENDA"),
-    QStringLiteral("   AND T.SEQUENCIAL_TRANSPORTADORA(+) = R.SEQUENCIAL_TRANSPORTADORA"),
-    QStringLiteral("   AND EM.CODIGO_EMPRESA(+) = R.CODIGO_EMPRESA"),
-};
-
-// The boxes of the reception and its material lines, a material line under
-// the product that carries its material code (or under the code alone).
-// Every product is listed, with or without a material code of its own.
-const QStringList kSqlItens = {
-    QStringLiteral("SELECT * FROM ("),
-    QStringLiteral("SELECT P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO, NVL(P.PESO_LIQUIDO, 0) PESO_LIQUIDO,"),
-    QStringLiteral("       I.NUMERO_CAIXA, NVL(I.QUANTIDADE, 0) QUANTIDADE, NVL(I.PESO, 0) PESO, 0 MATERIAL,"),
-    QStringLiteral("       I.ID_ITEM_RECEPCAO_PRODUTO ORDEM"),
-    QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I, KESTO_VEN.PRODUTO P"),
-    QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-    QStringLiteral("   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
-    QStringLiteral("UNION ALL"),
-    QStringLiteral(
-        "SELECT NVL(P.CODIGO_PRODUTO, M.CODIGO_MATERIAL), NVL(P.DESCRICAO, M.CODIGO_MATERIAL), NVL(P.PESO_LIQUIDO, 0),"),
-    QStringLiteral("       'Material', NVL(M.QUANTIDADE, 0), NVL(M.PESO, 0), 1, M.ID_ITEM_RECEPCAO_MATERIAL"),
-    QStringLiteral("  FROM KESTO_VEN.ITEM_RECEPCAO_MATERIAL M"),
-    QStringLiteral(
-        "  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = (SELECT MIN(X.SEQUENCIAL_PRODUTO) FROM KESTO_VEN.PRODUTO X"),
-    QStringLiteral("                                                          WHERE X.CODIGO_MATERIAL = M.CODIGO_MATERIAL)"),
-    QStringLiteral(" WHERE M.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)"),
-    QStringLiteral(" ORDER BY CODIGO_PRODUTO, MATERIAL, ORDEM"),
-};
 
 // The weight of a row that is at or above (acima) or below the product's net weight.
 std::optional<double> PesoDaFaixa(const TReportContext& ctx, bool acima, const char* campo) {
@@ -84,9 +30,6 @@ std::optional<double> PesoDaFaixa(const TReportContext& ctx, bool acima, const c
 }  // namespace recepcao_relatorio
 
 using namespace recepcao_relatorio;
-
-QStringList SqlRelatorioCabecalho() { return kSqlCabecalho; }
-QStringList SqlRelatorioItens() { return kSqlItens; }
 
 void TF_Recepcao_Produto::MontaRelatorio() {
   ppReport = std::make_unique<TReport>();
@@ -245,8 +188,7 @@ void TF_Recepcao_Produto::B_ImprimeClick(TObject*) {
 
 void TF_Recepcao_Produto::ppReportAfterPrint(TReport&, TReportDevice) {
   TQuery q;
-  q.SQL.Add(
-      QStringLiteral("UPDATE KESTO_VEN.RECEPCAO_PRODUTO SET IMPRESSO = 1 WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"));
+  q.SQL.Assign(recepcao_sql::kMarcaImpresso.Linhas());
   q.ParamByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))
       .SetValue(Q_RelatorioCabecalho->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value());
   q.ExecSQL();

@@ -6,6 +6,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/sql/TextosLista.h"
 
 TF_Recepcao_Produto_Sequencia::TF_Recepcao_Produto_Sequencia(QObject* owner, TDateTime* dataAbate)
     : TForm(owner), dataAbate_(dataAbate) {
@@ -43,10 +44,7 @@ void TF_Recepcao_Produto_Sequencia::FormShow(TObject*) {
     TF_Recepcao_Produto* lista = ListaDona(this);
     if (lista && lista->MainTable->Active()) {
       const Variant data = recepcao_produto::ValorConsulta(
-          {
-              QStringLiteral("SELECT MIN(DATA_ABATE) FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-              QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-          },
+          recepcao_sql::kPrimeiraDataAbate.Linhas(),
           {{QStringLiteral("ID_RECEPCAO_PRODUTO"),
             lista->MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant()}});
       if (!data.IsClear()) *dataAbate_ = data.AsDateTime();

@@ -1,5 +1,7 @@
 #include "reception/U_SelecionarBalanca.h"
 
+#include "reception/sql/TextosLista.h"
+
 TF_SelecionarBalanca::TF_SelecionarBalanca(QObject* owner) : TF_Single_Form5(owner) {
   setObjectName(QStringLiteral("F_SelecionarBalanca"));
   SetCaption(QStringLiteral("Balanças"));
@@ -15,16 +17,7 @@ TF_SelecionarBalanca::TF_SelecionarBalanca(QObject* owner) : TF_Single_Form5(own
 
   qryBalanca = new TQuery(this);
   qryBalanca->setObjectName(QStringLiteral("qryBalanca"));
-  qryBalanca->SQL.Assign({
-      QStringLiteral("SELECT I.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM, I.PORTA,"),
-      QStringLiteral("       I.ID_PARAMETRO_BALANCA, I.PADRAO"),
-      QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA P"),
-      QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA_ITEM I ON I.ID_PARAMETRO_BALANCA = P.ID_PARAMETRO_BALANCA"),
-      QStringLiteral("  JOIN KESTO_PCP.BALANCA B ON B.ID_BALANCA = I.ID_BALANCA"),
-      QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-      QStringLiteral("   AND P.ESTACAO = :ESTACAO"),
-      QStringLiteral(" ORDER BY I.PADRAO DESC"),
-  });
+  qryBalanca->SQL.Assign(recepcao_sql::kBalancasDaEstacao.Linhas());
   dsBalanca = new TDataSource(this);
   dsBalanca->setObjectName(QStringLiteral("dsBalanca"));
   dsBalanca->SetDataSet(qryBalanca);
@@ -68,15 +61,8 @@ void TF_SelecionarBalanca::spSelecionarClick(TObject*) {
     TParams params;
     params.CreateParam(TFieldType::ftFloat, QStringLiteral("id_parametro_balanca_item"), TParamType::ptInput)
         .SetValue(pparametroPeriferico.id_parametro_balanca_item);
-    db->Execute(QStringLiteral("update kesto_pcp.parametro_balanca_item set padrao = 1 "
-                               "where id_parametro_balanca_item = :id_parametro_balanca_item"),
-                params);
-    db->Execute(QStringLiteral("UPDATE KESTO_PCP.PARAMETRO_BALANCA_ITEM SET PADRAO = 0"
-                               " WHERE ID_PARAMETRO_BALANCA = (SELECT ID_PARAMETRO_BALANCA"
-                               "                                 FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM"
-                               "                                WHERE ID_PARAMETRO_BALANCA_ITEM = :id_parametro_balanca_item)"
-                               "   AND ID_PARAMETRO_BALANCA_ITEM <> :id_parametro_balanca_item"),
-                params);
+    db->Execute(recepcao_sql::kTornaBalancaPadrao.Linhas().join(u'\n'), params);
+    db->Execute(recepcao_sql::kDesmarcaOutrasBalancas.Linhas().join(u'\n'), params);
     db->Commit();
   } catch (...) {
     if (db->InTransaction()) db->Rollback();
