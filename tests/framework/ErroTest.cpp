@@ -82,15 +82,23 @@ TEST_F(ErroTest, AnOrdinaryErrorShowsTheDatabasesWordsAndKeepsTheRawMessage) {
 }
 
 TEST_F(ErroTest, CopyOfATwoLineTranslationHasSixLines) {
-  // A translation of two lines for a raw message of one.
+  // A translation of two lines for a raw message of one. On the server the
+  // translation is the server's own function: its body is replaced there, as
+  // a plant's administrator installs a new one.
   auto& registry = engine::RoutineRegistry::Instance();
   const engine::RoutineDef original =
       registry.At(registry.Resolve({"KESTO", "PKG_ERRO", "MENSAGEM_ERRO"}, "KESTO"));
-  engine::RoutineDef twoLines = original;
-  twoLines.body = [](engine::Session&, std::vector<Variant>&) {
-    return Variant("Peso fora da faixa\npermitida para o produto");
-  };
-  registry.Register(twoLines);
+  if (erp.Storage() == testsupport::ErpStorage::Server) {
+    erp.RunOnServer(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION \"KESTO\".\"PKG_ERRO.MENSAGEM_ERRO\"(text) RETURNS text LANGUAGE sql "
+        "AS $$ SELECT 'Peso fora da faixa' || chr(10) || 'permitida para o produto' $$"));
+  } else {
+    engine::RoutineDef twoLines = original;
+    twoLines.body = [](engine::Session&, std::vector<Variant>&) {
+      return Variant("Peso fora da faixa\npermitida para o produto");
+    };
+    registry.Register(twoLines);
+  }
   ScriptedUi script;
   QStringList copied;
   script.ExpectForm("TF_Erro", [&](TForm& f) {

@@ -112,31 +112,38 @@ TEST_F(KestoTest, SequencesByTrimmedNameAndTheirOwnMessage) {
   EXPECT_THROW(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), Exception);
 }
 
-// Another station holds the file's write lock past the busy timeout: the
-// sequence is there, so the failure keeps the database's own words, and the
-// clerk's text names what the write waited for. Nothing was handed out.
+// Another station holds a write lock while a recording's transaction takes
+// its number. The file has one writer: the number waits past the busy
+// timeout, the failure keeps the database's own words (the sequence is
+// there), the clerk's text names what the write waited for, and nothing was
+// handed out. A server locks rows: the number comes at once, and, as on
+// Oracle, the rollback does not give it back.
 TEST_F(KestoTest, ASequenceBehindAnotherStationsLockIsNoMissingSequence) {
+  const bool servidor = erp.Storage() == testsupport::ErpStorage::Server;
   erp.db->SetBusyTimeout(150);
   const auto restore = qScopeGuard([this] { erp.db->SetBusyTimeout(5000); });
   auto outra = erp.Connect();
   outra->StartTransaction();
   outra->Execute("UPDATE KESTO_VEN.ENTIDADE SET ATIVA = 1 WHERE ID_ENTIDADE = 11");
-  // In a recording's transaction, as the reception takes its numbers: it
-  // waits for the lock, then gives up.
+  // In a recording's transaction, as the reception takes its numbers.
   db.StartTransaction();
   const auto inicio = std::chrono::steady_clock::now();
-  try {
-    ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA");
-    ADD_FAILURE() << "the other station holds the lock";
-  } catch (const Exception& e) {
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(150)) << "it waited first";
-    EXPECT_EQ(CodigoErroOracle(e.Message()), 54) << e.Message().toStdString();
-    EXPECT_EQ(MensagemFalhaBanco(e.Message()),
-              "Banco de dados ocupado por outra estação (KESTO.SQ_LOG_LEITURA_ETIQUETA).\rTente novamente.");
+  if (servidor) {
+    EXPECT_EQ(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), 1);
+  } else {
+    try {
+      ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA");
+      ADD_FAILURE() << "the other station holds the lock";
+    } catch (const Exception& e) {
+      EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(150)) << "it waited first";
+      EXPECT_EQ(CodigoErroOracle(e.Message()), 54) << e.Message().toStdString();
+      EXPECT_EQ(MensagemFalhaBanco(e.Message()),
+                "Banco de dados ocupado por outra estação (KESTO.SQ_LOG_LEITURA_ETIQUETA).\rTente novamente.");
+    }
   }
   db.Rollback();
   outra->Rollback();
-  EXPECT_EQ(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), 1);
+  EXPECT_EQ(ProximoValorSequence("KESTO.SQ_LOG_LEITURA_ETIQUETA"), servidor ? 2 : 1);
 }
 
 // Only a lock wait changes its words; every other failure reads as it came.

@@ -362,9 +362,10 @@ TEST(Webhook, TheConnectionIsItsOwnWithTheRoleAndGoesAwayAfterwards) {
 }
 
 // While the host's connection holds a form's unsaved insert, the webhook's
-// connection and a plain second database connect and read at once; a write of
-// theirs waits for the busy timeout and then fails with ORA-00054 naming what
-// it tried to write.
+// connection and a plain second database connect and read at once. The file
+// has one writer: a write of theirs waits for the busy timeout and then fails
+// with ORA-00054 naming what it tried to write. A server locks rows: their
+// write to another table goes on at once.
 TEST(Webhook, ItsConnectionOpensAndReadsWhileTheHostHoldsAnOpenInsert) {
   Notificacao n;
   n.Registro(n.peer.Url());
@@ -387,15 +388,20 @@ TEST(Webhook, ItsConnectionOpensAndReadsWhileTheHostHoldsAnOpenInsert) {
   EXPECT_TRUE(conexao.RecursoHabilitado(QStringLiteral("QuorvaneWebhooks"), QStringLiteral("RecebimentoProdutos")));
   EXPECT_EQ(contagem(*TDatabase::Find(conexao.DatabaseName())), 0);
   EXPECT_EQ(contagem(segunda), 0);
-  try {
-    segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'"));
-    ADD_FAILURE() << "a second writer must wait and give up";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("ORA-00054"))) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("KESTO_MAT.INTEGRACAO_RECURSO"))) << e.Message().toStdString();
+  const QString escrita = QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'");
+  if (n.erp.Storage() == testsupport::ErpStorage::Server) {
+    EXPECT_EQ(segunda.Execute(escrita), 1);
+  } else {
+    try {
+      segunda.Execute(escrita);
+      ADD_FAILURE() << "a second writer must wait and give up";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("ORA-00054"))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("KESTO_MAT.INTEGRACAO_RECURSO"))) << e.Message().toStdString();
+    }
   }
   n.base.Rollback();
-  EXPECT_EQ(segunda.Execute(QStringLiteral("UPDATE KESTO_MAT.INTEGRACAO_RECURSO SET ULTIMA_MENSAGEM = 'x'")), 1);
+  EXPECT_EQ(segunda.Execute(escrita), 1);
 }
 
 }  // namespace

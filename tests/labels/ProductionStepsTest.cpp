@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <memory>
+#include <optional>
 
 #include "LabelsFixture.h"
 #include "framework/U_MensagemPadrao.h"
@@ -69,22 +70,48 @@ void ExpectMsg(ScriptedUi& script, const QString& text, int size) {
 }
 
 // A row hook for the life of a test: the stand-in of a server trigger that
-// fails or watches; replaced by one that does nothing when the test ends.
+// fails or watches; replaced by one that does nothing when the test ends. On
+// the server, which runs no hook written in C++, it is the server's own
+// trigger with `corpoServidor` (PL/pgSQL, NEW and OLD the row), dropped when
+// the test ends.
 class TesteRowHook {
  public:
-  TesteRowHook(const char* nome, const char* tabela, int eventos, engine::RowHookBody corpo) {
+  TesteRowHook(const LabelsDatabase& base, const char* nome, const char* tabela, int eventos, engine::RowHookBody corpo,
+               const char* corpoServidor)
+      : base_(base) {
     def_.name = QString::fromLatin1(nome);
     def_.table = QString::fromLatin1(tabela);
     def_.events = eventos;
+    if (base_.erp.Storage() == testsupport::ErpStorage::Server) {
+      QStringList quando;
+      if (eventos & engine::RowChange::Insert) quando << QStringLiteral("INSERT");
+      if (eventos & engine::RowChange::Update) quando << QStringLiteral("UPDATE");
+      if (eventos & engine::RowChange::Delete) quando << QStringLiteral("DELETE");
+      base_.erp.RunOnServer(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NULL; "
+                                           "END $$; CREATE TRIGGER teste_row_hook AFTER %3 ON %4 FOR EACH ROW EXECUTE FUNCTION %1()")
+                                .arg(Quoted(def_.name), QString::fromUtf8(corpoServidor),
+                                     quando.join(QStringLiteral(" OR ")), Quoted(def_.table)));
+      return;
+    }
     def_.body = std::move(corpo);
     engine::RoutineRegistry::Instance().RegisterRowHook(def_);
   }
   ~TesteRowHook() {
+    if (base_.erp.Storage() == testsupport::ErpStorage::Server) {
+      base_.erp.RunOnServer(QStringLiteral("DROP TRIGGER teste_row_hook ON %1; DROP FUNCTION %2()")
+                                .arg(Quoted(def_.table), Quoted(def_.name)));
+      return;
+    }
     def_.body = [](engine::Session&, const engine::RowChange&) {};
     engine::RoutineRegistry::Instance().RegisterRowHook(def_);
   }
 
  private:
+  // SCHEMA.NAME as the server spells the engine's objects.
+  static QString Quoted(const QString& nome) {
+    return u'"' + nome.section(u'.', 0, 0) + QStringLiteral("\".\"") + nome.section(u'.', 1) + u'"';
+  }
+  const LabelsDatabase& base_;
   engine::RowHookDef def_;
 };
 
@@ -289,8 +316,10 @@ TEST(ProductionSteps, TheInboundLotHoldsEveryColumnAndAFailureEndsTheJob) {
 
   // A failing insert: its message, the cancel with "05-" (the reprocessed
   // lot given back), the job ended with the lock free for the next one.
-  auto hook = std::make_unique<TesteRowHook>("KESTO_PCP.TESTE_LOTE_CANCELADO", "KESTO_PCP.PRODUCAO_AUTOMATICA",
-                                             engine::RowChange::Insert, [](engine::Session&, const engine::RowChange&) { throw engine::OracleError(20001, QStringLiteral("linha parada")); });
+  auto hook = std::make_unique<TesteRowHook>(
+      base, "KESTO_PCP.TESTE_LOTE_CANCELADO", "KESTO_PCP.PRODUCAO_AUTOMATICA", engine::RowChange::Insert,
+      [](engine::Session&, const engine::RowChange&) { throw engine::OracleError(20001, QStringLiteral("linha parada")); },
+      "PERFORM \"QV_ORA\".ora_raise(20001, 'linha parada');");
   TEtiqueta falha = etq;
   falha.numeroCaixa = QStringLiteral("CX2");
   falha.qtdEtiquetas = 2;
@@ -399,11 +428,13 @@ TEST(ProductionSteps, ShelvesTakeTheNextSlotByKind) {
   // A failing block cancels with "01-" and the label still prints.
   base.Run(QStringLiteral("UPDATE KESTO_PCP.ITEM_PRATELEIRA SET ID_LOTE_ENTRADA = NULL WHERE ID_ITEM_PRATELEIRA = 21;"));
   {
-    TesteRowHook travada("KESTO_PCP.TESTE_PRATELEIRA", "KESTO_PCP.ITEM_PRATELEIRA", engine::RowChange::Update,
-                         [](engine::Session&, const engine::RowChange& r) {
-                           if (!r.New(QStringLiteral("ID_LOTE_ENTRADA")).IsNull())
-                             throw engine::OracleError(20002, QStringLiteral("prateleira travada"));
-                         });
+    TesteRowHook travada(
+        base, "KESTO_PCP.TESTE_PRATELEIRA", "KESTO_PCP.ITEM_PRATELEIRA", engine::RowChange::Update,
+        [](engine::Session&, const engine::RowChange& r) {
+          if (!r.New(QStringLiteral("ID_LOTE_ENTRADA")).IsNull())
+            throw engine::OracleError(20002, QStringLiteral("prateleira travada"));
+        },
+        "IF NEW.\"ID_LOTE_ENTRADA\" IS NOT NULL THEN PERFORM \"QV_ORA\".ora_raise(20002, 'prateleira travada'); END IF;");
     box("P3", "P");
   }
   EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA = 'P3'")).AsInteger(), 0)
@@ -476,15 +507,22 @@ TEST(ProductionSteps, CancelOfEachMotiveReachesTheLotDeleteWithThePackageVariabl
       .Text(QStringLiteral("O Layout Informado(61) encontra-se inativo! Por favor, verifique!"));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Containing(QStringLiteral("61 - CAMPOS!"));
   script.ExpectForm(QStringLiteral("TF_MensagemPadrao"), mrOk).Containing(QStringLiteral("Layout (62)"));
+  // What the delete sees of the package variables: a trigger of the server
+  // is handed only those a getter reads, and these have none, so only the
+  // file shows them.
+  const bool arquivo = base.erp.Storage() == testsupport::ErpStorage::File;
   QStringList vistos;
-  TesteRowHook apagado("KESTO_PCP.TESTE_LOTE_APAGADO", "KESTO_PCP.LOTE_ENTRADA", engine::RowChange::Delete,
-                       [&vistos](engine::Session& s, const engine::RowChange&) {
-                         vistos << s.PackageVariable(QStringLiteral("KESTO_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO")).AsString() +
-                                       u':' +
-                                       s.PackageVariable(QStringLiteral("KESTO_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"))
-                                           .AsString()
-                                           .left(3);
-                       });
+  std::optional<TesteRowHook> apagado;
+  if (arquivo)
+    apagado.emplace(base, "KESTO_PCP.TESTE_LOTE_APAGADO", "KESTO_PCP.LOTE_ENTRADA", engine::RowChange::Delete,
+                    [&vistos](engine::Session& s, const engine::RowChange&) {
+                      vistos << s.PackageVariable(QStringLiteral("KESTO_PCP.PKG_LOTE_ENTRADA.V_CANCELANDO_IMPRESSAO")).AsString() +
+                                    u':' +
+                                    s.PackageVariable(QStringLiteral("KESTO_PCP.PKG_LOTE_ENTRADA.V_MOTIVO_NAO_IMPRESSAO"))
+                                        .AsString()
+                                        .left(3);
+                    },
+                    nullptr);
   // "04-": the label file cannot reach its port.
   TEtiqueta etq = BoxLabel(60, QStringLiteral("/nao/existe/LPT9"), QStringLiteral("C04"));
   etq.geraLoteEntrada = true;
@@ -498,7 +536,7 @@ TEST(ProductionSteps, CancelOfEachMotiveReachesTheLotDeleteWithThePackageVariabl
   etq = BoxLabel(62, QStringLiteral("LPT1"), QStringLiteral("C02"));
   etq.geraLoteEntrada = true;
   RunJob(etq);
-  EXPECT_EQ(vistos, (QStringList{QStringLiteral("1:04-"), QStringLiteral("1:03-"), QStringLiteral("1:02-")}));
+  if (arquivo) EXPECT_EQ(vistos, (QStringList{QStringLiteral("1:04-"), QStringLiteral("1:03-"), QStringLiteral("1:02-")}));
   EXPECT_EQ(base.Value(QStringLiteral("SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA WHERE NUMERO_CAIXA LIKE 'C0%'")).AsInteger(), 0);
 }
 

@@ -257,6 +257,15 @@ void ErpTestDatabase::RunFixture(const QString& relativePath) const {
 }
 
 std::shared_ptr<engine::Session> ErpTestDatabase::Connect() const { return db->Connect(user, password); }
+
+void ErpTestDatabase::RunOnServer(const QString& serverSql) const {
+  if (storage_ != ErpStorage::Server) throw Exception(QStringLiteral("RunOnServer: the test database is a file"));
+  QString error;
+  auto admin = engine::pg::PgConnection::Connect(file_, {}, {}, &error);
+  if (!admin) throw Exception(QStringLiteral("cannot reach the test database: ") + error);
+  serverRun(*admin, serverSql);
+}
+
 std::shared_ptr<engine::Session> ErpTestDatabase::Admin() const { return db->ConnectInternal(); }
 QString ErpTestDatabase::FileName() const { return file_; }
 

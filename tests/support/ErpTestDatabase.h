@@ -83,6 +83,11 @@ class ErpTestDatabase {
   void RunScript(const QString& script) const;
   // Runs tests/fixtures/<relativePath> from the source tree.
   void RunFixture(const QString& relativePath) const;
+  // On the server only: the server's own SQL (PostgreSQL, e.g. a trigger or
+  // a new body of a stored function) on the test's database as its
+  // administrator, as a plant's administrator changes the server's objects
+  // beside the engine. Raises what the server refuses.
+  void RunOnServer(const QString& serverSql) const;
   // Another session of the test user on the same file (a second connection).
   std::shared_ptr<engine::Session> Connect() const;
   // The administrator session (SYS), for set-up that needs it.
