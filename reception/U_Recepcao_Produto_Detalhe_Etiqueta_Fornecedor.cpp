@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -141,7 +142,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_OkClick(TObject*) {
     RecusaDialogoFornecedor("É Necessário Informar a Tara Total!", edtTaraTotal);
   // The product, whether it was asked for or not.
   const Variant produto =
-      ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+      ValorConsulta(recepcao_sql::kSequencialDoProduto.Linhas(),
                     {{QStringLiteral("CODIGO_PRODUTO"), Variant(Trim(edtProduto->Text()))}});
   if (produto.IsNull()) RecusaDialogoFornecedor("Produto Inválido!", edtProduto);
   Confirmado = true;
@@ -157,13 +158,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::B_ProdutoClick(TObject*) {
   if (edtProduto->CanFocus()) edtProduto->SetFocus();
   edtProduto->SelectAll();
   const Variant v = F_PesquisaGlobal5->Open(
-      QStringLiteral("SELECT P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\",\n"
-                     "       MF.CODIGO_MATERIAL_FORNECEDOR \"Material Fornecedor\"\n"
-                     "  FROM KESTO_VEN.PRODUTO P\n"
-                     "  JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL\n"
-                     "  LEFT JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF\n"
-                     "    ON MF.CODIGO_MATERIAL = M.CODIGO_MATERIAL\n"
-                     "   AND MF.ID_ENTIDADE = (SELECT ID_ENTIDADE FROM KESTO_VEN.ENTIDADE WHERE CODIGO_ENTIDADE = :CODIGO_ENTIDADE)"),
+      recepcao_sql::kPesquisaProdutosFornecedor.Linhas().join(u'\n'),
       1, 2, 3, pgWordSearch, QString(), {{QStringLiteral("CODIGO_ENTIDADE"), CodigoEntidade}});
   if (v.IsNull()) return;
   edtProduto->SetText(v.AsString());
@@ -177,7 +172,7 @@ void TF_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor::edtProdutoExit(TObject*) {
     return;
   }
   const Variant descricao =
-      ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+      ValorConsulta(recepcao_sql::kDescricaoDoProduto.Linhas(),
                     {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)}});
   if (descricao.IsClear()) {
     lblProduto->SetCaption(QString());

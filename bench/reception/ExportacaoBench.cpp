@@ -19,7 +19,7 @@
 #include "platform/data/DBTables.h"
 #include "platform/engine/Engine.h"
 #include "reception/RecepcaoConsultas.h"
-#include "reception/RecepcaoExportacao.h"
+#include "reception/sql/TextosEntrada.h"
 #include "support/PlantGenerator.h"
 
 namespace {
@@ -76,7 +76,7 @@ Planta* PlantaCheia(benchmark::State& state) { return benchfixture::Shared<Plant
 
 void BM_BotaoExportacaoEngine(benchmark::State& state, int pedido) {
   if (!PlantaCheia(state)) return;  // the library's database
-  const QStringList sql = SqlCaixasPedidoNaoRecebidas();
+  const QStringList sql = recepcao_sql::kCaixasPedidoNaoRecebidas.Linhas();
   bool pendentes = false;
   for (auto _ : state) {
     pendentes = !recepcao_produto::ValorConsulta(sql, {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido}}).IsClear();

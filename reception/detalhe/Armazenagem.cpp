@@ -14,20 +14,11 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
 namespace {
-
-// The fields of the return-file layout the warehouse names, in their order,
-// each with the line length (the sum of every field's width).
-const QStringList kSqlLayoutRetorno = {
-    QStringLiteral("SELECT C.*, SUM(C.TAMANHO) OVER () TAMANHO_LINHA"),
-    QStringLiteral("  FROM KESTO_VEN.LAYOUT_IMP_REGISTRO R"),
-    QStringLiteral("  JOIN KESTO_VEN.LAYOUT_IMP_CAMPO C ON C.ID_LAYOUT_IMP_REGISTRO = R.ID_LAYOUT_IMP_REGISTRO"),
-    QStringLiteral(" WHERE R.ID_LAYOUT_INTEGRACAO = :ID_LAYOUT_INTEGRACAO"),
-    QStringLiteral(" ORDER BY C.POSICAO_INICIAL, C.ID_LAYOUT_IMP_CAMPO"),
-};
 
 bool ArmazenagemCampoVazio(const TField* f) { return !f || f->IsNull() || Trim(f->AsString()).isEmpty(); }
 
@@ -60,7 +51,8 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcaoProdutoArmazenagemClick(TObject*) {
                                ? Q_Armazem->FieldByName(QStringLiteral("ID_LAYOUT_INTEGRACAO_RET_RF"))->AsVariant()
                                : Variant::Null();
   Q_LayoutRetornoArmazenagem->Close();
-  AbreConsulta(*Q_LayoutRetornoArmazenagem, kSqlLayoutRetorno, {{QStringLiteral("ID_LAYOUT_INTEGRACAO"), idLayout}});
+  AbreConsulta(*Q_LayoutRetornoArmazenagem, recepcao_sql::kLayoutRetornoArmazenagem.Linhas(),
+               {{QStringLiteral("ID_LAYOUT_INTEGRACAO"), idLayout}});
   Layout layout;
   for (TQuery& q = *Q_LayoutRetornoArmazenagem; !q.Eof(); q.Next())
     layout.push_back({q.FieldByName(QStringLiteral("NOME"))->AsString(),

@@ -23,6 +23,8 @@
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
+#include "reception/sql/TextosEntrada.h"
+#include "reception/sql/TextosLista.h"
 
 using namespace recepcao_produto;
 
@@ -157,11 +159,7 @@ bool TF_Recepcao_Produto_Detalhe::LeituraEtiquetaInterna(leitura_caixa::TLayouts
   // Q_PALLET: the pallet's expected boxes (the palletizing frame has a
   // Q_Pallet of its own, its grid).
   TQuery Q_PALLET;
-  AbreConsulta(Q_PALLET,
-               {QStringLiteral("SELECT NUMERO_CAIXA, ID_ITEM_RECEPCAO_PRODUTO"),
-                QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO"),
-                QStringLiteral(" WHERE CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA AND ID_PALLET = :ID_PALLET"),
-                QStringLiteral(" ORDER BY ID_CONSISTENCIA_ITEM_RECEPCAO")},
+  AbreConsulta(Q_PALLET, recepcao_sql::kCaixasDoPallet.Linhas(),
                {{QStringLiteral("CODIGO_EMPRESA"), lista ? lista->EmpresaSelecionada() : Variant::Null()},
                 {QStringLiteral("ID_PALLET"), Variant(double(idPallet))}});
   bool resultado = false;
@@ -201,8 +199,7 @@ bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLay
     const Variant encerrada =
         leitura.Encerramento()
             ? *leitura.Encerramento()
-            : ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                             QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+            : ValorConsulta(recepcao_sql::kDataEncerramento.Linhas(),
                             {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
     return !encerrada.IsNull() || !campo("Data Encerramento")->IsNull();
   };
@@ -536,28 +533,11 @@ double TF_Recepcao_Produto_Detalhe::NumeroDocumentoNota(const QString& Texto) {
   return TryStrToFloat(Trim(parte), valor) ? valor : 0;
 }
 
-namespace {
-
-// An expected traced piece of the number, still to come.
-const char* const kSqlCaixaRastreada =
-    "SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO\n"
-    " WHERE NUMERO_CAIXA = :NUMERO_CAIXA AND ID_ITEM_RECEPCAO_PRODUTO IS NULL\n"
-    "   AND SEQUENCIA_ABATE IS NOT NULL AND DATA_ABATE IS NOT NULL AND ESPECIE IS NOT NULL\n"
-    "   AND SEXO IS NOT NULL AND IDADE IS NOT NULL AND DIA IS NOT NULL AND BANDA IS NOT NULL";
-
-}  // namespace
-
 TF_Recepcao_Produto_Detalhe::TChecagemDigitada TF_Recepcao_Produto_Detalhe::LeChecagemDigitada(const QString& NumeroCaixa) {
   // The document number the header's boxes came with and the traced piece,
   // in one statement.
   TQuery q;
-  AbreConsulta(q,
-               {QStringLiteral("SELECT (SELECT I.NUMERO_NOTA_ENTRADA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-                QStringLiteral("         WHERE I.ID_ITEM_RECEPCAO_PRODUTO = (SELECT MIN(J.ID_ITEM_RECEPCAO_PRODUTO)"),
-                QStringLiteral("                  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO J WHERE J.ID_RECEPCAO_PRODUTO = :ID"),
-                QStringLiteral("                   AND J.NUMERO_NOTA_ENTRADA IS NOT NULL)) NOTA,"),
-                QStringLiteral("       (") + QString::fromLatin1(kSqlCaixaRastreada) + QStringLiteral(") RASTREADA"),
-                QStringLiteral("  FROM DUAL")},
+  AbreConsulta(q, recepcao_sql::kChecagemCaixaDigitada.Linhas(),
                {{QStringLiteral("ID"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()},
                 {QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}});
   return {q.FieldByName(QStringLiteral("NOTA"))->Value(), q.FieldByName(QStringLiteral("RASTREADA"))->AsInteger() > 0};
@@ -567,7 +547,8 @@ void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString& NumeroCa
   if (!MainTable) return;
   const bool rastreada =
       lida ? lida->rastreada
-           : ValorConsulta({QString::fromLatin1(kSqlCaixaRastreada)}, {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}})
+           : ValorConsulta(recepcao_sql::kCaixaRastreadaPendente.Linhas(),
+                           {{QStringLiteral("NUMERO_CAIXA"), Variant(NumeroCaixa)}})
                      .AsInteger() > 0;
   if (!rastreada) return;
   TF_Recepcao_Produto* lista = Lista();
@@ -593,13 +574,7 @@ void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString& NumeroCa
 
 void TF_Recepcao_Produto_Detalhe::AbreLinhaProduto(double SequencialProduto) {
   Q_LinhaProduto->Close();
-  AbreConsulta(*Q_LinhaProduto,
-               {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, L.SEQUENCIAL_LINHA, L.ORIGEM, L.VALIDA_PALLETIZACAO_EXPEDICAO,"
-                               " --PRG #315"),
-                QStringLiteral("       P.FORMA_MOVIMENTACAO"),
-                QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-                QStringLiteral("  LEFT JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-                QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO")},
+  AbreConsulta(*Q_LinhaProduto, recepcao_sql::kLinhaDoProduto.Linhas(),
                {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(SequencialProduto)}});
 }
 
@@ -685,7 +660,7 @@ bool TF_Recepcao_Produto_Detalhe::IdiomaEtiquetaValido(Variant& Idioma, const co
   const auto le = [lida](double id) {
     Variant lido;
     if (lida && lida->Idioma(id, lido)) return lido;
-    return ValorConsulta({QStringLiteral("SELECT ID_IDIOMA FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID_IDIOMA")},
+    return ValorConsulta(recepcao_sql::kIdiomaEtiqueta.Linhas(),
                          {{QStringLiteral("ID_IDIOMA"), Variant(id)}});
   };
   if (const auto recusa = conferencia_caixa::IdiomaDaEtiqueta(edtIdioma->Text(), le, Idioma); recusa.Recusada())

@@ -18,6 +18,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosEntrada.h"
 
 // The scale-choice dialog is a unit of its own; without it "&Balança" does nothing.
 #if __has_include("reception/U_SelecionarBalanca.h")
@@ -69,7 +70,7 @@ void DefineCodigoEmpresaEtiqueta(const QString& codigo) { CodigoEmpresaEtiquetaV
 void AtualizaCodigoEmpresaEtiqueta() {
   const Variant empresaAtual = RetornaEmpresaAtual();
   const Variant imprimeEmpresa = ValorConsulta(
-      {QStringLiteral("SELECT IMPRIME_EMPRESA FROM KESTO_PCP.PARAMETRO_NUMERO_ETIQUETA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      recepcao_sql::kImprimeEmpresaNumeroEtiqueta.Linhas(),
       {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
   DefineCodigoEmpresaEtiqueta(!imprimeEmpresa.IsNull() && imprimeEmpresa.AsInteger() == 1 && !empresaAtual.IsNull()
                                   ? QStringLiteral("%1").arg(empresaAtual.AsInteger(), 3, 10, QLatin1Char('0'))
@@ -177,10 +178,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   // header's type.
   {
     TQuery q;
-    AbreConsulta(q,
-                 {QStringLiteral("SELECT TARA_RECEPCAO, OBRIGATORIO_ORDEM_COMPRA, ARREDONDA_PESO_GANCHEIRA, "
-                                 "SOLICITA_PECUARISTA_RECEPCAO"),
-                  QStringLiteral("  FROM KESTO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+    AbreConsulta(q, recepcao_sql::kParametrosRecepcaoDetalhe.Linhas(),
                  {{QStringLiteral("CODIGO_EMPRESA"), empresaAtual}});
     v_tara_recepcao = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TARA_RECEPCAO"))->AsString();
     vObrigatorioOC = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("OBRIGATORIO_ORDEM_COMPRA"))->AsInteger();
@@ -313,8 +311,7 @@ void TF_Recepcao_Produto_Detalhe::SomenteVisualizacao() {
 bool TF_Recepcao_Produto_Detalhe::VerificarOrdemTransferencia() {
   if (!MainTable) return false;
   const Variant v = ValorConsulta(
-      {QStringLiteral("SELECT 1 FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND ID_ORDEM_TRANSFERENCIA IS NOT NULL")},
+      recepcao_sql::kRecepcaoDeOrdemTransferencia.Linhas(),
       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->Value()}});
   return !v.IsNull();
 }
@@ -613,8 +610,7 @@ void TF_Recepcao_Produto_Detalhe::rgFormaEntradaExit(TObject* Sender) { rgFormaE
 void TF_Recepcao_Produto_Detalhe::VerificarObrigaNumeroCaixa() {
   bool obriga = false;
   if (rgFormaEntrada->Value() == QLatin1String("M")) {
-    const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ OBRIGA_NUMERO_CAIXA_RECEPCAO"),
-                                     QStringLiteral("  FROM KESTO_RH.FUNCIONARIO WHERE USERNAME = :USERNAME")},
+    const Variant v = ValorConsulta(recepcao_sql::kObrigaNumeroCaixa.Linhas(),
                                     {{QStringLiteral("USERNAME"), Variant(RetornaUsuarioBanco())}});
     obriga = !v.IsNull() && v.AsInteger() != 0;
   }

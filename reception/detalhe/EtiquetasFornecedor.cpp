@@ -26,6 +26,8 @@
 #include "reception/U_Recepcao_Produto_Detalhe_Etiqueta_Fornecedor.h"
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/GravacaoCaixa.h"
+#include "reception/sql/TextosEntrada.h"
+#include "reception/sql/TextosLista.h"
 
 using namespace recepcao_produto;
 
@@ -70,8 +72,7 @@ bool TF_Recepcao_Produto_Detalhe::ReceberEtiquetaFornecedor() {
   conferencia_caixa::TCabecalhoCaixa cabecalho;
   cabecalho.encerrada = [&] {
     const Variant encerrada =
-        ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+        ValorConsulta(recepcao_sql::kDataEncerramento.Linhas(),
                       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), campo("ID_RECEPCAO_PRODUTO")->Value()}});
     return !encerrada.IsNull() || !campo("Data Encerramento")->IsNull();
   };
@@ -178,7 +179,7 @@ bool TF_Recepcao_Produto_Detalhe::CompletaEtiquetaFornecedor(double E, etiqueta_
   v.quantidade = dialogo->Quantidade();
   v.taraTotal = dialogo->TaraTotal();
   const Variant sequencial =
-      ValorConsulta({QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+      ValorConsulta(recepcao_sql::kSequencialDoProduto.Linhas(),
                     {{QStringLiteral("CODIGO_PRODUTO"), Variant(v.codigoProduto)}});
   v.sequencialProduto = sequencial.IsClear() ? 0 : sequencial.AsDouble();
   return true;

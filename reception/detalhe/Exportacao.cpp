@@ -5,24 +5,17 @@
 #include "platform/rtl/SysUtils.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
-#include "reception/RecepcaoExportacao.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Material_Item.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
+#include "reception/sql/TextosEntrada.h"
+#include "reception/sql/TextosLista.h"
 
 using namespace recepcao_produto;
 
 namespace recepcao_detalhe_exportacao {
-
-// The storage warehouse of the header's entity, by the entity's code.
-const QStringList kSqlArmazem = {
-    QStringLiteral("SELECT A.*"),
-    QStringLiteral("  FROM KESTO_VEN.ARMAZEM_EXPORTACAO A"),
-    QStringLiteral("  JOIN KESTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = A.ID_ENTIDADE"),
-    QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-};
 
 const QString kRecepcionar = QStringLiteral("Recepcionar Produtos");
 const QString kDesfazer = QStringLiteral("Desfazer Recepção");
@@ -47,22 +40,6 @@ const QString kEntradaLeitor = QStringLiteral("L");
 
 using namespace recepcao_detalhe_exportacao;
 
-QStringList SqlCaixasPedidoNaoRecebidas() {
-  return {
-      QStringLiteral("SELECT /*PRG #316*/ 1 FROM DUAL"),
-      QStringLiteral(" WHERE EXISTS (SELECT 1"),
-      QStringLiteral("                 FROM KESTO_VEN.ITEM_PEDIDO IP"),
-      QStringLiteral("                 JOIN KESTO_VEN.ITEM_PEDIDO_LOTE L ON L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-      QStringLiteral("                WHERE IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
-      QStringLiteral("                  AND NOT EXISTS (SELECT 1"),
-      QStringLiteral("                                    FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-      QStringLiteral("                                    JOIN KESTO_VEN.RECEPCAO_PRODUTO R"),
-      QStringLiteral("                                      ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("                                   WHERE I.NUMERO_CAIXA = L.NUMERO_CAIXA"),
-      QStringLiteral("                                     AND R.SEQUENCIAL_PEDIDO_EXPORT_LOCAL = :SEQUENCIAL_PEDIDO))"),
-  };
-}
-
 void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
   TF_Recepcao_Produto* lista = Lista();
   if (!lista || lista->TipoRecepcaoSelecionado() != kEntradaArquivo) return;
@@ -80,7 +57,7 @@ void TF_Recepcao_Produto_Detalhe::localizaArmazenagem(bool abortar_processo) {
     return;
   }
   Q_Armazem->Close();
-  AbreConsulta(*Q_Armazem, kSqlArmazem, {{QStringLiteral("CODIGO_ENTIDADE"), codigo}});
+  AbreConsulta(*Q_Armazem, recepcao_sql::kArmazemDaEntidade.Linhas(), {{QStringLiteral("CODIGO_ENTIDADE"), codigo}});
   if (Q_Armazem->IsEmpty()) {
     MensagemErro(QStringLiteral("ATENÇÃO! É necessário vincular a Entidade a um Armazém. Por favor verifique."));
     mostra(false, false);
@@ -96,13 +73,7 @@ void TF_Recepcao_Produto_Detalhe::GerarConsistenciaArmazenagem(const QString& Nu
   // here only means the box is checked as it stands.
   try {
     ExecutaComando(
-        {
-            QStringLiteral("BEGIN"),
-            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.GERAR_CONSISTENCIA_ARMAZENAGEM("),
-            QStringLiteral("    p_id_recepcao_produto => :p_id_recepcao_produto,"),
-            QStringLiteral("    p_numero_caixa => :p_numero_caixa);"),
-            QStringLiteral("END;"),
-        },
+        recepcao_sql::kGeraConsistenciaArmazenagem.Linhas(),
         {{QStringLiteral("p_id_recepcao_produto"), IdRecepcaoProduto}, {QStringLiteral("p_numero_caixa"), NumeroCaixa}});
   } catch (const std::exception&) {
   }
@@ -113,19 +84,17 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(TObject*) {
   TDataSet& cab = *MainTable;
   const Variant almoxarifado = cab.FieldByName(QStringLiteral("Código Almoxarifado"))->AsVariant();
   if (almoxarifado.IsClear() ||
-      ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_MAT.V_ALMOXARIFADO"),
-                     QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO AND CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      ValorConsulta(recepcao_sql::kAlmoxarifadoDaEmpresa.Linhas(),
                     {{QStringLiteral("CODIGO_ALMOXARIFADO"), almoxarifado},
                      {QStringLiteral("CODIGO_EMPRESA"), lista->EmpresaSelecionada()}})
           .IsClear())
     RecusaCampo(QStringLiteral("Almoxarifado não encontrado ou inativo!"), dbAlmoxarifado);
 
   const Variant destino = cab.FieldByName(QStringLiteral("CODIGO_DESTINO"))->AsVariant();
-  const QString camara = permite_enderecar_camara == 1 ? QStringLiteral("   AND ID_CAMARA IS NOT NULL")
-                                                       : QStringLiteral("   AND ID_CAMARA IS NULL");
+  const TextoSql& destinoSql =
+      permite_enderecar_camara == 1 ? recepcao_sql::kExisteDestinoComCamara : recepcao_sql::kExisteDestinoSemCamara;
   if (destino.IsClear() ||
-      ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"),
-                     QStringLiteral(" WHERE CODIGO_DESTINO = :CODIGO_DESTINO"), camara},
+      ValorConsulta(destinoSql.Linhas(),
                     {{QStringLiteral("CODIGO_DESTINO"), destino}})
           .IsClear())
     RecusaCampo(QStringLiteral("\"Destino recepção\" não encontrado!"), dbDestino);
@@ -138,24 +107,9 @@ void TF_Recepcao_Produto_Detalhe::btnRecepcionaExpClick(TObject*) {
   }
   const Variant id = cab.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant();
   if (btnRecepcionaExp->Caption() == kRecepcionar)
-    ExecutaComando(
-        {
-            QStringLiteral("BEGIN"),
-            QStringLiteral("  KESTO_VEN.PKG_ITEM_PEDIDO_LOTE.SET_RECEPCAO_TRIANGULAR(1);"),
-            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.FAZER_RECEPCAO_EXPORTACAO(:p_id_recepcao_produto);"),
-            QStringLiteral("  COMMIT;"),
-            QStringLiteral("END;"),
-        },
-        {{QStringLiteral("p_id_recepcao_produto"), id}});
+    ExecutaComando(recepcao_sql::kFazRecepcaoExportacao.Linhas(), {{QStringLiteral("p_id_recepcao_produto"), id}});
   else
-    ExecutaComando(
-        {
-            QStringLiteral("BEGIN"),
-            QStringLiteral("  KESTO_VEN.PKG_RECEPCAO_PRODUTO.DESFAZER_RECEPCAO_EXPORTACAO(:p_id_recepcao_produto);"),
-            QStringLiteral("  COMMIT;"),
-            QStringLiteral("END;"),
-        },
-        {{QStringLiteral("p_id_recepcao_produto"), id}});
+    ExecutaComando(recepcao_sql::kDesfazRecepcaoExportacao.Linhas(), {{QStringLiteral("p_id_recepcao_produto"), id}});
   HabilitaAlmoxarifadoDestino();
   AtualizaGridsItens();
   AtualizarBotaoRecepcaoExportacao();
@@ -166,7 +120,8 @@ void TF_Recepcao_Produto_Detalhe::AtualizarBotaoRecepcaoExportacao() {
   const Variant pedido = MainTable->FieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_EXPORT_LOCAL"))->AsVariant();
   const bool pendentes =
       !pedido.IsClear() &&
-      !ValorConsulta(SqlCaixasPedidoNaoRecebidas(), {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido}}).IsClear();
+      !ValorConsulta(recepcao_sql::kCaixasPedidoNaoRecebidas.Linhas(), {{QStringLiteral("SEQUENCIAL_PEDIDO"), pedido}})
+           .IsClear();
   const bool comItens = Q_Item_Recepcao_Produto->Active() && !Q_Item_Recepcao_Produto->IsEmpty();
   if (comItens) {
     // Boxes here: the button undoes; with boxes of the order still to come
@@ -187,8 +142,7 @@ void TF_Recepcao_Produto_Detalhe::b_DetalheClick(TObject*) {
   try {
     const Variant id = cab.FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsVariant();
     const bool encerrada =
-        !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                        QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+        !ValorConsulta(recepcao_sql::kDataEncerramento.Linhas(),
                        {{QStringLiteral("ID_RECEPCAO_PRODUTO"), id}})
              .IsClear();
     if (gbProdutos->Visible()) {

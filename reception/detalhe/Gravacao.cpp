@@ -25,6 +25,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/caixa/GravacaoCaixa.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -147,7 +148,7 @@ void TF_Recepcao_Produto_Detalhe::DepoisDaGravacaoCaixa(const gravacao_caixa::TR
 }
 
 double TF_Recepcao_Produto_Detalhe::BuscaProximaSequenceCaixa() {
-  const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
+  const Variant v = ValorConsulta(recepcao_sql::kProximoNumeroCaixa.Linhas(), {});
   return v.IsClear() ? 0 : v.AsDouble();
 }
 

@@ -16,6 +16,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -30,21 +31,6 @@ void ItensF3(Word& Key, TSpeedButton* botao) {
   if (Key != VK_F3 || !botao->Enabled()) return;
   Key = 0;
   botao->Click();
-}
-
-// The product row the entry reads, with its material's group and family.
-QStringList ItensSqlProduto() {
-  return {
-      QStringLiteral("SELECT /*PRG #315*/ P.SEQUENCIAL_PRODUTO, P.DESCRICAO, P.PESO_BRUTO, P.APURACAO_QUANTIDADE_EXPEDIDA,"),
-      QStringLiteral("       P.FORMA_MOVIMENTACAO, P.UTILIZA_GANCHEIRA, P.QUANTIDADE_CAIXA_PALLET, M.CODIGO_MATERIAL,"),
-      QStringLiteral("       G.NOME GRUPO, F.NOME FAMILIA"),
-      QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-      QStringLiteral("  LEFT JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-      QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
-      QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
-      QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"),
-      QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO"),
-  };
 }
 
 enum class ItensEntrada { Parou, Segue, Bloqueado };
@@ -72,9 +58,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   if (tipo == QLatin1String("R")) {
     // A traced reception takes only the products of its traceability map.
     const Variant mapeado = ValorConsulta(
-        {QStringLiteral("SELECT /*PRG #315*/ 1 FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = M.SEQUENCIAL_PRODUTO"),
-         QStringLiteral(" WHERE M.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO")},
+        recepcao_sql::kProdutoNoMapeamento.Linhas(),
         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(f, "ID_RECEPCAO_PRODUTO")->Value()},
          {QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (mapeado.IsNull()) {
@@ -88,12 +72,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
     // Standard weight: the product's own weight and tares fill the panel; a
     // product without an automatic standard weight cannot be entered so.
     TQuery q;
-    AbreConsulta(q,
-                 {QStringLiteral("SELECT /*PRG #315*/ NVL(PESO_LIQUIDO, 0) PESO_LIQUIDO,"),
-                  QStringLiteral("       NVL(TARA_PRODUCAO, 0) + NVL(TARA_CARRETILHA, 0) + NVL(TARA_GANCHEIRA, 0) TARA"),
-                  QStringLiteral("  FROM KESTO_VEN.PRODUTO"),
-                  QStringLiteral(" WHERE CODIGO_PRODUTO = :CODIGO_PRODUTO AND PERMITE_PESO_PADRAO = 1 AND TIPO_PESO_PADRAO = 'A'"),
-                  QStringLiteral(" ORDER BY SEQUENCIAL_PRODUTO")},
+    AbreConsulta(q, recepcao_sql::kPesoPadraoDoProduto.Linhas(),
                  {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
     if (q.IsEmpty()) {
       MessageDlg(QString::fromUtf8("Este Produto não está marcado como Peso Padrão Automático! Verifique as Informações "
@@ -110,7 +89,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   // An unknown code is reported but stops nothing: the panel is cleared of the
   // previous product below.
   TQuery produto;
-  AbreConsulta(produto, ItensSqlProduto(), {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
+  AbreConsulta(produto, recepcao_sql::kProdutoDaEntrada.Linhas(), {{QStringLiteral("CODIGO_PRODUTO"), codigo}});
   if (produto.IsEmpty()) {
     // Nothing of another product stays behind for the label and the panel.
     f.lblProduto->SetCaption(QString());
@@ -159,10 +138,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   if (f.vArredondaPesoGancheira == 1) {
     bool osso = f.cbGancheira->Checked();
     if (!osso) {
-      AbreConsulta(*f.Q_Produto_C_Osso,
-                   {QStringLiteral("SELECT /*PRG #315*/ NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO"),
-                    QStringLiteral("  FROM KESTO_VEN.PRODUTO P JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-                    QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO")},
+      AbreConsulta(*f.Q_Produto_C_Osso, recepcao_sql::kCarneComOssoDoProduto.Linhas(),
                    {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(f.vSequencialProduto)}});
       osso = !f.Q_Produto_C_Osso->IsEmpty() &&
              f.Q_Produto_C_Osso->FieldByName(QStringLiteral("CARNE_COM_OSSO"))->AsInteger() == 1;
@@ -174,9 +150,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   // A blocked material takes no entries: the panel is emptied and the entry stops.
   if (!col("CODIGO_MATERIAL")->IsNull()) {
     const Variant bloqueio =
-        ValorConsulta({QStringLiteral("SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL"),
-                       QStringLiteral(" WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL"),
-                       QStringLiteral(" ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC")},
+        ValorConsulta(recepcao_sql::kBloqueioDoMaterial.Linhas(),
                       {{QStringLiteral("CODIGO_MATERIAL"), col("CODIGO_MATERIAL")->Value()}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
       MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);
@@ -278,21 +252,19 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaKeyDown(TObject*, Word& Key, TShif
 
 void TF_Recepcao_Produto_Detalhe::B_ProdutoClick(TObject*) {
   if (!MainTable) return;
-  QStringList sql = {QStringLiteral("SELECT /*PRG #315*/ DESCRICAO_FATURAMENTO \"Produto\", CODIGO_PRODUTO \"Código\""),
-                     QStringLiteral("  FROM KESTO_VEN.PRODUTO")};
+  const TextoSql* sql = &recepcao_sql::kPesquisaProdutos;
   TValoresPesquisa valores;
   if (ItensCampo(*this, "Tipo Recepção")->AsString() == QLatin1String("R")) {
-    sql << QStringLiteral(" WHERE SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO")
-        << QStringLiteral("                               WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)");
+    sql = &recepcao_sql::kPesquisaProdutosRastreados;
     valores.push_back({QStringLiteral("ID_RECEPCAO_PRODUTO"), ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->Value()});
   }
-  PesquisaCampo(nullptr, edProduto, sql, 2, 1, 1, valores, [this](const Variant& v) { edProduto->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edProduto, sql->Linhas(), 2, 1, 1, valores,
+                [this](const Variant& v) { edProduto->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::btnMaterialClick(TObject*) {
-  PesquisaCampo(nullptr, edMaterial,
-                {QStringLiteral("SELECT /*PRG #315*/ NOME \"Material\", CODIGO_MATERIAL \"Código\" FROM KESTO_MAT.MATERIAL")}, 2, 1,
-                1, {}, [this](const Variant& v) { edMaterial->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edMaterial, recepcao_sql::kPesquisaMateriais.Linhas(), 2, 1, 1, {},
+                [this](const Variant& v) { edMaterial->SetText(v.AsString()); });
 }
 
 // ---------------------------------------------------------------- box number
@@ -306,7 +278,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
     double v = 0;
     return TryStrToFloat(Trim(texto), v) ? Variant(v) : Variant::Null();
   };
-  QStringList filtro;
+  const TextoSql* sql = nullptr;
   TValoresPesquisa valores;
   if (documento == QLatin1String("R")) {
     const QString romaneio = Trim(ItensCampo(*this, "NUMERO_ROMANEIO")->AsString());
@@ -315,7 +287,7 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
       Foca(dbRomaneio);
       return;
     }
-    filtro << QStringLiteral("   AND C.SEQUENCIAL_ROMANEIO = :ROMANEIO");
+    sql = &recepcao_sql::kPesquisaCaixasDoRomaneio;
     valores.push_back({QStringLiteral("ROMANEIO"), numeroDe(romaneio)});
   } else if (documento == QLatin1String("P")) {
     TField* pedido = ItensCampo(*this, "SEQUENCIAL_PEDIDO_EXPORTACAO");
@@ -324,25 +296,18 @@ void TF_Recepcao_Produto_Detalhe::btnNumeroCaixaClick(TObject*) {
       Foca(dbPedidoExportacao);
       return;
     }
-    filtro << QStringLiteral("   AND C.SEQUENCIAL_PEDIDO = :PEDIDO");
+    sql = &recepcao_sql::kPesquisaCaixasDoPedido;
     valores.push_back({QStringLiteral("PEDIDO"), pedido->Value()});
   } else if (documento == QLatin1String("N")) {
-    filtro << QStringLiteral("   AND C.NUMERO_NOTA_SAIDA = :NOTA AND C.SERIE = :SERIE");
+    sql = &recepcao_sql::kPesquisaCaixasDaNota;
     valores.push_back({QStringLiteral("NOTA"), ItensCampo(*this, "Número Nota Entrada")->Value()});
     valores.push_back({QStringLiteral("SERIE"), ItensCampo(*this, "Série")->Value()});
   } else {
     // No other document expects boxes.
     return;
   }
-  QStringList sql = {
-      QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA \"Caixa\", P.CODIGO_PRODUTO \"Produto\", P.DESCRICAO \"Descrição\","),
-      QStringLiteral("       C.PESO \"Peso\""),
-      QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-      QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
-      QStringLiteral(" WHERE C.ID_ITEM_RECEPCAO_PRODUTO IS NULL"),
-  };
-  sql << filtro;
-  PesquisaCampo(nullptr, edtNumeroCaixa, sql, 1, 2, 3, valores, [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
+  PesquisaCampo(nullptr, edtNumeroCaixa, sql->Linhas(), 1, 2, 3, valores,
+                [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
 }
 
 void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
@@ -374,13 +339,7 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
   TField* codigo = ItensCampo(*this, "CODIGO_PECUARISTA");
   if (codigo->IsNull()) return;
   TQuery q;
-  AbreConsulta(q,
-               {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE, E.NOME, E.ID_ENTIDADE, PE.ID_PECUARISTA"),
-                QStringLiteral("  FROM KESTO_VEN.ENTIDADE E"),
-                QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE"),
-                QStringLiteral(" WHERE E.CODIGO_ENTIDADE = :CODIGO"),
-                QStringLiteral(" ORDER BY PE.ID_PECUARISTA")},
-               {{QStringLiteral("CODIGO"), codigo->Value()}});
+  AbreConsulta(q, recepcao_sql::kPecuaristaDoCodigo.Linhas(), {{QStringLiteral("CODIGO"), codigo->Value()}});
   // A code that names no farmer changes nothing: the header's validation refuses it.
   if (q.IsEmpty()) return;
   if (MainTable && MainTable->Editing()) {
@@ -397,11 +356,8 @@ void TF_Recepcao_Produto_Detalhe::dbPecuaristaExit(TObject*) {
 
 void TF_Recepcao_Produto_Detalhe::btnPecuaristaClick(TObject*) {
   if (!MainTable || !btnPecuarista->Enabled()) return;
-  PesquisaCampo(nullptr, dbPecuarista,
-                {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\""),
-                 QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
-                 QStringLiteral("  JOIN KESTO_PEC.PECUARISTA PE ON PE.ID_ENTIDADE = E.ID_ENTIDADE")},
-                1, 2, 3, {}, [this](const Variant& v) {
+  PesquisaCampo(nullptr, dbPecuarista, recepcao_sql::kPesquisaPecuaristas.Linhas(), 1, 2, 3, {},
+                [this](const Variant& v) {
                   if (!MainTable->Editing()) MainTable->Edit();
                   ItensCampo(*this, "CODIGO_PECUARISTA")->SetValue(v);
                 });

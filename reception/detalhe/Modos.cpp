@@ -17,6 +17,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -433,8 +434,7 @@ void TF_Recepcao_Produto_Detalhe::AposLeituraPeso() {
 
 bool TF_Recepcao_Produto_Detalhe::ProdutoPesoPadraoAutomatico(double CodigoProduto) {
   if (rgFormaEntrada->Value() == QLatin1String("P")) return false;
-  return !ValorConsulta({QStringLiteral("SELECT 1 FROM KESTO_VEN.PRODUTO WHERE CODIGO_PRODUTO = :CODIGO"),
-                         QStringLiteral("   AND PERMITE_PESO_PADRAO = 1 AND TIPO_PESO_PADRAO = 'A'")},
+  return !ValorConsulta(recepcao_sql::kProdutoPesoPadraoAutomatico.Linhas(),
                         {{QStringLiteral("CODIGO"), Variant(QString::number(CodigoProduto, 'f', 0))}})
               .IsNull();
 }
@@ -444,8 +444,7 @@ namespace {
 // Whether the material's stock row in the warehouse is active; no row counts
 // as inactive.
 bool ModosEstoqueAtivo(const Variant& almoxarifado, const Variant& material) {
-  const Variant ativo = ValorConsulta({QStringLiteral("SELECT ATIVO FROM KESTO_MAT.ESTOQUE"),
-                                       QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND CODIGO_MATERIAL = :MATERIAL")},
+  const Variant ativo = ValorConsulta(recepcao_sql::kEstoqueAtivo.Linhas(),
                                       {{QStringLiteral("ALMOXARIFADO"), almoxarifado}, {QStringLiteral("MATERIAL"), material}});
   return !ativo.IsClear() && ativo.AsInteger() != 0;
 }

@@ -19,6 +19,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -364,13 +365,7 @@ void TF_Recepcao_Produto_Detalhe::B_PesagemClick(TObject* Sender) {
                            : parametroPeriferico.TipoRotinaBalanca == QLatin1String("G") ? double(objBalanca.FPeso)
                                                                                        : vUltimoPesoFixo;
       TQuery q;
-      AbreConsulta(q,
-                   {QStringLiteral("SELECT /*PRG #315*/ P.CODIGO_PRODUTO, F.PESO_ATE"),
-                    QStringLiteral("  FROM KESTO_VEN.CATEGORIA_RECEPCAO_FAIXA_PESO F"),
-                    QStringLiteral("  JOIN KESTO_VEN.CATEGORIA_RECEPCAO_PRODUTO C ON C.CODIGO_CATEGORIA = F.CODIGO_CATEGORIA"),
-                    QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = F.SEQUENCIAL_PRODUTO"),
-                    QStringLiteral(" WHERE F.CODIGO_CATEGORIA = :CODIGO_CATEGORIA AND F.PESO_ATE >= :PESO"),
-                    QStringLiteral(" ORDER BY F.PESO_ATE")},
+      AbreConsulta(q, recepcao_sql::kProdutoDaFaixaPeso.Linhas(),
                    {{QStringLiteral("CODIGO_CATEGORIA"), Variant(categoria)}, {QStringLiteral("PESO"), Variant(PesagemValor(edPeso))}});
       if (q.IsEmpty()) {
         MostrarMensagemPadrao(QStringLiteral("Atenção! Faixa de Peso não localizada na Categoria de Recepção de Produtos ") +

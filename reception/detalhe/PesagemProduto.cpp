@@ -29,6 +29,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Sequencia.h"
 #include "reception/caixa/ConferenciaCaixa.h"
+#include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
 
@@ -40,56 +41,6 @@ double PesagemProdutoNumero(const QString& texto) {
   return TryStrToFloat(Trim(texto), v) ? v : 0;
 }
 
-// The rows a weighing is split into, with the same columns in each form:
-// TIPO "V" (components split on every reception) or "C" (components split
-// only on transfers, or the product itself), COMPOSTO 1 for a component,
-// the row's product code, its share of the weight and the parent product.
-const char* const kSqlComponentesPesagem =
-    "SELECT /*PRG #315*/ 'V' TIPO, 1 COMPOSTO, PC.CODIGO_PRODUTO, NVL(C.PERCENTUAL_PESO, 0) PERCENTUAL_PESO,\n"
-    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
-    "  FROM KESTO_VEN.COMPOSICAO C\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO\n"
-    "  JOIN KESTO_VEN.PRODUTO PC ON PC.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_COMPONENTE\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO AND NVL(C.ROMANEIO_COMPOSICAO, 0) = 0\n"
-    " ORDER BY C.ID_COMPOSICAO";
-const char* const kSqlComponentesTransferencia =
-    "SELECT /*PRG #315*/ 'C' TIPO, 1 COMPOSTO, PC.CODIGO_PRODUTO, NVL(C.PERCENTUAL_PESO, 0) PERCENTUAL_PESO,\n"
-    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
-    "  FROM KESTO_VEN.COMPOSICAO C\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO\n"
-    "  JOIN KESTO_VEN.PRODUTO PC ON PC.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO_COMPONENTE\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
-    " ORDER BY C.ID_COMPOSICAO";
-const char* const kSqlProdutoPesado =
-    "SELECT /*PRG #315*/ 'C' TIPO, 0 COMPOSTO, P.CODIGO_PRODUTO, 0 PERCENTUAL_PESO,\n"
-    "       P.SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_PAI\n"
-    "  FROM KESTO_VEN.PRODUTO P\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO";
-
-// A shipped, not cancelled lot of the product with the weight in grams
-// whose box number has no open lot: the box a return brings back.
-const char* const kSqlEtqExpProdutoPeso =
-    "SELECT /*PRG #315*/ LE.NUMERO_CAIXA\n"
-    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LE.SEQUENCIAL_PRODUTO\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
-    "   AND NVL(LE.EXPEDIDO, 0) = 1 AND NVL(LE.CANCELADO, 0) = 0\n"
-    "   AND ROUND(LE.PESO * 1000) = :GRAMAS\n"
-    "   AND NOT EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA L2\n"
-    "                    WHERE L2.NUMERO_CAIXA = LE.NUMERO_CAIXA\n"
-    "                      AND NVL(L2.EXPEDIDO, 0) = 0 AND NVL(L2.CANCELADO, 0) = 0)\n"
-    " ORDER BY LE.ID_LOTE_ENTRADA";
-
-// The entry invoice's items with their warehouses, in item order.
-const char* const kSqlValidaAlmoxarifadoNotaEntrada =
-    "SELECT /*PRG #315*/ IE.CODIGO_MATERIAL, IE.CODIGO_ALMOXARIFADO, A.NOME, NE.DATA_EMISSAO\n"
-    "  FROM KESTO_MAT.NOTA_ENTRADA NE\n"
-    "  JOIN KESTO_MAT.ITEM_ENTRADA IE ON IE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA\n"
-    "  JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = IE.CODIGO_ALMOXARIFADO\n"
-    " WHERE NE.NOTA_ENTRADA = :NOTA_ENTRADA AND NE.SERIE = :SERIE\n"
-    "   AND NE.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR AND NE.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    " ORDER BY IE.SEQUENCIAL_ITEM_ENTRADA";
-
 // The switches of the product's line: bought-in (PRODUTO_TERCEIRO) and
 // bone-in (CARNE_COM_OSSO), each set when 1; both off without a line.
 struct PesagemProdutoLinha {
@@ -98,12 +49,7 @@ struct PesagemProdutoLinha {
 };
 PesagemProdutoLinha LinhaDoProdutoPesado(const QString& codigo) {
   TQuery q;
-  AbreConsulta(q,
-               {QStringLiteral("SELECT NVL(L.PRODUTO_TERCEIRO, 0) PRODUTO_TERCEIRO, NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO"),
-                QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-                QStringLiteral("  JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-                QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO")},
-               {{QStringLiteral("CODIGO"), Variant(codigo)}});
+  AbreConsulta(q, recepcao_sql::kLinhaDoProdutoPesado.Linhas(), {{QStringLiteral("CODIGO"), Variant(codigo)}});
   PesagemProdutoLinha l;
   if (q.IsEmpty()) return l;
   l.terceiro = q.FieldByName(QStringLiteral("PRODUTO_TERCEIRO"))->AsInteger() == 1;
@@ -136,7 +82,7 @@ bool TF_Recepcao_Produto_Detalhe::ValidarAlmoxarifadoNotaEntrada() {
   if (!MainTable) return false;
   TQuery& q = *Q_ValidaAlmoxarifadoNotaEntrada;
   q.Close();
-  AbreConsulta(q, {QString::fromLatin1(kSqlValidaAlmoxarifadoNotaEntrada)},
+  AbreConsulta(q, recepcao_sql::kAlmoxarifadosNotaEntrada.Linhas(),
                {{QStringLiteral("NOTA_ENTRADA"), MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value()},
                 {QStringLiteral("SERIE"), Variant(Trim(DBEdit4->Text()))},
                 {QStringLiteral("CODIGO_FORNECEDOR"), Variant(Trim(DBEdit1->Text()))},
@@ -166,14 +112,14 @@ void TF_Recepcao_Produto_Detalhe::AbreLinhasPesagem(const QString& codigoEscolhi
   TQuery& linhas = *Q_VerificaProdutoComposto;
   const TValoresConsulta produtoEscolhido = {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigoEscolhido)}};
   linhas.Close();
-  AbreConsulta(linhas, {QString::fromLatin1(kSqlComponentesPesagem)}, produtoEscolhido);
+  AbreConsulta(linhas, recepcao_sql::kComponentesPesagem.Linhas(), produtoEscolhido);
   if (linhas.IsEmpty() && tipo == QLatin1String("E")) {
     linhas.Close();
-    AbreConsulta(linhas, {QString::fromLatin1(kSqlComponentesTransferencia)}, produtoEscolhido);
+    AbreConsulta(linhas, recepcao_sql::kComponentesTransferencia.Linhas(), produtoEscolhido);
   }
   if (linhas.IsEmpty()) {
     linhas.Close();
-    AbreConsulta(linhas, {QString::fromLatin1(kSqlProdutoPesado)}, produtoEscolhido);
+    AbreConsulta(linhas, recepcao_sql::kProdutoPesado.Linhas(), produtoEscolhido);
   }
 }
 
@@ -197,9 +143,7 @@ void TF_Recepcao_Produto_Detalhe::ConfirmaPesoAguardado(double peso) {
 QString TF_Recepcao_Produto_Detalhe::EanDaPesagem(const QString& codigo, const Variant& empresa) {
   // The product's EAN for the company, zero-padded to 13; none refuses.
   const Variant eanLido = ValorConsulta(
-      {QStringLiteral("SELECT /*PRG #315*/ E.CODIGO_EAN FROM KESTO_VEN.PRODUTO_EAN E"),
-       QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-       QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO AND E.CODIGO_EMPRESA = :EMPRESA ORDER BY E.CODIGO_EAN")},
+      recepcao_sql::kEanDoProduto.Linhas(),
       {{QStringLiteral("CODIGO"), Variant(codigo)}, {QStringLiteral("EMPRESA"), empresa}});
   if (eanLido.IsClear() || Trim(eanLido.AsString()).isEmpty()) {
     MostrarMensagemPadrao(QString::fromUtf8("Código EAN do produto ") + codigo +
@@ -242,7 +186,7 @@ QString TF_Recepcao_Produto_Detalhe::NumeroCaixaDaPesagem(const QString& digitad
   } else {
     TQuery& expedida = *Q_EtqExpProdutoPeso;
     expedida.Close();
-    AbreConsulta(expedida, {QString::fromLatin1(kSqlEtqExpProdutoPeso)},
+    AbreConsulta(expedida, recepcao_sql::kCaixaExpedidaDoPeso.Linhas(),
                  {{QStringLiteral("CODIGO_PRODUTO"), Variant(codigo)},
                   {QStringLiteral("GRAMAS"), Variant(double(std::llround(pesoLinha * 1000.0)))}});
     const bool achou = !expedida.IsEmpty();
