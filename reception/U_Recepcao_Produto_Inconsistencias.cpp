@@ -14,12 +14,6 @@
 
 namespace recepcao_inconsistencias {
 
-// Where the outer query's filter goes: the search replaces the lines from the
-// first marker up to the second with the first marker and its filter line.
-const QString kMarcaInicioFiltro = QStringLiteral("/*XXX*/");
-const QString kMarcaFimFiltro = QStringLiteral("/*YYY*/");
-const QString kParametroPesquisa = QStringLiteral("pParametro");
-
 // The grid's columns; tag 1 columns are searched by their caption, tag 2 (the
 // box columns) by caption and band.
 struct TColunaHistorico {
@@ -236,38 +230,28 @@ void TF_Recepcao_Produto_Inconsistencias::Pesquisa() {
     const QString campo = CampoDaPesquisa(entrada);
     if (campo.isEmpty()) throw Exception(QStringLiteral("Informe o campo da pesquisa."));
     const QString operador = cmbOperador->Text();
-    const QString parametro = QLatin1Char(':') + kParametroPesquisa;
     const bool padrao = operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado") ||
                         operador == QLatin1String("Finalizado");
-    // A pattern's own "%", "_" and "\" match themselves.
-    QString condicao;
-    if (operador == QLatin1String("Contendo"))
-      condicao = QStringLiteral(" LIKE '%' || ") + parametro + QStringLiteral(" || '%' ESCAPE '\\'");
-    else if (operador == QLatin1String("Iniciado"))
-      condicao = QStringLiteral(" LIKE ") + parametro + QStringLiteral(" || '%' ESCAPE '\\'");
-    else if (operador == QLatin1String("Finalizado"))
-      condicao = QStringLiteral(" LIKE '%' || ") + parametro + QStringLiteral(" ESCAPE '\\'");
-    else
-      condicao = QLatin1Char(' ') + operador + QLatin1Char(' ') + parametro;
     const QString maiusculo = texto.toUpper();
     if (!padrao && (entrada == 0 || entrada == 3 || entrada == 6)) {
-      // A code held as text is compared as the number typed: converted in
-      // the statement, as the server would convert it on its own.
+      // A code held as text is compared as the number typed.
       TField* f = q.Active() ? q.FindField(campo) : nullptr;
       const bool texto = f && !f->IsNumeric();
-      filtro = QStringLiteral("WHERE ") + (texto ? QStringLiteral("TO_NUMBER(") + campo + u')' : campo) + condicao;
+      using recepcao_sql::TComparacaoHistorico;
+      filtro = recepcao_sql::FiltroHistorico(campo, operador,
+                                             texto ? TComparacaoHistorico::NumeroEmTexto : TComparacaoHistorico::Numero);
       valor = StrToFloat(maiusculo);
     } else {
-      filtro = QStringLiteral("WHERE NVL(") + campo + QStringLiteral(",'')") + condicao;
+      filtro = recepcao_sql::FiltroHistorico(campo, operador, recepcao_sql::TComparacaoHistorico::Texto);
       valor = padrao ? EscapaPadraoLike(maiusculo) : maiusculo;
     }
   }
 
-  const int inicio = int(linhas.indexOf(kMarcaInicioFiltro));
-  const int fim = int(linhas.indexOf(kMarcaFimFiltro));
+  const int inicio = int(linhas.indexOf(recepcao_sql::kMarcaInicioFiltroHistorico));
+  const int fim = int(linhas.indexOf(recepcao_sql::kMarcaFimFiltroHistorico));
   if (inicio >= 0 && fim > inicio) {
     linhas.erase(linhas.begin() + inicio, linhas.begin() + fim);
-    QStringList novas{kMarcaInicioFiltro};
+    QStringList novas{recepcao_sql::kMarcaInicioFiltroHistorico};
     if (!filtro.isEmpty()) novas << filtro;
     for (int i = 0; i < novas.size(); ++i) linhas.insert(inicio + i, novas[i]);
   }
@@ -281,7 +265,7 @@ void TF_Recepcao_Produto_Inconsistencias::Pesquisa() {
   q.SQL.Assign(linhas);
   // The parameter survives the text's changes: its kind is set each time.
   if (!filtro.isEmpty()) {
-    TParam& p = q.ParamByName(kParametroPesquisa);
+    TParam& p = q.ParamByName(recepcao_sql::kParametroPesquisaHistorico);
     if (valor.IsNumeric())
       p.SetAsFloat(valor.AsDouble());
     else

@@ -365,8 +365,8 @@ constexpr LinhasSql kPartesGeraHistorico[] = {kSqlGeraHistorico};
 constexpr LinhasSql kPartesEtiquetasIncompletas[] = {kSqlEtiquetasIncompletas};
 
 // ---- the inconsistency history and its justification ----
-// The search replaces the lines from /*XXX*/ up to /*YYY*/ with /*XXX*/ and its
-// filter line.
+// The search's markers (kMarcaInicioFiltroHistorico, kMarcaFimFiltroHistorico)
+// stand where the outer query's filter goes.
 constexpr LinhasSql kSqlHistorico = R"(SELECT /*PRG# 7789*/ X.*|
   FROM (|
 SELECT 0 SELECIONADO,|
@@ -582,5 +582,29 @@ const TextoSql kTornaBalancaPadrao{kPartesTornaBalancaPadrao};
 const TextoSql kDesmarcaOutrasBalancas{kPartesDesmarcaOutrasBalancas};
 const TextoSql kPrimeiraDataAbate{kPartesPrimeiraDataAbate};
 const TextoSql kMaximoEtiquetasMultiplas{kPartesMaximoEtiquetasMultiplas};
+
+const QString kMarcaInicioFiltroHistorico = QStringLiteral("/*XXX*/");
+const QString kMarcaFimFiltroHistorico = QStringLiteral("/*YYY*/");
+const QString kParametroPesquisaHistorico = QStringLiteral("pParametro");
+
+QString FiltroHistorico(const QString& coluna, const QString& operador, TComparacaoHistorico comparacao) {
+  const QString parametro = QLatin1Char(':') + kParametroPesquisaHistorico;
+  // A pattern's own "%", "_" and "\" match themselves.
+  QString condicao;
+  if (operador == QLatin1String("Contendo"))
+    condicao = QStringLiteral(" LIKE '%' || ") + parametro + QStringLiteral(" || '%' ESCAPE '\\'");
+  else if (operador == QLatin1String("Iniciado"))
+    condicao = QStringLiteral(" LIKE ") + parametro + QStringLiteral(" || '%' ESCAPE '\\'");
+  else if (operador == QLatin1String("Finalizado"))
+    condicao = QStringLiteral(" LIKE '%' || ") + parametro + QStringLiteral(" ESCAPE '\\'");
+  else
+    condicao = QLatin1Char(' ') + operador + QLatin1Char(' ') + parametro;
+  switch (comparacao) {
+    case TComparacaoHistorico::Numero: return QStringLiteral("WHERE ") + coluna + condicao;
+    case TComparacaoHistorico::NumeroEmTexto: return QStringLiteral("WHERE TO_NUMBER(") + coluna + u')' + condicao;
+    case TComparacaoHistorico::Texto: break;
+  }
+  return QStringLiteral("WHERE NVL(") + coluna + QStringLiteral(",'')") + condicao;
+}
 
 }  // namespace recepcao_sql

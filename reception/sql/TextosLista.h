@@ -5,6 +5,8 @@
 // reversal form, and the scale choice, traceability and label-quantity
 // dialogs (framework/TextoSql.h says how they are written).
 
+#include <QString>
+
 #include "framework/TextoSql.h"
 
 namespace recepcao_sql {
@@ -110,6 +112,21 @@ extern const TextoSql kHistoricoRecepcao;
 extern const TextoSql kJustifica;
 // Undoes the reception's justifications and commits; binds :p_id_recepcao_produto.
 extern const TextoSql kDesfazJustificativa;
+// The history's search replaces the lines from the first marker up to the
+// second with the first marker and its filter line, whose typed value is
+// bound by the name kParametroPesquisaHistorico.
+extern const QString kMarcaInicioFiltroHistorico;
+extern const QString kMarcaFimFiltroHistorico;
+extern const QString kParametroPesquisaHistorico;
+// How the filter compares: a number with the column (Numero), a number with a
+// column held as text, converted in the statement as the server would convert
+// it on its own (NumeroEmTexto), or a text with the column, an empty one as ''
+// (Texto).
+enum class TComparacaoHistorico { Numero, NumeroEmTexto, Texto };
+// The filter line on a column of the history's grid (a closed set) by an
+// operator of the search's list (a closed set): "Contendo", "Iniciado" and
+// "Finalizado" a LIKE on the value, another operator that comparison.
+QString FiltroHistorico(const QString& coluna, const QString& operador, TComparacaoHistorico comparacao);
 
 // ---- the divergence report ----
 // The invoice and reception side by side, per material, with the period as
