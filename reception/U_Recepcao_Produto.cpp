@@ -274,12 +274,6 @@ Variant TF_Recepcao_Produto::EmpresaSelecionada() const { return EmpresaDaCaixa(
 
 QString TF_Recepcao_Produto::TipoRecepcaoSelecionado() const { return rgTipoRecepcao->Value(); }
 
-double TF_Recepcao_Produto::Parametro(const QString& coluna) const {
-  if (!Q_Parametros->Active() || Q_Parametros->IsEmpty()) return 0;
-  TField* f = Q_Parametros->FieldByName(coluna);
-  return f->IsNull() ? 0 : f->AsFloat();
-}
-
 void TF_Recepcao_Produto::FormShow(TObject* Sender) {
   // The company list, on the session's company.
   Q_Empresa->Close();
@@ -665,7 +659,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
 
   const bool exigeCaminhao = tipo != QLatin1String("R") && tipo != QLatin1String("N");
   // The truck weighing of the plate, made in the last three days.
-  if (Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) == 1 && exigeCaminhao) {
+  if (ParametroLigado(this, ParametroRecepcao::SolicitaPlaca) && exigeCaminhao) {
     TField* pesagem = campo("ID_PESAGEM");
     if (pesagem->IsNull() || pesagem->AsFloat() <= 0) {
       campo("PLACA_VEICULO")->Clear();
@@ -682,7 +676,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
   }
 
   // The carrier.
-  if (Parametro(QStringLiteral("OBRIG_INF_TRANSP_RECEPCAO")) == 1 && exigeCaminhao) {
+  if (ParametroLigado(this, ParametroRecepcao::ObrigaTransportadora) && exigeCaminhao) {
     TField* transportadora = campo("SEQUENCIAL_TRANSPORTADORA");
     if (transportadora->IsNull() || transportadora->AsFloat() <= 0)
       RecusaAviso(QStringLiteral("ATENÇÃO. É Obrigatório informar a Transportadora. Por favor verifique."));
@@ -694,7 +688,7 @@ void TF_Recepcao_Produto::MainTableBeforePost(TDataSet&) {
 
   // A transfer's document has expected boxes. Checked when the document
   // is chosen: a shipping list whose boxes are all in must still save.
-  if (tipo == QLatin1String("E") && Parametro(QStringLiteral("VALIDA_DOC_REC_TRANSF_PRODUTO")) == 1 &&
+  if (tipo == QLatin1String("E") && ParametroLigado(this, ParametroRecepcao::ValidaDocumentoTransferencia) &&
       (CabecalhoNovo() || DocumentoAlterado())) {
     if (!consistencia(NumeroDoTexto(campo("NUMERO_ROMANEIO")->AsString()), campo("Número Nota Entrada")->AsFloat(),
                       campo("Código Empresa")->AsFloat(), campo("Código Entidade")->AsFloat(), campo("Série")->AsString(),

@@ -19,6 +19,7 @@
 #include "platform/print/Report.h"
 #include "platform/ui/Menus.h"
 #include "reception/C_Recepcao_Produto.h"
+#include "reception/ParametrosRecepcao.h"
 
 class TF_Recepcao_Produto_Detalhe;
 class TF_RecepcaoProdutoDetalheRetornoEstoque;
@@ -51,7 +52,9 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
 
   // ---- queries ----
   TQuery* Q_Empresa;      // the companies of the box
-  TQuery* Q_Parametros;   // KESTO_VEN.PARAMETROS of the company in the box
+  // KESTO_VEN.PARAMETROS of the company in the box; its switches are read
+  // through reception/ParametrosRecepcao.h.
+  TQuery* Q_Parametros;
   TQuery* Q_MascaraNota;  // the company's entry-invoice number mask
   // The reception report: its header and its rows (boxes and material lines).
   TQuery* Q_RelatorioCabecalho;
@@ -84,8 +87,6 @@ class TF_Recepcao_Produto : public TCF_Recepcao_Produto {
   // The company in the box (Null when none is chosen) and the chosen type's code.
   Variant EmpresaSelecionada() const;
   QString TipoRecepcaoSelecionado() const;
-  // A reception parameter of the company in the box (0 when unset).
-  double Parametro(const QString& coluna) const;
 
   // ---- handlers ----
   virtual void FormCreate(TObject* Sender);

@@ -126,10 +126,10 @@ void TF_Recepcao_Produto_Detalhe_Item::FormShow(TObject*) {
   auto mostra = [this](const char* campo, bool visivel) {
     DBGrid1->ColumnByField(QString::fromLatin1(campo))->Visible = visivel;
   };
-  mostra("DATA_VALIDADE", lista->Parametro(QStringLiteral("UTILIZA_DATA_VALIDADE_RECEPCAO")) == 1);
-  mostra("NUMERO_LOTE", lista->Parametro(QStringLiteral("UTILIZA_NUMERO_LOTE_RECEPCAO")) == 1);
-  mostra("SIF", lista->Parametro(QStringLiteral("SOLICITA_SIF_COMPRA_PRODUTOS")) == 1 && tipo == QLatin1String("C"));
-  mostra("ETIQUETA_FORNECEDOR", lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) == 1);
+  mostra("DATA_VALIDADE", ParametroLigado(lista, ParametroRecepcao::UtilizaDataValidade));
+  mostra("NUMERO_LOTE", ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote));
+  mostra("SIF", ParametroLigado(lista, ParametroRecepcao::SolicitaSifCompra) && tipo == QLatin1String("C"));
+  mostra("ETIQUETA_FORNECEDOR", ParametroLigado(lista, ParametroRecepcao::UtilizaEtiquetaFornecedor));
   DBGrid1->LayoutChanged();
 }
 

@@ -66,8 +66,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto, con
   // Blanks inside the text come from the reader, not from the label's layout.
   DadosEntrada.remove(u' ');
   TF_Recepcao_Produto* lista = Lista();
-  const double parametroFornecedor = lista ? lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) : 0;
-  if (parametroFornecedor == 1) {
+  if (ParametroLigado(lista, ParametroRecepcao::UtilizaEtiquetaFornecedor)) {
     // A plant that reads suppliers' labels takes every barcode by the
     // supplier's layout, never as an internal label.
     resultado = ReceberEtiquetaFornecedor();
@@ -89,8 +88,8 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCodigoBarras(const QString& Texto, con
   // The next reading starts at the barcode, unless an enabled weighing group
   // (a transfer that confirms weights) keeps the focus for a box's weight.
   const QString tipo = MainTable ? MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString() : QString();
-  const double confirmar = lista ? lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) : 0;
-  if ((tipo != QLatin1String("E") && confirmar != 1) || !GroupBoxPesagem->Enabled()) FocaCodigoBarras();
+  const bool confirmar = ParametroLigado(lista, ParametroRecepcao::ConfirmarPesoTransferencia);
+  if ((tipo != QLatin1String("E") && !confirmar) || !GroupBoxPesagem->Enabled()) FocaCodigoBarras();
   return resultado;
 }
 
@@ -103,7 +102,7 @@ void TF_Recepcao_Produto_Detalhe::ComDataPacket1Packet(TObject*, const QString& 
     return;
   }
   TF_Recepcao_Produto* lista = Lista();
-  const bool fornecedor = lista && lista->Parametro(QStringLiteral("UTILIZA_LEITURA_ETQ_FORNECEDOR")) == 1;
+  const bool fornecedor = ParametroLigado(lista, ParametroRecepcao::UtilizaEtiquetaFornecedor);
   // Without layout rows for the packet's length no internal label can be read;
   // supplier labels have layouts of their own.
   leitura_caixa::TLayoutsDaLeitura layouts(CaixaIdCabecalho(MainTable));
@@ -183,15 +182,14 @@ bool TF_Recepcao_Produto_Detalhe::RecusaCaixa(const leitura_caixa::TRecusa& recu
 
 bool TF_Recepcao_Produto_Detalhe::CabecalhoAceitaCaixa(const leitura_caixa::TLayoutsDaLeitura& leitura) {
   TF_Recepcao_Produto* lista = Lista();
-  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   // A validity date or lot number the plant requires and the operator left
   // out: the reading is kept while it is filled in.
   conferencia_caixa::TCabecalhoCaixa cabecalho;
-  cabecalho.faltaValidade =
-      parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1 && cxDataValidade->CanFocus() && cxDataValidade->IsEmpty();
-  cabecalho.faltaLote =
-      parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1 && EdtNumeroLote->Visible() && Trim(EdtNumeroLote->Text()).isEmpty();
+  cabecalho.faltaValidade = ParametroLigado(lista, ParametroRecepcao::ObrigaDataValidade) && cxDataValidade->CanFocus() &&
+                            cxDataValidade->IsEmpty();
+  cabecalho.faltaLote = ParametroLigado(lista, ParametroRecepcao::ObrigaNumeroLote) && EdtNumeroLote->Visible() &&
+                        Trim(EdtNumeroLote->Text()).isEmpty();
   // The closing stamp as the database holds it (read with the reading's
   // layout when it was), so that a reception closed at another workstation
   // takes no more boxes here.
@@ -245,8 +243,8 @@ conferencia_caixa::TAlmoxarifadoDestino TF_Recepcao_Produto_Detalhe::LeAlmoxarif
     double idioma = 0;
     if (TryStrToFloat(Trim(edtIdioma->Text()), idioma)) pedida.idioma = Variant(idioma);
     pedida.empresa = empresa;
-    const double tendal = lista->Parametro(QStringLiteral("ID_LAYOUT_TENDAL_RECEPCAO"));
-    const double testeira = lista->Parametro(QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO"));
+    const double tendal = ValorParametro(lista, ParametroRecepcao::IdLayoutTendal);
+    const double testeira = ValorParametro(lista, ParametroRecepcao::IdLayoutTesteira);
     if (tendal != 0) pedida.layouts[0] = Variant(tendal);
     if (testeira != 0) pedida.layouts[1] = Variant(testeira);
     pedida.layouts[2] = NumeroDigitado(edtLayoutEtiqueta->Text());
@@ -450,7 +448,7 @@ bool TF_Recepcao_Produto_Detalhe::ProcessaCaixaInterna(leitura_caixa::TLayoutsDa
 
   // A "CCO" box of a transfer waits for its weight; any other is recorded.
   const bool aguardaPeso = tipo == QLatin1String("E") && forma == QLatin1String("L") &&
-                           lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1 && listada &&
+                           ParametroLigado(lista, ParametroRecepcao::ConfirmarPesoTransferencia) && listada &&
                            localizada.classificacao == QLatin1String("CCO");
   if (aguardaPeso) {
     AguardaPesoDaCaixa(caixa, codigoProduto);
@@ -552,7 +550,7 @@ void TF_Recepcao_Produto_Detalhe::ValidaProdutoRastreado(const QString& NumeroCa
                      .AsInteger() > 0;
   if (!rastreada) return;
   TF_Recepcao_Produto* lista = Lista();
-  if (!lista || lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) != 1) {
+  if (!ParametroLigado(lista, ParametroRecepcao::UtilizaTransferenciaRastreada)) {
     MessageDlg(QString::fromUtf8("Operação não permitida! Para realizar a recepção de produtos rastreados é necessário "
                                  "selecionar o parâmetro comercial \"Utiliza Transferência de Produtos Rastreados\""),
                TMsgDlgType::mtInformation, mbOK);
@@ -612,8 +610,8 @@ bool TF_Recepcao_Produto_Detalhe::PaletizacaoAutomaticaAtiva(double SequencialPr
     linha = &aberta;
   }
   TF_Recepcao_Produto* lista = Lista();
-  if (!lista || lista->Parametro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) != 1 ||
-      lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) == 0)
+  if (!ParametroLigado(lista, ParametroRecepcao::PaletizaAutomatico) ||
+      ValorParametro(lista, ParametroRecepcao::IdPallet) == 0)
     return false;
   return linha->existe && linha->validaPalletizacao;
 }
@@ -631,13 +629,12 @@ bool TF_Recepcao_Produto_Detalhe::DefineLayoutEtiqueta(double, double Sequencial
     linha = &aberta;
   }
   TF_Recepcao_Produto* lista = Lista();
-  auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
   // Carcasses on the rail take the rail-label layout, any other line the
   // front-label one; lines moved by label take the layout typed on the
   // form, the front-label layout when none is typed.
-  const conferencia_caixa::TLayoutEtiqueta regra =
-      conferencia_caixa::LayoutDaEtiqueta(linha->origem, linha->movimentacao, parametro("ID_LAYOUT_TENDAL_RECEPCAO"),
-                                          parametro("ID_LAYOUT_TESTEIRA_RECEPCAO"), edtLayoutEtiqueta->Text());
+  const conferencia_caixa::TLayoutEtiqueta regra = conferencia_caixa::LayoutDaEtiqueta(
+      linha->origem, linha->movimentacao, ValorParametro(lista, ParametroRecepcao::IdLayoutTendal),
+      ValorParametro(lista, ParametroRecepcao::IdLayoutTesteira), edtLayoutEtiqueta->Text());
   const QString texto = regra.layout == 0 ? QString() : FloatToStr(regra.layout);
   if (regra.digitavel) {
     pnlLayoutEtiqueta->SetVisible(cbImprimeEtq->Checked());
@@ -673,8 +670,8 @@ bool TF_Recepcao_Produto_Detalhe::SifCompraInformado() {
   if (!lista || !MainTable) return true;
   double sif = 0;
   TryStrToFloat(Trim(edtSif->Text()), sif);
-  if (lista->Parametro(QStringLiteral("OBRIGA_SIF_COMPRA_PRODUTOS")) == 1 &&
-      lista->Parametro(QStringLiteral("SOLICITA_SIF_COMPRA_PRODUTOS")) == 1 &&
+  if (ParametroLigado(lista, ParametroRecepcao::ObrigaSifCompra) &&
+      ParametroLigado(lista, ParametroRecepcao::SolicitaSifCompra) &&
       MainTable->FieldByName(QString::fromUtf8("Tipo Recepção"))->AsString() == QLatin1String("C") && sif == 0) {
     MensagemAviso(QString::fromUtf8("É Necessário Informar o S.I.F"));
     DadosEntrada.clear();

@@ -225,8 +225,8 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   const QString tipo = MainTable ? MainTable->FieldByName(QStringLiteral("Tipo Recepção"))->AsString() : QString();
   // The origin plant ("Habilitação") is asked only where traced products arrive
   // by transfer or purchase.
-  const bool procedencia = (tipo == QLatin1String("E") || tipo == QLatin1String("C")) && lista &&
-                           lista->Parametro(QStringLiteral("UTILIZA_TRANSF_PROD_RASTREADO")) == 1;
+  const bool procedencia = (tipo == QLatin1String("E") || tipo == QLatin1String("C")) &&
+                           ParametroLigado(lista, ParametroRecepcao::UtilizaTransferenciaRastreada);
   pnlProcedencia->SetVisible(procedencia);
   pnlCabecalho->SetHeight(procedencia ? 254 : 232);
   // A header weighed on the scale and still open lets its invoice number and
@@ -271,7 +271,7 @@ void TF_Recepcao_Produto_Detalhe::FormShow(TObject* Sender) {
   Q_PalletGRF->ParamByName(QStringLiteral("CODIGO_EMPRESA")).SetValue(empresa);
   Q_PalletGRF->Open();
   LimpaClausulaIn(33);
-  InsereClausulaIn(33, Variant(lista ? lista->Parametro(QStringLiteral("ID_LAYOUT_TESTEIRA_RECEPCAO")) : 0.0));
+  InsereClausulaIn(33, Variant(ValorParametro(lista, ParametroRecepcao::IdLayoutTesteira)));
   InsereClausulaIn(33, Q_PalletGRF->IsEmpty() ? Variant(0.0)
                                                : Variant(Q_PalletGRF->FieldByName(QStringLiteral("LAYOUT_PALLET_HOMOGENEO"))->AsFloat()));
   Q_GRF->Close();
@@ -324,7 +324,6 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
   if (!ativo || !MainTable) return;
   TF_Recepcao_Produto* lista = Lista();
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  auto parametro = [&](const char* nome) { return lista ? lista->Parametro(QString::fromUtf8(nome)) : 0.0; };
   const QString tipo = campo("Tipo Recepção")->AsString();
   const bool editando = MainTable && MainTable->Editing();
   const bool novo = MainTable->State() == TDataSetState::dsInsert;
@@ -369,12 +368,12 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
 
   // Per type.
   auto almoxarifadoPadrao = [&]() {
-    if (parametro("UTILIZA_ALMOX_PADRAO_RECEPCAO") != 1) {
+    if (!ParametroLigado(lista, ParametroRecepcao::UtilizaAlmoxarifadoPadrao)) {
       ConfigEditavel(dbAlmoxarifado, true, B_Almoxarifado);
       return;
     }
     if (editando) {
-      campo("Código Almoxarifado")->SetAsFloat(parametro("ALMOXARIFADO_PADRAO_RECEPCAO"));
+      campo("Código Almoxarifado")->SetAsFloat(ValorParametro(lista, ParametroRecepcao::AlmoxarifadoPadrao));
       dbAlmoxarifadoExit(dbAlmoxarifado);
     }
     ConfigEditavel(dbAlmoxarifado, false, B_Almoxarifado);
@@ -411,7 +410,7 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
     radioDocumento(!versao2, false);
     defineDocumento("N");
     documentosEditaveis(true, true, true);
-    pnlSif->SetVisible(parametro("SOLICITA_SIF_COMPRA_PRODUTOS") == 1);
+    pnlSif->SetVisible(ParametroLigado(lista, ParametroRecepcao::SolicitaSifCompra));
   } else if (tipo == QLatin1String("D")) {
     pedido(true);
     ordemCompra(false, false);
@@ -515,9 +514,9 @@ void TF_Recepcao_Produto_Detalhe::AjustarTelaTipoRecepcao() {
     if (auto* d = qobject_cast<TDateEdit*>(w)) d->Clear();
     if (auto* e = qobject_cast<TEdit*>(w)) e->SetText(QString());
   };
-  dataOuLote(cxDataAbate, parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 && tipo != QLatin1String("R"));
-  dataOuLote(cxDataValidade, parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1);
-  dataOuLote(EdtNumeroLote, parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1);
+  dataOuLote(cxDataAbate, ParametroLigado(lista, ParametroRecepcao::UtilizaDataAbate) && tipo != QLatin1String("R"));
+  dataOuLote(cxDataValidade, ParametroLigado(lista, ParametroRecepcao::UtilizaDataValidade));
+  dataOuLote(EdtNumeroLote, ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote));
   // Whether the entry invoice may be typed: a transfer's is fixed once boxes
   // came in on it (unless weighed on the scale and still open).
   HabilitarNotaEntrada();
@@ -628,7 +627,7 @@ void TF_Recepcao_Produto_Detalhe::edtCodBarExit(TObject*) {
   // refuse to close for as long as the failure lasts.
   const auto lida1Vez = qScopeGuard([this] { edtCodBar->SetText(QString()); });
   if (!CapturaPermitida()) return;
-  if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1 && MainTable)
+  if (ParametroLigado(Lista(), ParametroRecepcao::AtivaLogEtiqueta) && MainTable)
     GravaLogLeituraEtiqueta(MainTable->FieldByName(QStringLiteral("ID_RECEPCAO_PRODUTO"))->AsString(), texto, nomeTerminal,
                             TLogEtiquetaProcesso::RECEPCAO);
   const TChecagemDigitada lida = MainTable ? LeChecagemDigitada(texto) : TChecagemDigitada{};

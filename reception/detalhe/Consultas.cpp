@@ -439,7 +439,7 @@ void TF_Recepcao_Produto_Detalhe::edtPedidoVendaExit(TObject*) {
 }
 
 void TF_Recepcao_Produto_Detalhe::habilitaPesagemBalancao() {
-  const bool pesagem = dbPlaca->Enabled() && Lista() && Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) == 1;
+  const bool pesagem = dbPlaca->Enabled() && ParametroLigado(Lista(), ParametroRecepcao::SolicitaPlaca);
   for (TControl* c : {static_cast<TControl*>(lblPesagem), static_cast<TControl*>(edtPesagem),
                       static_cast<TControl*>(btnPesagem)})
     c->SetVisible(pesagem);
@@ -451,7 +451,7 @@ void TF_Recepcao_Produto_Detalhe::habilitaPesagemBalancao() {
 }
 
 void TF_Recepcao_Produto_Detalhe::edtPesagemExit(TObject*) {
-  if (!MainTable || !Lista() || Lista()->Parametro(QStringLiteral("SOLICITA_PLACA_RECEPCAO")) != 1) return;
+  if (!MainTable || !ParametroLigado(Lista(), ParametroRecepcao::SolicitaPlaca)) return;
   TField* placa = MainTable->FieldByName(QStringLiteral("PLACA_VEICULO"));
   TField* id = MainTable->FieldByName(QStringLiteral("ID_PESAGEM"));
   const bool editando = MainTable && MainTable->Editing();

@@ -74,16 +74,13 @@ void TF_Recepcao_Produto_Detalhe::ContadorCaixa() {
 
 void TF_Recepcao_Produto_Detalhe::btnCarregarGRFClick(TObject*) {
   TF_Recepcao_Produto* lista = Lista();
-  auto parametroLista = [&](const char* coluna) {
-    return Variant(lista ? lista->Parametro(QString::fromLatin1(coluna)) : 0.0);
-  };
   auto campo = [](TQuery* q, const char* coluna) {
     return Variant(q->Active() && !q->IsEmpty() ? q->FieldByName(QString::fromLatin1(coluna))->AsFloat() : 0.0);
   };
   // The box, hook-rack-line, pallet and hook-rack layouts, in this order.
   LimpaClausulaIn(kChaveLayoutsGRF);
-  InsereClausulaIn(kChaveLayoutsGRF, parametroLista("ID_LAYOUT_TESTEIRA_RECEPCAO"));
-  InsereClausulaIn(kChaveLayoutsGRF, parametroLista("ID_LAYOUT_TENDAL_RECEPCAO"));
+  InsereClausulaIn(kChaveLayoutsGRF, Variant(ValorParametro(lista, ParametroRecepcao::IdLayoutTesteira)));
+  InsereClausulaIn(kChaveLayoutsGRF, Variant(ValorParametro(lista, ParametroRecepcao::IdLayoutTendal)));
   InsereClausulaIn(kChaveLayoutsGRF, campo(Q_PalletGRF, "LAYOUT_PALLET_HOMOGENEO"));
   InsereClausulaIn(kChaveLayoutsGRF, campo(Q_Parametros, "LAYOUT_GANCHEIRA"));
   FormularioTemporario<TF_ImpressaoEtiquetaInternaGRF> f(TForm::Create<TF_ImpressaoEtiquetaInternaGRF>(nullptr));

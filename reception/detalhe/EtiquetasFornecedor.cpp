@@ -190,7 +190,6 @@ bool TF_Recepcao_Produto_Detalhe::GravaEtiquetaFornecedor(const QString& B, bool
                                                          const leitura_caixa::TCaixaRecebida& lida) {
   TF_Recepcao_Produto* lista = Lista();
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
-  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
   // One box of the supplier's weight, numbered by the plant.
   leitura_caixa::TCaixaRecebida caixa = lida;
   caixa.etiquetas = 1;
@@ -223,7 +222,7 @@ bool TF_Recepcao_Produto_Detalhe::GravaEtiquetaFornecedor(const QString& B, bool
   linha.quantidade = v.quantidade;
   linha.notaEntrada = campo("Número Nota Entrada")->Value();
   linha.dataValidade = v.dataValidade;
-  if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = Trim(EdtNumeroLote->Text());
+  if (ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote)) linha.numeroLote = Trim(EdtNumeroLote->Text());
   linha.formaEntrada = rgFormaEntrada->Value();
   linha.dataProducao = v.dataProducao > 0 ? Variant::FromDate(v.dataProducao) : Variant::Null();
   linha.destino = caixa.destino;

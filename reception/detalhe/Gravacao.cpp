@@ -44,7 +44,6 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   // Kept from here to after the commit or rollback.
   TMensagensAdiadas mensagens;
   TF_Recepcao_Produto* lista = Lista();
-  auto parametro = [&](const char* coluna) { return lista ? lista->Parametro(QLatin1String(coluna)) : 0.0; };
   // The expected box the box check found untaken for this number, if any.
   const double esperada = caixa.idEsperada;
 
@@ -74,11 +73,11 @@ void TF_Recepcao_Produto_Detalhe::GravaItemRecepcao(const leitura_caixa::TCaixaR
   linha.formaEntrada = rgFormaEntrada->Value();
   linha.rastreado = tipo == QLatin1String("R");
   linha.produtoOrigem = caixa.produtoOrigem;
-  if (!((parametro("UTILIZA_DATA_ABATE_RECEPCAO") == 1 || linha.rastreado) && tipo != QLatin1String("M")))
+  if (!((ParametroLigado(lista, ParametroRecepcao::UtilizaDataAbate) || linha.rastreado) && tipo != QLatin1String("M")))
     linha.dataAbate = 0;
-  if (parametro("UTILIZA_DATA_VALIDADE_RECEPCAO") == 1 && !cxDataValidade->IsEmpty())
+  if (ParametroLigado(lista, ParametroRecepcao::UtilizaDataValidade) && !cxDataValidade->IsEmpty())
     linha.dataValidade = cxDataValidade->Date();
-  if (parametro("UTILIZA_NUMERO_LOTE_RECEPCAO") == 1) linha.numeroLote = EdtNumeroLote->Text();
+  if (ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote)) linha.numeroLote = EdtNumeroLote->Text();
   linha.quantidadeGancheira = SpinGancheira->Value();
   linha.sif = numeroDoTextoGravacao(edtSif->Text());
   linha.notaEntrada = MainTable->FieldByName(QString::fromUtf8("Número Nota Entrada"))->Value();
@@ -175,7 +174,7 @@ void TF_Recepcao_Produto_Detalhe::ImprimeEtiquetaCaixa(double IdGancheira, doubl
 
 void TF_Recepcao_Produto_Detalhe::PaletizaCaixaAutomatico(double IdItemRecepcao) {
   TF_Recepcao_Produto* lista = Lista();
-  gravacao_caixa::PaletizaNaRecepcao(IdItemRecepcao, lista ? lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) : 0,
+  gravacao_caixa::PaletizaNaRecepcao(IdItemRecepcao, ValorParametro(lista, ParametroRecepcao::IdPallet),
                                      [](const QString& texto, int tamanho) { MostrarMensagemPadraoAdiada(texto, tamanho); });
 }
 

@@ -201,7 +201,7 @@ void TF_Recepcao_Produto_Detalhe::HabilitaAlmoxarifadoDestino() {
   if (tipo == QLatin1String("R")) return;
   const bool editando = MainTable->State() == TDataSetState::dsEdit;
   const bool exportacaoEditada = tipo == QLatin1String("X") && editando;
-  if (Lista() && Lista()->Parametro(QStringLiteral("UTILIZA_ALMOX_PADRAO_RECEPCAO")) == 1) {
+  if (ParametroLigado(Lista(), ParametroRecepcao::UtilizaAlmoxarifadoPadrao)) {
     dbAlmoxarifado->SetReadOnly(true);
     dbAlmoxarifado->SetColor(clBtnFace);
     B_Almoxarifado->SetEnabled(false);
@@ -322,7 +322,7 @@ void TF_Recepcao_Produto_Detalhe::edtNumeroCaixaExit(TObject*) {
   }
   // A typed box number is logged where the plant traces reads, then checked
   // against the document; a weight it brings is confirmed at once.
-  if (Lista() && Lista()->Parametro(QStringLiteral("ATIVA_CONTROLE_LOG_ETIQUETA")) == 1)
+  if (ParametroLigado(Lista(), ParametroRecepcao::AtivaLogEtiqueta))
     GravaLogLeituraEtiqueta(ItensCampo(*this, "ID_RECEPCAO_PRODUTO")->AsString(), texto, nomeTerminal,
                             TLogEtiquetaProcesso::RECEPCAO);
   if (ValidaCaixaDocumento(std::int16_t(rgFormaEntrada->ItemIndex()), texto)) {

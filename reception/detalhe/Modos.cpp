@@ -50,7 +50,7 @@ void TF_Recepcao_Produto_Detalhe::AplicaFormaEntrada() {
   const QString forma = rgFormaEntrada->Value();
   const QString tipo = ModosCampo(*this, "Tipo Recepção");
   const bool confirmaPesoTransferencia =
-      Lista() && Lista()->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1;
+      ParametroLigado(Lista(), ParametroRecepcao::ConfirmarPesoTransferencia);
   auto gancheira = [&] {
     cbGancheira->SetEnabled(true);
     SpinGancheira->SetEnabled(cbGancheira->Checked());
@@ -224,7 +224,6 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   const QString tipo = ModosCampo(*this, "Tipo Recepção");
   const QString documento = ModosCampo(*this, "TIPO_DOCUMENTO");
   TF_Recepcao_Produto* lista = Lista();
-  auto usa = [&](const char* parametro) { return lista && lista->Parametro(QString::fromUtf8(parametro)) == 1; };
 
   // The full panel, but for what the reception parameters leave out.
   // An aligned control (the weighing group) is placed by the form: only its
@@ -239,16 +238,16 @@ void TF_Recepcao_Produto_Detalhe::AjustaPainelPesagem() {
   mostra({tara.rotulo, tara.edita, edPeso, pecas.rotulo, pecas.edita, lblGrupo, lblFamilia, caixa.rotulo, caixa.edita,
           btnNumeroCaixa, produto.rotulo, produto.edita, B_Produto, lblProduto},
          true);
-  mostraPar(abate, usa("UTILIZA_DATA_ABATE_RECEPCAO"));
-  mostraPar(validade, usa("UTILIZA_DATA_VALIDADE_RECEPCAO"));
-  mostraPar(lote, usa("UTILIZA_NUMERO_LOTE_RECEPCAO"));
+  mostraPar(abate, ParametroLigado(lista, ParametroRecepcao::UtilizaDataAbate));
+  mostraPar(validade, ParametroLigado(lista, ParametroRecepcao::UtilizaDataValidade));
+  mostraPar(lote, ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote));
   vNovoProdMaterial = 0;
 
   bool mostraCaixa = true;
   if (forma == QLatin1String("L")) {
     // Reader: the panel shows only for a transfer box waiting for its weight,
     // which is the only edit open.
-    if (tipo == QLatin1String("E") && Lista() && Lista()->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1) {
+    if (tipo == QLatin1String("E") && ParametroLigado(Lista(), ParametroRecepcao::ConfirmarPesoTransferencia)) {
       pnlProduto->SetVisible(true);
       pnlProduto->SetEnabled(true);
       habilita({edtNumeroCaixa, edProduto, edtTara, edPecas}, false);

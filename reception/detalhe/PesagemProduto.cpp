@@ -220,7 +220,7 @@ bool TF_Recepcao_Produto_Detalhe::ExecutaPesagemProduto() {
   // A transfer box read by the reader waits for its weight: this weighing
   // only confirms it.
   if (tipo == QLatin1String("E") && forma == QLatin1String("L") &&
-      lista->Parametro(QStringLiteral("CONFIRMAR_PESO_TRANSFERENCIA")) == 1) {
+      ParametroLigado(lista, ParametroRecepcao::ConfirmarPesoTransferencia)) {
     ConfirmaPesoAguardado(peso);
     return false;
   }

@@ -65,7 +65,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
   if (!MainTable) return;
   const QString numero = Trim(CampoCabecalho("NOTA_SAIDA"));
   if (numero.isEmpty()) return;
-  const double exige = Lista() ? Lista()->Parametro(QStringLiteral("EXIGE_RECEPCAO_CANCELAMENTO")) : 0;
+  const bool exige = ParametroLigado(Lista(), ParametroRecepcao::ExigeRecepcaoCancelamento);
   // The entity's document in the state the reception parameter asks for
   // (authorized or denied, else cancelled); a text that is no number names no
   // document.

@@ -66,8 +66,8 @@ LinhaRetorno RetornoGravLinha(double produto) {
 }
 
 bool RetornoGravPaletizaAutomatico(const TF_Recepcao_Produto* lista, const LinhaRetorno& linha) {
-  return lista && lista->Parametro(QStringLiteral("PALLETIZA_AUTOMATICO_RECEPCAO")) == 1 &&
-         lista->Parametro(QStringLiteral("ID_PALLET_RECEPCAO_PRODUTO")) != 0 && linha.validaPalletizacao;
+  return ParametroLigado(lista, ParametroRecepcao::PaletizaAutomatico) &&
+         ValorParametro(lista, ParametroRecepcao::IdPallet) != 0 && linha.validaPalletizacao;
 }
 
 // The entries' first check: a barcode with control characters, or of a
@@ -145,14 +145,15 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::GravaItemRecepcao(leitura_caixa::T
   if (!MainTable || !lista) return false;
   leitura_caixa::TLayoutsDaLeitura propria(RetornoGravIdCabecalho(*this));
   leitura_caixa::TLayoutsDaLeitura& layouts = leitura ? *leitura : propria;
-  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
   // A validity date or lot number the company requires must be given; a
   // closed reception takes no more boxes.
   conferencia_caixa::TCabecalhoCaixa cabecalho;
   cabecalho.faltaValidade =
-      edtDataValidade->Visible() && edtDataValidade->IsEmpty() && parametro("OBRIGA_DATA_VALIDADE_RECEPCAO") == 1;
+      edtDataValidade->Visible() && edtDataValidade->IsEmpty() &&
+      ParametroLigado(lista, ParametroRecepcao::ObrigaDataValidade);
   cabecalho.faltaLote =
-      edtNumeroLote->Visible() && Trim(edtNumeroLote->Text()).isEmpty() && parametro("OBRIGA_NUMERO_LOTE_RECEPCAO") == 1;
+      edtNumeroLote->Visible() && Trim(edtNumeroLote->Text()).isEmpty() &&
+      ParametroLigado(lista, ParametroRecepcao::ObrigaNumeroLote);
   cabecalho.encerrada = [this] { return !MainTable->FieldByName(QStringLiteral("Data Encerramento"))->IsNull(); };
   if (const auto recusa = conferencia_caixa::RecusaDoCabecalho(cabecalho); recusa.Recusada()) return RecusaRetorno(recusa);
   // A header typed but not saved is saved first, so the boxes have a reception
@@ -219,7 +220,6 @@ class FormularioRetorno final : public conferencia_caixa::TFormularioRetorno {
 
 bool TF_RecepcaoProdutoDetalheRetornoEstoque::LeCaixaRetorno(leitura_caixa::TLayoutsDaLeitura& layouts, TCaixaRetorno& r) {
   TF_Recepcao_Produto* lista = RetornoGravLista(*this);
-  auto parametro = [&](const char* nome) { return lista->Parametro(QString::fromUtf8(nome)); };
   auto campo = [&](const char* nome) { return MainTable->FieldByName(QString::fromUtf8(nome)); };
   conferencia_caixa::TLeituraRetorno leitura;
   leitura.texto = vDadosEntrada;
@@ -234,10 +234,11 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::LeCaixaRetorno(leitura_caixa::TLay
   leitura.enderecaCamara = vPermiteEnderecarCamara;
   leitura.textoIdioma = edtIdioma->Text();
   leitura.imprimeEtiqueta = ckbImprimeEtiqueta->Checked() && !Trim(cmbPortaImpressora->Text()).isEmpty();
-  leitura.layoutTendal = parametro("ID_LAYOUT_TENDAL_RECEPCAO");
-  leitura.layoutTesteira = parametro("ID_LAYOUT_TESTEIRA_RECEPCAO");
+  leitura.layoutTendal = ValorParametro(lista, ParametroRecepcao::IdLayoutTendal);
+  leitura.layoutTesteira = ValorParametro(lista, ParametroRecepcao::IdLayoutTesteira);
   leitura.palletizaAutomatico =
-      parametro("PALLETIZA_AUTOMATICO_RECEPCAO") == 1 && parametro("ID_PALLET_RECEPCAO_PRODUTO") != 0;
+      ParametroLigado(lista, ParametroRecepcao::PaletizaAutomatico) &&
+      ValorParametro(lista, ParametroRecepcao::IdPallet) != 0;
   FormularioRetorno formulario(*this);
   const conferencia_caixa::TCaixaRetornoConferida conferida = conferencia_caixa::ConfereCaixaRetorno(leitura, formulario);
   if (conferida.recusa.Recusada()) return RecusaRetorno(conferida.recusa);

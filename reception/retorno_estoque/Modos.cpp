@@ -50,12 +50,11 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormaEntrada() {
 void TF_RecepcaoProdutoDetalheRetornoEstoque::MostrarCamposPesagem() {
   vNovoProduto = 0;
   TF_Recepcao_Produto* lista = Lista();
-  auto usa = [&](const char* parametro) { return lista && lista->Parametro(QString::fromUtf8(parametro)) == 1; };
-  edtDataAbate->SetVisible(usa("UTILIZA_DATA_ABATE_RECEPCAO"));
+  edtDataAbate->SetVisible(ParametroLigado(lista, ParametroRecepcao::UtilizaDataAbate));
   if (!edtDataAbate->Visible()) edtDataAbate->Clear();
-  edtDataValidade->SetVisible(usa("UTILIZA_DATA_VALIDADE_RECEPCAO"));
+  edtDataValidade->SetVisible(ParametroLigado(lista, ParametroRecepcao::UtilizaDataValidade));
   if (!edtDataValidade->Visible()) edtDataValidade->Clear();
-  edtNumeroLote->SetVisible(usa("UTILIZA_NUMERO_LOTE_RECEPCAO"));
+  edtNumeroLote->SetVisible(ParametroLigado(lista, ParametroRecepcao::UtilizaNumeroLote));
   if (!edtNumeroLote->Visible()) edtNumeroLote->SetText(QString());
   const bool tara = vTaraRecepcao != QLatin1String("B");
   edtTara->SetVisible(tara);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <QCoreApplication>
+#include <QTest>
 
 #include "framework/U_Login.h"
 #include "tests/reception/ReceptionFixture.h"
@@ -415,6 +416,60 @@ TEST_F(ReceptionTest, TheEntryPointOpensTheListModalAndNotModal) {
   EXPECT_TRUE(f.isNull()) << "a list shown without a caller waiting is freed when closed";
   EXPECT_TRUE(detalhe.isNull());
   EXPECT_EQ(F_Recepcao_Produto, nullptr);
+}
+
+
+// Each entry of the reception's switches, read through its own accessor (a
+// switch as on or off, an identifier as its number).
+struct ParametroLido {
+  const TDefinicaoParametro& definicao;
+  double (*le)(const TF_Recepcao_Produto*);
+};
+#define QV_LE_Chave(nome) [](const TF_Recepcao_Produto* l) { return ParametroLigado(l, ParametroRecepcao::nome) ? 1.0 : 0.0; }
+#define QV_LE_Identificador(nome) [](const TF_Recepcao_Produto* l) { return ValorParametro(l, ParametroRecepcao::nome); }
+#define QV_PARAMETRO_LIDO(coluna, nome, tipo, padrao, significado, leitura) \
+  {DefinicaoParametro(ParametroRecepcao::nome), QV_LE_##tipo(nome)},
+const ParametroLido kParametrosLidos[] = {QV_PARAMETROS_RECEPCAO(QV_PARAMETRO_LIDO)};
+#undef QV_PARAMETRO_LIDO
+#undef QV_LE_Identificador
+#undef QV_LE_Chave
+
+TEST_F(ReceptionTest, EachSwitchIsAColumnOfTheListsQueryReadFromTheCompanyInTheBoxOrItsDefault) {
+  // Company 1: every switch at 1 and each identifier a number of its own;
+  // company 2: every switch at 2 (which is not on) and no identifier.
+  QStringList um, dois;
+  for (const ParametroLido& p : kParametrosLidos) {
+    const bool chave = p.definicao.tipo == TTipoParametro::Chave;
+    um << QStringLiteral("%1 = %2").arg(QLatin1String(p.definicao.coluna)).arg(chave ? 1 : 100 + int(&p - kParametrosLidos));
+    dois << QStringLiteral("%1 = %2").arg(QLatin1String(p.definicao.coluna), chave ? QStringLiteral("2") : QStringLiteral("NULL"));
+  }
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET %1 WHERE CODIGO_EMPRESA = 1").arg(um.join(QStringLiteral(", "))));
+  Exec(QStringLiteral("UPDATE KESTO_VEN.PARAMETROS SET %1 WHERE CODIGO_EMPRESA = 2").arg(dois.join(QStringLiteral(", "))));
+  TF_Recepcao_Produto* f = AbreLista();
+  ASSERT_TRUE(f);
+  auto confere = [&](const char* quando, auto esperado) {
+    SCOPED_TRACE(quando);
+    for (const ParametroLido& p : kParametrosLidos) {
+      const QString coluna = QLatin1String(p.definicao.coluna);
+      EXPECT_TRUE(f->Q_Parametros->FindField(coluna)) << "the list's query selects " << coluna.toStdString();
+      EXPECT_EQ(p.le(f), esperado(p)) << coluna.toStdString();
+    }
+  };
+  auto padrao = [](const ParametroLido& p) { return p.definicao.padrao; };
+
+  confere("company 1's row", [&](const ParametroLido& p) {
+    return p.definicao.tipo == TTipoParametro::Chave ? 1.0 : 100.0 + double(&p - kParametrosLidos);
+  });
+  // The company is chosen with the keyboard: its row is read from then on.
+  f->cbEmpresa->setFocus();
+  QTest::keyClick(f->cbEmpresa, Qt::Key_Down);
+  ASSERT_EQ(f->cbEmpresa->ItemIndex(), 1);
+  confere("company 2's row: a switch at 2 is off, an identifier without a value is its default", padrao);
+  Exec(QStringLiteral("DELETE FROM KESTO_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+  QTest::keyClick(f->cbEmpresa, Qt::Key_Up);
+  ASSERT_EQ(f->cbEmpresa->ItemIndex(), 0);
+  confere("company 1 without a row", padrao);
+  for (const ParametroLido& p : kParametrosLidos) EXPECT_EQ(p.le(nullptr), p.definicao.padrao) << "without the list form";
 }
 
 }  // namespace
