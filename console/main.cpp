@@ -254,6 +254,7 @@ int main(int argc, char** argv) {
         try {
           built = erpdb::HoldsErpSchema(engine::Database::Open(file, false));
         } catch (const Exception&) {
+          // A file that opens as no database holds no schema: the error below says the file exists.
         }
         if (built) return alreadyBuilt(fi.absoluteFilePath());
         throw Exception(QStringLiteral("the file %1 already exists; --init builds a new one").arg(file));

@@ -358,6 +358,7 @@ void FecharPortaSemErro(QObject* Componente) {
   try {
     FecharPorta(Componente);
   } catch (...) {
+    // Closing on the way out: a port that cannot close or is gone already must not stop what closes it.
   }
 }
 

@@ -278,6 +278,7 @@ bool TF_FiltroGlobal2::TestaCriterio(TQuery& Query) {
     Query.Open();
     opened = true;
   } catch (const Exception&) {
+    // The test only asks whether the criteria open: any error means they do not.
   }
   Query.Close();
   return opened;

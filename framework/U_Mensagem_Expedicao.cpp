@@ -199,6 +199,7 @@ void TF_Mensagem_Expedicao::FormShow(TObject*) {
   try {
     FocusControl(PanelMsg);
   } catch (const Exception&) {
+    // A panel that cannot take the focus still shows its message; Enter closes the form all the same.
   }
 }
 

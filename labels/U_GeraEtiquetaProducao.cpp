@@ -90,6 +90,7 @@ void EtiquetaSemErro(const std::function<void()>& hook) {
   try {
     hook();
   } catch (...) {
+    // The screen hooks only show the job's progress: their errors must not stop a label being printed.
   }
 }
 
@@ -258,6 +259,7 @@ QString TGeraEtiquetaTesteira::GerarNumeroCaixa() {
                                             QStringLiteral("ID_LINHA_PRODUCAO"), QString(), linha);
     etiqueta.codigoFabricaCodBar = fabrica.IsClear() ? QString() : fabrica.AsString();
   } catch (...) {
+    // The plant code only completes the box number: a failing read must not stop the label.
   }
   try {
     const Variant empresa = BuscaValorCampo(QStringLiteral("KESTO_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),

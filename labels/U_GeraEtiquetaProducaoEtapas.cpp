@@ -78,6 +78,7 @@ void EtapaEmTransacao(const QString& nome, const std::function<void()>& trabalho
       try {
         db->Rollback();
       } catch (...) {
+        LogException("quorvane: the work's transaction could not be rolled back after its failure");
       }
     }
     throw;

@@ -385,6 +385,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiquetaCampos(double id, const TLayoutLido&
           abreGerada(guardados->dados);
           valem = ColunasDados(*lida, colunasGeradas) == guardados->lidas;
         } catch (const Exception&) {
+          // The kept column types are only a shortcut: on any failure the data query is read afresh below.
         }
       }
       if (!valem) {

@@ -54,6 +54,7 @@ Execucao::~Execucao() {
   try {
     Descarrega();
   } catch (...) {
+    // A destructor must not throw: the error this run is unwinding is the one the caller gets.
   }
 }
 

@@ -156,6 +156,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
     try {
       ReabreLista(id);
     } catch (...) {
+      // The refusal is told already; a list that cannot be reopened only shows the header as it was.
     }
     Abort();
   };
@@ -201,6 +202,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
     try {
       if (encerrar && db->InTransaction()) db->Rollback();
     } catch (...) {
+      LogException("quorvane: the closing's transaction could not be rolled back after its failure");
     }
     MainTable->CancelUpdates();
     if (encerrar) MensagemErro(e.Message());
@@ -214,6 +216,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
   try {
     ReabreLista(id);
   } catch (...) {
+    // The closing is committed: a list that cannot be reopened changes nothing of it.
   }
 }
 

@@ -209,6 +209,7 @@ void TF_Recepcao_Produto_Estornar::FormDestroy(TObject*) {
   try {
     if (ComPortLeitor->Connected()) ComPortLeitor->Close();
   } catch (...) {
+    // The form goes regardless: a reader port that cannot close must not keep it open.
   }
   PlayerOK->Stop();
   if (F_ImpressaoEtiquetasMensagem) F_ImpressaoEtiquetasMensagem->Free();
@@ -234,6 +235,7 @@ void TF_Recepcao_Produto_Estornar::cbLeituraManualClick(TObject*) {
     try {
       if (ComPortLeitor->Connected()) ComPortLeitor->Close();
     } catch (...) {
+      // Typing needs no reader: a port that cannot close must not stop the manual entry.
     }
     edtNumeroCaixa->SetEnabled(true);
     FocaEdit();
@@ -255,6 +257,7 @@ void TF_Recepcao_Produto_Estornar::btnConfigurarClick(TObject*) {
   try {
     ComPortLeitor->Close();
   } catch (...) {
+    // The set-up dialog works on the settings alone; the port is reopened from them below.
   }
   ComPortLeitor->ShowSetupDialog();
   try {
@@ -266,6 +269,7 @@ void TF_Recepcao_Produto_Estornar::btnConfigurarClick(TObject*) {
   try {
     ComPortLeitor->ClearBuffer(true, true);
   } catch (...) {
+    // The reopening above tells its own failure; stale input in a port that did not open is no error.
   }
 }
 
@@ -281,6 +285,7 @@ void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(TObject*, const QString&
   try {
     ComPortLeitor->DiscardNull = true;
   } catch (...) {
+    // A reader that cannot be paused must not stop the box being looked up.
   }
   struct Limpa {
     TF_Recepcao_Produto_Estornar* f;
@@ -289,6 +294,7 @@ void TF_Recepcao_Produto_Estornar::ComDataPacket2Packet(TObject*, const QString&
         f->ComPortLeitor->ClearBuffer(true, true);
         f->ComPortLeitor->DiscardNull = false;
       } catch (...) {
+        // A reader that cannot resume must not undo the lookup that ran; a destructor must not throw.
       }
       f->dadosEntrada.clear();
     }
@@ -388,6 +394,7 @@ void TF_Recepcao_Produto_Estornar::TocaSomOk() {
     else
       Beep();
   } catch (...) {
+    // A sound is only a cue: a player that fails must never stop the reversal.
   }
 }
 
@@ -629,6 +636,7 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
       try {
         if (db->InTransaction()) db->Rollback();
       } catch (...) {
+        LogException("quorvane: the reversal's transaction could not be rolled back after its failure");
       }
     }
     mensagens.Mostrar();

@@ -146,6 +146,7 @@ void AddDemoPlant(const std::shared_ptr<engine::Database>& db, const DemoOperato
       if (admin->InTransaction()) admin->Rollback();
       admin->Execute(QStringLiteral("DROP USER ") + demoOperator.user);
     } catch (const Exception&) {
+      LogException("quorvane: the demo plant's failed build could not be taken back whole");
     }
     admin->Close();
     throw;

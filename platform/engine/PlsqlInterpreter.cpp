@@ -680,6 +680,7 @@ bool Interpreter::handles(const Handler& h, const std::exception_ptr& e, const P
       if (const Decl* d = lookup(n))
         if (d->exception && d->exceptionCode != 0 && d->exceptionCode == x.Code()) return true;
     } catch (...) {
+      // An error that is neither a user exception nor an Oracle one matches no named handler.
     }
   }
   return false;
@@ -1017,6 +1018,7 @@ void Interpreter::Run(const PBlock& b) {
   try {
     block(b);
   } catch (const ReturnSignal&) {
+    // RETURN ends the block normally.
   } catch (const ExitSignal&) {
     throw OracleError(6550, QStringLiteral("PLS-00376: illegal EXIT statement; it must appear inside a loop"));
   } catch (const UserException& u) {

@@ -49,3 +49,8 @@ class EFOpenError : public Exception {
 
 // Raises the silent abort.
 [[noreturn]] void Abort();
+
+// Writes `error` (by default the one being handled) to the log as "where: text",
+// for a failure that is dealt with where nobody sees it; the silent abort
+// writes nothing.
+void LogException(const char* where, const std::exception_ptr& error = std::current_exception());

@@ -63,18 +63,7 @@ ThreadExceptionHandlerSlot& threadExceptionHandler() {
 }
 
 void logThreadException(TThread* thread, const std::exception_ptr& error) {
-  const char* where = thread ? "A worker thread ended by an exception" : "A queued call failed";
-  try {
-    std::rethrow_exception(error);
-  } catch (const EAbort&) {
-    // The silent abort says nothing, here as anywhere.
-  } catch (const Exception& e) {
-    qWarning("%s: %s", where, qUtf8Printable(e.Message()));
-  } catch (const std::exception& e) {
-    qWarning("%s: %s", where, e.what());
-  } catch (...) {
-    qWarning("%s of an unknown kind", where);
-  }
+  LogException(thread ? "A worker thread ended by an exception" : "A queued call failed", error);
 }
 
 void handOverException(TThread* thread, const std::exception_ptr& error) {

@@ -40,6 +40,7 @@ void TApplication::HandleException(TObject* sender) {
   try {
     std::rethrow_exception(current);
   } catch (const EAbort&) {
+    // The silent abort says nothing, here as anywhere.
   } catch (const Exception& e) {
     Report(sender, e);
   } catch (const std::exception& e) {
@@ -58,6 +59,7 @@ void TApplication::Report(TObject* sender, const Exception& e) {
   try {
     OnException(sender, e);
   } catch (const EAbort&) {
+    // The silent abort says nothing, here as anywhere.
   } catch (const Exception& inner) {
     ShowException(inner);
   } catch (const std::exception& inner) {

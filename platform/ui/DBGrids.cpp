@@ -1006,6 +1006,7 @@ void TDBGrid::UpdateFooter() {
       try {
         parts << SummaryText(i);
       } catch (...) {
+        // A summary that cannot be worked out leaves its place in the footer empty; the rows stay usable.
       }
     }
     if (parts.isEmpty()) continue;

@@ -601,6 +601,7 @@ void TForm::EnterAsTab(QChar& key, const TEnterAsTabOptions& options) {
     try {
       SelectNext(ac, true, true);
     } catch (const Exception&) {
+      // The dialog's Enter moves on as far as it can: a control that refuses the focus is no error to the clerk.
     }
   } else {
     SelectNext(ac, true, true);

@@ -16,6 +16,7 @@ void PlayOn(QSoundEffect& effect, const QString& path) {
     effect.setSource(QUrl::fromLocalFile(path));
     effect.play();
   } catch (...) {
+    // A sound is only a cue: a player that fails must never stop the work it accompanies.
   }
 }
 }  // namespace

@@ -689,6 +689,7 @@ void TF_Recepcao_Produto_Detalhe::FocaCodigoBarras() {
   try {
     if (edtCodBar->CanFocus()) edtCodBar->SetFocus();
   } catch (...) {
+    // The focus is only a convenience: an edit that cannot take it is left for the clerk to click.
   }
 }
 
@@ -696,6 +697,7 @@ void TF_Recepcao_Produto_Detalhe::PausaLeitor() {
   try {
     ComPortLeitor->DiscardNull = true;
   } catch (...) {
+    // A reader that cannot be paused must not stop the box being recorded.
   }
 }
 
@@ -706,5 +708,6 @@ void TF_Recepcao_Produto_Detalhe::RetomaLeitor() {
     ComPortLeitor->ClearBuffer(true, true);
     ComPortLeitor->DiscardNull = false;
   } catch (...) {
+    // A reader that cannot resume must not stop the box being recorded.
   }
 }

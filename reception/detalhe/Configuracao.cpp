@@ -303,6 +303,7 @@ void TF_Recepcao_Produto_Detalhe::SomenteVisualizacao() {
     try {
       AtivarSocketRFID(ssClient, false);
     } catch (...) {
+      // Only viewing from here on: an antenna that cannot be switched off captures nothing for this form.
     }
   }
   terminal_utiliza_rfid = false;
@@ -731,6 +732,7 @@ void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Actio
   try {
     FechaBalanca(ComPortBalanca);
   } catch (...) {
+    // The form closes regardless: a scale that cannot be closed must not keep it open.
   }
   if (DBEdit3->Focused() && DBEdit4->Enabled()) DBEdit4->SetFocus();
   if (TF_Recepcao_Produto* lista = Lista()) {
@@ -738,6 +740,7 @@ void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Actio
       lista->MainTable->Close();
       lista->MainTable->Open();
     } catch (const EAbort&) {
+      // The silent abort says nothing, here as anywhere: the form closes regardless.
     }
   }
   GravaPortaImpressoraIni();
@@ -745,6 +748,7 @@ void TF_Recepcao_Produto_Detalhe::FormClose(TObject* Sender, TCloseAction& Actio
     try {
       AtivarSocketRFID(ssClient, false);
     } catch (...) {
+      // The form closes regardless: an antenna that cannot be switched off must not keep it open.
     }
   }
 }
@@ -763,5 +767,6 @@ void TF_Recepcao_Produto_Detalhe::GravaPortaImpressoraIni() const {
     TIniFile ini(MapWindowsPath(QStringLiteral(".\\") + QLatin1String(kArquivoPortaImpressora)));
     ini.WriteString(QLatin1String(kSecaoPortaImpressora), QStringLiteral("PORTIMPRESSORA"), cbPortaImpressora->Text());
   } catch (...) {
+    LogException("quorvane: the printer port could not be kept in .\\PORTIMPRESSORA.INI");
   }
 }

@@ -76,6 +76,7 @@ void TF_Recepcao_Produto_Detalhe::GerarConsistenciaArmazenagem(const QString& Nu
         recepcao_sql::kGeraConsistenciaArmazenagem.Linhas(),
         {{QStringLiteral("p_id_recepcao_produto"), IdRecepcaoProduto}, {QStringLiteral("p_numero_caixa"), NumeroCaixa}});
   } catch (const std::exception&) {
+    // The expected box is only prepared here: without it the box check still decides, and tells its own refusal.
   }
 }
 

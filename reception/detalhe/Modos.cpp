@@ -413,6 +413,7 @@ void TF_Recepcao_Produto_Detalhe::FechaBalanca(TComPort* Porta) {
     try {
       ssClientBalanca->Close();
     } catch (...) {
+      // A scale that cannot be closed is closed for the form: nothing more is weighed from it.
     }
   }
 }

@@ -172,6 +172,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormClose(TObject* Sender, TCloseA
       lista->MainTable->Close();
       lista->MainTable->Open();
     } catch (const EAbort&) {
+      // The silent abort says nothing, here as anywhere: the form closes regardless.
     }
   }
   // A scale entry leaves no box, product or pieces for the next header.
@@ -183,6 +184,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormClose(TObject* Sender, TCloseA
     TIniFile ini(ArquivoPortaImpressora());
     ini.WriteString(QLatin1String(kSecaoRetornoEstoque), QStringLiteral("PORTIMPRESSORA"), cmbPortaImpressora->Text());
   } catch (...) {
+    LogException("quorvane: the printer port could not be kept in .\\PORTIMPRESSORA.INI");
   }
 }
 

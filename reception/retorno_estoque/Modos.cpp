@@ -135,6 +135,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::ReiniciaPesagem() {
         AbrirPortaLeitor(ComPortLeitor, ComDataPacketLeitor, parametroPeriferico);
       if (ComPortLeitor->Connected()) ComPortLeitor->ClearBuffer(true, true);
     } catch (...) {
+      // The box is recorded already: a reader that cannot reopen must not stop the next one being prepared.
     }
     MostrarCamposPesagem();
     if (pnlTopoCodBar->Visible() && edtCodBar->Enabled()) Foca(edtCodBar);

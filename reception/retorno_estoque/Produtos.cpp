@@ -112,6 +112,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::b_DetalheClick(TObject*) {
       if (!ComPortLeitor->Connected()) ComPortLeitor->Open();
       ComPortLeitor->ClearBuffer(true, true);
     } catch (...) {
+      // A reader that cannot resume must not undo what the product form recorded.
     }
     ComPortLeitor->DiscardNull = false;
   }

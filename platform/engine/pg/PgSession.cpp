@@ -1373,6 +1373,7 @@ void PgSession::EndAtomic(int id, bool ok) {
     try {
       lost(r.Message());
     } catch (const OracleError&) {
+      // The loss is recorded (the connection dropped): the error being unwound is the one to tell.
     }
   }
 }
