@@ -12,48 +12,17 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "reception/MensagensAdiadas.h"
+#include "reception/sql/TextosCaixa.h"
 
 namespace recepcao_produto {
 
-namespace {
-
-// The product's tares: its classification and hook-rack switch, its own
-// trolley and hook-rack tares, its packaging (nulls as 0) and, from the gross
-// weight of its boxes without contents, the total tare and the packaging's
-// share beside the box itself.
-const char* const kSqlTarasProduto =
-    "SELECT /*PRG #315*/ P.TIPO_CLASSIFICACAO, NVL(P.UTILIZA_GANCHEIRA, 0) UTILIZA_GANCHEIRA,\n"
-    "       NVL(P.TARA_GANCHEIRA, 0) TARA_GANCHEIRA, NVL(P.TARA_CARRETILHA, 0) TARA_CARRETILHA,\n"
-    "       NVL(E.EMBALAGEM_PLASTICA, 0) EMBALAGEM_PLASTICA, NVL(E.PESO_EMBALAGEM_PLASTICA, 0) PESO_EMBALAGEM_PLASTICA,\n"
-    "       NVL(E.PESO_EMBALAGEM, 0) PESO_EMBALAGEM, NVL(E.QUANTIDADE_PECAS, 0) QUANTIDADE_PECAS,\n"
-    "       NVL(E.QUANTIDADE_EMBALAGEM_PLASTICA, 0) QUANTIDADE_EMBALAGEM_PLASTICA, NVL(E.ATIVO, 0) ATIVO,\n"
-    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) TARA_TOTAL,\n"
-    "       NVL(KESTO_VEN.PESO_BRUTO_PRODUTO(P.SEQUENCIAL_PRODUTO, 0, :PECAS, :CAIXAS), 0) - NVL(E.PESO_EMBALAGEM, 0)\n"
-    "         TARA_EMBALAGEM\n"
-    "  FROM KESTO_VEN.PRODUTO P\n"
-    "  LEFT JOIN KESTO_VEN.EMBALAGEM E ON E.CODIGO_EMBALAGEM = P.CODIGO_EMBALAGEM\n"
-    " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO";
-
-}  // namespace
-
 void AbreParametroCodigoBarras(TQuery& q, double campoChave, const QString& coluna) {
   const bool porColuna = !coluna.isEmpty();
-  QStringList sql = {
-      QStringLiteral("SELECT I.ID_ITEM_PARAMETRO_CODIGO_BARRAS, I.ID_PARAMETRO_CODIGO_BARRAS,"),
-      QStringLiteral("       I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS"),
-      QStringLiteral("  FROM KESTO_PCP.PARAMETRO_CODIGO_BARRAS P"),
-      QStringLiteral("  JOIN KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
-      QStringLiteral("    ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
-      QStringLiteral(" WHERE P.CAMPO_CHAVE = :CAMPO_CHAVE"),
-  };
   TValoresConsulta valores = {{QStringLiteral("CAMPO_CHAVE"), Variant(campoChave)}};
-  if (porColuna) {
-    sql << QStringLiteral("   AND I.COLUNA_RELACIONADA = :COLUNA_RELACIONADA");
-    valores.emplace_back(QStringLiteral("COLUNA_RELACIONADA"), Variant(coluna));
-  }
-  sql << QStringLiteral(" ORDER BY I.ID_ITEM_PARAMETRO_CODIGO_BARRAS");
+  if (porColuna) valores.emplace_back(QStringLiteral("COLUNA_RELACIONADA"), Variant(coluna));
   q.Close();
-  AbreConsulta(q, sql, valores);
+  const TextoSql& sql = porColuna ? recepcao_sql::kParametroCodigoBarrasDaColuna : recepcao_sql::kParametroCodigoBarras;
+  AbreConsulta(q, sql.Linhas(), valores);
 }
 
 codigo_barras_caixa::Layout LayoutDaConsulta(TQuery& q) {
@@ -70,7 +39,7 @@ TTarasProduto CalculaTarasProduto(TQuery& q, const QString& codigoProduto, int c
                                   double taraGancheiraEmpresa) {
   // A count below 1 would divide the tares by nothing.
   caixas = std::max(1, caixas);
-  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlTarasProduto));
+  if (q.SQL.Count() == 0) q.SQL.Assign(recepcao_sql::kTarasProduto.Linhas());
   q.Close();
   q.ParamByName(QStringLiteral("CODIGO_PRODUTO")).SetValue(codigoProduto.trimmed());
   q.ParamByName(QStringLiteral("PECAS")).SetValue(1);
@@ -93,15 +62,13 @@ TTarasProduto CalculaTarasProduto(TQuery& q, const QString& codigoProduto, int c
 double CriaGancheira(const Variant& produto, const Variant& idDestino, const Variant& empresa, double& idLinhaProducao) {
   if (idLinhaProducao == 0) {
     // A company without hanging lines leaves the rack without one.
-    const Variant linha = ValorConsulta({QStringLiteral("SELECT MIN(ID_LINHA_PRODUCAO) FROM KESTO_PCP.LINHA_PRODUCAO"
-                                                        " WHERE CODIGO_EMPRESA = :EMPRESA AND TIPO_PROCESSO = 'T'")},
+    const Variant linha = ValorConsulta(recepcao_sql::kLinhaGancheira.Linhas(),
                                         {{QStringLiteral("EMPRESA"), empresa}});
     idLinhaProducao = linha.IsClear() ? 0 : linha.AsDouble();
   }
   const double id = ProximoValorSequence(QStringLiteral("KESTO_PCP.SQ_GANCHEIRA"));
   const Variant endereco =
-      ValorConsulta({QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT"
-                                    " WHERE ID_DESTINO_RECEPCAO_PRODUTO = :DESTINO")},
+      ValorConsulta(recepcao_sql::kEnderecoDoDestino.Linhas(),
                     {{QStringLiteral("DESTINO"), idDestino}});
   if (endereco.IsClear()) {
     // Raised inside the recording: shown once its transaction has ended.
@@ -109,9 +76,7 @@ double CriaGancheira(const Variant& produto, const Variant& idDestino, const Var
     Abort();
   }
   const Variant linha = idLinhaProducao == 0 ? Variant::Null() : Variant(idLinhaProducao);
-  ExecutaComando({QStringLiteral("INSERT INTO KESTO_PCP.GANCHEIRA (ID_GANCHEIRA, SEQUENCIAL_PRODUTO, ID_ENDERECO_ALMOXARIFADO,"
-                                 " ID_LINHA_PRODUCAO, DATA_CRIACAO, USUARIO_CRIACAO)"
-                                 " VALUES (:ID, :PRODUTO, :ENDERECO, :LINHA, :DATA, :USUARIO)")},
+  ExecutaComando(recepcao_sql::kCriaGancheira.Linhas(),
                  {{QStringLiteral("ID"), Variant(id)},
                   {QStringLiteral("PRODUTO"), produto},
                   {QStringLiteral("ENDERECO"), endereco},
@@ -141,10 +106,7 @@ bool AbreProdutoPorEan(TQuery& q, const QStringList& sql, const QString& ean, co
 
 Variant AlmoxarifadoAtivoDoProduto(double produto, const Variant& empresa) {
   return ValorConsulta(
-      {QStringLiteral("SELECT /*PRG #315*/ A.CODIGO_ALMOXARIFADO"),
-       QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-       QStringLiteral("  JOIN KESTO_MAT.V_ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = P.CODIGO_ALMOXARIFADO"),
-       QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+      recepcao_sql::kAlmoxarifadoAtivoDoProduto.Linhas(),
       {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)}, {QStringLiteral("CODIGO_EMPRESA"), empresa}});
 }
 
@@ -198,14 +160,11 @@ void ImprimeEtiquetasPallets(TF_FramePaletizar& frame, const std::vector<double>
 void RecusaGravacao() { throw ERecusaGravacao(); }
 
 namespace {
-TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const char* modo, bool travaLinha,
+TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const TextoSql& trava, bool travaLinha,
                        const TPrimeiraCaixa* caixa = nullptr) {
-  ExecutaComando({QStringLiteral("LOCK TABLE KESTO_VEN.ITEM_RECEPCAO_PRODUTO IN %1 MODE").arg(QLatin1String(modo))}, {});
+  ExecutaComando(trava.Linhas(), {});
   TQuery q;
-  QStringList sql = {QStringLiteral("SELECT R.DATA_ENCERRAMENTO,"),
-                     QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-                     QStringLiteral("         WHERE C.ID_CONSISTENCIA_ITEM_RECEPCAO = :ID_ESPERADA"),
-                     QStringLiteral("           AND C.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) TOMADA")};
+  QStringList sql = recepcao_sql::kTravaCabecalho.Linhas();
   TValoresConsulta valores = {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)},
                               {QStringLiteral("ID_ESPERADA"), Variant(idEsperada)}};
   // A sequence is not drawn in a statement that locks rows.
@@ -216,17 +175,12 @@ TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const char* modo, b
     // The number's index finds the row on both storages: a header holds
     // hundreds of boxes of one product ("+ 0" keeps the header's and the
     // product's indexes out of the choice).
-    sql << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I")
-        << QStringLiteral("         WHERE I.ID_RECEPCAO_PRODUTO + 0 = R.ID_RECEPCAO_PRODUTO AND I.NUMERO_CAIXA = :NUMERO_CAIXA") +
-               (caixa->produto != 0 ? QStringLiteral(" AND I.SEQUENCIAL_PRODUTO + 0 = :PRODUTO") : QString())
-        << QStringLiteral("       ) REPETIDA");
-    if (sorteiaId) sql << QStringLiteral("     , KESTO_VEN.SQ_ITEM_RECEPCAO_PRODUTO.NEXTVAL ID_ITEM");
+    sql << (caixa->produto != 0 ? recepcao_sql::kRepetidaPorProduto : recepcao_sql::kRepetidaPorNumero).Linhas();
+    if (sorteiaId) sql << recepcao_sql::kProximoIdItem.Linhas();
     if (caixa->produto != 0) valores.emplace_back(QStringLiteral("PRODUTO"), Variant(caixa->produto));
     valores.emplace_back(QStringLiteral("NUMERO_CAIXA"), Variant(caixa->numeroCaixa));
   }
-  sql << QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R")
-      << QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO") +
-             (travaLinha ? QStringLiteral(" FOR UPDATE") : QString());
+  sql << (travaLinha ? recepcao_sql::kDoCabecalhoTravado : recepcao_sql::kDoCabecalho).Linhas();
   AbreConsulta(q, sql, valores);
   TTravaRecepcao t;
   if (q.IsEmpty()) return t;
@@ -241,33 +195,25 @@ TTravaRecepcao LeTrava(double idRecepcao, double idEsperada, const char* modo, b
 }  // namespace
 
 TTravaRecepcao TravaRecepcao(double idRecepcao, double idEsperada, const TPrimeiraCaixa* caixa) {
-  return LeTrava(idRecepcao, idEsperada, "ROW EXCLUSIVE", false, caixa);
+  return LeTrava(idRecepcao, idEsperada, recepcao_sql::kTravaItensRowExclusive, false, caixa);
 }
 
-bool TravaRecepcaoAberta(double idRecepcao) { return LeTrava(idRecepcao, 0, "ROW EXCLUSIVE", true).aberta; }
+bool TravaRecepcaoAberta(double idRecepcao) {
+  return LeTrava(idRecepcao, 0, recepcao_sql::kTravaItensRowExclusive, true).aberta;
+}
 
 TTravaRecepcao TravaRecepcaoAberta(double idRecepcao, const QString& numeroCaixa) {
   const TPrimeiraCaixa caixa{0, numeroCaixa};
-  return LeTrava(idRecepcao, 0, "ROW EXCLUSIVE", true, &caixa);
+  return LeTrava(idRecepcao, 0, recepcao_sql::kTravaItensRowExclusive, true, &caixa);
 }
 
 // Two closings of one header both hold SHARE: the header's row decides
 // between them.
-bool TravaEncerramento(double idRecepcao) { return LeTrava(idRecepcao, 0, "SHARE", true).aberta; }
+bool TravaEncerramento(double idRecepcao) {
+  return LeTrava(idRecepcao, 0, recepcao_sql::kTravaItensShare, true).aberta;
+}
 
 namespace {
-
-const char* const kSqlLinhaCaixa =
-    "INSERT INTO KESTO_VEN.ITEM_RECEPCAO_PRODUTO (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO,\n"
-    "  NUMERO_CAIXA, CODIGO_ALMOXARIFADO, QUANTIDADE, PESO, FORMA_ENTRADA, USUARIO, DATA_PRODUCAO,\n"
-    "  ID_DESTINO_RECEPCAO_PRODUTO, TARA_EMBALAGEM, TARA_CAIXA, TARA_TOTAL, ID_IDIOMA, SEQUENCIA_RASTREABILIDADE, BANDA,\n"
-    "  ID_RECEPCAO_ITEM_RASTREADO, SEQUENCIAL_PRODUTO_ORIGEM, DATA_ABATE, DATA_VALIDADE, NUMERO_LOTE, ID_GANCHEIRA,\n"
-    "  QUANTIDADE_GANCHEIRA, SIF, ETIQUETA_FORNECEDOR, ID_PALLET, NUMERO_NOTA_ENTRADA, NOME_TERMINAL)\n"
-    "VALUES (:ID_ITEM_RECEPCAO_PRODUTO, :ID_RECEPCAO_PRODUTO, :SEQUENCIAL_PRODUTO, :NUMERO_CAIXA, :CODIGO_ALMOXARIFADO,\n"
-    "  :QUANTIDADE, :PESO, :FORMA_ENTRADA, USER, :DATA_PRODUCAO, :ID_DESTINO_RECEPCAO_PRODUTO, :TARA_EMBALAGEM,\n"
-    "  :TARA_CAIXA, :TARA_TOTAL, :ID_IDIOMA, :SEQUENCIA_RASTREABILIDADE, :BANDA, :ID_RECEPCAO_ITEM_RASTREADO,\n"
-    "  :SEQUENCIAL_PRODUTO_ORIGEM, :DATA_ABATE, :DATA_VALIDADE, :NUMERO_LOTE, :ID_GANCHEIRA, :QUANTIDADE_GANCHEIRA, :SIF,\n"
-    "  :ETIQUETA_FORNECEDOR, :ID_PALLET, :NUMERO_NOTA_ENTRADA, :NOME_TERMINAL)";
 
 Variant NuloSeZeroLinha(double v) { return v != 0 ? Variant(v) : Variant::Null(); }
 Variant NuloSeVazioLinha(const QString& v) { return v.trimmed().isEmpty() ? Variant::Null() : Variant(v); }
@@ -275,7 +221,7 @@ Variant NuloSeVazioLinha(const QString& v) { return v.trimmed().isEmpty() ? Vari
 }  // namespace
 
 void PreparaLinhaCaixa(TQuery& q) {
-  if (q.SQL.Count() == 0) q.SQL.SetText(QString::fromLatin1(kSqlLinhaCaixa));
+  if (q.SQL.Count() == 0) q.SQL.Assign(recepcao_sql::kLinhaCaixa.Linhas());
   if (!q.Prepared()) q.Prepare();
 }
 
@@ -316,18 +262,18 @@ void GravaLinhaCaixa(TQuery& q, const TLinhaCaixa& c) {
   q.ExecSQL();
 }
 
-int TamanhoColunaTexto(const QString& tabela, const QString& coluna) {
+int TamanhoColunaTexto(const TextoSql& coluna) {
   static std::mutex mu;
   static QHash<QString, int> lidos;
-  const QString chave = tabela + u'.' + coluna;
+  const QStringList sql = coluna.Linhas();
+  const QString chave = sql.join(u'\n');
   {
     const std::lock_guard<std::mutex> trava(mu);
     const auto it = lidos.constFind(chave);
     if (it != lidos.constEnd()) return it.value();
   }
-  // Names of this code's own tables only: never outside input.
   TQuery q;
-  AbreConsulta(q, {QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE 1 = 0")}, {});
+  AbreConsulta(q, sql, {});
   const TField* f = q.FieldCount() > 0 ? q.Fields(0) : nullptr;
   const int tamanho = f && f->DataType() == TFieldType::ftString ? f->Size() : 0;
   if (tamanho > 0) {
@@ -394,8 +340,7 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const 
 }
 
 bool CaixaGravada(double idItem) {
-  const Variant n = ValorConsulta({QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                                   QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
+  const Variant n = ValorConsulta(recepcao_sql::kCaixaGravada.Linhas(),
                                   {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
   return idItem != 0 && !n.IsClear() && n.AsDouble() > 0;
 }

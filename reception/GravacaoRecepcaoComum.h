@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "framework/TextoSql.h"
 #include "labels/U_GeraEtiquetaProducao.h"
 #include "reception/CodigoBarrasCaixa.h"
 #include "platform/rtl/Exceptions.h"
@@ -186,8 +187,10 @@ void GravaLinhaCaixa(TQuery& q, const TLinhaCaixa& linha);
 
 // The length of a text column as the database's catalog declares it (the
 // characters a value may hold), read once per column from the description of
-// an empty result; 0 when the column is not text or cannot be read.
-int TamanhoColunaTexto(const QString& tabela, const QString& coluna);
+// the empty result of `coluna`, a statement that selects the column alone
+// (recepcao_sql::kTamanhoEtiquetaFornecedor); 0 when the column is not text
+// or cannot be read.
+int TamanhoColunaTexto(const TextoSql& coluna);
 
 // Whether a failure is the database refusing a box a second time: a second
 // row of the same header, product and box number, or a second inbound lot of

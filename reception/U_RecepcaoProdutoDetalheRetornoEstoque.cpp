@@ -8,41 +8,9 @@
 #include "platform/ui/DBGrids.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
-
-namespace {
-
-// The products received so far, one row per product, destination and
-// warehouse, with the totals over all the reception's boxes. The boxes are
-// summed first, in one pass over the reception's index entries, and only the
-// sums are joined and summed again by what the rows show: the refresh after
-// every box neither joins each box row nor reads the boxes again per total.
-const char* const kSqlItemRecepcaoProduto =
-    "SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO,\n"
-    "       P.CODIGO_PRODUTO || ' - ' || P.DESCRICAO_FATURAMENTO CODIGO_DESCRICAO_PRODUTO,\n"
-    "       P.DESCRICAO DESCRICAO_PRODUTO, D.DESCRICAO DESCRICAO_DESTINO, D.CODIGO_DESTINO,\n"
-    "       S.CODIGO_ALMOXARIFADO, A.NOME NOME_ALMOXARIFADO,\n"
-    "       SUM(S.PESO) PESO,\n"
-    "       CASE WHEN SUM(S.QUANTIDADE_PC) > 0 THEN SUM(S.PESO) / SUM(S.QUANTIDADE_PC) ELSE 0 END PESO_ITEM,\n"
-    "       SUM(S.QUANTIDADE_PC) QUANTIDADE_PC, SUM(S.QUANTIDADE_CAIXA) QUANTIDADE_CAIXA,\n"
-    "       MAX(S.PESO_TOTAL) PESO_TOTAL, MAX(S.QUANTIDADE_PC_TOTAL) QUANTIDADE_PC_TOTAL,\n"
-    "       MAX(S.QUANTIDADE_CAIXA_TOTAL) QUANTIDADE_CAIXA_TOTAL\n"
-    "  FROM (SELECT G.*, SUM(G.PESO) OVER () PESO_TOTAL, SUM(G.QUANTIDADE_PC) OVER () QUANTIDADE_PC_TOTAL,\n"
-    "               SUM(G.QUANTIDADE_CAIXA) OVER () QUANTIDADE_CAIXA_TOTAL\n"
-    "          FROM (SELECT I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO,\n"
-    "                       SUM(I.PESO) PESO, SUM(NVL(I.QUANTIDADE, 0)) QUANTIDADE_PC, COUNT(*) QUANTIDADE_CAIXA\n"
-    "                  FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I\n"
-    "                 WHERE I.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
-    "                 GROUP BY I.SEQUENCIAL_PRODUTO, I.ID_DESTINO_RECEPCAO_PRODUTO, I.CODIGO_ALMOXARIFADO) G) S\n"
-    "  JOIN KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D ON D.ID_DESTINO_RECEPCAO_PRODUTO = S.ID_DESTINO_RECEPCAO_PRODUTO\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO\n"
-    "  LEFT JOIN KESTO_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = S.CODIGO_ALMOXARIFADO\n"
-    " GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO, P.DESCRICAO, D.DESCRICAO,\n"
-    "          D.CODIGO_DESTINO, S.CODIGO_ALMOXARIFADO, A.NOME\n"
-    " ORDER BY P.CODIGO_PRODUTO";
-
-}  // namespace
 
 TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque(QObject* owner) : TF_DetailGrid5(owner) {
   setObjectName(QStringLiteral("F_RecepcaoProdutoDetalheRetornoEstoque"));
@@ -62,16 +30,9 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   MontaDispositivos();
 
   qryBalanca = NovaConsulta(this, "qryBalanca");
-  qryBalanca->SQL.Add(QStringLiteral("SELECT I.DESCRICAO_BALANCA, B.ID_BALANCA, I.ID_PARAMETRO_BALANCA_ITEM,"));
-  qryBalanca->SQL.Add(QStringLiteral("       P.PERMITE_ENDERECAR_CAMARA, P.PORTA_IMPRESSORA_1"));
-  qryBalanca->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETRO_BALANCA_ITEM I"));
-  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.BALANCA B ON B.ID_BALANCA = I.ID_BALANCA"));
-  qryBalanca->SQL.Add(QStringLiteral("  JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA"));
-  qryBalanca->SQL.Add(QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO"));
-  qryBalanca->SQL.Add(QStringLiteral(" ORDER BY NVL(I.PADRAO, 0) DESC, I.ID_PARAMETRO_BALANCA_ITEM"));
+  qryBalanca->SQL.AddStrings(recepcao_sql::kBalancasDaEstacaoRetorno.Linhas());
   Q_ParametrosProducao = NovaConsulta(this, "Q_ParametrosProducao");
-  Q_ParametrosProducao->SQL.Add(QStringLiteral("SELECT TARA_CARRETILHA, TARA_GANCHEIRA, MENSAGEM_AUTOMATICA, LAYOUT_GANCHEIRA"));
-  Q_ParametrosProducao->SQL.Add(QStringLiteral("  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+  Q_ParametrosProducao->SQL.AddStrings(recepcao_sql::kParametrosProducao.Linhas());
   // The recording fills in its own statements.
   Q_ParametoCodigoBarras = NovaConsulta(this, "Q_ParametoCodigoBarras");
   Q_LocalizaCaixa = NovaConsulta(this, "Q_LocalizaCaixa");
@@ -303,7 +264,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::MontaDispositivos() {
 void TF_RecepcaoProdutoDetalheRetornoEstoque::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   objBalanca = TBalanca();
-  Q_ItemRecepcaoProduto->SQL.SetText(QString::fromUtf8(kSqlItemRecepcaoProduto));
+  Q_ItemRecepcaoProduto->SQL.Assign(recepcao_sql::kItensDoCabecalhoRetorno.Linhas());
   Q_ItemRecepcaoProduto->KeyFields = QStringLiteral("SEQUENCIAL_PRODUTO;CODIGO_DESTINO;CODIGO_ALMOXARIFADO");
   Q_ItemRecepcaoProduto->AfterScroll = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::Q_ItemRecepcaoProdutoAfterScroll);
   Q_ItemRecepcaoProduto->AfterOpen = Bind(this, &TF_RecepcaoProdutoDetalheRetornoEstoque::Q_ItemRecepcaoProdutoAfterScroll);

@@ -335,8 +335,6 @@ class TF_RecepcaoProdutoDetalheRetornoEstoque : public TF_DetailGrid5 {
 
  private:
   void AbrePortaBalancaConfigurada();
-  QString FiltroCamara() const;
-  static QStringList SqlDocumentosEntidade(const QString& colunas);
   void MontaCabecalho(TDataSource* cabecalho);
   void MontaPesagem();
   void MontaDispositivos();

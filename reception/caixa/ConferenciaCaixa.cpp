@@ -13,6 +13,8 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/caixa/GravacaoCaixa.h"
 #include "reception/caixa/RegrasCaixa.h"
+#include "reception/sql/TextosCaixa.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 namespace conferencia_caixa {
 
@@ -61,15 +63,13 @@ TRecusa RecusaEan() {
 
 namespace {
 
-// The document's own condition on its expected boxes (empty: the document
+// The expected-box statements of the document's kind (none: the document
 // has no lookup).
-QString FiltroDoDocumento(const QString& tipoDocumento) {
-  // The box number finds the one row; a shipping list holds a thousand boxes
-  // and more, so its index ("+ 0" keeps it out of the choice) would read them all.
-  if (tipoDocumento == QLatin1String("R")) return QStringLiteral("C.SEQUENCIAL_ROMANEIO + 0 = :DOCUMENTO");
-  if (tipoDocumento == QLatin1String("P")) return QStringLiteral("C.SEQUENCIAL_PEDIDO = :DOCUMENTO");
-  if (tipoDocumento == QLatin1String("N")) return QStringLiteral("NVL(C.NUMERO_DOCUMENTO, C.NUMERO_NOTA_SAIDA) = :DOCUMENTO");
-  return QString();
+const recepcao_sql::TEsperadaDocumento* EsperadaDoDocumento(const QString& tipoDocumento) {
+  if (tipoDocumento == QLatin1String("R")) return &recepcao_sql::kEsperadaRomaneio;
+  if (tipoDocumento == QLatin1String("P")) return &recepcao_sql::kEsperadaPedido;
+  if (tipoDocumento == QLatin1String("N")) return &recepcao_sql::kEsperadaNota;
+  return nullptr;
 }
 
 }  // namespace
@@ -95,12 +95,8 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
                                             const TEtiquetaPedida* etiqueta, const TDocumentoCaixa* documento) {
   // The codes go as the numbers they are: compared with a number column, a
   // text would be converted on every row where a number takes the index.
-  QStringList sql = {
-      QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
-      QStringLiteral("         WHERE A.CODIGO_ALMOXARIFADO = :ALMOXARIFADO AND A.CODIGO_EMPRESA = :EMPRESA) ALMOXARIFADO,"),
-      QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.V_DESTINO_RECEPCAO_PRODUTO_MAT D"),
-      QStringLiteral("         WHERE D.CODIGO_DESTINO = :DESTINO AND D.ID_CAMARA IS ") +
-          (enderecaCamara ? QStringLiteral("NOT NULL) DESTINO") : QStringLiteral("NULL) DESTINO"))};
+  QStringList sql =
+      (enderecaCamara ? recepcao_sql::kAlmoxarifadoDestinoCamara : recepcao_sql::kAlmoxarifadoDestino).Linhas();
   recepcao_produto::TValoresConsulta valores = {{QStringLiteral("ALMOXARIFADO"), almoxarifado},
                                                 {QStringLiteral("EMPRESA"), empresa},
                                                 {QStringLiteral("DESTINO"), codigoDestino}};
@@ -109,21 +105,8 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
   // three layouts, the document's expected box), where a lookup per column
   // read each again; a server sets up every lookup of a statement before it
   // runs it. An aggregate without GROUP BY gives its one row, found or not.
-  QStringList de;
   if (etiqueta) {
-    sql << QStringLiteral("     , PL.PRODUTO, PL.FORMA_MOVIMENTACAO, PL.ORIGEM, PL.VALIDA_PALLETIZACAO_EXPEDICAO")
-        << QStringLiteral("     , (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :IDIOMA) IDIOMA")
-        << QStringLiteral("     , LE.DESCRICAO0, LE.DESCRICAO1, LE.DESCRICAO2");
-    // The line by its key: at most one to a product, and none gives no origin.
-    de << QStringLiteral("(SELECT COUNT(*) PRODUTO, MIN(P.FORMA_MOVIMENTACAO) FORMA_MOVIMENTACAO, MIN(L.ORIGEM) ORIGEM,"
-                         " MIN(L.VALIDA_PALLETIZACAO_EXPEDICAO) VALIDA_PALLETIZACAO_EXPEDICAO"
-                         " FROM KESTO_VEN.PRODUTO P LEFT JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"
-                         " WHERE P.SEQUENCIAL_PRODUTO = :PRODUTO) PL")
-       << QStringLiteral("(SELECT MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT0 THEN E.DESCRICAO END) DESCRICAO0,"
-                         " MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT1 THEN E.DESCRICAO END) DESCRICAO1,"
-                         " MIN(CASE WHEN E.ID_LAYOUT_EXP = :LAYOUT2 THEN E.DESCRICAO END) DESCRICAO2"
-                         " FROM KESTO_VEN.LAYOUT_EXP E WHERE E.ID_LAYOUT_EXP IN (:LAYOUT0, :LAYOUT1, :LAYOUT2)"
-                         " AND E.ATIVO = 1 AND E.CODIGO_EMPRESA = :EMPRESA_LAYOUT) LE");
+    sql << recepcao_sql::kColunasEtiqueta.Linhas();
     valores.emplace_back(QStringLiteral("PRODUTO"), Variant(etiqueta->produto));
     valores.emplace_back(QStringLiteral("IDIOMA"), etiqueta->idioma);
     valores.emplace_back(QStringLiteral("EMPRESA_LAYOUT"), etiqueta->empresa);
@@ -131,19 +114,16 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
   }
   // The document's first expected box of the number, as its own lookup
   // orders them, and whether it is received.
-  const QString filtro = documento && documento->numeroValido ? FiltroDoDocumento(documento->tipo) : QString();
-  if (!filtro.isEmpty()) {
-    sql << QStringLiteral("     , ES.ESPERADA")
-        << QStringLiteral("     , (SELECT COUNT(*) FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO E")
-        << QStringLiteral("         WHERE E.ID_CONSISTENCIA_ITEM_RECEPCAO = ES.ESPERADA")
-        << QStringLiteral("           AND E.ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL) ESPERADA_RECEBIDA");
-    de << QStringLiteral("(SELECT MIN(C.ID_CONSISTENCIA_ITEM_RECEPCAO) ESPERADA FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"
-                         " WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") +
-              filtro + QStringLiteral(") ES");
+  const recepcao_sql::TEsperadaDocumento* esperada =
+      documento && documento->numeroValido ? EsperadaDoDocumento(documento->tipo) : nullptr;
+  if (esperada) {
+    sql << recepcao_sql::kColunasEsperada.Linhas();
     valores.emplace_back(QStringLiteral("NUMERO_CAIXA"), Variant(documento->numeroCaixa));
     valores.emplace_back(QStringLiteral("DOCUMENTO"), Variant(documento->numero));
   }
-  sql << QStringLiteral("  FROM ") + (de.isEmpty() ? QStringLiteral("DUAL") : de.join(QStringLiteral("\n     , ")));
+  if (etiqueta) sql << recepcao_sql::kDeEtiqueta.Linhas();
+  if (esperada) sql << (etiqueta ? esperada->maisDe : esperada->de).Linhas();
+  if (!etiqueta && !esperada) sql << recepcao_sql::kDeDual.Linhas();
   TQuery q;
   recepcao_produto::AbreConsulta(q, sql, valores);
   TAlmoxarifadoDestino r;
@@ -163,10 +143,10 @@ TAlmoxarifadoDestino LeAlmoxarifadoEDestino(const Variant& empresa, const Varian
       l.descricoes[i] = q.FieldByName(QStringLiteral("DESCRICAO") + QString::number(i))->Value();
     }
   }
-  if (!filtro.isEmpty()) {
-    TField* esperada = q.FieldByName(QStringLiteral("ESPERADA"));
-    r.caixaDocumento.encontrada = !esperada->IsNull();
-    r.caixaDocumento.idEsperada = esperada->IsNull() ? 0 : esperada->AsFloat();
+  if (esperada) {
+    TField* primeira = q.FieldByName(QStringLiteral("ESPERADA"));
+    r.caixaDocumento.encontrada = !primeira->IsNull();
+    r.caixaDocumento.idEsperada = primeira->IsNull() ? 0 : primeira->AsFloat();
     r.caixaDocumento.recebida = q.FieldByName(QStringLiteral("ESPERADA_RECEBIDA"))->AsInteger() > 0;
   }
   return r;
@@ -189,73 +169,6 @@ TCaixaListada CaixaListadaDaConsulta(TDataSet& q) {
   return c;
 }
 
-namespace {
-
-// The box lookup: the inbound lots of a box number and the expected boxes of
-// it for the company, one statement. States are summed per source (TIPO);
-// PRIORIDADE puts the expected box first in a transfer (type "E") and the
-// lot first otherwise, and only the first row is used.
-QStringList CaixaSqlLocalizaCaixa() {
-  return {
-      QStringLiteral("SELECT /*PRG #315*/ X.*,"),
-      QStringLiteral("       SUM(X.RECEBIDO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO,"),
-      QStringLiteral("       SUM(X.RECEBIDO_EXPORTACAO_LINHA) OVER (PARTITION BY X.TIPO) RECEBIDO_EXPORTACAO,"),
-      QStringLiteral("       SUM(X.DEVOLVIDO_LINHA) OVER (PARTITION BY X.TIPO) DEVOLVIDO,"),
-      QStringLiteral("       SUM(X.EXPEDIDO_LINHA) OVER (PARTITION BY X.TIPO) EXPEDIDO,"),
-      QStringLiteral("       COUNT(*) OVER (PARTITION BY X.TIPO) TEM_RECEPCAO,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
-      QStringLiteral("                        WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("          JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO"),
-      QStringLiteral("          JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("         WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND (PE.SITUACAO = 'F'"),
-      QStringLiteral("                OR (PE.SITUACAO = 'C' AND EXISTS (SELECT 1 FROM KESTO_MAT.NOTA_SAIDA NS"),
-      QStringLiteral("                                                   WHERE NS.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("                                                     AND NS.SITUACAO = 'I')))) FATURADO,"),
-      QStringLiteral("       PR.DIAS_VALIDADE, PR.CODIGO_PRODUTO, PR.TIPO_CLASSIFICACAO, PR.MOVIMENTACAO_PRODUCAO"),
-      QStringLiteral("  FROM (SELECT 'LOTE_ENTRADA' TIPO,"),
-      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 1 ELSE 0 END PRIORIDADE,"),
-      QStringLiteral("               L.ID_LOTE_ENTRADA, L.NUMERO_CAIXA, L.SEQUENCIAL_PRODUTO, L.PESO, L.DATA_VALIDADE,"),
-      QStringLiteral("               L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE, L.TARA_TOTAL,"),
-      QStringLiteral("               L.TARA_EMBALAGEM, L.TARA_CAIXA, L.ID_LINHA_PRODUCAO, NVL(L.CANCELADO, 0) CANCELADO,"),
-      // One row to a lot: its box row and header are found by their keys.
-      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'E' AND L.ID_ITEM_PEDIDO_LOTE IS NULL"),
-      QStringLiteral("                         AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END RECEBIDO_LINHA,"),
-      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'X' THEN 1 ELSE 0 END RECEBIDO_EXPORTACAO_LINHA,"),
-      QStringLiteral("               CASE WHEN R.TIPO_RECEPCAO = 'D' AND NVL(L.EXPEDIDO, 0) = 0 THEN 1 ELSE 0 END"),
-      QStringLiteral("                 DEVOLVIDO_LINHA,"),
-      QStringLiteral("               CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL THEN 1 ELSE 0 END"),
-      QStringLiteral("                 EXPEDIDO_LINHA,"),
-      QStringLiteral("               CASE WHEN LENGTH(L.NUMERO_CAIXA) = 16 THEN"),
-      QStringLiteral("                 DECODE(SUBSTR(L.NUMERO_CAIXA, 15, 1), 'A', '1', 'B', '2') END BANDA,"),
-      QStringLiteral("               I.BANDA BANDA_ITEM,"),
-      QStringLiteral("               NULL SEQUENCIA_ABATE, NULL ESPECIE, NULL SEXO, NULL IDADE, NULL DIA"),
-      QStringLiteral("          FROM KESTO_PCP.LOTE_ENTRADA L"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-      QStringLiteral("          LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("         WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("           AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)"),
-      QStringLiteral("        UNION ALL"),
-      QStringLiteral("        SELECT 'CONSISTENCIA' TIPO,"),
-      QStringLiteral("               CASE WHEN :TRANSFERENCIA = 1 THEN 0 ELSE 1 END PRIORIDADE,"),
-      QStringLiteral("               NULL ID_LOTE_ENTRADA, C.NUMERO_CAIXA, C.SEQUENCIAL_PRODUTO, C.PESO, C.DATA_VALIDADE,"),
-      QStringLiteral("               C.QUANTIDADE, C.DATA_IMPRESSA, C.DATA_PRODUCAO, C.DATA_ABATE, C.TARA_TOTAL,"),
-      QStringLiteral("               C.TARA_EMBALAGEM, C.TARA_CAIXA, C.ID_LINHA_PRODUCAO, 0 CANCELADO,"),
-      QStringLiteral("               0 RECEBIDO_LINHA, 0 RECEBIDO_EXPORTACAO_LINHA, 0 DEVOLVIDO_LINHA, 0 EXPEDIDO_LINHA,"),
-      QStringLiteral("               TO_CHAR(C.BANDA) BANDA, C.BANDA BANDA_ITEM,"),
-      QStringLiteral("               C.SEQUENCIA_ABATE, C.ESPECIE, C.SEXO, C.IDADE, C.DIA"),
-      QStringLiteral("          FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-      QStringLiteral("         WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND C.CODIGO_EMPRESA_DESTINO = :CODIGO_EMPRESA) X"),
-      QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
-      QStringLiteral(" ORDER BY X.PRIORIDADE, X.ID_LOTE_ENTRADA, X.DATA_PRODUCAO DESC"),
-  };
-}
-
-}  // namespace
-
 TCaixaLocalizada CaixaLocalizadaDaConsulta(TDataSet& q) {
   TCaixaLocalizada c;
   c.listada = q.Active() && !q.IsEmpty();
@@ -271,7 +184,7 @@ TCaixaLocalizada CaixaLocalizadaDaConsulta(TDataSet& q) {
 
 TCaixaLocalizada LocalizaCaixaInterna(TQuery& q, const QString& numeroCaixa, const Variant& empresa, bool transferencia) {
   q.Close();
-  recepcao_produto::AbreConsulta(q, CaixaSqlLocalizaCaixa(),
+  recepcao_produto::AbreConsulta(q, recepcao_sql::kLocalizaCaixa.Linhas(),
                                  {{QStringLiteral("NUMERO_CAIXA"), Variant(numeroCaixa)},
                                   {QStringLiteral("CODIGO_EMPRESA"), empresa},
                                   {QStringLiteral("TRANSFERENCIA"), Variant(transferencia ? 1 : 0)}});
@@ -296,13 +209,7 @@ TRecusa ProdutoDaCaixaInterna(const TCaixaLocalizada& localizada, const leitura_
   try {
     recepcao_produto::AbreProdutoPorEan(
         q,
-        {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.MOVIMENTACAO_PRODUCAO"),
-         QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
-         QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-         QStringLiteral(" WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
-         QStringLiteral("   AND LPAD(TRIM(E.CODIGO_EAN), 13, '0') LIKE :PADRAO ESCAPE '\\'"),
-         QStringLiteral("   AND (:CODIGO_PRODUTO = 0 OR P.CODIGO_PRODUTO = TO_CHAR(:CODIGO_PRODUTO))"),
-         QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO")},
+        recepcao_sql::kProdutoPorEanDaEmpresa.Linhas(),
         barra.ean, {{QStringLiteral("CODIGO_EMPRESA"), empresa}, {QStringLiteral("CODIGO_PRODUTO"), Variant(codigoFiltro)}});
   } catch (const EAbort&) {
     throw;
@@ -369,19 +276,13 @@ TRecusa PesosDaCaixa(const TPesagemCaixa& p, const leitura_caixa::TBarraCaixa& b
 }
 
 TCaixaDocumentoInterna LeCaixaDocumentoInterna(const TDocumentoCaixa& documento) {
-  const QString filtro = FiltroDoDocumento(documento.tipo);
+  const recepcao_sql::TEsperadaDocumento* esperada = EsperadaDoDocumento(documento.tipo);
   TCaixaDocumentoInterna d;
-  if (filtro.isEmpty() || !documento.numeroValido) return d;
+  if (!esperada || !documento.numeroValido) return d;
   TQuery q;
   recepcao_produto::AbreConsulta(
       q,
-      {QStringLiteral("SELECT /*PRG #315*/ C.NUMERO_CAIXA, P.CODIGO_PRODUTO, C.PESO, C.QUANTIDADE,"),
-       QStringLiteral("       C.ID_CONSISTENCIA_ITEM_RECEPCAO,"),
-       QStringLiteral("       CASE WHEN C.ID_ITEM_RECEPCAO_PRODUTO IS NULL THEN 0 ELSE 1 END RECEBIDA"),
-       QStringLiteral("  FROM KESTO_VEN.CONSISTENCIA_ITEM_RECEPCAO C"),
-       QStringLiteral("  LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO"),
-       QStringLiteral(" WHERE C.NUMERO_CAIXA = :NUMERO_CAIXA AND ") + filtro,
-       QStringLiteral(" ORDER BY C.ID_CONSISTENCIA_ITEM_RECEPCAO")},
+      esperada->caixas.Linhas(),
       {{QStringLiteral("NUMERO_CAIXA"), Variant(documento.numeroCaixa)},
        {QStringLiteral("DOCUMENTO"), Variant(documento.numero)}});
   d.encontrada = q.Active() && !q.IsEmpty();
@@ -404,9 +305,7 @@ TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TP
   const QString textoPeca = QString::number(peca.sequencia);
   const QString textoData = DateToStr(peca.dataAbate);
   const Variant mapa = recepcao_produto::ValorConsulta(
-      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
-       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA) AND SEQUENCIAL_PRODUTO = :PRODUTO")},
+      recepcao_sql::kMapaDaPeca.Linhas(),
       {{QStringLiteral("ID"), idRecepcao},
        {QStringLiteral("SEQUENCIA"), Variant(peca.sequencia)},
        {QStringLiteral("BANDA"), Variant(peca.banda)},
@@ -418,11 +317,7 @@ TRecusa ConferePecaRastreada(const Variant& idRecepcao, double produto, const TP
             14, TFoco::CodigoBarras, true};
   idMapa = mapa.AsDouble();
   const Variant recebidas = recepcao_produto::ValorConsulta(
-      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-       QStringLiteral("  JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-       QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
-       QStringLiteral("   AND I.BANDA = :BANDA AND I.SEQUENCIAL_PRODUTO = :PRODUTO AND TRUNC(M.DATA_ABATE) = TRUNC(:DATA)")},
+      recepcao_sql::kPecaRecebida.Linhas(),
       {{QStringLiteral("ID"), idRecepcao},
        {QStringLiteral("SEQUENCIA"), Variant(peca.sequencia)},
        {QStringLiteral("BANDA"), Variant(peca.banda)},
@@ -446,11 +341,7 @@ TRecusa ConferePecaDaPesagem(const Variant& idRecepcao, const QString& codigoPro
   recepcao_produto::TValoresConsulta valoresMapa = valoresPeca;
   valoresMapa.emplace_back(QStringLiteral("DATA"), Variant::FromDate(data));
   const Variant idMapa = recepcao_produto::ValorConsulta(
-      {QStringLiteral("SELECT ID_RECEPCAO_ITEM_RASTREADO FROM KESTO_PCP.RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID AND SEQUENCIA_ABATE = :SEQUENCIA AND BANDA = :BANDA"),
-       QStringLiteral("   AND TRUNC(DATA_ABATE) = TRUNC(:DATA)"),
-       QStringLiteral("   AND SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-       QStringLiteral("                               WHERE CODIGO_PRODUTO = :CODIGO)")},
+      recepcao_sql::kMapaDaPecaPorCodigo.Linhas(),
       valoresMapa);
   if (idMapa.IsNull())
     return {QStringLiteral("Sequencia ") + QString::number(peca.sequencia) + QStringLiteral(" - ") +
@@ -460,14 +351,7 @@ TRecusa ConferePecaDaPesagem(const Variant& idRecepcao, const QString& codigoPro
   TQuery recebidas;
   recepcao_produto::AbreConsulta(
       recebidas,
-      {QStringLiteral("SELECT M.DATA_ABATE, COUNT(*) CAIXAS FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-       QStringLiteral("  LEFT JOIN KESTO_PCP.RECEPCAO_ITEM_RASTREADO M"),
-       QStringLiteral("    ON M.ID_RECEPCAO_ITEM_RASTREADO = I.ID_RECEPCAO_ITEM_RASTREADO"),
-       QStringLiteral(" WHERE I.ID_RECEPCAO_PRODUTO = :ID AND I.SEQUENCIA_RASTREABILIDADE = :SEQUENCIA"),
-       QStringLiteral("   AND I.BANDA = :BANDA"),
-       QStringLiteral("   AND I.SEQUENCIAL_PRODUTO IN (SELECT SEQUENCIAL_PRODUTO FROM KESTO_VEN.PRODUTO"),
-       QStringLiteral("                                 WHERE CODIGO_PRODUTO = :CODIGO)"),
-       QStringLiteral(" GROUP BY M.DATA_ABATE ORDER BY M.DATA_ABATE")},
+      recepcao_sql::kPecasRecebidasPorCodigo.Linhas(),
       valoresPeca);
   if (recebidas.IsEmpty()) return {};
   recebidas.First();
@@ -555,42 +439,11 @@ TPesoDaPesagem PesoDaPesagem(const TLinhaPesagem& linha, double peso, bool ganch
 
 // ---------------------------------------------------------------- the supplier label
 
-namespace {
-
-// The layout rows of the supplier of an entity for one barcode length; an
-// empty field name selects every field. The rows of a field come in a fixed
-// order, so its first row is always the same one.
-const char* const kSqlParametrosCodigoBarraFornecedor =
-    "SELECT /*PRG #315*/ C.ID_CODBAR_FORNECEDOR, C.CAMPO, C.POSICAO, C.TAMANHO, C.TIPO, C.FORMATO, C.CASO_NULO,\n"
-    "       C.CALCULA_CAMPO, B.PERMITE_LEITURA_ETQ_REPETIDA\n"
-    "  FROM KESTO_VEN.ENTIDADE E\n"
-    "  JOIN KESTO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = E.ID_ENTIDADE\n"
-    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR B ON B.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR\n"
-    "  JOIN KESTO_MAT.CODBAR_FORNECEDOR_CAMPO C ON C.ID_CODBAR_FORNECEDOR = B.ID_CODBAR_FORNECEDOR\n"
-    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
-    "   AND B.TAMANHO_CODBAR = :TAMANHO\n"
-    "   AND (:CAMPO IS NULL OR C.CAMPO = :CAMPO)\n"
-    " ORDER BY B.ID_CODBAR_FORNECEDOR, C.ID_CODBAR_FORNECEDOR_CAMPO";
-
-// The product that the supplier's material code names for the entity.
-const char* const kSqlLocalizaMaterialFornecedor =
-    "SELECT /*PRG #315*/ P.CODIGO_PRODUTO, P.SEQUENCIAL_PRODUTO, NVL(P.DIAS_VALIDADE, 0) DIAS_VALIDADE,\n"
-    "       NVL(P.PESO_BRUTO, 0) PESO_BRUTO\n"
-    "  FROM KESTO_VEN.ENTIDADE E\n"
-    "  JOIN KESTO_MAT.V_MATERIAL_FORNECEDOR MF ON MF.ID_ENTIDADE = E.ID_ENTIDADE\n"
-    "  JOIN KESTO_VEN.PRODUTO P ON P.CODIGO_MATERIAL = TO_CHAR(MF.CODIGO_MATERIAL)\n"
-    " WHERE E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE\n"
-    "   AND MF.CODIGO_MATERIAL_FORNECEDOR = :CODIGO_MATERIAL_FORNECEDOR\n"
-    " ORDER BY P.SEQUENCIAL_PRODUTO";
-
-}  // namespace
-
 TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, double entidade) {
   TEtiquetaFornecedorLida lida;
   // A read the box row cannot keep is refused before any layout, dialog or
   // question: no layout or operator can make it fit later.
-  const int coluna = recepcao_produto::TamanhoColunaTexto(QStringLiteral("KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                                                          QStringLiteral("ETIQUETA_FORNECEDOR"));
+  const int coluna = recepcao_produto::TamanhoColunaTexto(recepcao_sql::kTamanhoEtiquetaFornecedor);
   if (coluna > 0 && barra.size() > coluna) {
     lida.recusa = {QString::fromUtf8("Código de Barras inválido!\rO código lido tem mais de ") + QString::number(coluna) +
                        QString::fromUtf8(" caracteres."),
@@ -599,7 +452,7 @@ TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, 
   }
   // A supplier label is received once, unless its layout allows repeated reads.
   TQuery linhas;
-  recepcao_produto::AbreConsulta(linhas, {QString::fromLatin1(kSqlParametrosCodigoBarraFornecedor)},
+  recepcao_produto::AbreConsulta(linhas, recepcao_sql::kLayoutEtiquetaFornecedor.Linhas(),
                                  {{QStringLiteral("CODIGO_ENTIDADE"), Variant(entidade)},
                                   {QStringLiteral("TAMANHO"), Variant(double(tamanho))},
                                   {QStringLiteral("CAMPO"), Variant::Null()}});
@@ -624,7 +477,7 @@ TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, 
   TQuery material;
   const auto busca = [&](double codigo) -> std::optional<etiqueta_fornecedor::TProduto> {
     material.Close();
-    recepcao_produto::AbreConsulta(material, {QString::fromLatin1(kSqlLocalizaMaterialFornecedor)},
+    recepcao_produto::AbreConsulta(material, recepcao_sql::kProdutoDoMaterialFornecedor.Linhas(),
                                    {{QStringLiteral("CODIGO_ENTIDADE"), Variant(entidade)},
                                     {QStringLiteral("CODIGO_MATERIAL_FORNECEDOR"), Variant(codigo)}});
     if (material.IsEmpty()) return std::nullopt;
@@ -645,80 +498,6 @@ TEtiquetaFornecedorLida LeEtiquetaFornecedor(const QString& barra, int tamanho, 
 // ---------------------------------------------------------------- the stock-return box
 
 namespace {
-
-// The document's first row for the box number (:CAIXA_DOCUMENTO): an order
-// lot of the document's order whose lot entry carries the number, or a
-// coupon item of the document's coupon whose lot entry does; beside it,
-// whether this reception has the number already. One row always.
-QStringList SqlCaixaNoDocumento() {
-  return {
-      QStringLiteral("SELECT D.NO_DOCUMENTO, D.CODIGO_PRODUTO DOC_CODIGO_PRODUTO, D.QUANTIDADE DOC_QUANTIDADE,"),
-      QStringLiteral("       (SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR"),
-      QStringLiteral("         WHERE IR.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("           AND IR.NUMERO_CAIXA = :CAIXA_DOCUMENTO) RECEPCIONADA"),
-  };
-}
-QStringList SqlDocumentoDaCaixa() {
-  return {
-      QStringLiteral("  FROM DUAL"),
-      QStringLiteral("  LEFT JOIN (SELECT 1 NO_DOCUMENTO, P.CODIGO_PRODUTO, X.QUANTIDADE"),
-      QStringLiteral("               FROM (SELECT IP.SEQUENCIAL_PRODUTO, IPL.QUANTIDADE"),
-      QStringLiteral("                       FROM KESTO_MAT.NOTA_SAIDA NS"),
-      QStringLiteral("                       JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("                       JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("                         ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-      QStringLiteral("                       JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE"),
-      QStringLiteral("                      WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
-      QStringLiteral("                        AND LE.NUMERO_CAIXA = :CAIXA_DOCUMENTO"),
-      QStringLiteral("                     UNION ALL"),
-      QStringLiteral("                     SELECT CI.SEQUENCIAL_PRODUTO, CI.QUANTIDADE"),
-      QStringLiteral("                       FROM KESTO_MAT.NOTA_SAIDA NS"),
-      QStringLiteral("                       JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM"),
-      QStringLiteral("                       JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM"),
-      QStringLiteral("                       JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_LOTE_ENTRADA = CI.ID_LOTE_ENTRADA"),
-      QStringLiteral("                      WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
-      QStringLiteral("                        AND LE.NUMERO_CAIXA = :CAIXA_DOCUMENTO) X"),
-      QStringLiteral("               JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = X.SEQUENCIAL_PRODUTO"),
-      QStringLiteral("              WHERE ROWNUM = 1) D ON 1 = 1"),
-  };
-}
-
-// The history of a box number beside its document row: one row per inbound
-// lot of the number whose reception, if any, is the company's, newest first
-// (none: one row of nulls), with the counters the state rules read.
-// EXPEDIDO is the row's own (shipped, or on an order lot); DEVOLVIDO and
-// TEM_RECEPCAO count over every row; TEM_ITEM_LOTE counts the order lots of
-// the number that are tied to a lot.
-QStringList SqlHistoricoDaCaixa() {
-  return {
-      QStringLiteral("  LEFT JOIN (SELECT /*PRG #315*/ Y.*,"),
-      QStringLiteral("                    SUM(Y.DEVOLVIDO_LINHA) OVER () DEVOLVIDO,"),
-      QStringLiteral("                    SUM(Y.RECEPCAO_LINHA) OVER () TEM_RECEPCAO,"),
-      QStringLiteral("                    (SELECT COUNT(*) FROM KESTO_VEN.ITEM_PEDIDO_LOTE IPL"),
-      QStringLiteral("                      WHERE IPL.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("                        AND EXISTS (SELECT 1 FROM KESTO_PCP.LOTE_ENTRADA LL"),
-      QStringLiteral("                                     WHERE LL.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE)) TEM_ITEM_LOTE"),
-      QStringLiteral("               FROM (SELECT L.ID_LOTE_ENTRADA, NVL(L.PESO_EXPEDIDO, L.PESO) PESO, L.DATA_VALIDADE,"),
-      QStringLiteral("                            L.QUANTIDADE, L.DATA_IMPRESSA, L.DATA_PRODUCAO, L.DATA_ABATE,"),
-      QStringLiteral("                            L.SEQUENCIAL_PRODUTO, L.TIPO_EMBALAGEM, L.TARA_EMBALAGEM, L.TARA_CAIXA,"),
-      QStringLiteral("                            L.TARA_TOTAL, NVL(L.CANCELADO, 0) CANCELADO, L.ID_LINHA_PRODUCAO,"),
-      QStringLiteral("                            P.CODIGO_PRODUTO,"),
-      QStringLiteral("                            CASE WHEN NVL(L.EXPEDIDO, 0) = 1 OR L.ID_ITEM_PEDIDO_LOTE IS NOT NULL"),
-      QStringLiteral("                                 THEN 1 ELSE 0 END EXPEDIDO,"),
-      QStringLiteral("                            CASE WHEN R.TIPO_RECEPCAO = 'N' AND NVL(L.EXPEDIDO, 0) = 0"),
-      QStringLiteral("                                  AND L.ID_ITEM_PEDIDO_LOTE IS NULL THEN 1 ELSE 0 END DEVOLVIDO_LINHA,"),
-      QStringLiteral("                            CASE WHEN R.ID_RECEPCAO_PRODUTO IS NOT NULL THEN 1 ELSE 0 END RECEPCAO_LINHA"),
-      QStringLiteral("                       FROM KESTO_PCP.LOTE_ENTRADA L"),
-      QStringLiteral("                       LEFT JOIN KESTO_VEN.ITEM_RECEPCAO_PRODUTO I"),
-      QStringLiteral("                         ON I.ID_ITEM_RECEPCAO_PRODUTO = L.ID_ITEM_RECEPCAO_PRODUTO"),
-      QStringLiteral("                       LEFT JOIN KESTO_VEN.RECEPCAO_PRODUTO R ON R.ID_RECEPCAO_PRODUTO = I.ID_RECEPCAO_PRODUTO"),
-      QStringLiteral("                       LEFT JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-      QStringLiteral("                      WHERE L.NUMERO_CAIXA = :NUMERO_CAIXA"),
-      QStringLiteral("                        AND (R.ID_RECEPCAO_PRODUTO IS NULL OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)) Y) H"),
-      QStringLiteral("    ON 1 = 1"),
-      QStringLiteral(" ORDER BY H.ID_LOTE_ENTRADA DESC"),
-  };
-}
 
 TCaixaNoDocumento DocumentoDaConsulta(TDataSet& q) {
   TCaixaNoDocumento d;
@@ -743,11 +522,7 @@ bool ProdutoPorEan(const leitura_caixa::TBarraCaixa& barra, double& produto, QSt
   try {
     if (!barra.temEan || !recepcao_produto::AbreProdutoPorEan(
                              q,
-                             {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO"),
-                              QStringLiteral("  FROM KESTO_VEN.PRODUTO_EAN E"),
-                              QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = E.SEQUENCIAL_PRODUTO"),
-                              QStringLiteral(" WHERE TRIM(E.CODIGO_EAN) LIKE :PADRAO ESCAPE '\\'"),
-                              QStringLiteral(" ORDER BY P.SEQUENCIAL_PRODUTO, E.CODIGO_EAN")},
+                             recepcao_sql::kProdutoPorEanRetorno.Linhas(),
                              barra.ean, {}))
       return false;
   } catch (const EAbort&) {
@@ -776,20 +551,7 @@ TDestinoRetorno LeDestinoRetorno(const TLeituraRetorno& l, double produto) {
   TQuery q;
   recepcao_produto::AbreConsulta(
       q,
-      {QStringLiteral("SELECT (SELECT MIN(A.CODIGO_ALMOXARIFADO) FROM KESTO_MAT.V_ALMOXARIFADO A"),
-       QStringLiteral("         WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA AND A.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO)"),
-       QStringLiteral("         ALMOXARIFADO,"),
-       QStringLiteral("       (SELECT MIN(D.ID_DESTINO_RECEPCAO_PRODUTO) FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO D"),
-       QStringLiteral("         WHERE D.CODIGO_DESTINO = :CODIGO_DESTINO AND D.ID_CAMARA IS ") +
-           (l.enderecaCamara ? QStringLiteral("NOT NULL) DESTINO,") : QStringLiteral("NULL) DESTINO,")),
-       QStringLiteral("       (SELECT MIN(I.ID_IDIOMA) FROM KESTO_PCP.IDIOMA I WHERE I.ID_IDIOMA = :ID_IDIOMA) IDIOMA,"),
-       QStringLiteral("       (SELECT MIN(L.ORIGEM) FROM KESTO_VEN.PRODUTO P"),
-       QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-       QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) ORIGEM,"),
-       QStringLiteral("       (SELECT MIN(NVL(L.VALIDA_PALLETIZACAO_EXPEDICAO, 0)) FROM KESTO_VEN.PRODUTO P"),
-       QStringLiteral("          JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-       QStringLiteral("         WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO) VALIDA_PALLETIZACAO_EXPEDICAO"),
-       QStringLiteral("  FROM DUAL")},
+      (l.enderecaCamara ? recepcao_sql::kDestinoRetornoCamara : recepcao_sql::kDestinoRetorno).Linhas(),
       {{QStringLiteral("CODIGO_EMPRESA"), l.empresa},
        {QStringLiteral("CODIGO_ALMOXARIFADO"), l.almoxarifado},
        {QStringLiteral("CODIGO_DESTINO"), l.codigoDestino},
@@ -808,7 +570,7 @@ TDestinoRetorno LeDestinoRetorno(const TLeituraRetorno& l, double produto) {
 
 TCaixaNoDocumento LeCaixaNoDocumento(const Variant& idRecepcao, const QString& numeroCaixa, const Variant& notaSaida) {
   TQuery q;
-  recepcao_produto::AbreConsulta(q, SqlCaixaNoDocumento() + SqlDocumentoDaCaixa(),
+  recepcao_produto::AbreConsulta(q, recepcao_sql::kCaixaNoDocumento.Linhas(),
                                  ValoresDoDocumento(idRecepcao, numeroCaixa, notaSaida));
   return DocumentoDaConsulta(q);
 }
@@ -841,10 +603,7 @@ TCaixaRetornoConferida ConfereCaixaRetorno(const TLeituraRetorno& l, TFormulario
   auto valores = ValoresDoDocumento(l.idRecepcao, caixa.numeroCaixa, l.notaSaida);
   valores.push_back({QStringLiteral("NUMERO_CAIXA"), Variant(caixa.numeroCaixa)});
   valores.push_back({QStringLiteral("CODIGO_EMPRESA"), l.empresa});
-  QStringList sql = SqlCaixaNoDocumento();
-  sql.last() += u',';
-  sql << QStringLiteral("       H.*");
-  recepcao_produto::AbreConsulta(q, sql + SqlDocumentoDaCaixa() + SqlHistoricoDaCaixa(), valores);
+  recepcao_produto::AbreConsulta(q, recepcao_sql::kCaixaNoDocumentoComHistorico.Linhas(), valores);
   q.First();
   const TCaixaNoDocumento documento = DocumentoDaConsulta(q);
   if (const TRecusa x = RecusaDocumentoRetorno(documento); x.Recusada()) return recusa(x);

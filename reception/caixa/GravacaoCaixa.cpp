@@ -7,39 +7,14 @@
 #include "reception/CodigoBarrasCaixa.h"
 #include "reception/MensagensAdiadas.h"
 #include "reception/RecepcaoConsultas.h"
+#include "reception/sql/TextosCaixa.h"
+#include "reception/sql/TextosEntrada.h"
 
 namespace gravacao_caixa {
 
 using namespace recepcao_produto;
 
 namespace {
-
-// A recorded box's inbound lot, as automatic palletizing reads it.
-const char* const kSqlCaixaRecepcionada =
-    "SELECT --PRG #315\n"
-    "       LE.ID_LOTE_ENTRADA, LE.NUMERO_CAIXA, LE.PESO, LE.QUANTIDADE, LE.DATA_PRODUCAO, LE.SEQUENCIAL_PRODUTO,\n"
-    "       NVL(LE.CANCELADO, 0) CANCELADO, LE.ID_ITEM_PEDIDO_LOTE, LE.EXPEDIDO, LE.ID_ORDEM_VENDA, LE.ID_IDIOMA\n"
-    "  FROM KESTO_PCP.LOTE_ENTRADA LE\n"
-    " WHERE LE.ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO";
-
-// The reception pallet of the parameters, while it stands unaddressed.
-const char* const kSqlBuscaPalletRecepcao =
-    "SELECT PA.ID_PALLET,\n"
-    "       (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) CAIXAS,\n"
-    "       CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END MINIMO,\n"
-    "       PA.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PA.CODIGO_CLIENTE, PA.ID_ORDEM_VENDA, PA.SITUACAO, PA.ID_CAMARA,\n"
-    "       PA.TIPO,\n"
-    "       CASE WHEN PA.CODIGO_CLIENTE IS NOT NULL THEN 0\n"
-    "            ELSE CASE WHEN PA.TIPO = 'N' THEN NVL(PR.QUANTIDADE_CAIXA_PALLET, 0) ELSE 0 END -\n"
-    "                 (SELECT COUNT(*) FROM KESTO_PCP.LOTE_ENTRADA LE WHERE LE.ID_PALLET = PA.ID_PALLET) END RESTANTE\n"
-    "  FROM KESTO_PCP.PALLET PA\n"
-    "  LEFT JOIN KESTO_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = PA.SEQUENCIAL_PRODUTO\n"
-    " WHERE PA.ID_PALLET = :ID_PALLET\n"
-    "   AND PA.ID_ENDERECO_ALMOXARIFADO IS NULL";
-
-const char* const kSqlSimilar =
-    "SELECT SEQUENCIAL_PRODUTO_SIMILAR FROM KESTO_VEN.PRODUTO_SIMILAR_PALLET\n"
-    " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO ORDER BY ID_PRODUTO_SIMILAR_PALLET";
 
 // The label jobs a recording asks for, kept by GravaCaixas while it runs and
 // started once its boxes are known to be in (the commit answered, or the box
@@ -138,7 +113,7 @@ void Trava(TGravacao& g) {
 }
 
 qint64 ProximaSequenciaCaixa() {
-  const Variant v = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ KESTO_PCP.SQ_NUMERO_CAIXA.NEXTVAL FROM DUAL")}, {});
+  const Variant v = ValorConsulta(recepcao_sql::kProximoNumeroCaixa.Linhas(), {});
   return v.IsClear() ? 0 : qint64(v.AsDouble());
 }
 
@@ -165,9 +140,7 @@ QString NumeroDaCaixa(const TGravacao& g, int i) {
 // number, as the first box's guard is).
 bool CaixaNoCabecalho(double idRecepcao, double produto, const QString& numero) {
   const Variant n = ValorConsulta(
-      {QStringLiteral("SELECT COUNT(*) FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-       QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO + 0 = :ID_RECEPCAO_PRODUTO AND SEQUENCIAL_PRODUTO + 0 = :SEQUENCIAL_PRODUTO"),
-       QStringLiteral("   AND NUMERO_CAIXA = :NUMERO_CAIXA")},
+      recepcao_sql::kCaixaNoCabecalho.Linhas(),
       {{QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(idRecepcao)},
        {QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)},
        {QStringLiteral("NUMERO_CAIXA"), Variant(numero)}});
@@ -265,8 +238,7 @@ bool TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QSt
       recusada = true;
     } else if (r.gravadas < pecas) {
       try {
-        ExecutaComando({QStringLiteral("UPDATE KESTO_VEN.ITEM_RECEPCAO_PRODUTO SET QUANTIDADE_GANCHEIRA = :QUANTIDADE"),
-                        QStringLiteral(" WHERE ID_GANCHEIRA = :ID_GANCHEIRA")},
+        ExecutaComando(recepcao_sql::kPecasDaGancheira.Linhas(),
                        {{QStringLiteral("QUANTIDADE"), Variant(r.gravadas)},
                         {QStringLiteral("ID_GANCHEIRA"), Variant(r.idGancheira)}});
       } catch (const Exception& e) {
@@ -371,8 +343,7 @@ TResultado GravaCaixas(TQuery& insert, const leitura_caixa::TCaixaRecebida& caix
 void PedeEtiquetaCaixa(double idItem, const TEtiquetaCaixa& e) {
   TQuery lote;
   AbreConsulta(lote,
-               {QStringLiteral("SELECT ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_IDIOMA FROM KESTO_PCP.LOTE_ENTRADA"),
-                QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID_ITEM_RECEPCAO_PRODUTO")},
+               recepcao_sql::kLoteDaCaixa.Linhas(),
                {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
   if (lote.IsEmpty()) {
     if (e.aviso) e.aviso(e.semLote, 23);
@@ -409,12 +380,11 @@ void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(co
   };
   const QString naoEfetuada = QStringLiteral("\r") + QString::fromUtf8("Palletização não efetuada !");
   TQuery caixa;
-  AbreConsulta(caixa, {QString::fromLatin1(kSqlCaixaRecepcionada)},
+  AbreConsulta(caixa, recepcao_sql::kCaixaRecepcionada.Linhas(),
                {{QStringLiteral("ID_ITEM_RECEPCAO_PRODUTO"), Variant(idItem)}});
   const QString numero = caixa.IsEmpty() ? QString() : caixa.FieldByName(QStringLiteral("NUMERO_CAIXA"))->AsString();
   if (caixa.IsEmpty()) {
-    Variant n = ValorConsulta({QStringLiteral("SELECT NUMERO_CAIXA FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                               QStringLiteral(" WHERE ID_ITEM_RECEPCAO_PRODUTO = :ID")},
+    Variant n = ValorConsulta(recepcao_sql::kNumeroDaCaixa.Linhas(),
                               {{QStringLiteral("ID"), idItem}});
     avisa(QStringLiteral("Etiqueta recepcionada (") + n.AsString() + QString::fromUtf8(") não localizada!") + naoEfetuada);
     return;
@@ -430,7 +400,7 @@ void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(co
   }
   const QString idTexto = QString::number(qint64(idPalletRecepcao));
   TQuery pallet;
-  AbreConsulta(pallet, {QString::fromLatin1(kSqlBuscaPalletRecepcao)}, {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
+  AbreConsulta(pallet, recepcao_sql::kPalletRecepcao.Linhas(), {{QStringLiteral("ID_PALLET"), idPalletRecepcao}});
   if (pallet.IsEmpty()) {
     avisa(QStringLiteral("Pallet ") + idTexto + QString::fromUtf8(" não localizado!") + naoEfetuada);
     return;
@@ -440,7 +410,8 @@ void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(co
   if (pallet.FieldByName(QStringLiteral("TIPO"))->AsString() == QLatin1String("N") && !produtoPallet->IsNull() &&
       produtoPallet->AsFloat() != produtoCaixa) {
     TQuery similar;
-    AbreConsulta(similar, {QString::fromLatin1(kSqlSimilar)}, {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produtoCaixa)}});
+    AbreConsulta(similar, recepcao_sql::kProdutoSimilarPallet.Linhas(),
+                 {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produtoCaixa)}});
     if (similar.IsEmpty() || similar.Fields(0)->AsFloat() != produtoPallet->AsFloat()) {
       avisa(QString::fromUtf8("Não é possível inserir este produto no pallet ") + idTexto + QStringLiteral("!") +
             QStringLiteral("\r") + QStringLiteral("Pallet permite somente o Produto ") +
@@ -456,8 +427,7 @@ void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(co
     return;
   }
   TQuery bloco;
-  bloco.SQL.SetText(QStringLiteral(
-      "BEGIN kesto_pcp.pkg_pallet.adiciona_caixa_pallet(:P_ID_PALLET, :P_ID_CAMARA, :P_ID_LOTE_ENTRADA); END;"));
+  bloco.SQL.Assign(recepcao_sql::kAdicionaCaixaPallet.Linhas());
   bloco.ParamByName(QStringLiteral("P_ID_PALLET")).SetValue(pallet.FieldByName(QStringLiteral("ID_PALLET"))->AsFloat());
   TField* camara = pallet.FieldByName(QStringLiteral("ID_CAMARA"));
   bloco.ParamByName(QStringLiteral("P_ID_CAMARA")).SetValue(camara->IsNull() ? Variant::Null() : Variant(camara->AsFloat()));
@@ -467,9 +437,7 @@ void PaletizaNaRecepcao(double idItem, double idPalletRecepcao, void (*aviso)(co
 }
 
 QString EtiquetaFornecedorLidaEm(const QString& etiqueta) {
-  const Variant recepcao = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ ID_RECEPCAO_PRODUTO FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO"),
-                                          QStringLiteral(" WHERE ETIQUETA_FORNECEDOR = :ETIQUETA_FORNECEDOR"),
-                                          QStringLiteral(" ORDER BY ID_ITEM_RECEPCAO_PRODUTO")},
+  const Variant recepcao = ValorConsulta(recepcao_sql::kEtiquetaFornecedorLida.Linhas(),
                                          {{QStringLiteral("ETIQUETA_FORNECEDOR"), Variant(etiqueta)}});
   if (recepcao.IsClear()) return QString();
   return QString::fromUtf8("Etiqueta informada já foi lida na Recepção: ") + recepcao.AsString() + QStringLiteral("!");

@@ -38,16 +38,7 @@ const cb::Layout& TLayoutsDaLeitura::De(int tamanho) {
     // layout when the length has none).
     recepcao_produto::AbreConsulta(
         q,
-        {QStringLiteral("SELECT R.DATA_ENCERRAMENTO, X.ID_ITEM_PARAMETRO_CODIGO_BARRAS ITEM, X.COLUNA_RELACIONADA, X.POSICAO,"),
-         QStringLiteral("       X.QTD_DIGITOS"),
-         QStringLiteral("  FROM KESTO_VEN.RECEPCAO_PRODUTO R"),
-         QStringLiteral("  LEFT JOIN (SELECT I.ID_ITEM_PARAMETRO_CODIGO_BARRAS, I.COLUNA_RELACIONADA, I.POSICAO, I.QTD_DIGITOS"),
-         QStringLiteral("               FROM KESTO_PCP.PARAMETRO_CODIGO_BARRAS P"),
-         QStringLiteral("               JOIN KESTO_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
-         QStringLiteral("                 ON I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
-         QStringLiteral("              WHERE P.CAMPO_CHAVE = :CAMPO_CHAVE) X ON 1 = 1"),
-         QStringLiteral(" WHERE R.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO"),
-         QStringLiteral(" ORDER BY X.ID_ITEM_PARAMETRO_CODIGO_BARRAS")},
+        recepcao_sql::kLayoutDoCabecalho.Linhas(),
         {{QStringLiteral("CAMPO_CHAVE"), Variant(double(tamanho))}, {QStringLiteral("ID_RECEPCAO_PRODUTO"), idRecepcao_}});
     if (!q.IsEmpty()) {
       encerramento_ = q.FieldByName(QStringLiteral("DATA_ENCERRAMENTO"))->Value();

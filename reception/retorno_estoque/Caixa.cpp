@@ -12,36 +12,14 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
 #include "reception/caixa/ConferenciaCaixa.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
-
-namespace {
-
-// The products the document shipped (the product check and search): those
-// of its order's lots and, for a coupon document, those of its coupon's
-// items, whose boxes the box check finds too.
-const char* const kSqlProdutosExpedidos =
-    "SELECT IP.SEQUENCIAL_PRODUTO\n"
-    "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
-    "  JOIN KESTO_VEN.PEDIDO PE ON PE.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO\n"
-    "  JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = PE.SEQUENCIAL_PEDIDO\n"
-    "  JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-    " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA\n"
-    "UNION\n"
-    "SELECT CI.SEQUENCIAL_PRODUTO\n"
-    "  FROM KESTO_MAT.NOTA_SAIDA NS\n"
-    "  JOIN KESTO_PDV.CUPOM C ON C.ID_CUPOM = NS.ID_CUPOM\n"
-    "  JOIN KESTO_PDV.CUPOM_ITEM CI ON CI.ID_CUPOM = C.ID_CUPOM\n"
-    " WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA";
-
-}  // namespace
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnProdutoClick(TObject*) {
   if (!btnProduto->Enabled()) return;
   PesquisaCampo(nullptr, edtProduto,
-                {QStringLiteral("SELECT DISTINCT P.DESCRICAO \"Descrição\", P.CODIGO_PRODUTO \"Produto\""),
-                 QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-                 QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
+                recepcao_sql::kPesquisaProdutoExpedido.Linhas(),
                 2, 1, 3,
                 {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}},
                 [this](const Variant& v) { edtProduto->SetText(v.AsString()); });
@@ -73,18 +51,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
     TQuery q;
     AbreConsulta(
         q,
-        {QStringLiteral("SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,"),
-         QStringLiteral("       NVL(P.TARA_PRODUCAO, 0) + NVL(P.TARA_CARRETILHA, 0) + NVL(P.TARA_GANCHEIRA, 0) TARA,"),
-         QStringLiteral("       NVL(P.PESO_BRUTO, 0) PESO_BRUTO, NVL(P.UTILIZA_GANCHEIRA, 0) UTILIZA_GANCHEIRA,"),
-         QStringLiteral("       NVL(P.QUANTIDADE_CAIXA_PALLET, 0) QUANTIDADE_CAIXA_PALLET, NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO,"),
-         QStringLiteral("       G.NOME GRUPO, F.NOME FAMILIA"),
-         QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-         QStringLiteral("  LEFT JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-         QStringLiteral("  LEFT JOIN KESTO_MAT.MATERIAL M ON M.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-         QStringLiteral("  LEFT JOIN KESTO_MAT.GRUPO G ON G.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND G.CODIGO_GRUPO = M.CODIGO_GRUPO"),
-         QStringLiteral("  LEFT JOIN KESTO_MAT.FAMILIA F ON F.CODIGO_FAMILIA = M.CODIGO_FAMILIA"),
-         QStringLiteral(" WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"),
-         QStringLiteral("   AND P.SEQUENCIAL_PRODUTO IN (") + QString::fromUtf8(kSqlProdutosExpedidos) + u')'},
+        recepcao_sql::kProdutoExpedido.Linhas(),
         {{QStringLiteral("CODIGO_PRODUTO"), Variant(QString::number(qint64(codigo)))},
          {QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())}});
     if (q.IsEmpty()) {
@@ -123,25 +90,15 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtProdutoExit(TObject*) {
 
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnNumeroCaixaClick(TObject*) {
   if (!btnNumeroCaixa->Enabled()) return;
-  QStringList sql = {
-      QStringLiteral("SELECT LE.NUMERO_CAIXA \"Numero Caixa\", P.CODIGO_PRODUTO \"Código Produto\", IPL.PESO \"Peso\","),
-      QStringLiteral("       IPL.QUANTIDADE \"Quantidade\""),
-      QStringLiteral("  FROM KESTO_MAT.NOTA_SAIDA NS"),
-      QStringLiteral("  JOIN KESTO_VEN.ITEM_PEDIDO IP ON IP.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO"),
-      QStringLiteral("  JOIN KESTO_VEN.ITEM_PEDIDO_LOTE IPL ON IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO"),
-      QStringLiteral("  JOIN KESTO_PCP.LOTE_ENTRADA LE ON LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE"),
-      QStringLiteral("  JOIN KESTO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = IP.SEQUENCIAL_PRODUTO"),
-      QStringLiteral(" WHERE NS.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
-      QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KESTO_VEN.ITEM_RECEPCAO_PRODUTO IR"),
-      QStringLiteral("                    WHERE IR.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO AND IR.NUMERO_CAIXA = LE.NUMERO_CAIXA)")};
+  const TextoSql* sql = &recepcao_sql::kPesquisaCaixaExpedida;
   TValoresPesquisa valores = {{QStringLiteral("SEQUENCIAL_NOTA_SAIDA"), Variant(SequencialNotaSaida())},
                               {QStringLiteral("ID_RECEPCAO_PRODUTO"), Variant(IdRecepcao())}};
   const double codigo = CodigoProdutoDigitado();
   if (codigo > 0 && !vCodigoPesagemAntigo.IsNull() && vCodigoPesagemAntigo.AsDouble() == codigo) {
-    sql << QStringLiteral("   AND P.CODIGO_PRODUTO = :CODIGO_PRODUTO");
+    sql = &recepcao_sql::kPesquisaCaixaExpedidaDoProduto;
     valores.push_back({QStringLiteral("CODIGO_PRODUTO"), Variant(QString::number(qint64(codigo)))});
   }
-  PesquisaCampo(nullptr, edtNumeroCaixa, sql, 1, 1, 3, valores,
+  PesquisaCampo(nullptr, edtNumeroCaixa, sql->Linhas(), 1, 1, 3, valores,
                 [this](const Variant& v) { edtNumeroCaixa->SetText(v.AsString()); });
 }
 

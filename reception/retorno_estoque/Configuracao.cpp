@@ -18,6 +18,7 @@
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
 
@@ -57,8 +58,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::FormShow(TObject* Sender) {
   {
     TQuery q;
     AbreConsulta(q,
-                 {QStringLiteral("SELECT TARA_RECEPCAO, ARREDONDA_PESO_GANCHEIRA FROM KESTO_VEN.PARAMETROS"),
-                  QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+                 recepcao_sql::kParametrosVendas.Linhas(),
                  {{QStringLiteral("CODIGO_EMPRESA"), empresa}});
     vTaraRecepcao = q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("TARA_RECEPCAO"))->AsString();
     vArredondaPesoGancheira = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("ARREDONDA_PESO_GANCHEIRA"))->AsFloat();

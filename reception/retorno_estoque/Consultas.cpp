@@ -12,6 +12,8 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/sql/TextosCabecalho.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
 
@@ -19,12 +21,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::btnEntidadeClick(TObject*) {
   if (!btnEntidade->Enabled()) return;
   PesquisaCampo(
       MainTable, edtEntidade,
-      {QStringLiteral("SELECT E.CPF_CNPJ \"CPF/CNPJ\", E.CODIGO_ENTIDADE \"Código\", E.NOME \"Razão Social\","),
-       QStringLiteral("       E.NOME_FANTASIA \"Fantasia\", T.DESCRICAO \"Tipo\""),
-       QStringLiteral("  FROM KESTO_VEN.V_ENTIDADE E"),
-       QStringLiteral("  JOIN KESTO_VEN.RELACIONAMENTO_ENTIDADE RE ON RE.ID_ENTIDADE = E.ID_ENTIDADE"),
-       QStringLiteral("  JOIN KESTO_VEN.TIPO_ENTIDADE T ON T.ID_TIPO_ENTIDADE = RE.ID_TIPO_ENTIDADE"),
-       QStringLiteral(" WHERE T.CODIGO_TIPO_ENTIDADE IN (1, 3)")},
+      recepcao_sql::kPesquisaEntidadeRetorno.Linhas(),
       2, 1, 3, {}, [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("Código Entidade"))->SetValue(v); });
 }
 
@@ -37,27 +34,14 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtEntidadeExit(TObject*) {
   MainTable->FieldByName(QStringLiteral("Nome Entidade"))->SetValue(nome);
 }
 
-QStringList TF_RecepcaoProdutoDetalheRetornoEstoque::SqlDocumentosEntidade(const QString& colunas) {
-  return {QStringLiteral("SELECT ") + colunas,
-          QStringLiteral("  FROM KESTO_MAT.NOTA_SAIDA NS"),
-          QStringLiteral(" WHERE (NS.ESPECIE = 'NFe' OR NS.ID_CUPOM IS NOT NULL)"),
-          QStringLiteral("   AND (NS.CODIGO_EMPRESA IN (SELECT EM.CODIGO_EMPRESA FROM KESTO_FIS.EMPRESA EM, KESTO_VEN.ENTIDADE EN"),
-          QStringLiteral("                               WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE AND EM.CGC = EN.CPF_CNPJ)"),
-          QStringLiteral("        OR NS.CODIGO_CLIENTE IN (SELECT CL.CODIGO_CLIENTE FROM KESTO_FIN.CLIENTE CL, KESTO_VEN.ENTIDADE EN"),
-          QStringLiteral("                                  WHERE EN.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
-          QStringLiteral("                                    AND CL.ID_ENTIDADE = EN.ID_ENTIDADE))")};
-}
-
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnNumeroDocumentoClick(TObject*) {
   if (!btnNumeroDocumento->Enabled()) return;
   const Variant entidade = NumeroDigitado(CampoCabecalho("Código Entidade"));
   if (entidade.IsNull())
     RecusaComFoco(edtEntidade, QStringLiteral("Atenção! É necessário infiormar uma Entidade. Por favor verifique."));
-  QStringList sql = SqlDocumentosEntidade(QStringLiteral(
-      "NS.NOTA_SAIDA \"Nota\", NS.SERIE \"Série\", NS.DATA_SAIDA \"Data Saída\", NS.VALOR_TOTAL \"Valor\""));
   // The search lists valid documents, whatever the reception parameter says.
-  sql << QStringLiteral("   AND NS.SITUACAO IN ('I', 'R')") << QStringLiteral(" ORDER BY NS.DATA_SAIDA DESC");
-  PesquisaCampo(MainTable, edtNumeroDocumento, sql, 1, 1, 3, {{QStringLiteral("CODIGO_ENTIDADE"), entidade}},
+  PesquisaCampo(MainTable, edtNumeroDocumento, recepcao_sql::kPesquisaDocumentoEntidade.Linhas(), 1, 1, 3,
+                {{QStringLiteral("CODIGO_ENTIDADE"), entidade}},
                 [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("NOTA_SAIDA"))->SetValue(v); });
 }
 
@@ -72,11 +56,8 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
   const Variant valor = NumeroDigitado(numero);
   TQuery q;
   if (!valor.IsNull()) {
-    QStringList sql = SqlDocumentosEntidade(QStringLiteral("NS.SERIE, NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA"));
-    sql << QStringLiteral("   AND NS.NOTA_SAIDA = :NOTA_SAIDA")
-        << (exige == 1 ? QStringLiteral("   AND NS.SITUACAO IN ('I', 'R')") : QStringLiteral("   AND NS.SITUACAO = 'C'"))
-        << QStringLiteral(" ORDER BY NS.DATA_SAIDA DESC, NS.SEQUENCIAL_NOTA_SAIDA DESC");
-    AbreConsulta(q, sql,
+    const TextoSql& sql = exige == 1 ? recepcao_sql::kDocumentoEntidadeValido : recepcao_sql::kDocumentoEntidadeCancelado;
+    AbreConsulta(q, sql.Linhas(),
                  {{QStringLiteral("CODIGO_ENTIDADE"), NumeroDigitado(CampoCabecalho("Código Entidade"))},
                   {QStringLiteral("NOTA_SAIDA"), valor}});
   }
@@ -103,8 +84,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::btnAlmoxarifadoClick(TObject*) {
   if (!btnAlmoxarifado->Enabled()) return;
   const Variant empresa = Lista() ? Lista()->EmpresaSelecionada() : RetornaEmpresaAtual();
   PesquisaCampo(MainTable, edtAlmoxarifado,
-                {QStringLiteral("SELECT NOME \"Nome\", CODIGO_ALMOXARIFADO \"Código\" FROM KESTO_MAT.V_ALMOXARIFADO"),
-                 QStringLiteral(" WHERE CODIGO_EMPRESA = :EMPRESA")},
+                recepcao_sql::kPesquisaAlmoxarifado.Linhas(),
                 2, 1, 3, {{QStringLiteral("EMPRESA"), empresa}},
                 [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("Código Almoxarifado"))->SetValue(v); });
 }
@@ -121,8 +101,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtAlmoxarifadoExit(TObject*) {
   const Variant numero = NumeroDigitado(codigo->AsString());
   const Variant nome =
       numero.IsNull() ? Variant::Null()
-                      : ValorConsulta({QStringLiteral("SELECT NOME FROM KESTO_MAT.V_ALMOXARIFADO"),
-                                       QStringLiteral(" WHERE CODIGO_ALMOXARIFADO = :CODIGO AND CODIGO_EMPRESA = :EMPRESA")},
+                      : ValorConsulta(recepcao_sql::kNomeAlmoxarifado.Linhas(),
                                       {{QStringLiteral("CODIGO"), numero}, {QStringLiteral("EMPRESA"), empresa}});
   if (nome.IsNull()) {
     codigo->Clear();
@@ -132,15 +111,11 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtAlmoxarifadoExit(TObject*) {
   descricao->SetValue(nome);
 }
 
-QString TF_RecepcaoProdutoDetalheRetornoEstoque::FiltroCamara() const {
-  return vPermiteEnderecarCamara ? QStringLiteral("   AND ID_CAMARA IS NOT NULL") : QStringLiteral("   AND ID_CAMARA IS NULL");
-}
-
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnDestinoClick(TObject*) {
   if (!btnDestino->Enabled()) return;
   PesquisaCampo(MainTable, edtDestino,
-                {QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_DESTINO \"Código\""),
-                 QStringLiteral("  FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO WHERE ATIVO = 1"), FiltroCamara()},
+                (vPermiteEnderecarCamara ? recepcao_sql::kPesquisaDestinoCamara : recepcao_sql::kPesquisaDestino)
+                    .Linhas(),
                 2, 1, 3, {}, [this](const Variant& v) { MainTable->FieldByName(QStringLiteral("CODIGO_DESTINO"))->SetValue(v); });
 }
 
@@ -159,9 +134,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtDestinoExit(TObject*) {
   TQuery q;
   if (!numero.IsNull())
     AbreConsulta(q,
-                 {QStringLiteral("SELECT DESCRICAO, CODIGO_DESTINO, ID_DESTINO_RECEPCAO_PRODUTO"),
-                  QStringLiteral("  FROM KESTO_VEN.DESTINO_RECEPCAO_PRODUTO WHERE CODIGO_DESTINO = :CODIGO AND ATIVO = 1"),
-                  FiltroCamara()},
+                 (vPermiteEnderecarCamara ? recepcao_sql::kDestinoAtivoCamara : recepcao_sql::kDestinoAtivo).Linhas(),
                  {{QStringLiteral("CODIGO"), numero}});
   if (numero.IsNull() || q.IsEmpty()) {
     descricao->Clear();
@@ -177,7 +150,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtDestinoExit(TObject*) {
 void TF_RecepcaoProdutoDetalheRetornoEstoque::btnIdiomaClick(TObject*) {
   if (!btnIdioma->Enabled()) return;
   PesquisaCampo(nullptr, edtIdioma,
-                {QStringLiteral("SELECT DESCRICAO \"Descrição\", ID_IDIOMA \"Código\" FROM KESTO_PCP.IDIOMA")}, 2, 1, 1, {},
+                recepcao_sql::kPesquisaIdioma.Linhas(), 2, 1, 1, {},
                 [this](const Variant& v) { edtIdioma->SetText(v.AsString()); });
 }
 
@@ -190,7 +163,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtIdiomaExit(TObject*) {
   const Variant numero = NumeroDigitado(codigo);
   const Variant descricao =
       numero.IsNull() ? Variant::Null()
-                      : ValorConsulta({QStringLiteral("SELECT DESCRICAO FROM KESTO_PCP.IDIOMA WHERE ID_IDIOMA = :ID")},
+                      : ValorConsulta(recepcao_sql::kDescricaoIdioma.Linhas(),
                                       {{QStringLiteral("ID"), numero}});
   if (descricao.IsNull()) {
     lblIdioma->SetCaption(QStringLiteral("< Nenhum >"));

@@ -33,6 +33,7 @@
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/caixa/ConferenciaCaixa.h"
 #include "reception/caixa/GravacaoCaixa.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
 namespace cb = codigo_barras_caixa;
@@ -52,10 +53,7 @@ struct LinhaRetorno {
 LinhaRetorno RetornoGravLinha(double produto) {
   TQuery q;
   AbreConsulta(q,
-               {QStringLiteral("SELECT L.ORIGEM, NVL(L.VALIDA_PALLETIZACAO_EXPEDICAO, 0) VALIDA_PALLETIZACAO_EXPEDICAO"),
-                QStringLiteral("  FROM KESTO_VEN.PRODUTO P"),
-                QStringLiteral("  JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
-                QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO")},
+               recepcao_sql::kLinhaDoProdutoRetorno.Linhas(),
                {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(produto)}});
   LinhaRetorno l;
   if (!q.IsEmpty()) {

@@ -18,6 +18,7 @@
 #include "reception/RecepcaoConsultas.h"
 #include "reception/RecepcaoDialogos.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
 
@@ -190,9 +191,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::ConfirmaPesagem() {
   }
   // The product's stock record in the header's warehouse must be active.
   const Variant ativo = ValorConsulta(
-      {QStringLiteral("SELECT NVL(E.ATIVO, 0) FROM KESTO_VEN.PRODUTO P"),
-       QStringLiteral("  JOIN KESTO_MAT.ESTOQUE E ON E.CODIGO_MATERIAL = P.CODIGO_MATERIAL"),
-       QStringLiteral(" WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO AND E.CODIGO_ALMOXARIFADO = :CODIGO_ALMOXARIFADO")},
+      recepcao_sql::kEstoqueAtivoDoProduto.Linhas(),
       {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(vSequencialProduto)},
        {QStringLiteral("CODIGO_ALMOXARIFADO"), NumeroDigitado(CampoCabecalho("Código Almoxarifado"))}});
   if (ativo.IsNull() || ativo.AsInteger() == 0) {
@@ -211,9 +210,7 @@ bool TF_RecepcaoProdutoDetalheRetornoEstoque::ConfirmaPesagem() {
   if (peso <= 0) return false;
   // The box barcode carries the product's EAN of the connection's company.
   const Variant empresa = RetornaEmpresaAtual();
-  const Variant ean = ValorConsulta({QStringLiteral("SELECT /*PRG #315*/ TRIM(CODIGO_EAN) FROM KESTO_VEN.PRODUTO_EAN"),
-                                     QStringLiteral(" WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
-                                     QStringLiteral("   AND CODIGO_EMPRESA = :CODIGO_EMPRESA")},
+  const Variant ean = ValorConsulta(recepcao_sql::kEanDoProdutoRetorno.Linhas(),
                                     {{QStringLiteral("SEQUENCIAL_PRODUTO"), Variant(vSequencialProduto)},
                                      {QStringLiteral("CODIGO_EMPRESA"), empresa}});
   if (ean.IsNull() || Trim(ean.AsString()).isEmpty()) {

@@ -14,6 +14,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
+#include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
 
@@ -89,8 +90,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::b_DetalheClick(TObject*) {
   const bool leitor = CampoCabecalho("Forma Entrada") == QLatin1String("L");
   if (leitor) ComPortLeitor->DiscardNull = true;
   const Variant id = Variant(IdRecepcao());
-  const bool encerrada = !ValorConsulta({QStringLiteral("SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO"),
-                                         QStringLiteral(" WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO")},
+  const bool encerrada = !ValorConsulta(recepcao_sql::kEncerramentoDoCabecalho.Linhas(),
                                         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), id}})
                               .IsClear();
   if (gbProdutos->Visible()) {
