@@ -385,6 +385,51 @@ TEST_F(ServerSession, SequencesAreTheServersAndARolledBackValueIsNeverGivenAgain
   EXPECT_EQ(CodeOf([&] { core.NextVal(QStringLiteral("KESTO.SQ_NONE")); }), 2289);
 }
 
+// A statement the connection keeps prepared, run again after another
+// connection replaced the table it reads with one whose column has another
+// type (a plant's schema change while its stations run): it reads the new
+// table, alone, read row by row, first in a transaction or after the
+// transaction's write, which stays.
+TEST_F(ServerSession, AKeptStatementReadsATableWhoseColumnTypeChangedSince) {
+  server->Run(QStringLiteral("CREATE TABLE \"KESTO\".\"T_K\" (\"ID\" numeric(9,0))"));
+  auto s = Admin();
+  const QString read = QStringLiteral("SELECT \"V\" FROM \"KESTO\".\"T_V\"");
+  enum Modo { Sozinho, LinhaALinha, PrimeiroDaTransacao, AposUmaEscrita };
+  const struct {
+    const char* tipo;
+    const char* valor;
+    Variant lido;
+    Modo modo;
+  } casos[] = {
+      {"varchar(10)", "'ABC'", QStringLiteral("ABC"), Sozinho},
+      {"numeric(8,3)", "19.85", 19.85, Sozinho},
+      {"varchar(10)", "'XYZ'", QStringLiteral("XYZ"), LinhaALinha},
+      {"numeric(8,3)", "1.5", 1.5, PrimeiroDaTransacao},
+      {"varchar(10)", "'ABC'", QStringLiteral("ABC"), AposUmaEscrita},
+  };
+  int escritas = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    server->Run(QStringLiteral("DROP TABLE IF EXISTS \"KESTO\".\"T_V\"; CREATE TABLE \"KESTO\".\"T_V\" (\"V\" %1); "
+                               "INSERT INTO \"KESTO\".\"T_V\" VALUES (%2)")
+                    .arg(QLatin1String(c.tipo), QLatin1String(c.valor)));
+    if (c.modo >= PrimeiroDaTransacao) s->StartTransaction();
+    if (c.modo == AposUmaEscrita)
+      RunSql(*s, QStringLiteral("INSERT INTO \"KESTO\".\"T_K\" VALUES ($1)"), {{QStringLiteral("1"), ++escritas}},
+             QStringLiteral("KESTO.T_K"));
+    const Result r = RunSql(*s, read, {}, QString(), c.modo == LinhaALinha);
+    const bool linhaALinha = c.modo == LinhaALinha;
+    ASSERT_EQ(linhaALinha ? size_t(r.packed ? r.packed->RowCount() : 0) : r.rows.size(), 1u);
+    const Variant v = linhaALinha ? r.packed->Value(0, 0) : Variant(r.rows[0][0]);
+    if (c.lido.IsNumeric())
+      EXPECT_DOUBLE_EQ(v.AsDouble(), c.lido.AsDouble());
+    else
+      EXPECT_EQ(v.AsString(), c.lido.AsString());
+    if (s->InTransaction()) s->Commit();
+  }
+  EXPECT_EQ(Ids(*Admin(), QStringLiteral("\"KESTO\".\"T_K\"")), QStringList{QStringLiteral("1")});
+}
+
 // Connections writing different rows at once: none waits on another (each
 // holds its transaction open until all have written; a wait would run into
 // the lock timeout).

@@ -108,6 +108,12 @@ unsigned newEpoch() {
   return ++epochs;
 }
 
+// A prepared statement's name, unique in the process.
+QByteArray newStatementName() {
+  static std::atomic<unsigned> counter{0};
+  return "qv_" + QByteArray::number(++counter);
+}
+
 // What a translated statement keeps of its server side: its text in UTF-8,
 // the prepared statement it last ran as (on which connection, for which bind
 // types) and the columns that run described.
@@ -442,6 +448,7 @@ PgResult PgSession::sendRowByRow(Send& st, const QString& sqlForErrors) {
   if (!r.Ok()) {
     forgetSettings();
     if (isLost(r)) lost(r ? r.Message() : c.ErrorMessage());
+    refusedState_ = r.SqlState();
     Raise(r, QString(), sqlForErrors);
   }
   return r;
@@ -727,6 +734,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
       forgetSettings();
       if (isLost(r)) lost(r ? r.Message() : c.ErrorMessage());
       undoStatement();
+      refusedState_ = r.SqlState();
       Raise(r, object, sqlForErrors);
     }
     cover_ = coverAfter;
@@ -818,6 +826,7 @@ PgResult PgSession::roundTrip(Send* st, const QStringList& after, const QString&
   forgetSettings();
   if (isLost(bad)) lost(bad ? bad.Message() : c.ErrorMessage());
   if (failed == stIndex || failed == prepIndex) undoStatement();
+  if (failed == stIndex) refusedState_ = bad.SqlState();
   Raise(bad, object, sqlForErrors);
 }
 
@@ -942,10 +951,13 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   for (const PgParam& prm : st.params) st.types.push_back(prm.type);
   // The statement this connection prepared for it the last time, when the
   // binds' types are the same; else the one for its text and these types.
+  const auto keyOf = [&st] {
+    return st.sql + QByteArray(reinterpret_cast<const char*>(st.types.data()), qsizetype(st.types.size() * sizeof(Oid)));
+  };
   if (kept->connection == connEpoch_ && kept->types == st.types) {
     st.name = kept->name;
   } else {
-    st.key = st.sql + QByteArray(reinterpret_cast<const char*>(st.types.data()), qsizetype(st.types.size() * sizeof(Oid)));
+    st.key = keyOf();
     st.name = serverStatements_.value(st.key);
     if (st.name.isEmpty()) {
       if (serverStatements_.size() >= 1000) {
@@ -954,8 +966,7 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
         serverStatements_.clear();
         connEpoch_ = newEpoch();
       }
-      static std::atomic<unsigned> counter{0};
-      st.name = "qv_" + QByteArray::number(++counter);
+      st.name = newStatementName();
       st.prepare = true;
     }
   }
@@ -963,7 +974,25 @@ void PgSession::RunPrepared(Prepared& p, const std::function<Variant(const QStri
   // reader advances (PgRowSource); nothing it runs writes or locks.
   const bool paged = packed && !p.tr.dml && !p.tr.forUpdate && !p.tr.callsRoutines && p.tr.target.isEmpty() &&
                      !st.clock && depth_ == 1 && !inTx_ && !pendingBegin_ && !st.name.isEmpty();
-  PgResult r = paged ? sendRowByRow(st, p.tr.sql) : roundTrip(&st, {}, p.tr.target, p.tr.sql);
+  const auto run = [&] { return paged ? sendRowByRow(st, p.tr.sql) : roundTrip(&st, {}, p.tr.target, p.tr.sql); };
+  refusedState_.clear();
+  PgResult r;
+  try {
+    r = run();
+  } catch (const OracleError&) {
+    // A statement this connection prepared before is refused (0A000, "cached
+    // plan must not change result type") once a table it reads has changed
+    // its columns' types, by DDL on any connection: the server keeps the row
+    // type it was prepared with, where Oracle parses the statement again. It
+    // did nothing and was undone, so it is prepared afresh, once.
+    if (st.prepare || refusedState_ != QLatin1String("0A000")) throw;
+    pending_.push_back({QStringLiteral("DEALLOCATE %1").arg(QString::fromLatin1(st.name)), 0});
+    st.key = keyOf();
+    serverStatements_.remove(st.key);
+    st.name = newStatementName();
+    st.prepare = true;
+    r = run();
+  }
   kept->connection = connEpoch_;
   kept->types = st.types;
   kept->name = st.name;

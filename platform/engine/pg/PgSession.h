@@ -186,6 +186,8 @@ class PgSession final : public SessionCore {
   mutable std::recursive_mutex mu_;
   // Prepared statements on this connection, by text and bind types.
   QHash<QByteArray, QByteArray> serverStatements_;
+  // The SQLSTATE of the statement the server last refused (RunPrepared).
+  QString refusedState_;
   unsigned connEpoch_ = 0;  // the connection's, new when those are gone
   int tempGeneration_ = 0;
   int depth_ = 0;
