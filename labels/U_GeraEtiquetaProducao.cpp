@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -43,12 +44,15 @@ class FilaEtiquetas {
   }
   void Esperar(std::uint64_t senha) {
     std::unique_lock lock(mutex_);
+    assert(senha < proxima_ && senha >= vez_ && "a job waits only for a turn it drew and has not given back");
     vez_changed_.wait(lock, [&] { return vez_ == senha; });
   }
   // The turn passes on (also for a ticket whose job never ran).
   void Liberar(std::uint64_t senha) {
     {
       std::lock_guard lock(mutex_);
+      // A turn is given back once: twice would skip another job's turn.
+      assert(senha < proxima_ && senha >= vez_ && desistidas_.count(senha) == 0);
       if (senha != vez_) {
         desistidas_.insert(senha);
         return;
@@ -150,6 +154,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& etq, bool etqInter
 TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
   ref_->alive.store(false);
   etiquetasAImprimir -= etiquetasRestantes_;
+  assert(etiquetaJobsVivos.load() > 0 && "each job counted once, when it was made");
   --etiquetaJobsVivos;
   WakeWaitingThreads();
 }
@@ -168,6 +173,7 @@ TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, b
     bool registered = false;
     try {
       registered = db->NotifyTransactionEnd([job, caixa](bool committed) {
+        assert(job->ref_->held.load() && "only a held job waits for its transaction to end");
         job->ref_->held.store(false);
         if (committed) return job->Iniciar();
         qCInfo(lcEtiquetaJob).noquote() << "label job of box" << caixa
@@ -186,6 +192,8 @@ TGeraEtiquetaTesteiraRef TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etq, b
 }
 
 void TGeraEtiquetaTesteira::Iniciar() {
+  // A held job starts only once the transaction it waited for has ended, and only once.
+  assert(!ref_->held.load() && !temSenha_);
   if (!etiqueta.usaSpoolImpressora) {
     senha_ = filaEtiquetas().Senha();
     temSenha_ = true;
@@ -340,6 +348,8 @@ void TGeraEtiquetaTesteira::Execute() {
     }
   };
   Vez vez{temSenha_, senha_};
+  // The jobs that take the label lock are exactly those that drew a turn for it.
+  assert(temSenha_ == !etiqueta.usaSpoolImpressora);
   if (temSenha_) filaEtiquetas().Esperar(senha_);
   if (!etiqueta.usaSpoolImpressora) lock.lock();
   FprocessoTerminado = false;

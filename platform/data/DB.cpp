@@ -1,6 +1,7 @@
 #include "platform/data/DB.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <functional>
 #include <limits>
@@ -595,10 +596,12 @@ Variant TDataSet::readSlot(int slot) const {
     if (ctxRecord_) return valueOf(*ctxRecord_, slot);
     if (state_ == TDataSetState::dsEdit)
       values = &editValues_;
-    else if (cur_ >= 0)
+    else if (cur_ >= 0) {
+      assert(size_t(cur_) < rows_.size() && "the current record is one of the rows");
       return valueOf(rows_[size_t(cur_)], slot);
-    else
+    } else {
       return Variant::Null();
+    }
   }
   if (slot < 0 || size_t(slot) >= values->size()) return Variant::Null();
   return (*values)[size_t(slot)];
@@ -875,6 +878,7 @@ void TDataSet::Edit() {
   CheckActive();
   if (editing()) return;
   if (rows_.empty()) return Insert();
+  assert(cur_ >= 0 && size_t(cur_) < rows_.size() && "a dataset with rows stands on one of them");
   checkCanModify();
   fire(BeforeEdit);
   const Record& current = rows_[size_t(cur_)];
@@ -970,6 +974,8 @@ void TDataSet::applyDirect(TUpdateKind kind, Record& record) {
 }
 
 void TDataSet::doPost() {
+  // Only a record being edited or inserted is posted, and it is the current one.
+  assert(editing() && cur_ >= 0 && size_t(cur_) < rows_.size());
   Record& rec = rows_[size_t(cur_)];
   if (state_ == TDataSetState::dsEdit) {
     if (dataAssigned_) {
@@ -1015,6 +1021,7 @@ void TDataSet::Cancel() {
   if (!editing()) return;
   fire(BeforeCancel);
   if (state_ == TDataSetState::dsInsert) {
+    assert(cur_ >= 0 && size_t(cur_) < rows_.size() && "the inserted record is the current one");
     rows_.erase(rows_.begin() + cur_);
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     bof_ = eof_ = rows_.empty();
@@ -1030,6 +1037,7 @@ void TDataSet::Delete() {
   // The record after it is known (a deleted record goes back before it).
   fetchRows((long long)cur_ + 2);
   if (rows_.empty()) Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  assert(cur_ >= 0 && size_t(cur_) < rows_.size() && "a dataset with rows stands on one of them");
   checkCanModify();
   fire(BeforeDelete);
   fire(BeforeScroll);
@@ -1424,7 +1432,8 @@ bool TDataSet::MergeRows(FetchedRows&& fetched, const std::vector<int>& keyColum
     followCurrent();
     if (tell) emit rowsInserted(j, j);
   }
-  // Every record reads the new block from now on.
+  // Every record reads the new block from now on: one record for each row read.
+  assert(int(rows_.size()) == count);
   packed_ = block;
   more_.reset();
   taken_ = count;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <optional>
 #include <thread>
 
@@ -612,7 +613,9 @@ std::shared_ptr<engine::Session> TDatabase::Session() {
 
 void TDatabase::StartTransaction() {
   if (!onWorkerThread() && !Connected()) Error(QStringLiteral("Cannot perform this operation on a closed database"));
-  Session()->StartTransaction();
+  const std::shared_ptr<engine::Session> session = Session();
+  session->StartTransaction();
+  assert(session->InTransaction() && "a started transaction is open until it is ended");
 }
 
 void TDatabase::endTransaction(bool commit) {
@@ -620,6 +623,7 @@ void TDatabase::endTransaction(bool commit) {
   const std::shared_ptr<engine::Session> session = Session();
   try {
     commit ? session->Commit() : session->Rollback();
+    assert(!session->InTransaction() && "an ended transaction leaves none open: they do not nest");
   } catch (...) {
     noticeTransactionEnd(session.get());
     throw;

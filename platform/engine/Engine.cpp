@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -712,6 +713,7 @@ SessionImpl::~SessionImpl() {
   {
     std::lock_guard<std::recursive_mutex> lock(mu_);
     readAll();
+    assert(reading_.empty() && "every row source ends before its connection goes");
   }
   ForgetStatements();
   finalizeOwn();
@@ -726,6 +728,7 @@ void SessionImpl::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   readAll();
+  assert(reading_.empty() && "every row source ends before its connection goes");
   if (!sqlite3_get_autocommit(conn_)) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
   ForgetStatements();
   finalizeOwn();
@@ -980,6 +983,7 @@ void SessionImpl::EnsureBegun(const QString& object) {
   // transaction that has read would when it comes to write.
   if (sqlite3_get_autocommit(conn_) && sqlite3_exec(conn_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
     RaiseSqlite(sqlite3_extended_errcode(conn_), QStringLiteral("BEGIN IMMEDIATE"), QString(), object);
+  assert(!sqlite3_get_autocommit(conn_) && "a begun transaction holds the write lock");
   pendingBegin_ = false;
   // The implicit rollback points opened while nothing was written yet (none
   // while a statement runs, as BeginAtomic explains).
@@ -1030,6 +1034,8 @@ int SessionImpl::BeginAtomic() {
 }
 
 void SessionImpl::EndAtomic(int id, bool ok) {
+  // Rollback points end innermost first, so the depth never goes below zero.
+  assert(id > 0 && id == savepoints_);
   --savepoints_;
   if (id > materialized_) return;  // never made: nothing was written inside
   materialized_ = id - 1;
@@ -1599,6 +1605,8 @@ void SqliteRowSource::ReadRest() {
 
 void SqliteRowSource::read(int rows) {
   if (done_ || rows == 0) return;
+  // A source still reading is one its own session knows, and ends before it closes.
+  assert(std::find(session_->reading_.begin(), session_->reading_.end(), this) != session_->reading_.end());
   PackedRows out{*block_};
   int rc = SQLITE_DONE;
   try {
@@ -1803,6 +1811,7 @@ Result SessionImpl::ExecutePacked(const QString& sql, const Binds& binds) { retu
 Result SessionImpl::execute(const QString& sql, const Binds& binds, bool packed) {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   checkOpen();
+  assert(conn_ && depth_ >= 0 && "an open session has its connection");
   if (depth_ == 0) {
     readAll();
     if (OnStatement) OnStatement(sql, binds);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/EngineImpl.h"
 #include "support/ErpTestDatabase.h"
 #include "support/PgTestServer.h"
 
@@ -795,3 +796,15 @@ TEST(Session, ServerNamesAreToldFromFilePaths) {
   };
   for (const auto& c : cases) EXPECT_EQ(engine::IsServerName(QString::fromUtf8(c.name)), c.server) << c.name;
 }
+
+#ifndef NDEBUG
+// The builds that keep the asserts stop at a broken invariant of the
+// session: a rollback point ended that was never begun would take its depth
+// below zero.
+TEST(SessionDeathTest, ARollbackPointEndedOutOfTurnStopsTheProgram) {
+  ErpTestDatabase erp;
+  auto* core = dynamic_cast<engine::SessionCore*>(erp.session.get());
+  ASSERT_NE(core, nullptr);
+  EXPECT_DEATH(core->EndAtomic(1, true), "savepoints_");
+}
+#endif

@@ -1,6 +1,7 @@
 #include "platform/engine/pg/PgSession.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -348,6 +349,9 @@ class PgRowSource final : public RowSource {
   // Up to `rows` more rows (all when < 0); raises a failure of the query or
   // of a value read, after which the source is done.
   void read(int rows) {
+    // A source still reading is one its own session knows, on the connection it keeps busy.
+    assert(std::find(session_->reading_.begin(), session_->reading_.end(), this) != session_->reading_.end());
+    assert(session_->conn_);
     PGconn* raw = session_->conn_->Raw();
     PackedRows out{*block_};
     try {
@@ -1376,6 +1380,8 @@ int PgSession::BeginAtomic() {
 }
 
 void PgSession::EndAtomic(int id, bool ok) {
+  // Rollback points end innermost first, so the depth never goes below zero.
+  assert(id > 0 && id == savepoints_);
   --savepoints_;
   // Still waiting: never made, nothing ran inside it.
   auto waiting = std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.atomic == id; });
@@ -1532,6 +1538,7 @@ void PgSession::Close() {
   std::lock_guard<std::recursive_mutex> lock(mu_);
   if (!open_) return;
   readAll();
+  assert(reading_.empty() && "every row source ends before its connection goes");
   // Closing the connection ends what was open: the server rolls it back.
   ForgetStatements();
   conn_.reset();
