@@ -8,6 +8,7 @@
 #include "platform/ui/DBGrids.h"
 #include "reception/RecepcaoConsultas.h"
 #include "reception/U_Recepcao_Produto.h"
+#include "reception/sql/TextosCabecalho.h"
 #include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
@@ -32,7 +33,7 @@ TF_RecepcaoProdutoDetalheRetornoEstoque::TF_RecepcaoProdutoDetalheRetornoEstoque
   qryBalanca = NovaConsulta(this, "qryBalanca");
   qryBalanca->SQL.AddStrings(recepcao_sql::kBalancasDaEstacaoRetorno.Linhas());
   Q_ParametrosProducao = NovaConsulta(this, "Q_ParametrosProducao");
-  Q_ParametrosProducao->SQL.AddStrings(recepcao_sql::kParametrosProducao.Linhas());
+  Q_ParametrosProducao->SQL.AddStrings(recepcao_sql::kParametrosTara.Linhas());
   // The recording fills in its own statements.
   Q_ParametoCodigoBarras = NovaConsulta(this, "Q_ParametoCodigoBarras");
   Q_LocalizaCaixa = NovaConsulta(this, "Q_LocalizaCaixa");

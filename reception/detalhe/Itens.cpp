@@ -16,6 +16,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
+#include "reception/sql/TextosCabecalho.h"
 #include "reception/sql/TextosEntrada.h"
 
 using namespace recepcao_produto;
@@ -150,7 +151,7 @@ ItensEntrada ItensEntradaProduto(TF_Recepcao_Produto_Detalhe& f, const QString& 
   // A blocked material takes no entries: the panel is emptied and the entry stops.
   if (!col("CODIGO_MATERIAL")->IsNull()) {
     const Variant bloqueio =
-        ValorConsulta(recepcao_sql::kBloqueioDoMaterial.Linhas(),
+        ValorConsulta(recepcao_sql::kBloqueioMaterial.Linhas(),
                       {{QStringLiteral("CODIGO_MATERIAL"), col("CODIGO_MATERIAL")->Value()}});
     if (!bloqueio.IsNull() && bloqueio.AsString() == QLatin1String("B")) {
       MessageDlg(QString::fromUtf8("Não é possível realizar esta operação com um material bloqueado !"), TMsgDlgType::mtError, mbOK);

@@ -56,7 +56,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
   const Variant valor = NumeroDigitado(numero);
   TQuery q;
   if (!valor.IsNull()) {
-    const TextoSql& sql = exige == 1 ? recepcao_sql::kDocumentoEntidadeValido : recepcao_sql::kDocumentoEntidadeCancelado;
+    const TextoSql& sql = exige ? recepcao_sql::kDocumentoEntidadeValido : recepcao_sql::kDocumentoEntidadeCancelado;
     AbreConsulta(q, sql.Linhas(),
                  {{QStringLiteral("CODIGO_ENTIDADE"), NumeroDigitado(CampoCabecalho("Código Entidade"))},
                   {QStringLiteral("NOTA_SAIDA"), valor}});
@@ -65,7 +65,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::edtNumeroDocumentoExit(TObject*) {
   // document must be in.
   if (valor.IsNull() || q.IsEmpty())
     RecusaComFoco(edtNumeroDocumento, QStringLiteral("Documento Fiscal ") + numero +
-                                          (exige == 1 ? QStringLiteral(", não localizado. O Documento deverá estar "
+                                          (exige ? QStringLiteral(", não localizado. O Documento deverá estar "
                                                                        "Autorizado ou Denegado.")
                                                       : QStringLiteral(", não localizado. O Documento deverá estar "
                                                                        "Cancelado.")));

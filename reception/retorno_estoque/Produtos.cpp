@@ -14,6 +14,7 @@
 #include "reception/U_Recepcao_Produto.h"
 #include "reception/U_Recepcao_Produto_Detalhe_Item.h"
 #include "reception/U_Recepcao_Produto_Estornar.h"
+#include "reception/sql/TextosLista.h"
 #include "reception/sql/TextosRetornoEstoque.h"
 
 using namespace recepcao_produto;
@@ -90,7 +91,7 @@ void TF_RecepcaoProdutoDetalheRetornoEstoque::b_DetalheClick(TObject*) {
   const bool leitor = CampoCabecalho("Forma Entrada") == QLatin1String("L");
   if (leitor) ComPortLeitor->DiscardNull = true;
   const Variant id = Variant(IdRecepcao());
-  const bool encerrada = !ValorConsulta(recepcao_sql::kEncerramentoDoCabecalho.Linhas(),
+  const bool encerrada = !ValorConsulta(recepcao_sql::kDataEncerramento.Linhas(),
                                         {{QStringLiteral("ID_RECEPCAO_PRODUTO"), id}})
                               .IsClear();
   if (gbProdutos->Visible()) {

@@ -29,9 +29,6 @@ constexpr LinhasSql kSqlPesoPadraoDoProduto = R"(SELECT /*PRG #315*/ NVL(PESO_LI
 constexpr LinhasSql kSqlCarneComOsso = R"(SELECT /*PRG #315*/ NVL(L.CARNE_COM_OSSO, 0) CARNE_COM_OSSO|
   FROM KESTO_VEN.PRODUTO P JOIN KESTO_VEN.LINHA L ON L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA|
  WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO|)";
-constexpr LinhasSql kSqlBloqueioMaterial = R"(SELECT /*PRG #1497*/ TIPO FROM KESTO_MAT.HISTORICO_BLOQUEIO_MATERIAL|
- WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL|
- ORDER BY DATA DESC, ID_HISTORICO_BLOQUEIO_MATERIAL DESC|)";
 constexpr LinhasSql kSqlPesquisaProdutos =
     R"(SELECT /*PRG #315*/ DESCRICAO_FATURAMENTO "Produto", CODIGO_PRODUTO "Código"|
   FROM KESTO_VEN.PRODUTO|)";
@@ -216,7 +213,6 @@ constexpr LinhasSql kPartesProdutoDaEntrada[] = {kSqlProdutoDaEntrada};
 constexpr LinhasSql kPartesProdutoNoMapeamento[] = {kSqlProdutoNoMapeamento};
 constexpr LinhasSql kPartesPesoPadraoDoProduto[] = {kSqlPesoPadraoDoProduto};
 constexpr LinhasSql kPartesCarneComOssoDoProduto[] = {kSqlCarneComOsso};
-constexpr LinhasSql kPartesBloqueioDoMaterial[] = {kSqlBloqueioMaterial};
 constexpr LinhasSql kPartesPesquisaProdutos[] = {kSqlPesquisaProdutos};
 constexpr LinhasSql kPartesPesquisaProdutosRastreados[] = {kSqlPesquisaProdutos, kSqlSoRastreados};
 constexpr LinhasSql kPartesPesquisaMateriais[] = {kSqlPesquisaMateriais};
@@ -269,7 +265,6 @@ const TextoSql kProdutoDaEntrada{entrada::kPartesProdutoDaEntrada};
 const TextoSql kProdutoNoMapeamento{entrada::kPartesProdutoNoMapeamento};
 const TextoSql kPesoPadraoDoProduto{entrada::kPartesPesoPadraoDoProduto};
 const TextoSql kCarneComOssoDoProduto{entrada::kPartesCarneComOssoDoProduto};
-const TextoSql kBloqueioDoMaterial{entrada::kPartesBloqueioDoMaterial};
 const TextoSql kPesquisaProdutos{entrada::kPartesPesquisaProdutos};
 const TextoSql kPesquisaProdutosRastreados{entrada::kPartesPesquisaProdutosRastreados};
 const TextoSql kPesquisaMateriais{entrada::kPartesPesquisaMateriais};

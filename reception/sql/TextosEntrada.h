@@ -23,9 +23,6 @@ extern const TextoSql kProdutoNoMapeamento;
 extern const TextoSql kPesoPadraoDoProduto;
 // CARNE_COM_OSSO of the product's line, 0 or 1, PRG #315 (:SEQUENCIAL_PRODUTO).
 extern const TextoSql kCarneComOssoDoProduto;
-// TIPO of the material's latest block history ("B" blocked), PRG #1497
-// (:CODIGO_MATERIAL).
-extern const TextoSql kBloqueioDoMaterial;
 // The product search ("Produto", "Código"), PRG #315, over every product and
 // over the products of the reception's traceability map (:ID_RECEPCAO_PRODUTO).
 extern const TextoSql kPesquisaProdutos;

@@ -2,7 +2,9 @@
 
 namespace recepcao_sql {
 
-namespace {
+// The statements' lines and the parts they share, in a namespace of their own: a unity build compiles the
+// other statement files of this namespace beside this one.
+namespace lista {
 
 // ---- the reception list form: its headers and what its save checks ----
 // The header list's columns and lookups, up to the company criterion. The
@@ -529,59 +531,59 @@ constexpr LinhasSql kPartesDesmarcaOutrasBalancas[] = {kSqlOutrasBalancas};
 constexpr LinhasSql kPartesPrimeiraDataAbate[] = {kSqlPrimeiroAbate};
 constexpr LinhasSql kPartesMaximoEtiquetasMultiplas[] = {kSqlMaximoEtiquetas};
 
-}  // namespace
+}  // namespace lista
 
-const TextoSql kCabecalhosDaLista{kPartesCabecalhosDaLista};
-const TextoSql kCabecalhoRelido{kPartesCabecalhoRelido};
-const TextoSql kInsereCabecalho{kPartesInsereCabecalho};
-const TextoSql kAlteraCabecalho{kPartesAlteraCabecalho};
-const TextoSql kExcluiCabecalho{kPartesExcluiCabecalho};
-const TextoSql kParametrosRecepcao{kPartesParametrosRecepcao};
-const TextoSql kMascaraNotaEntrada{kPartesMascaraNotaEntrada};
-const TextoSql kJustificativasPendentes{kPartesJustificativasPendentes};
-const TextoSql kEmpresasPermitidas{kPartesEmpresasPermitidas};
-const TextoSql kEmpresasPorRazaoSocial{kPartesEmpresasPorRazaoSocial};
-const TextoSql kEmpresasPorNome{kPartesEmpresasPorNome};
-const TextoSql kDireitoImprimir{kPartesDireitoImprimir};
-const TextoSql kDataEncerramento{kPartesDataEncerramento};
-const TextoSql kItensDoCabecalho{kPartesItensDoCabecalho};
-const TextoSql kCaixasDoCabecalho{kPartesCaixasDoCabecalho};
-const TextoSql kPedidoExportacaoLocal{kPartesPedidoExportacaoLocal};
-const TextoSql kLotesNaoLiberadosDaNota{kPartesLotesNaoLiberadosDaNota};
-const TextoSql kPlacaDaPesagem{kPartesPlacaDaPesagem};
-const TextoSql kNotaEntradaDoDocumento{kPartesNotaEntradaDoDocumento};
-const TextoSql kConsistenciaDoRomaneio{kPartesConsistenciaDoRomaneio};
-const TextoSql kConsistenciaDaNotaSaida{kPartesConsistenciaDaNotaSaida};
-const TextoSql kDocumentoNaConsistencia{kPartesDocumentoNaConsistencia};
-const TextoSql kRelatorioCabecalho{kPartesRelatorioCabecalho};
-const TextoSql kRelatorioItens{kPartesRelatorioItens};
-const TextoSql kMarcaImpresso{kPartesMarcaImpresso};
-const TextoSql kCaixasDaRecepcao{kPartesCaixasDaRecepcao};
-const TextoSql kNotaEntradaDoEncerramento{kPartesNotaEntradaDoEncerramento};
-const TextoSql kEncerraPallet{kPartesEncerraPallet};
-const TextoSql kDivergenciaNotaEntrada{kPartesDivergenciaNotaEntrada};
-const TextoSql kPalletsAbertos{kPartesPalletsAbertos};
-const TextoSql kGeraHistorico{kPartesGeraHistorico};
-const TextoSql kEtiquetasIncompletas{kPartesEtiquetasIncompletas};
-const TextoSql kHistoricoRecepcao{kPartesHistoricoRecepcao};
-const TextoSql kJustifica{kPartesJustifica};
-const TextoSql kDesfazJustificativa{kPartesDesfazJustificativa};
-const TextoSql kDivergencias{kPartesDivergencias};
-const TextoSql kRecepcoesParaPesquisa{kPartesRecepcoesParaPesquisa};
-const TextoSql kEntidadeDaRecepcao{kPartesEntidadeDaRecepcao};
-const TextoSql kLoteEntradaDaCaixa{kPartesLoteEntradaDaCaixa};
-const TextoSql kCaixaDaGancheira{kPartesCaixaDaGancheira};
-const TextoSql kGancheira{kPartesGancheira};
-const TextoSql kEtiquetasDaGancheira{kPartesEtiquetasDaGancheira};
-const TextoSql kGancheiraDaCaixa{kPartesGancheiraDaCaixa};
-const TextoSql kPalletsDaGancheira{kPartesPalletsDaGancheira};
-const TextoSql kPermiteEstornar{kPartesPermiteEstornar};
-const TextoSql kImprimeEmpresaEtiqueta{kPartesImprimeEmpresaEtiqueta};
-const TextoSql kBalancasDaEstacao{kPartesBalancasDaEstacao};
-const TextoSql kTornaBalancaPadrao{kPartesTornaBalancaPadrao};
-const TextoSql kDesmarcaOutrasBalancas{kPartesDesmarcaOutrasBalancas};
-const TextoSql kPrimeiraDataAbate{kPartesPrimeiraDataAbate};
-const TextoSql kMaximoEtiquetasMultiplas{kPartesMaximoEtiquetasMultiplas};
+const TextoSql kCabecalhosDaLista{lista::kPartesCabecalhosDaLista};
+const TextoSql kCabecalhoRelido{lista::kPartesCabecalhoRelido};
+const TextoSql kInsereCabecalho{lista::kPartesInsereCabecalho};
+const TextoSql kAlteraCabecalho{lista::kPartesAlteraCabecalho};
+const TextoSql kExcluiCabecalho{lista::kPartesExcluiCabecalho};
+const TextoSql kParametrosRecepcao{lista::kPartesParametrosRecepcao};
+const TextoSql kMascaraNotaEntrada{lista::kPartesMascaraNotaEntrada};
+const TextoSql kJustificativasPendentes{lista::kPartesJustificativasPendentes};
+const TextoSql kEmpresasPermitidas{lista::kPartesEmpresasPermitidas};
+const TextoSql kEmpresasPorRazaoSocial{lista::kPartesEmpresasPorRazaoSocial};
+const TextoSql kEmpresasPorNome{lista::kPartesEmpresasPorNome};
+const TextoSql kDireitoImprimir{lista::kPartesDireitoImprimir};
+const TextoSql kDataEncerramento{lista::kPartesDataEncerramento};
+const TextoSql kItensDoCabecalho{lista::kPartesItensDoCabecalho};
+const TextoSql kCaixasDoCabecalho{lista::kPartesCaixasDoCabecalho};
+const TextoSql kPedidoExportacaoLocal{lista::kPartesPedidoExportacaoLocal};
+const TextoSql kLotesNaoLiberadosDaNota{lista::kPartesLotesNaoLiberadosDaNota};
+const TextoSql kPlacaDaPesagem{lista::kPartesPlacaDaPesagem};
+const TextoSql kNotaEntradaDoDocumento{lista::kPartesNotaEntradaDoDocumento};
+const TextoSql kConsistenciaDoRomaneio{lista::kPartesConsistenciaDoRomaneio};
+const TextoSql kConsistenciaDaNotaSaida{lista::kPartesConsistenciaDaNotaSaida};
+const TextoSql kDocumentoNaConsistencia{lista::kPartesDocumentoNaConsistencia};
+const TextoSql kRelatorioCabecalho{lista::kPartesRelatorioCabecalho};
+const TextoSql kRelatorioItens{lista::kPartesRelatorioItens};
+const TextoSql kMarcaImpresso{lista::kPartesMarcaImpresso};
+const TextoSql kCaixasDaRecepcao{lista::kPartesCaixasDaRecepcao};
+const TextoSql kNotaEntradaDoEncerramento{lista::kPartesNotaEntradaDoEncerramento};
+const TextoSql kEncerraPallet{lista::kPartesEncerraPallet};
+const TextoSql kDivergenciaNotaEntrada{lista::kPartesDivergenciaNotaEntrada};
+const TextoSql kPalletsAbertos{lista::kPartesPalletsAbertos};
+const TextoSql kGeraHistorico{lista::kPartesGeraHistorico};
+const TextoSql kEtiquetasIncompletas{lista::kPartesEtiquetasIncompletas};
+const TextoSql kHistoricoRecepcao{lista::kPartesHistoricoRecepcao};
+const TextoSql kJustifica{lista::kPartesJustifica};
+const TextoSql kDesfazJustificativa{lista::kPartesDesfazJustificativa};
+const TextoSql kDivergencias{lista::kPartesDivergencias};
+const TextoSql kRecepcoesParaPesquisa{lista::kPartesRecepcoesParaPesquisa};
+const TextoSql kEntidadeDaRecepcao{lista::kPartesEntidadeDaRecepcao};
+const TextoSql kLoteEntradaDaCaixa{lista::kPartesLoteEntradaDaCaixa};
+const TextoSql kCaixaDaGancheira{lista::kPartesCaixaDaGancheira};
+const TextoSql kGancheira{lista::kPartesGancheira};
+const TextoSql kEtiquetasDaGancheira{lista::kPartesEtiquetasDaGancheira};
+const TextoSql kGancheiraDaCaixa{lista::kPartesGancheiraDaCaixa};
+const TextoSql kPalletsDaGancheira{lista::kPartesPalletsDaGancheira};
+const TextoSql kPermiteEstornar{lista::kPartesPermiteEstornar};
+const TextoSql kImprimeEmpresaEtiqueta{lista::kPartesImprimeEmpresaEtiqueta};
+const TextoSql kBalancasDaEstacao{lista::kPartesBalancasDaEstacao};
+const TextoSql kTornaBalancaPadrao{lista::kPartesTornaBalancaPadrao};
+const TextoSql kDesmarcaOutrasBalancas{lista::kPartesDesmarcaOutrasBalancas};
+const TextoSql kPrimeiraDataAbate{lista::kPartesPrimeiraDataAbate};
+const TextoSql kMaximoEtiquetasMultiplas{lista::kPartesMaximoEtiquetasMultiplas};
 
 const QString kMarcaInicioFiltroHistorico = QStringLiteral("/*XXX*/");
 const QString kMarcaFimFiltroHistorico = QStringLiteral("/*YYY*/");

@@ -47,8 +47,6 @@ constexpr LinhasSql kSqlBalancasDaEstacao = R"(SELECT I.DESCRICAO_BALANCA, B.ID_
   JOIN KESTO_PCP.PARAMETRO_BALANCA P ON P.ID_PARAMETRO_BALANCA = I.ID_PARAMETRO_BALANCA|
  WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA AND P.ESTACAO = :ESTACAO|
  ORDER BY NVL(I.PADRAO, 0) DESC, I.ID_PARAMETRO_BALANCA_ITEM|)";
-constexpr LinhasSql kSqlParametrosProducao = R"(SELECT TARA_CARRETILHA, TARA_GANCHEIRA, MENSAGEM_AUTOMATICA, LAYOUT_GANCHEIRA|
-  FROM KESTO_PCP.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA|)";
 // The products received so far, one row per product, destination and
 // warehouse, with the totals over all the reception's boxes. The boxes are
 // summed first, in one pass over the reception's index entries, and only the
@@ -76,8 +74,6 @@ constexpr LinhasSql kSqlItensDoCabecalho = R"(SELECT P.SEQUENCIAL_PRODUTO, P.COD
  GROUP BY P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO, P.DESCRICAO, D.DESCRICAO,|
           D.CODIGO_DESTINO, S.CODIGO_ALMOXARIFADO, A.NOME|
  ORDER BY P.CODIGO_PRODUTO|)";
-constexpr LinhasSql kSqlEncerramento = R"(SELECT DATA_ENCERRAMENTO FROM KESTO_VEN.RECEPCAO_PRODUTO|
- WHERE ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO|)";
 
 // ---- the product and the box of the document ----
 // The products the document shipped: those of its order's lots and, for a
@@ -230,9 +226,7 @@ constexpr LinhasSql kPartesDestino[] = {kSqlDestino, kSqlSemCamara};
 constexpr LinhasSql kPartesDestinoCamara[] = {kSqlDestino, kSqlComCamara};
 constexpr LinhasSql kPartesParametrosVendas[] = {kSqlParametrosVendas};
 constexpr LinhasSql kPartesBalancasDaEstacao[] = {kSqlBalancasDaEstacao};
-constexpr LinhasSql kPartesParametrosProducao[] = {kSqlParametrosProducao};
 constexpr LinhasSql kPartesItensDoCabecalho[] = {kSqlItensDoCabecalho};
-constexpr LinhasSql kPartesEncerramento[] = {kSqlEncerramento};
 constexpr LinhasSql kPartesPesquisaProduto[] = {kSqlPesquisaProduto, kSqlProdutoExpedidoOnde, kSqlProdutosExpedidos};
 constexpr LinhasSql kPartesProdutoDoDocumento[] = {kSqlProdutoDoDocumento, kSqlProdutoExpedidoE, kSqlProdutosExpedidos};
 constexpr LinhasSql kPartesPesquisaCaixa[] = {kSqlPesquisaCaixa};
@@ -259,9 +253,7 @@ const TextoSql kDestinoAtivo{retorno::kPartesDestino};
 const TextoSql kDestinoAtivoCamara{retorno::kPartesDestinoCamara};
 const TextoSql kParametrosVendas{retorno::kPartesParametrosVendas};
 const TextoSql kBalancasDaEstacaoRetorno{retorno::kPartesBalancasDaEstacao};
-const TextoSql kParametrosProducao{retorno::kPartesParametrosProducao};
 const TextoSql kItensDoCabecalhoRetorno{retorno::kPartesItensDoCabecalho};
-const TextoSql kEncerramentoDoCabecalho{retorno::kPartesEncerramento};
 const TextoSql kPesquisaProdutoExpedido{retorno::kPartesPesquisaProduto};
 const TextoSql kProdutoExpedido{retorno::kPartesProdutoDoDocumento};
 const TextoSql kPesquisaCaixaExpedida{retorno::kPartesPesquisaCaixa};

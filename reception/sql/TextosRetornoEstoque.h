@@ -39,14 +39,9 @@ extern const TextoSql kDestinoAtivoCamara;
 extern const TextoSql kParametrosVendas;
 // The station's scale items, its default one first (:CODIGO_EMPRESA, :ESTACAO).
 extern const TextoSql kBalancasDaEstacaoRetorno;
-// The company's production parameters: tares, automatic message, hook-rack
-// layout (:CODIGO_EMPRESA).
-extern const TextoSql kParametrosProducao;
 // The header's boxes per product, destination and warehouse, with the header's
 // totals, in product code order (:ID_RECEPCAO_PRODUTO).
 extern const TextoSql kItensDoCabecalhoRetorno;
-// The header's closing date (:ID_RECEPCAO_PRODUTO).
-extern const TextoSql kEncerramentoDoCabecalho;
 
 // ---- the product and the box of the document ----
 
