@@ -74,13 +74,7 @@ void EtapaEmTransacao(const QString& nome, const std::function<void()>& trabalho
     trabalho();
     if (proprio) db->Commit();
   } catch (...) {
-    if (proprio) {
-      try {
-        db->Rollback();
-      } catch (...) {
-        LogException("quorvane: the work's transaction could not be rolled back after its failure");
-      }
-    }
+    if (proprio) db->RollbackAfterFailure("quorvane: the work's transaction could not be rolled back after its failure");
     throw;
   }
 }

@@ -306,11 +306,7 @@ bool GravaNaTransacao(TDatabase& db, const std::function<void()>& gravar, const 
   } catch (const std::exception& e) {
     falha = QString::fromLocal8Bit(e.what());
   }
-  try {
-    if (db.InTransaction()) db.Rollback();
-  } catch (...) {
-    // The failure of the recording is the one to report.
-  }
+  db.RollbackAfterFailure("quorvane: the recording's transaction could not be rolled back after its failure");
   if (recusada) return false;
   // The commit went out and its answer did not come back: the box may be in.
   // Read again (the statement connects anew) what the recording wrote.

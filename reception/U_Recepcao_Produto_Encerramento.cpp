@@ -199,11 +199,7 @@ void TF_Recepcao_Produto::GravaEncerramento(bool encerrar, const QString& caixas
     }
     if (encerrar && db->InTransaction()) recusada.isEmpty() ? db->Commit() : db->Rollback();
   } catch (const Exception& e) {
-    try {
-      if (encerrar && db->InTransaction()) db->Rollback();
-    } catch (...) {
-      LogException("quorvane: the closing's transaction could not be rolled back after its failure");
-    }
+    if (encerrar) db->RollbackAfterFailure("quorvane: the closing's transaction could not be rolled back after its failure");
     MainTable->CancelUpdates();
     if (encerrar) MensagemErro(e.Message());
     throw;

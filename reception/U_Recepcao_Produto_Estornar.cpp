@@ -632,13 +632,8 @@ void TF_Recepcao_Produto_Estornar::btnOkClick(TObject*) {
     } catch (const std::exception& e) {
       falha = QString::fromLocal8Bit(e.what());
     }
-    if (!falha.isNull()) {
-      try {
-        if (db->InTransaction()) db->Rollback();
-      } catch (...) {
-        LogException("quorvane: the reversal's transaction could not be rolled back after its failure");
-      }
-    }
+    if (!falha.isNull())
+      db->RollbackAfterFailure("quorvane: the reversal's transaction could not be rolled back after its failure");
     mensagens.Mostrar();
   }
   if (recusada) return;

@@ -635,6 +635,14 @@ void TDatabase::Commit() { endTransaction(true); }
 
 void TDatabase::Rollback() { endTransaction(false); }
 
+void TDatabase::RollbackAfterFailure(const char* what) {
+  try {
+    if (InTransaction()) Rollback();
+  } catch (...) {
+    LogException(what);
+  }
+}
+
 bool TDatabase::NotifyTransactionEnd(std::function<void(bool committed)> notice) {
   if (!InTransaction()) return false;
   const std::shared_ptr<engine::Session> session = Session();

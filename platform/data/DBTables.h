@@ -110,6 +110,11 @@ class TDatabase : public QObject {
   void Commit();
   void Rollback();
   bool InTransaction() const;
+  // Rolls back the transaction open on the calling thread's connection, if
+  // any, after a failure the caller goes on to report: a rollback that fails
+  // too is written to the log as `what`, so that the first failure is the one
+  // told.
+  void RollbackAfterFailure(const char* what);
 
   // Runs `notice` once the transaction open now on the calling thread's
   // connection has ended: notice(true) when it committed, notice(false) when

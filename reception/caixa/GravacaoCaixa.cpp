@@ -249,11 +249,7 @@ bool TerminaGuardandoPecas(TDatabase& db, TGravacao& g, bool recusada, const QSt
     }
   }
   auto desfaz = [&] {
-    try {
-      if (db.InTransaction()) db.Rollback();
-    } catch (...) {
-      LogException("quorvane: the box's transaction could not be rolled back");
-    }
+    db.RollbackAfterFailure("quorvane: the box's transaction could not be rolled back");
     r.idGancheira = 0;
     r.palletsEncerrados.clear();
   };

@@ -139,11 +139,7 @@ void TF_Recepcao_Produto_Detalhe::b_PesagemMaterialClick(TObject* Sender) {
                     {QStringLiteral("p_forma_entrada"), MainTable->FieldByName(QStringLiteral("Forma Entrada"))->Value()}});
     db->Commit();
   } catch (...) {
-    try {
-      if (db->InTransaction()) db->Rollback();
-    } catch (...) {
-      // The package's error is the one to report.
-    }
+    db->RollbackAfterFailure("quorvane: the material's transaction could not be rolled back after its failure");
     throw;
   }
   // An auto-confirming scale is ready for the next request.

@@ -2,8 +2,8 @@
 
 namespace recepcao_sql {
 
-// The statements' lines and the parts they share, in a namespace of their own: a unity build compiles the
-// other statement files of this namespace beside this one.
+// The statements' line groups, each written once, in a namespace of their own: the build compiles the
+// other statement files of this namespace in the same batch as this one.
 namespace cabecalho {
 
 // ---- the form's set-up: the user, the parameters, the station and its scales ----

@@ -3,7 +3,7 @@
 // its recording and the write path the detail forms share, and its reversal,
 // as whole literal lines, program numbers included (framework/TextoSql.h says
 // how they are written). A statement that grows with a condition is given as
-// its parts, which the caller puts together in the order told here.
+// its pieces, which the caller puts together in the order told here.
 
 #include "framework/TextoSql.h"
 
